@@ -1,0 +1,83 @@
+#pragma once
+// Every setting of the characteristic, the ADC, the sweep and the generated code.
+// A plain record: nobody is notified of changes; whoever changes a setting refreshes
+// what depends on it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlox {
+
+enum class TRepresentationForm : std::uint8_t { rfAnalytical = 0, rfTable = 1 };
+enum class TThermistorType : std::uint8_t { ttNTC = 0, ttPTC = 1 };
+enum class TTemperatureUnitsEnum : std::uint8_t { mCelsius = 0, mFahrenheit = 1 };
+/// Element type of the generated table; the choice rule is ChooseElementType.
+enum class TCType : std::uint8_t { ctChar = 0, ctByte = 1, ctInt = 2, ctWord = 3, ctLong = 4, ctDword = 5 };
+
+/// Number of element types, and their texts in the generated code, indexed by TCType.
+inline constexpr int kElementTypeCount = 6;
+inline constexpr std::string_view ElementTypeNames[kElementTypeCount] = {"CHAR", "BYTE", "INT",
+                                                                         "WORD", "LONG", "DWORD"};
+
+/// One Steinhart–Hart coefficient as the formula sees it: 1/T = A + B·ln R + C·(ln R)³,
+/// T in kelvin, R in ohms.
+struct TCoefStruct {
+    std::string Name;
+    long double Value = 0;
+};
+
+class TConfiguration {
+public:
+    TConfiguration() = default;
+    virtual ~TConfiguration() = default;
+
+    std::string Identifier;
+    TCType ElementType = TCType::ctChar;
+    std::string PartNumber;
+
+    TRepresentationForm RepresentationForm() const { return FRepresentationForm; }
+    /// Stores form 0 or 1; any other value raises "You selected not existent
+    /// representation form" and keeps the stored form.
+    void SetRepresentationForm(std::uint8_t form);
+    void SetRepresentationForm(TRepresentationForm form) {
+        SetRepresentationForm(static_cast<std::uint8_t>(form));
+    }
+
+    int CoefficientCount() const { return static_cast<int>(Coefficients.size()); }
+    /// A copy of entry `index` (0-based, 0 = A). The index is not checked.
+    TCoefStruct GetCoefficient(int index) const { return Coefficients[index]; }
+    /// Replaces the value of entry `index`; its name stays. The index is not checked.
+    void SetCoefficientValue(int index, long double value) { Coefficients[index].Value = value; }
+
+protected:
+    TRepresentationForm FRepresentationForm = TRepresentationForm::rfAnalytical;
+    std::vector<TCoefStruct> Coefficients;
+};
+
+class TThermistorConfiguration : public TConfiguration {
+public:
+    /// Three coefficients A, B, C, then every default (SetDefaults).
+    TThermistorConfiguration();
+
+    /// Index 0..10 of the resolution list; bits = ADCResolution + 6.
+    std::uint8_t ADCResolution = 0;
+    /// 0 = unsigned ADC, 1 = signed ADC.
+    std::uint8_t ADCType = 0;
+    TTemperatureUnitsEnum ResultTemperatureUnits = TTemperatureUnitsEnum::mCelsius;
+    TTemperatureUnitsEnum InputTemperatureUnits = TTemperatureUnitsEnum::mCelsius;
+    /// Sweep limits and step, in ResultTemperatureUnits.
+    long double TempratureMax = 0;
+    long double TempratureMin = 0;
+    long double TemperatureSteps = 0;
+    TThermistorType ThermistorType = TThermistorType::ttNTC;
+
+    /// Restores every default; RepresentationForm keeps its value.
+    void SetDefaults();
+    void SetADCResolution(std::uint8_t index) { ADCResolution = index; }
+    int ADCBits() const { return ADCResolution + 6; }
+    bool ADCSigned() const { return ADCType != 0; }
+};
+
+}  // namespace quenlox

@@ -1,0 +1,85 @@
+#include "model/TableData.h"
+
+#include <algorithm>
+
+#include "util/Error.h"
+#include "util/Messages.h"
+
+namespace quenlox {
+
+TTableData::TTableData(int capacity) : FGrowable(capacity <= 0), FCapacity(capacity) {
+    Resize(std::max(capacity, 0));
+}
+
+void TTableData::Resize(int n) {
+    Values.resize(static_cast<std::size_t>(n));
+    Temperatures.resize(static_cast<std::size_t>(n));
+}
+
+void TTableData::Clear() {
+    FWritePos = 0;
+    Count = 0;
+    std::fill(Values.begin(), Values.end(), -999.0);
+    std::fill(Temperatures.begin(), Temperatures.end(), -999.0);
+    MaxValue = -1;
+    MaxTemperature = 0;
+    MinTemperature = 0;
+}
+
+void TTableData::Add(double temperature, double value) {
+    if (FWritePos >= FCapacity) {
+        QUENLOX_ASSERT(FGrowable, msg::kAssertionFailure.data());
+        FCapacity = FWritePos + 1;
+        Resize(FCapacity);
+    }
+    Temperatures[FWritePos] = temperature;
+    Values[FWritePos] = value;
+    if (FWritePos == 0) {
+        MaxValue = value;
+        MinTemperature = temperature;
+        MaxTemperature = temperature;
+    }
+    // Written as negations so that a NaN value replaces MaxValue.
+    if (!(value <= MaxValue)) MaxValue = value;
+    if (temperature > MaxTemperature) MaxTemperature = temperature;
+    if (temperature < MinTemperature) MinTemperature = temperature;
+    ++FWritePos;
+    ++Count;
+    if (FWritePos >= FCapacity) {
+        if (FGrowable) {
+            FCapacity *= 2;
+            Resize(FCapacity);
+        } else {
+            FWritePos = 0;
+        }
+    }
+}
+
+void TTableData::CheckIndex(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= Values.size())
+        throw Error(std::string(msg::kRangeCheckError));
+}
+
+double TTableData::GetValue(int index) const {
+    CheckIndex(index);
+    return Values[index];
+}
+
+double TTableData::GetTemperature(int index) const {
+    CheckIndex(index);
+    return Temperatures[index];
+}
+
+void TTableData::SetValue(int index, double value) {
+    QUENLOX_ASSERT(index < Count, msg::kResistanceIndexTooBig.data());
+    CheckIndex(index);
+    Values[index] = value;
+}
+
+void TTableData::SetCapacity(int n) {
+    if (n <= 0) n = 1;
+    FCapacity = n;
+    Resize(n);
+}
+
+}  // namespace quenlox

@@ -1,0 +1,57 @@
+#pragma once
+// The one container of numeric rows: (temperature, value) pairs, value a resistance in
+// ohms or an ADC code, with running extremes.
+//
+// Created with a positive capacity the table is a fixed ring: the k-th row added lands
+// in slot (k - 1) mod Capacity while Count keeps counting. Created with capacity <= 0
+// it grows by doubling and always keeps a free slot after the last row.
+
+#include <vector>
+
+namespace quenlox {
+
+class TTableData {
+public:
+    explicit TTableData(int capacity);
+
+    /// Largest value added since the last write at slot 0; -1 when empty.
+    long double MaxValue = -1;
+    /// Extremes of the temperatures added since the last write at slot 0; 0 when empty.
+    long double MaxTemperature = 0;
+    long double MinTemperature = 0;
+    /// Number of Add calls since construction or the last Clear.
+    int Count = 0;
+
+    /// Empties the table: every slot of both columns becomes -999.0, the extremes reset;
+    /// Capacity and growability stay.
+    void Clear();
+    /// Appends a row. On a fixed table whose write position is not below its capacity
+    /// (after SetCapacity shrank it) raises the assertion error; nothing is written.
+    void Add(double temperature, double value);
+    /// Slot access, checked against the column length (not Count): an index outside it
+    /// raises "Range check error".
+    double GetValue(int index) const;
+    double GetTemperature(int index) const;
+    /// Replaces the value of a row below Count ("Resistance Index to big " otherwise,
+    /// "Range check error" outside the column); nothing is written on failure.
+    void SetValue(int index, double value);
+    /// Resizes both columns to n slots (n <= 0 is taken as 1); slots below n keep
+    /// their contents. WritePos, Count and growability stay.
+    void SetCapacity(int n);
+
+    int Capacity() const { return FCapacity; }
+    int WritePos() const { return FWritePos; }
+    bool Growable() const { return FGrowable; }
+
+private:
+    void CheckIndex(int index) const;
+    void Resize(int n);
+
+    std::vector<double> Values;
+    std::vector<double> Temperatures;
+    bool FGrowable;
+    int FCapacity;
+    int FWritePos = 0;
+};
+
+}  // namespace quenlox

@@ -1,0 +1,87 @@
+#pragma once
+// The thermistor model: Steinhart–Hart evaluation 1/T = A + B·ln R + C·(ln R)³
+// (T in kelvin = t + 273.15, R in ohms), the ADC code at a temperature through the
+// code callback, the code range at the two ends of the sweep, the sweep itself and
+// the coefficient fit with its sampled resistance curve.
+//
+// The thermistor reads its configuration anew on every call and does not own it, nor
+// the measured-data table; it owns ResultTable, which holds either the resistance
+// curve or the code table, whichever ran last.
+
+#include <functional>
+#include <vector>
+
+#include "model/Configuration.h"
+#include "model/TableData.h"
+
+namespace quenlox {
+
+/// Number of Steinhart–Hart coefficients; coefficient vectors are used 1-based (1..3).
+inline constexpr int ModelCoefficientCount = 3;
+
+/// Computes the ADC code from a resistance in ohms (`Rt`) and a temperature in °C (`Tk`).
+using TCodeFunction = std::function<long double(long double Rt, long double Tk)>;
+
+/// Receives the sweep's progress position, 0..100, after every row.
+using TProgressCallback = std::function<void(int position)>;
+
+class TThermistor {
+public:
+    TThermistor(TThermistorConfiguration& configuration, TCodeFunction codeFunction,
+                TTableData& measuredData);
+
+    /// Real roots of y³ + a·y² + b·y + c = 0. Returns 3 (three real roots in roots[0..2]),
+    /// or, on the Cardano branch, roots[0] = the real root, roots[1] = the real part of
+    /// the other pair and roots[2] = its imaginary part (>= 0); 2 when that is exactly 0,
+    /// else 1. Allocates nothing.
+    static int SolveCubic(double roots[3], double a, double b, double c);
+
+    /// Resistance in ohms at t °C: the root of the Steinhart–Hart cubic chosen by the
+    /// thermistor type. Raises "Cannot find roots for the curve" when no root moves with
+    /// temperature as the type demands, "Floating point division by zero" when C = 0
+    /// (or the guide's B = 0 in the table form), and the matching floating-point error
+    /// for an intermediate that is not finite. In the table form it stores the type
+    /// derived from the first-stage fit into the configuration.
+    double ResistanceAt(double t);
+    /// The first-stage (two-term) curve R = exp((1/T - a1) / a2), the guide among roots.
+    double TwoTermResistanceAt(double t) const;
+    /// Table form: NTC when the first-stage B > 0, stored into the configuration.
+    /// Analytical form: the configuration's type unchanged.
+    TThermistorType DetectThermistorType();
+
+    /// Code at t given in ResultTemperatureUnits: the callback of the resistance at the
+    /// Celsius temperature. Errors of the callback pass unchanged.
+    long double CodeAt(long double t);
+    /// CodeMin/CodeMax := the ordered codes at TempratureMin and TempratureMax (in this
+    /// order of evaluation). Unchanged when either evaluation fails.
+    void ComputeCodeRange();
+
+    /// Appends row i of the sweep: (TempratureMin + TemperatureSteps·i, CodeAt of it).
+    void CalcRow(int i);
+    /// The sweep into ResultTable, codes clamped to the ADC range; progress after each
+    /// row. An error at a row ends the sweep and keeps the rows before it.
+    void BuildCodeTable(const TProgressCallback& progress = {});
+    /// Number of sweep rows for the configured limits and step.
+    long long SweepRowCount() const;
+
+    /// Two-stage Levenberg–Marquardt fit of the measured data; every failure raises
+    /// "The parameters were bad calculated!" and leaves the configuration's coefficients
+    /// unchanged. On success the configuration holds the stage-2 A, B, C.
+    bool FitCoefficients();
+    /// Fits in the table form, then samples 256 points of the resistance curve from
+    /// TMin (in InputTemperatureUnits) towards TMax into ResultTable.
+    void BuildResistanceCurve(long double TMin, long double TMax);
+
+    TThermistorConfiguration& Configuration;
+    /// Slots 1..3: A, B, C of the last three-term fit.
+    std::vector<double> FittedCoefficients;
+    /// Slots 1..3: A, B and C = 0 of the last first-stage fit.
+    std::vector<double> TwoTermCoefficients;
+    TCodeFunction CodeFunction;
+    long double CodeMax = 0;
+    long double CodeMin = 0;
+    TTableData& MeasuredData;
+    TTableData ResultTable;
+};
+
+}  // namespace quenlox
