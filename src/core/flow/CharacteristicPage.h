@@ -1,0 +1,191 @@
+#pragma once
+// The characteristic page without its widgets: the analytical and the table form of the
+// characteristic, the coefficient grid and the measured-data grid as cell texts, their
+// reading into the configuration and the measured-data table, the measured-data file,
+// the checks of the page's Next button and what the resistance chart must show.
+//
+// The page does not own the configuration, the measured data or the thermistor; it owns
+// both grids, the flag that data was entered (FDataChanged) and the chart's content. The
+// GUI shows the grids and the chart and forwards its events to the methods named after
+// them; every method raises quenlox::Error with the system's message on failure.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/StringGrid.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+#include "model/Thermistor.h"
+
+namespace quenlox {
+
+/// What the GUI switches after a change of the representation form.
+struct TPageControls {
+    bool CSVActionsEnabled = false;
+    bool DataGridEnabled = false;
+    bool ThermistorTypeEnabled = true;
+    /// The selectors and unit labels show these (the analytical form resets them).
+    TTemperatureUnitsEnum InputTemperatureUnits = TTemperatureUnitsEnum::mCelsius;
+    TThermistorType ThermistorType = TThermistorType::ttNTC;
+};
+
+/// One chart point: temperature in InputTemperatureUnits, resistance in the chart's unit
+/// (ohms, or kilo-ohms when KiloOhms is set).
+struct TChartPoint {
+    double Temperature = 0;
+    double Resistance = 0;
+};
+
+/// The content of the resistance chart.
+struct TResistanceChart {
+    /// False while the chart is emptied (after a failed or before any drawing).
+    bool Drawn = false;
+    /// Series 1, the sampled curve.
+    std::vector<TChartPoint> Curve;
+    /// Series 2, the measured pairs (table form only).
+    std::vector<TChartPoint> Measured;
+    bool KiloOhms = false;
+    /// "Resistance, kOhm" or "Resistance, Ohm".
+    std::string YAxisTitle;
+    /// The item the thermistor type selector shows after the drawing.
+    TThermistorType ThermistorType = TThermistorType::ttNTC;
+};
+
+/// Which chart range edits (and their labels) are shown in red.
+struct TChartRangeCheck {
+    bool MinOutOfRange = false;
+    bool MaxOutOfRange = false;
+};
+
+/// The texts a successful load puts into the chart range edits: the lowest and the
+/// highest measured temperature, in the shortest general form.
+struct TChartRangeTexts {
+    std::string MinText;
+    std::string MaxText;
+};
+
+class TCharacteristicPage {
+  public:
+    /// The page starts as the program does: in the analytical form, which resets the
+    /// configuration to its defaults and sets up both grids.
+    TCharacteristicPage(TThermistorConfiguration& configuration, TTableData& measuredData,
+                        TThermistor& thermistor);
+
+    /// The locale's decimal separator, used for every number read or shown.
+    char DecimalSeparator = '.';
+    /// 2 columns × 4 rows: titles "Name", "Value"; rows 1..3 the coefficients A, B, C.
+    TStringGrid CoefficientsGrid;
+    /// 2 columns × 10 rows at start: row 0 the titles, then temperature / resistance texts.
+    TStringGrid DataGrid;
+
+    bool DataChanged() const { return FDataChanged; }
+    const TPageControls& Controls() const { return FControls; }
+    const TResistanceChart& Chart() const { return FChart; }
+    const TChartRangeCheck& ChartRange() const { return FChartRange; }
+
+    // Representation form.
+    /// Item 0 selects the analytical form, any other the table form.
+    const TPageControls& RadioGroupFunctionFormClick(int index);
+    /// Empties the data grid, resets the configuration to its defaults (coefficients 0)
+    /// and shows them; the GUI re-synchronises its selectors from Controls().
+    const TPageControls& SelectAnalyticalForm();
+    /// Empties both grids (the coefficient names stay); configuration and measured data
+    /// are not touched.
+    const TPageControls& SelectTableForm();
+
+    // Coefficient grid.
+    /// Titles "Name" and "Value" and the coefficient names; the value column is emptied.
+    void SetupCoefficientsGrid();
+    /// The configuration's coefficients into the value column, as "%3.6g".
+    void ShowCoefficients();
+    /// Reads rows 1..3 into the configuration, each cell rewritten in the shortest general
+    /// form. A cell that does not convert is reset to 0 and raises "Incorrect value at %s
+    /// coefficient" with its name (the rows above are stored). Returns C != 0.
+    bool ReadCoefficientsGrid();
+    void CoefficientsGridEditChange() { FDataChanged = true; }
+
+    // Data grid.
+    /// Titles "Temp, C" / "Temp, F" (by InputTemperatureUnits) and "Resistance, Ohm".
+    void UpdateDataGridHeaders();
+    /// Data rows ascending by temperature, empty temperatures last, equal ones in order.
+    void SortCSV();
+    /// Empties every cell (the row count stays), then writes the titles.
+    void ClearGrid();
+    /// Sorts, then converts the data grid into the measured data (sized to the rows read).
+    /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell, keeping
+    /// the rows before it. Returns whether at least one pair was read.
+    bool ReadMeasuredData();
+    void DataGridEditChange() { FDataChanged = true; }
+
+    // Measured-data file.
+    /// Reads the file into the data grid, writes the titles and converts it. Returns the
+    /// texts for the chart range edits, or nothing when no pair was read. After this the
+    /// GUI remembers the folder, puts the texts into the edits and draws the chart from
+    /// the lowest to the highest measured temperature. Raises "Cannot open file " + path,
+    /// "Bad input file format or filesystem error" (grid unchanged) or the cell message
+    /// (grid loaded, FDataChanged unchanged).
+    std::optional<TChartRangeTexts> LoadCSV(const std::string& path);
+    /// Writes the data grid; raises "Cannot Create file " + path.
+    void SaveAsCSV(const std::string& path) const;
+
+    // Page checks and chart.
+    /// The checks of the Next button: raises "Please enter all non-zero Steinhart-Hart
+    /// coefficients." (analytical form, C = 0), "Please enter experimental data to table"
+    /// (table form, no pair) or a reader's cell message. Neither fits nor draws.
+    void NextPressed();
+    /// Does nothing while no data was entered. Otherwise empties the chart, reads the grid
+    /// of the form, fits (table form) and samples the curve from TMin towards TMax (in
+    /// InputTemperatureUnits), and fills Chart(). Raises "Not enough data to approximate
+    /// Steinhart-Hart coefficients." (table form, fewer than 3 pairs), "Please enter all
+    /// non-zero Steinhart-Hart coefficients." (analytical form) or the fit's and the
+    /// curve's messages; the chart then stays emptied.
+    const TResistanceChart& DrawResistanceChart(long double TMin, long double TMax);
+    /// Flags a range edit whose kelvin value strays by a factor of 1.1 or more from the
+    /// measured extremes; nothing is flagged without measured data. The texts raise the
+    /// conversion error.
+    const TChartRangeCheck& CheckChartRange(const std::string& minText, const std::string& maxText);
+    const TChartRangeCheck& CheckChartRange(long double chartMin, long double chartMax);
+    /// The Refresh Chart button: converts both texts (raising the conversion error before
+    /// anything is drawn), then draws.
+    const TResistanceChart& RefreshChart(const std::string& minText, const std::string& maxText);
+    /// A change of either range edit: TempratureMin, then TempratureMax, take the texts,
+    /// then the chart is drawn. Any failure is swallowed; what was done before it stays.
+    /// Returns whether a drawing completed.
+    bool ChartTempChange(const std::string& minText, const std::string& maxText);
+
+    // Selectors.
+    /// Item 0 NTC, any other PTC.
+    void ThermistorTypeRadioClick(int index);
+    /// Item 1 Fahrenheit, any other Celsius; the data grid's titles follow, its cells
+    /// are not converted. The GUI updates its unit labels.
+    void RadioGroupTemperatureUnitsClick(int index);
+
+  private:
+    void ClearResistanceChart();
+    void FillChart();
+
+    TThermistorConfiguration& FConfiguration;
+    TTableData& FMeasuredData;
+    TThermistor& FThermistor;
+    bool FDataChanged = false;
+    TPageControls FControls;
+    TResistanceChart FChart;
+    TChartRangeCheck FChartRange;
+};
+
+/// Converts a data grid into `measured`: sorts it, skips rows with an empty cell,
+/// normalises and writes back each cell, reads the temperature leniently (it stays in the
+/// input units) and the resistance with its K/M multiplier (ohms). The table is cleared
+/// first and enlarged when more rows are readable than it holds. Raises "Incorrect value
+/// at [%d, %d] cell" for a bad cell. Returns whether at least one pair was read.
+bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char decimalSeparator);
+
+/// A measured-data file into `measured` for the command line: the file is read as the
+/// page loads it, the configuration switched to the table form and the rows converted.
+/// Raises the load's messages, the cell message, and "Not enough data to approximate
+/// Steinhart-Hart coefficients." when fewer than 3 pairs were read.
+void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
+                          TTableData& measured, char decimalSeparator);
+
+}  // namespace quenlox
