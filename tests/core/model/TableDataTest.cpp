@@ -1,0 +1,118 @@
+#include "model/TableData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "util/Error.h"
+
+namespace quenlox {
+namespace {
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "<no error>";
+}
+
+TEST(TableData, NewGrowableTableIsEmpty) {
+    TTableData table(0);
+    EXPECT_EQ(table.Count, 0);
+    EXPECT_EQ(table.MaxValue, -1);
+    EXPECT_TRUE(table.Growable());
+    EXPECT_EQ(MessageOf([&] { table.GetValue(0); }), "Range check error");
+}
+
+TEST(TableData, GrowableTableDoublesItsCapacity) {
+    TTableData table(0);
+    const int expected[] = {2, 4, 4, 8};
+    for (int i = 0; i < 4; ++i) {
+        table.Add(i, i * 10);
+        EXPECT_EQ(table.Capacity(), expected[i]) << "after Add " << i + 1;
+        EXPECT_EQ(table.WritePos(), table.Count);
+    }
+}
+
+TEST(TableData, FixedTableWrapsAndRestartsItsExtremes) {
+    TTableData table(3);
+    table.Add(1, 10);
+    table.Add(2, 30);
+    table.Add(3, 20);
+    EXPECT_EQ(table.MaxValue, 30);
+    EXPECT_EQ(table.MinTemperature, 1);
+    EXPECT_EQ(table.MaxTemperature, 3);
+    EXPECT_EQ(table.WritePos(), 0);
+    table.Add(0, 5);
+    EXPECT_EQ(table.Count, 4);
+    EXPECT_EQ(table.GetValue(0), 5);
+    EXPECT_EQ(table.MaxValue, 5);
+    EXPECT_EQ(table.MinTemperature, 0);
+    EXPECT_EQ(table.MaxTemperature, 0);
+    EXPECT_EQ(table.GetValue(1), 30);
+}
+
+TEST(TableData, ClearFillsEverySlot) {
+    TTableData table(4);
+    table.Add(1, 2);
+    table.Add(3, 4);
+    table.Clear();
+    EXPECT_EQ(table.Count, 0);
+    EXPECT_EQ(table.GetValue(3), -999.0);
+    EXPECT_EQ(table.GetTemperature(1), -999.0);
+    EXPECT_EQ(table.MaxValue, -1);
+    EXPECT_EQ(table.Capacity(), 4);
+}
+
+TEST(TableData, NanValueReplacesTheMaximum) {
+    TTableData table(0);
+    table.Add(0, 1);
+    table.Add(1, std::nan(""));
+    EXPECT_TRUE(std::isnan(static_cast<double>(table.MaxValue)));
+}
+
+TEST(TableData, SetValueChecksTheRowCount) {
+    TTableData table(4);
+    table.Add(1, 2);
+    EXPECT_EQ(MessageOf([&] { table.SetValue(1, 1); }).rfind("Resistance Index to big  (", 0), 0u)
+        << "the assertion names the message with its trailing blank, then the source";
+    EXPECT_EQ(table.GetValue(1), 0);
+    table.SetValue(0, 7);
+    EXPECT_EQ(table.GetValue(0), 7);
+}
+
+TEST(TableData, AssertionNamesTheSourceFileAndLine) {
+    TTableData table(2);
+    table.Add(1, 1);
+    table.Add(2, 2);
+    table.Add(3, 3);  // wraps: write position 1
+    table.SetCapacity(1);
+    const std::string message = MessageOf([&] { table.Add(4, 4); });
+    EXPECT_EQ(message.rfind("Assertion failure (TableData.cpp, line ", 0), 0u) << message;
+    EXPECT_EQ(table.Count, 3);
+    EXPECT_EQ(table.GetValue(0), 3);
+}
+
+TEST(TableData, SetCapacityTakesNonPositiveAsOne) {
+    for (int n : {0, -5}) {
+        TTableData table(4);
+        table.SetCapacity(n);
+        EXPECT_EQ(table.Capacity(), 1);
+        EXPECT_NO_THROW(table.GetValue(0));
+        EXPECT_EQ(MessageOf([&] { table.GetValue(1); }), "Range check error");
+    }
+}
+
+TEST(TableData, ReadingPastAFixedTableOfAHundredFails) {
+    TTableData table(100);
+    for (int i = 0; i < 101; ++i) table.Add(i, i);
+    EXPECT_EQ(table.Count, 101);
+    EXPECT_EQ(table.GetValue(0), 100);
+    EXPECT_EQ(MessageOf([&] { table.GetValue(100); }), "Range check error");
+}
+
+}  // namespace
+}  // namespace quenlox
