@@ -1,0 +1,152 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/Csv.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+
+namespace quenlox {
+
+namespace {
+
+/// Separator candidates in order of preference.
+constexpr char kSeparators[] = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
+
+/// The lines of a text, each ended by LF with or without a CR before it; a final line
+/// without line end counts, a line end at the very end adds no line.
+std::vector<std::string_view> CsvLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::string Undoubled(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"')
+            ++i;
+    }
+    return out;
+}
+
+/// A field that starts with a double quote at line[pos]: up to its closing quote, doubled
+/// quotes undoubled; text after the closing quote up to the next separator is kept as is.
+/// `pos` ends on the separator (or the line's end).
+std::string QuotedField(std::string_view line, std::size_t& pos, char separator) {
+    std::string value;
+    std::size_t i = pos + 1;
+    while (i < line.size()) {
+        if (line[i] == '"') {
+            if (i + 1 < line.size() && line[i + 1] == '"') {
+                value += '"';
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        value += line[i++];
+    }
+    const auto next = separator ? line.find(separator, i) : std::string_view::npos;
+    value += line.substr(i, next == std::string_view::npos ? std::string_view::npos : next - i);
+    pos = next;
+    return value;
+}
+
+/// The last field of a line: one leading and one trailing quote removed, doubled quotes
+/// undoubled.
+std::string LastField(std::string_view field) {
+    if (!field.empty() && field.front() == '"')
+        field.remove_prefix(1);
+    if (!field.empty() && field.back() == '"')
+        field.remove_suffix(1);
+    return Undoubled(field);
+}
+
+std::vector<std::string> SplitFields(std::string_view line, char separator) {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    while (true) {
+        if (pos < line.size() && line[pos] == '"') {
+            fields.push_back(QuotedField(line, pos, separator));
+        } else {
+            const auto next = separator ? line.find(separator, pos) : std::string_view::npos;
+            if (next == std::string_view::npos) {
+                fields.push_back(LastField(line.substr(pos)));
+                break;
+            }
+            fields.emplace_back(line.substr(pos, next - pos));
+            pos = next;
+        }
+        if (pos == std::string_view::npos)
+            break;
+        ++pos;  // past the separator
+    }
+    return fields;
+}
+
+}  // namespace
+
+char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine) {
+    char balanced = 0;
+    long balancedCount = 0;
+    char frequent = 0;
+    long frequentCount = 0;
+    for (char candidate : kSeparators) {
+        const long inFirst = std::count(firstLine.begin(), firstLine.end(), candidate);
+        const long inSecond = std::count(secondLine.begin(), secondLine.end(), candidate);
+        if (inFirst == inSecond && inFirst > balancedCount) {
+            balanced = candidate;
+            balancedCount = inFirst;
+        }
+        const long most = std::max(inFirst, inSecond);
+        if (most > frequentCount) {
+            frequent = candidate;
+            frequentCount = most;
+        }
+    }
+    return balanced ? balanced : frequent;
+}
+
+TStringGrid ReadCsvText(std::string_view text, int minimumColumns) {
+    const auto lines = CsvLines(text);
+    const char separator = DetectCsvSeparator(lines.empty() ? std::string_view{} : lines[0],
+                                              lines.size() < 2 ? std::string_view{} : lines[1]);
+    TStringGrid grid(static_cast<int>(lines.size()), minimumColumns);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const auto fields = SplitFields(lines[row], separator);
+        for (std::size_t column = 0; column < fields.size(); ++column)
+            grid.SetCell(static_cast<int>(column), static_cast<int>(row), fields[column]);
+    }
+    return grid;
+}
+
+TStringGrid LoadCsvFile(const std::string& path, int minimumColumns) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw Error(std::string(msg::kGridCannotOpenFile) + path);
+    std::string content;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        throw Error(std::string(msg::kBadInputFile));
+    return ReadCsvText(content, minimumColumns);
+}
+
+}  // namespace quenlox
