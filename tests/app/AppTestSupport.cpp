@@ -1,0 +1,58 @@
+#include "AppTestSupport.h"
+
+#include <QSettings>
+
+namespace quenlox::app::test {
+
+namespace {
+
+QString TakeFirstOrEmpty(QStringList& answers) {
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+}  // namespace
+
+void TScriptedUiServices::ShowError(QWidget*, const QString& caption, const QString& text) {
+    boxes.append({TShownBox::Kind::Error, caption, text});
+}
+
+void TScriptedUiServices::ShowInformation(QWidget*, const QString& caption, const QString& text) {
+    boxes.append({TShownBox::Kind::Information, caption, text});
+}
+
+bool TScriptedUiServices::Confirm(QWidget*, const QString& caption, const QString& text) {
+    boxes.append({TShownBox::Kind::Confirmation, caption, text});
+    return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+}
+
+QString TScriptedUiServices::GetOpenFileName(QWidget*, const TFileDialogRequest& request) {
+    openRequests.append(request);
+    return TakeFirstOrEmpty(openAnswers);
+}
+
+QString TScriptedUiServices::GetSaveFileName(QWidget*, const TFileDialogRequest& request) {
+    saveRequests.append(request);
+    return TakeFirstOrEmpty(saveAnswers);
+}
+
+QStringList TScriptedUiServices::ErrorTexts() const {
+    QStringList texts;
+    for (const TShownBox& box : boxes)
+        if (box.kind == TShownBox::Kind::Error)
+            texts.append(box.text);
+    return texts;
+}
+
+void TScriptedUiServices::ClearRecords() {
+    boxes.clear();
+    openRequests.clear();
+    saveRequests.clear();
+    beeps = 0;
+}
+
+TTemporarySettings::TTemporarySettings() {
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, FDir.path());
+}
+
+}  // namespace quenlox::app::test

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers shared by the GUI tests: a scripted replacement of the message boxes, file
+// dialogs and beep, and a temporary settings location so no test touches the user's
+// remembered working folder.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "UiServices.h"
+
+namespace quenlox::app::test {
+
+/// One message box the window showed.
+struct TShownBox {
+    enum class Kind { Error, Information, Confirmation };
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+/// Records every box and answers confirmations and file dialogs from queues. With an
+/// empty queue a confirmation answers No and a file dialog is cancelled.
+class TScriptedUiServices : public TUiServices {
+  public:
+    void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
+    void ShowInformation(QWidget* parent, const QString& caption, const QString& text) override;
+    bool Confirm(QWidget* parent, const QString& caption, const QString& text) override;
+    QString GetOpenFileName(QWidget* parent, const TFileDialogRequest& request) override;
+    QString GetSaveFileName(QWidget* parent, const TFileDialogRequest& request) override;
+    void Beep() override { ++beeps; }
+
+    /// Texts of the error boxes shown so far.
+    QStringList ErrorTexts() const;
+    /// Forgets the boxes, requests and beeps recorded so far (the queues stay).
+    void ClearRecords();
+
+    QList<TShownBox> boxes;
+    QList<bool> confirmAnswers;
+    QStringList openAnswers;  ///< paths the open dialogs return, in order; "" cancels
+    QStringList saveAnswers;  ///< paths the save dialogs return, in order; "" cancels
+    QList<TFileDialogRequest> openRequests;
+    QList<TFileDialogRequest> saveRequests;
+    int beeps = 0;
+};
+
+/// Points QSettings (user scope, every format) at a fresh temporary folder for the
+/// lifetime of the object, so the working folder read at start is the test's own.
+class TTemporarySettings {
+  public:
+    TTemporarySettings();
+    TTemporarySettings(const TTemporarySettings&) = delete;
+    TTemporarySettings& operator=(const TTemporarySettings&) = delete;
+
+    QString Folder() const { return FDir.path(); }
+
+  private:
+    QTemporaryDir FDir;
+};
+
+}  // namespace quenlox::app::test
