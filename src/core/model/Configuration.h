@@ -48,6 +48,8 @@ public:
     int CoefficientCount() const { return static_cast<int>(Coefficients.size()); }
     /// A copy of entry `index` (0-based, 0 = A). The index is not checked.
     TCoefStruct GetCoefficient(int index) const { return Coefficients[index]; }
+    /// The value of entry `index`, without copying the entry.
+    long double CoefficientValue(int index) const { return Coefficients[index].Value; }
     /// Replaces the value of entry `index`; its name stays. The index is not checked.
     void SetCoefficientValue(int index, long double value) { Coefficients[index].Value = value; }
 

@@ -56,9 +56,9 @@ int TThermistor::SolveCubic(double roots[3], double a, double b, double c) {
     }
     double U = 0;
     if (H > 0)
-        U = -std::pow(H + std::sqrt(H2 - Q3), 1.0 / 3.0);
+        U = -std::cbrt(H + std::sqrt(H2 - Q3));
     else if (H < 0)
-        U = std::pow(std::sqrt(H2 - Q3) - H, 1.0 / 3.0);
+        U = std::cbrt(std::sqrt(H2 - Q3) - H);
     const double V = U != 0 ? Q / U : 0;
     roots[0] = (U + V) - aThird;
     roots[1] = -0.5 * (U + V) - aThird;
@@ -68,9 +68,9 @@ int TThermistor::SolveCubic(double roots[3], double a, double b, double c) {
 
 double TThermistor::ResistanceAt(double t) {
     const double T = t + kKelvinOffset;
-    const long double A = Configuration.GetCoefficient(0).Value;
-    const long double B = Configuration.GetCoefficient(1).Value;
-    const long double C = Configuration.GetCoefficient(2).Value;
+    const long double A = Configuration.CoefficientValue(0);
+    const long double B = Configuration.CoefficientValue(1);
+    const long double C = Configuration.CoefficientValue(2);
     if (C == 0) RaiseDivisionByZero();
     const double p = static_cast<double>(B / C);
     CheckFinite(p);

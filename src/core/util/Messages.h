@@ -63,6 +63,14 @@ inline constexpr std::string_view kBadInputFile = "Bad input file format or file
 inline constexpr std::string_view kFilesSavedFormat =
     "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
 
+// Characteristic page texts: grid titles and the chart's resistance axis.
+inline constexpr std::string_view kCoefficientNameTitle = "Name";
+inline constexpr std::string_view kCoefficientValueTitle = "Value";
+inline constexpr std::string_view kTempCelsiusTitle = "Temp, C";
+inline constexpr std::string_view kTempFahrenheitTitle = "Temp, F";
+inline constexpr std::string_view kResistanceTitle = "Resistance, Ohm";
+inline constexpr std::string_view kResistanceKOhmTitle = "Resistance, kOhm";
+
 // Filled messages.
 std::string FormatNotValidFloat(std::string_view text);
 std::string FormatIncorrectCell(int column, int row);
