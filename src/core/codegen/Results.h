@@ -1,0 +1,58 @@
+#pragma once
+// The results grid and the results file: temperature and code of every row of the code
+// table, as the grid shows them and the comma-separated file stores them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/StringGrid.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+
+namespace quenlox {
+
+inline constexpr std::string_view kResultsCodeTitle = "NADC Code";
+
+/// "Temp, C" or "Temp, F": the title of the grid's temperature column.
+std::string_view ResultsTemperatureTitle(TTemperatureUnitsEnum units);
+/// "Temperature, C" or "Temperature, F": the chart's X axis title.
+std::string_view ResultsChartXTitle(TTemperatureUnitsEnum units);
+/// A temperature as the grid shows it: "%6.2f" with "." whatever the locale.
+std::string ResultsTemperatureText(double temperature);
+
+/// A copy of the code table as the results view shows it, taken after a sweep so that a
+/// later resistance curve in the thermistor's ResultTable does not change it. Cells are
+/// made on demand, so a view of 100 001 rows costs two arrays of doubles.
+class TResultsView {
+  public:
+    TResultsView() = default;
+    TResultsView(const TTableData& table, TCType elementType, TTemperatureUnitsEnum units);
+
+    /// Data rows; the grid has RowCount() + 1 rows with the title row.
+    int RowCount() const { return static_cast<int>(FTemperatures.size()); }
+    /// Grid cell (column 0 or 1, row 0 = titles, row i + 1 = data row i); empty outside.
+    /// A code whose rounding fails raises "Invalid floating point operation".
+    std::string Cell(int column, int row) const;
+    /// Data row i: the temperature in the result units, and the code as printed.
+    double Temperature(int i) const { return FTemperatures[static_cast<std::size_t>(i)]; }
+    double ChartValue(int i) const;
+    TTemperatureUnitsEnum Units() const { return FUnits; }
+    TCType ElementType() const { return FElementType; }
+
+    /// The whole grid, titles first.
+    TStringGrid Grid() const;
+
+  private:
+    std::vector<double> FTemperatures;
+    std::vector<double> FCodes;
+    TCType FElementType = TCType::ctByte;
+    TTemperatureUnitsEnum FUnits = TTemperatureUnitsEnum::mCelsius;
+};
+
+/// The results file text: one CR LF line per grid row, the first title quoted.
+std::string WriteResultsCsvText(const TResultsView& view);
+/// Writes the results file atomically; raises "Cannot Create file " + path on failure.
+void SaveResultsCsvFile(const TResultsView& view, const std::string& path);
+
+}  // namespace quenlox

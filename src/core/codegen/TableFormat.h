@@ -1,0 +1,42 @@
+#pragma once
+// The text of the computed codes: one code of the table's element type, one 32-bit code
+// as two 16-bit words, and the C and assembler data blocks of a whole table. Pure
+// functions, independent of the locale.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/Configuration.h"
+#include "model/TableData.h"
+
+namespace quenlox {
+
+/// The rounded code (ties to even) reduced to the part the element type prints: low 8
+/// bits signed (CHAR) or unsigned (BYTE), low 16 bits signed (INT) or unsigned (WORD),
+/// low 32 bits signed (LONG and DWORD). Raises "Unknown error" for a type outside the
+/// six and "Invalid floating point operation" when the code does not round into 64 bits.
+std::int64_t ReducedTableValue(TCType type, long double value);
+
+/// ReducedTableValue as "%6d": right-aligned to 6 characters, never cut.
+std::string FormatTableValue(TCType type, long double value);
+/// Appends FormatTableValue(type, value) to `out`.
+void AppendTableValue(std::string& out, TCType type, long double value);
+
+/// The low 32 bits of the rounded code as "%6d, %6d": high word, then low word, each
+/// unsigned. Raises "Invalid floating point operation" like FormatTableValue.
+std::string FormatTableValueWords(long double value);
+
+/// "DB" for CHAR and BYTE, "DW" for the other four types, empty for any other value.
+std::string_view AsmDataDirective(TCType type);
+
+/// The C data block: rows of 8 values, each line opened by four blanks and ended by a
+/// line feed; values joined by ",", full lines end with ",". Empty for an empty table.
+std::string BuildCTableText(const TTableData& table, TCType type);
+
+/// The assembler data block: lines of "  DB  " / "  DW  " and 8 values (5 word pairs for
+/// LONG and DWORD), each value preceded by two blanks and joined by ","; lines separated
+/// by a line feed, none after the last. Empty for an empty table.
+std::string BuildAsmTableText(const TTableData& table, TCType type);
+
+}  // namespace quenlox

@@ -1,0 +1,64 @@
+#pragma once
+// Template expansion. A template is held as the text of its lines, each followed by
+// CR LF (the last one too): what a list of lines loaded from the file joins to, and the
+// bytes a generated file is saved with.
+
+#include <string>
+#include <string_view>
+
+#include "model/Configuration.h"
+#include "model/TableData.h"
+
+namespace quenlox {
+
+/// File names of the four templates, looked up in the template folder.
+inline constexpr std::string_view kCSourceTemplateName = "ctemplate.c";
+inline constexpr std::string_view kCHeaderTemplateName = "ctemplate.h";
+inline constexpr std::string_view kAsmSourceTemplateName = "asmtemplate.asm";
+inline constexpr std::string_view kAsmIncludeTemplateName = "asmtemplate.inc";
+
+/// The bytes of a file as lines, each ended by CR LF: lines end at CR LF, lone CR or
+/// lone LF, and a line end at the very end adds no empty line.
+std::string NormalizeLines(std::string_view bytes);
+
+/// Replaces every occurrence of `placeholder` in `text` (a text of CR LF lines),
+/// letters compared without regard to case; the search goes on behind each inserted
+/// value. Line breaks inside the value become CR LF line ends. Linear in the text size.
+void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value);
+
+/// The template file `name` in `folder` ("" = the current folder) as CR LF lines.
+/// Raises "Cannot open file "%s". %s" with the full path and the system's reason.
+std::string LoadTemplate(const std::string& folder, std::string_view name);
+/// `folder` joined with `name`, a "/" added when the folder does not end with one.
+std::string TemplatePath(const std::string& folder, std::string_view name);
+
+/// The expansions of an already loaded template (CR LF lines), every placeholder of the
+/// output replaced in its fixed order. Values come from the configuration, the code
+/// table and, for the C source, the base file name (its name part with ".h" becomes
+/// %C_HEADER_FILE%). Temperatures are written as general real text with ".". Raise the
+/// formatters' errors.
+std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table);
+std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table, std::string_view baseFileName);
+std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
+                            const TTableData& table);
+std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
+                             const TTableData& table);
+
+/// The four generators: load the template from `templateFolder`, then expand it. A
+/// template that cannot be read raises "Cannot open file "%s". %s"; the caller keeps
+/// its previous text, since nothing is returned.
+std::string GenerateCHeader(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration, const TTableData& table);
+std::string GenerateCSource(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            std::string_view baseFileName);
+std::string GenerateAsmSource(const std::string& templateFolder,
+                              const TThermistorConfiguration& configuration,
+                              const TTableData& table);
+std::string GenerateAsmInclude(const std::string& templateFolder,
+                               const TThermistorConfiguration& configuration,
+                               const TTableData& table);
+
+}  // namespace quenlox
