@@ -139,7 +139,8 @@ class TCharacteristicPage {
     /// InputTemperatureUnits), and fills Chart(). Raises "Not enough data to approximate
     /// Steinhart-Hart coefficients." (table form, fewer than 3 pairs), "Please enter all
     /// non-zero Steinhart-Hart coefficients." (analytical form) or the fit's and the
-    /// curve's messages; the chart then stays emptied.
+    /// curve's messages; the chart then stays emptied. The range check of the table form
+    /// takes TMin and TMax as the values of the range edits.
     const TResistanceChart& DrawResistanceChart(long double TMin, long double TMax);
     /// Flags a range edit whose kelvin value strays by a factor of 1.1 or more from the
     /// measured extremes; nothing is flagged without measured data. The texts raise the
@@ -164,6 +165,8 @@ class TCharacteristicPage {
   private:
     void ClearResistanceChart();
     void FillChart();
+    void SyncControls();
+    bool IsTableForm() const;
 
     TThermistorConfiguration& FConfiguration;
     TTableData& FMeasuredData;
