@@ -1,0 +1,188 @@
+#include "codegen/Templates.h"
+
+#include <algorithm>
+#include <string>
+
+#include "codegen/TableFormat.h"
+#include "io/TextFile.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/RealFormat.h"
+
+namespace quenlox {
+
+namespace {
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != text.npos;
+}
+
+std::string ElementTypeName(TCType type) {
+    const auto index = static_cast<int>(type);
+    if (index < 0 || index >= kElementTypeCount)
+        throw Error(std::string(msg::kUnknownError));
+    return std::string(ElementTypeNames[index]);
+}
+
+std::string Temperature(long double value) {
+    return FormatGeneral(value, '.');
+}
+
+std::string ThermistorTypeText(TThermistorType type) {
+    return type == TThermistorType::ttPTC ? "THERM_PTC" : "THERM_NTC";
+}
+
+std::string CTableSize(const TTableData& table) {
+    return std::to_string(table.Count);
+}
+std::string AsmTableSize(const TTableData& table) {
+    return "  " + FormatInteger(table.Count, 6);
+}
+
+/// The include's directive: one byte per table entry for the 8-bit types and the 32-bit
+/// types alike, words for the 16-bit types.
+std::string_view AsmIncludeDirective(TCType type) {
+    if (type == TCType::ctLong || type == TCType::ctDword)
+        return "DB";
+    return AsmDataDirective(type);
+}
+
+/// The replacements that the C header and the C source share, after the identifier.
+void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configuration,
+                    const TTableData& table) {
+    ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
+    ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
+    ReplacePlaceholder(text, "%TABLE_SIZE%", CTableSize(table));
+    ReplacePlaceholder(text, "%C_TYPE%", ElementTypeName(configuration.ElementType));
+    ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
+    ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
+    ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
+    ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
+    ReplacePlaceholder(text, "%TABLE_DATA%", BuildCTableText(table, configuration.ElementType));
+}
+
+/// The replacements of both assembler outputs up to the directive.
+void ReplaceAsmCommon(std::string& text, const TThermistorConfiguration& configuration,
+                      const TTableData& table, std::string_view directive) {
+    ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
+    ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
+    ReplacePlaceholder(text, "%TABLE_SIZE%", AsmTableSize(table));
+    ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
+    ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
+    ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
+    ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
+    ReplacePlaceholder(text, "%BYTE_LEN%", std::string(directive) + "COND");
+}
+
+}  // namespace
+
+std::string NormalizeLines(std::string_view bytes) {
+    return JoinLinesCrLf(SplitLines(bytes));
+}
+
+void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value) {
+    const std::size_t length = placeholder.size();
+    if (length == 0 || text.size() < length)
+        return;
+    const char first = LowerAscii(placeholder[0]);
+    std::string out;
+    std::size_t copied = 0;
+    bool replaced = false;
+    for (std::size_t pos = 0; pos + length <= text.size();) {
+        if (LowerAscii(text[pos]) != first ||
+            !EqualsIgnoringCase(std::string_view(text).substr(pos, length), placeholder)) {
+            ++pos;
+            continue;
+        }
+        if (!replaced)
+            out.reserve(text.size() + value.size());
+        replaced = true;
+        out.append(text, copied, pos - copied);
+        out.append(value);
+        pos += length;
+        copied = pos;
+    }
+    if (!replaced)
+        return;
+    out.append(text, copied, std::string::npos);
+    text = HasLineBreak(value) ? NormalizeLines(out) : std::move(out);
+}
+
+std::string TemplatePath(const std::string& folder, std::string_view name) {
+    if (folder.empty())
+        return std::string(name);
+    const char last = folder.back();
+    return folder + (last == '/' || last == '\\' ? "" : "/") + std::string(name);
+}
+
+std::string LoadTemplate(const std::string& folder, std::string_view name) {
+    const std::string path = TemplatePath(folder, name);
+    std::string bytes;
+    if (auto reason = TryReadFile(path, bytes))
+        throw Error(msg::FormatCannotOpenFile(path, *reason));
+    return NormalizeLines(bytes);
+}
+
+std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table) {
+    ReplaceCCommon(text, configuration, table);
+    return text;
+}
+
+std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table, std::string_view baseFileName) {
+    ReplacePlaceholder(text, "%C_HEADER_FILE%", FileNameOf(ChangeFileExt(baseFileName, ".h")));
+    ReplaceCCommon(text, configuration, table);
+    return text;
+}
+
+std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
+                            const TTableData& table) {
+    ReplaceAsmCommon(text, configuration, table, AsmDataDirective(configuration.ElementType));
+    ReplacePlaceholder(text, "%TABLE_DATA%", BuildAsmTableText(table, configuration.ElementType));
+    return text;
+}
+
+std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
+                             const TTableData& table) {
+    ReplaceAsmCommon(text, configuration, table, AsmIncludeDirective(configuration.ElementType));
+    return text;
+}
+
+std::string GenerateCHeader(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration,
+                            const TTableData& table) {
+    return ExpandCHeader(LoadTemplate(templateFolder, kCHeaderTemplateName), configuration, table);
+}
+
+std::string GenerateCSource(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            std::string_view baseFileName) {
+    return ExpandCSource(LoadTemplate(templateFolder, kCSourceTemplateName), configuration, table,
+                         baseFileName);
+}
+
+std::string GenerateAsmSource(const std::string& templateFolder,
+                              const TThermistorConfiguration& configuration,
+                              const TTableData& table) {
+    return ExpandAsmSource(LoadTemplate(templateFolder, kAsmSourceTemplateName), configuration,
+                           table);
+}
+
+std::string GenerateAsmInclude(const std::string& templateFolder,
+                               const TThermistorConfiguration& configuration,
+                               const TTableData& table) {
+    return ExpandAsmInclude(LoadTemplate(templateFolder, kAsmIncludeTemplateName), configuration,
+                            table);
+}
+
+}  // namespace quenlox
