@@ -197,11 +197,14 @@ bool TCharacteristicPage::ReadMeasuredData() {
     return ReadMeasuredDataGrid(DataGrid, FMeasuredData, DecimalSeparator);
 }
 
-std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(const std::string& path) {
+std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
+    const std::string& path, const std::function<void()>& fileRead) {
     TStringGrid loaded = LoadCsvFile(path, kGridColumns);
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
+    if (fileRead)
+        fileRead();
     UpdateDataGridHeaders();
     if (!ReadMeasuredData())
         return std::nullopt;

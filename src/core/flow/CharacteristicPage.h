@@ -9,6 +9,7 @@
 // GUI shows the grids and the chart and forwards its events to the methods named after
 // them; every method raises quenlox::Error with the system's message on failure.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,8 +125,10 @@ class TCharacteristicPage {
     /// GUI remembers the folder, puts the texts into the edits and draws the chart from
     /// the lowest to the highest measured temperature. Raises "Cannot open file " + path,
     /// "Bad input file format or filesystem error" (grid unchanged) or the cell message
-    /// (grid loaded, FDataChanged unchanged).
-    std::optional<TChartRangeTexts> LoadCSV(const std::string& path);
+    /// (grid loaded, FDataChanged unchanged). `fileRead`, when given, runs as soon as the
+    /// file is in the grid, before the conversion (the GUI remembers the folder there).
+    std::optional<TChartRangeTexts> LoadCSV(const std::string& path,
+                                            const std::function<void()>& fileRead = {});
     /// Writes the data grid; raises "Cannot Create file " + path.
     void SaveAsCSV(const std::string& path) const;
 
