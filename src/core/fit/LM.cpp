@@ -11,9 +11,9 @@ namespace quenlox {
 
 namespace {
 
-constexpr double kFirstLambda = 0.001;
-constexpr double kLambdaOnAccept = 0.1;
-constexpr double kLambdaOnRefuse = 10;
+constexpr long double kFirstLambda = 0.001L;
+constexpr long double kLambdaOnAccept = 0.1L;
+constexpr long double kLambdaOnRefuse = 10;
 constexpr double kRelativeChange = 1e-8;
 constexpr double kChisqFloor = 1e-10;
 constexpr int kIterationLimit = 1000;
@@ -50,7 +50,7 @@ void SolveDampedSystem(const lm::TLMProblem& problem, lm::TLMState& state, Vecto
     const int mfit = problem.mfit;
     for (int j = 1; j <= mfit; ++j) {
         for (int k = 1; k <= mfit; ++k) state.S[j][k] = state.alpha[j][k];
-        state.S[j][j] = state.alpha[j][j] * (1.0 + state.lambda);
+        state.S[j][j] = static_cast<double>(state.alpha[j][j] * (1 + state.lambda));
     }
     if (lm::LDLSolve(mfit, state.S, state.beta, da) != 0)
         Raise(msg::kCannotSolveLinear);

@@ -58,9 +58,11 @@ struct TLMState {
     MatrixDouble alpha;  ///< 1..mfit squared: curvature at a
     MatrixDouble S;      ///< 1..mfit squared: scratch of each step
     VectorDouble beta;   ///< 1..mfit: gradient at a
-    double lambda = -1;  ///< < 0 requests the initialisation, 0 the final pass
-    double chisq = 0;    ///< chisq after the step (the best so far)
-    double ochisq = 0;   ///< best chisq so far
+    /// < 0 requests the initialisation, 0 the final pass. Extended, so that 1000 accepted
+    /// steps (lambda shrinking tenfold each) cannot underflow it to 0, the final pass.
+    long double lambda = -1;
+    double chisq = 0;   ///< chisq after the step (the best so far)
+    double ochisq = 0;  ///< best chisq so far
 };
 
 /// The data of one fit.
