@@ -1,0 +1,81 @@
+#pragma once
+// Page 3 of the wizard: identifier, part number and base file name of the generated code,
+// Save all, and the tabs with the results grid and chart and the four generated texts.
+
+#include <QString>
+
+#include "WizardPage.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+namespace quenlox {
+class TQuenloxFlow;
+}
+
+namespace quenlox::app {
+
+class TActionList;
+class TAppExceptionHandler;
+class TResultsChartView;
+class TResultsModel;
+
+class TGenerateCodePage : public TWizardPage {
+    Q_OBJECT
+public:
+    /// Builds the page's controls and connects the actions SaveAllGeneratedCode,
+    /// SaveResGrid and the results chart's menu actions. The flow, the actions and the
+    /// error handler must outlive the page.
+    TGenerateCodePage(quenlox::TQuenloxFlow& flow, TActionList& actions, TAppExceptionHandler& errors,
+                      QWidget* parent);
+
+    /// Proposes the working folder + "ADCLookUpTable", shows identifier and part number
+    /// and the first tab.
+    void PageEntered() override;
+    int PageHelpContext() const override;
+
+    /// Shows the flow's results and its four texts anew (page entry does it first).
+    void ShowGeneratedOutputs();
+
+private:
+    void BuildControls();
+    QWidget* BuildSettingsGroup();
+    QWidget* BuildBaseNameGroup();
+    QWidget* BuildResultsTab();
+    QPlainTextEdit* AddCodeTab(const char* objectName, const char* caption, const char* hint,
+                               int helpContext);
+    void ConnectActions();
+    void ConnectControls();
+    void ShowGeneratedTexts();
+
+    // Handlers, each run inside the error guard.
+    void LabeledEditIdentNameChange();
+    void EditPartNumChange();
+    void FilenameEditResultFileNameChange();
+    void BrowseBaseFileName();
+    void SaveAllGeneratedCodeExecute();
+    void SaveResGridExecute();
+
+    quenlox::TQuenloxFlow& FFlow;
+    TActionList& FActions;
+    TAppExceptionHandler& FErrors;
+
+    QLineEdit* FIdentName = nullptr;
+    QLineEdit* FPartNum = nullptr;
+    QLineEdit* FBaseFileName = nullptr;
+    QToolButton* FBrowse = nullptr;
+    QToolButton* FSaveAll = nullptr;
+    QTabWidget* FTabs = nullptr;
+    TResultsModel* FResultsModel = nullptr;
+    QTableView* FResultsGrid = nullptr;
+    TResultsChartView* FResultChart = nullptr;
+    QPlainTextEdit* FCHeader = nullptr;
+    QPlainTextEdit* FCSource = nullptr;
+    QPlainTextEdit* FAsmSource = nullptr;
+    QPlainTextEdit* FAsmInclude = nullptr;
+};
+
+}  // namespace quenlox::app
