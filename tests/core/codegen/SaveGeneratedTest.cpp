@@ -1,0 +1,74 @@
+#include "codegen/SaveGenerated.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "util/Error.h"
+
+namespace quenlox {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SaveFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("quenlox-save-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path folder;
+    const TGeneratedTexts texts{"header\r\n", "source\r\n\r\n", "asm\r\n", "inc\r\n"};
+};
+
+TEST_F(SaveFixture, WritesFourFilesAndReportsThemAsmFirst) {
+    const std::string base = (folder / "probe.txt").string();
+    const std::string message = SaveAllGeneratedCode(base, texts);
+    const std::string stem = (folder / "probe").string();
+    EXPECT_EQ(message, "Files: \n " + stem + ".asm ,\n " + stem + ".inc\n " + stem + ".h\n " +
+                           stem + ".c\n saved sucsesfully.");
+    EXPECT_EQ(Read(stem + ".h"), "header\r\n");
+    EXPECT_EQ(Read(stem + ".c"), "source\r\n\r\n");
+    EXPECT_EQ(Read(stem + ".asm"), "asm\r\n");
+    EXPECT_EQ(Read(stem + ".inc"), "inc\r\n");
+    SaveAllGeneratedCode(base, {"h2\r\n", "c2\r\n", "a2\r\n", "i2\r\n"});
+    EXPECT_EQ(Read(stem + ".c"), "c2\r\n");
+}
+
+TEST_F(SaveFixture, MissingFolderFailsWithThePath) {
+    const std::string base = (folder / "missing" / "table").string();
+    try {
+        SaveAllGeneratedCode(base, texts);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message().rfind("Cannot create file \"" + base + ".c\". ", 0), 0u)
+            << e.message();
+    }
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST_F(SaveFixture, FailureKeepsEarlierFilesAndGoodFiles) {
+    const fs::path stem = folder / "t";
+    std::ofstream(stem.string() + ".asm") << "good";
+    fs::create_directory(stem.string() + ".h");  // a folder where the header should go
+    EXPECT_THROW(SaveAllGeneratedCode(stem.string(), texts), Error);
+    EXPECT_EQ(Read(stem.string() + ".c"), "source\r\n\r\n");
+    EXPECT_EQ(Read(stem.string() + ".asm"), "good");
+    EXPECT_FALSE(fs::exists(stem.string() + ".inc"));
+}
+
+}  // namespace
+}  // namespace quenlox

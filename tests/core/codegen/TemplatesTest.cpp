@@ -1,0 +1,145 @@
+#include "codegen/Templates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "util/Error.h"
+
+namespace quenlox {
+namespace {
+
+constexpr const char* kAll =
+    "h=%C_HEADER_FILE% i=%IDENTIFIER_NAME% p=%PART_NUMBER% n=%TABLE_SIZE% t=%C_TYPE%\n"
+    "min=%TEMP_MIN% max=%TEMP_MAX% step=%TEMP_STEP% %THERM_TYPE% %BYTE_LEN%\n"
+    "{%TABLE_DATA%}\n";
+
+class ExpandFixture : public ::testing::Test {
+  protected:
+    ExpandFixture() : table(0) {
+        const double codes[] = {254, 250, 245, 239, 232, 224, 215, 205, 194, 182};
+        for (int i = 0; i < 10; ++i) table.Add(-20 + 5 * i, codes[i]);
+    }
+    std::string Lines(const char* text) { return NormalizeLines(text); }
+
+    TThermistorConfiguration configuration;
+    TTableData table;
+};
+
+TEST_F(ExpandFixture, EachOutputReplacesItsOwnPlaceholders) {
+    const std::string cData =
+        "{       254,   250,   245,   239,   232,   224,   215,   205,\r\n"
+        "       194,   182\r\n}\r\n";
+    EXPECT_EQ(ExpandCHeader(Lines(kAll), configuration, table),
+              "h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER n=10 t=BYTE\r\n"
+              "min=-20 max=80 step=5 THERM_NTC %BYTE_LEN%\r\n" +
+                  cData);
+    EXPECT_EQ(ExpandCSource(Lines(kAll), configuration, table, "C:\\out\\ADCLookUpTable"),
+              "h=ADCLookUpTable.h i=ResistanceLookupTable p=PART-NUMBER n=10 t=BYTE\r\n"
+              "min=-20 max=80 step=5 THERM_NTC %BYTE_LEN%\r\n" +
+                  cData);
+    EXPECT_EQ(ExpandAsmSource(Lines(kAll), configuration, table),
+              "h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER n=      10 t=%C_TYPE%\r\n"
+              "min=-20 max=80 step=5 THERM_NTC DBCOND\r\n"
+              "{  DB       254,     250,     245,     239,     232,     224,     215,     205\r\n"
+              "  DB       194,     182}\r\n");
+    EXPECT_EQ(ExpandAsmInclude(Lines(kAll), configuration, table),
+              "h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER n=      10 t=%C_TYPE%\r\n"
+              "min=-20 max=80 step=5 THERM_NTC DBCOND\r\n"
+              "{%TABLE_DATA%}\r\n");
+}
+
+TEST_F(ExpandFixture, ValuesByConfiguration) {
+    configuration.ElementType = TCType::ctLong;
+    configuration.ThermistorType = TThermistorType::ttPTC;
+    configuration.TempratureMin = -2.5L;
+    configuration.TemperatureSteps = 1.0L / 3;
+    const char* text = "%C_TYPE% %BYTE_LEN% %THERM_TYPE% %TEMP_MIN% %TEMP_STEP%";
+    EXPECT_EQ(ExpandCHeader(Lines(text), configuration, table),
+              "LONG %BYTE_LEN% THERM_PTC -2.5 0.333333333333333\r\n");
+    EXPECT_EQ(ExpandAsmSource(Lines(text), configuration, table),
+              "%C_TYPE% DWCOND THERM_PTC -2.5 0.333333333333333\r\n");
+    EXPECT_EQ(ExpandAsmInclude(Lines(text), configuration, table),
+              "%C_TYPE% DBCOND THERM_PTC -2.5 0.333333333333333\r\n");
+}
+
+TEST_F(ExpandFixture, EmptyTable) {
+    const TTableData empty(0);
+    EXPECT_EQ(ExpandCSource(Lines("[%TABLE_SIZE%][%TABLE_DATA%]"), configuration, empty, "x"),
+              "[0][]\r\n");
+    EXPECT_EQ(ExpandAsmSource(Lines("[%TABLE_SIZE%][%TABLE_DATA%]"), configuration, empty),
+              "[       0][]\r\n");
+}
+
+TEST_F(ExpandFixture, EarlierValuesAreSearchedByLaterReplacements) {
+    configuration.PartNumber = "P%TEMP_MIN%";
+    const char* text = "%PART_NUMBER%";
+    EXPECT_EQ(ExpandCHeader(Lines(text), configuration, table), "P-20\r\n");
+    EXPECT_EQ(ExpandCSource(Lines(text), configuration, table, "b"), "P-20\r\n");
+    EXPECT_EQ(ExpandAsmSource(Lines(text), configuration, table), "P-20\r\n");
+    EXPECT_EQ(ExpandAsmInclude(Lines(text), configuration, table), "P-20\r\n");
+}
+
+TEST_F(ExpandFixture, HeaderFileNameFollowsTheExtensionRule) {
+    EXPECT_EQ(ExpandCSource(Lines("%C_HEADER_FILE%"), configuration, table, "D:\\work\\probe.txt"),
+              "probe.h\r\n");
+    EXPECT_EQ(ExpandCSource(Lines("%C_HEADER_FILE%"), configuration, table, "/my.dir/table"),
+              "table.h\r\n");
+}
+
+TEST(ReplacePlaceholder, Cases) {
+    struct Case {
+        const char* text;
+        const char* placeholder;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a %X% b %x% c %X%\r\n", "%X%", "1", "a 1 b 1 c 1\r\n"},
+        {"%table_size%\r\n", "%TABLE_SIZE%", "21", "21\r\n"},
+        {"no placeholder\r\n", "%X%", "1", "no placeholder\r\n"},
+        {"%X%\r\n", "%X%", "%X%%X%", "%X%%X%\r\n"},
+        {"[%X%]\r\n", "%X%", "a\nb\n", "[a\r\nb\r\n]\r\n"},
+        {"%X%%X\r\n", "%X%", "", "%X\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        ReplacePlaceholder(text, c.placeholder, c.value);
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+}
+
+TEST(NormalizeLines, LineEnds) {
+    EXPECT_EQ(NormalizeLines("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(NormalizeLines("a\r\n\r\n"), "a\r\n\r\n");
+    EXPECT_EQ(NormalizeLines(""), "");
+}
+
+TEST(GenerateTemplates, MissingTemplateNamesThePath) {
+    const TThermistorConfiguration configuration;
+    const TTableData table(0);
+    const std::string folder = "/nonexistent-quenlox-folder";
+    try {
+        GenerateCHeader(folder, configuration, table);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(
+            e.message().rfind("Cannot open file \"/nonexistent-quenlox-folder/ctemplate.h\". ", 0),
+            0u)
+            << e.message();
+    }
+}
+
+TEST(GenerateTemplates, TemplateWithoutPlaceholdersIsKeptLineForLine) {
+    const auto folder = std::filesystem::temp_directory_path() / "quenlox-templates-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "asmtemplate.inc", std::ios::binary) << "line 1\n  line 2  \r\n\r\nend";
+    const TThermistorConfiguration configuration;
+    EXPECT_EQ(GenerateAsmInclude(folder.string(), configuration, TTableData(0)),
+              "line 1\r\n  line 2  \r\n\r\nend\r\n");
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quenlox
