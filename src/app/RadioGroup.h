@@ -1,0 +1,31 @@
+#pragma once
+// A captioned group of radio buttons with one selected item, addressed by item index.
+
+#include <QGroupBox>
+#include <QList>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace quenlox::app {
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+  public:
+    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+
+    int ItemIndex() const;
+    /// Selects an item without emitting Clicked.
+    void SetItemIndex(int index);
+    QRadioButton* Item(int index) const { return FItems.at(index); }
+
+  signals:
+    /// The user selected item `index`.
+    void Clicked(int index);
+
+  private:
+    QButtonGroup* FGroup;
+    QList<QRadioButton*> FItems;
+};
+
+}  // namespace quenlox::app

@@ -1,0 +1,162 @@
+#include "ResistanceChartView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "UiTexts.h"
+
+namespace quenlox::app {
+
+namespace {
+
+struct TRange {
+    double low = 0;
+    double high = 0;
+    bool empty = true;
+    void Include(double value) {
+        low = empty ? value : std::min(low, value);
+        high = empty ? value : std::max(high, value);
+        empty = false;
+    }
+};
+
+TRange Extent(const QList<QPointF>& curve, const QList<QPointF>& measured, bool x) {
+    TRange range;
+    for (const auto* points : {&curve, &measured})
+        for (const QPointF& point : *points) range.Include(x ? point.x() : point.y());
+    return range;
+}
+
+QList<QPointF> Points(const std::vector<quenlox::TChartPoint>& points) {
+    QList<QPointF> result;
+    result.reserve(static_cast<qsizetype>(points.size()));
+    for (const auto& point : points) result.append({point.Temperature, point.Resistance});
+    return result;
+}
+
+}  // namespace
+
+TResistanceChartView::TResistanceChartView(QWidget* parent)
+    : QChartView(parent), FXAxis(new QValueAxis) {
+    setObjectName(QStringLiteral("ResistanceChart"));
+    setRenderHint(QPainter::Antialiasing);
+    chart()->setTitle(QString::fromUtf8(txt::kResistanceChartTitle));
+    chart()->setBackgroundBrush(Qt::white);
+    chart()->legend()->hide();
+    chart()->setMargins(QMargins(4, 4, 4, 4));
+    FXAxis->setLabelFormat(QStringLiteral("%g"));
+    chart()->addAxis(FXAxis, Qt::AlignBottom);
+    FYTitle = QString::fromUtf8(txt::kResistanceAxisOhm);
+    ReplaceResistanceAxis();
+}
+
+QAbstractAxis* TResistanceChartView::TemperatureAxis() const {
+    return FXAxis;
+}
+
+void TResistanceChartView::ShowChart(const quenlox::TResistanceChart& content) {
+    RemoveSeries();
+    FYTitle = QString::fromStdString(content.YAxisTitle.empty() ? txt::kResistanceAxisOhm
+                                                                : content.YAxisTitle);
+    FYAxis->setTitleText(FYTitle);
+    if (!content.Drawn)
+        return;
+
+    FCurve = new QLineSeries;
+    FCurve->setObjectName(QStringLiteral("ResistanceCurve"));
+    FCurve->setPen(QPen(Qt::red, 2));
+    FCurve->append(Points(content.Curve));
+    AttachSeries(FCurve);
+    if (!content.Measured.empty()) {
+        FMeasured = new QScatterSeries;
+        FMeasured->setObjectName(QStringLiteral("MeasuredPoints"));
+        FMeasured->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+        FMeasured->setMarkerSize(7);
+        FMeasured->setColor(Qt::blue);
+        FMeasured->setBorderColor(Qt::blue);
+        FMeasured->append(Points(content.Measured));
+        AttachSeries(FMeasured);
+    }
+    FitAxesToContent();
+}
+
+void TResistanceChartView::SetTemperatureUnit(const QString& letter) {
+    FXAxis->setTitleText(QString::fromUtf8(txt::kTemperatureAxisTitle) + letter);
+}
+
+void TResistanceChartView::SetLogarithmic(bool logarithmic) {
+    if (logarithmic == FLogarithmic)
+        return;
+    FLogarithmic = logarithmic;
+    ReplaceResistanceAxis();
+    if (FCurve)
+        FCurve->attachAxis(FYAxis);
+    if (FMeasured)
+        FMeasured->attachAxis(FYAxis);
+    FitAxesToContent();
+}
+
+void TResistanceChartView::CopyToClipboard() {
+    QApplication::clipboard()->setPixmap(grab());
+}
+
+void TResistanceChartView::RemoveSeries() {
+    chart()->removeAllSeries();
+    FCurve = nullptr;
+    FMeasured = nullptr;
+}
+
+void TResistanceChartView::ReplaceResistanceAxis() {
+    if (FYAxis) {
+        chart()->removeAxis(FYAxis);
+        delete FYAxis;
+    }
+    if (FLogarithmic) {
+        auto* axis = new QLogValueAxis;
+        axis->setBase(10);
+        axis->setMinorTickCount(8);
+        axis->setLabelFormat(QStringLiteral("%g"));
+        FYAxis = axis;
+    } else {
+        auto* axis = new QValueAxis;
+        axis->setLabelFormat(QStringLiteral("%g"));
+        FYAxis = axis;
+    }
+    FYAxis->setObjectName(QStringLiteral("ResistanceAxis"));
+    FYAxis->setTitleText(FYTitle);
+    chart()->addAxis(FYAxis, Qt::AlignLeft);
+}
+
+void TResistanceChartView::AttachSeries(QAbstractSeries* series) {
+    chart()->addSeries(series);
+    series->attachAxis(FXAxis);
+    series->attachAxis(FYAxis);
+}
+
+void TResistanceChartView::FitAxesToContent() {
+    if (!FCurve)
+        return;
+    const QList<QPointF> measured = FMeasured ? FMeasured->points() : QList<QPointF>();
+    const TRange x = Extent(FCurve->points(), measured, true);
+    const TRange y = Extent(FCurve->points(), measured, false);
+    if (x.empty)
+        return;
+    FXAxis->setRange(x.low, x.high > x.low ? x.high : x.low + 1);
+    FXAxis->applyNiceNumbers();
+    if (FLogarithmic) {
+        const double low = y.low > 0 ? y.low * 0.8 : 1e-3;
+        FYAxis->setRange(low, std::max(y.high * 1.25, low * 10));
+    } else {
+        auto* axis = static_cast<QValueAxis*>(FYAxis);
+        const double margin = (y.high - y.low) * 0.05;
+        axis->setRange(y.low - margin, y.high + (margin > 0 ? margin : 1));
+        axis->applyNiceNumbers();
+    }
+}
+
+}  // namespace quenlox::app

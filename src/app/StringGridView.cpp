@@ -1,0 +1,164 @@
+#include "StringGridView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace quenlox::app {
+
+namespace {
+
+QString CellText(const std::string& text) {
+    return QString::fromLocal8Bit(text);
+}
+
+const QColor kFocusedSelection(182, 202, 234);
+
+}  // namespace
+
+TStringGridModel::TStringGridModel(quenlox::TStringGrid& grid, int fixedColumns, QObject* parent)
+    : QAbstractTableModel(parent), FGrid(grid), FFixedColumns(fixedColumns) {}
+
+void TStringGridModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void TStringGridModel::InsertRowAbove(int row) {
+    beginInsertRows({}, row, row);
+    FGrid.InsertRow(row + 1);
+    endInsertRows();
+}
+
+void TStringGridModel::DeleteRow(int row) {
+    beginRemoveRows({}, row, row);
+    FGrid.DeleteRow(row + 1);
+    endRemoveRows();
+}
+
+void TStringGridModel::AppendRow() {
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    FGrid.SetRowCount(FGrid.RowCount() + 1);
+    endInsertRows();
+}
+
+int TStringGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(FGrid.RowCount() - 1, 0);
+}
+
+int TStringGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : FGrid.ColumnCount();
+}
+
+QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return CellText(FGrid.Cell(index.column(), index.row() + 1));
+        case Qt::ToolTipRole:
+            if (index.column() < FColumnHints.size() && !FColumnHints.at(index.column()).isEmpty())
+                return FColumnHints.at(index.column());
+            return {};
+        case Qt::BackgroundRole:
+            if (index.column() < FFixedColumns)
+                return QApplication::palette().button();
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal)
+        return CellText(FGrid.Cell(section, 0));
+    return section + 1;
+}
+
+bool TStringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    std::string text = value.toString().toLocal8Bit().toStdString();
+    if (text == FGrid.Cell(index.column(), index.row() + 1))
+        return true;
+    FGrid.SetCell(index.column(), index.row() + 1, std::move(text));
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit CellEdited(index.column(), index.row() + 1);
+    return true;
+}
+
+Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() < FFixedColumns)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+TStringGridView::TStringGridView(TStringGridModel* model, TGridKeys keys, QWidget* parent)
+    : QTableView(parent), FModel(model), FKeys(keys) {
+    setModel(model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetSelectionColour(Qt::white);
+}
+
+void TStringGridView::keyPressEvent(QKeyEvent* event) {
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (FKeys.insertDeleteRows && event->key() == Qt::Key_Insert &&
+        event->modifiers() == Qt::NoModifier) {
+        FModel->InsertRowAbove(std::min(row, FModel->rowCount()));
+        setCurrentIndex(FModel->index(row, column));
+        return;
+    }
+    if (FKeys.insertDeleteRows && event->key() == Qt::Key_Delete &&
+        !(event->modifiers() & Qt::AltModifier) && FModel->rowCount() > 0) {
+        FModel->DeleteRow(std::min(row, FModel->rowCount() - 1));
+        setCurrentIndex(FModel->index(std::min(row, FModel->rowCount() - 1), column));
+        return;
+    }
+    if (FKeys.appendOnDown && event->key() == Qt::Key_Down &&
+        event->modifiers() == Qt::NoModifier && row == FModel->rowCount() - 1) {
+        FModel->AppendRow();
+        setCurrentIndex(FModel->index(row + 1, column));
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TStringGridView::focusInEvent(QFocusEvent* event) {
+    SetSelectionColour(kFocusedSelection);
+    QTableView::focusInEvent(event);
+}
+
+void TStringGridView::focusOutEvent(QFocusEvent* event) {
+    // The cell editor is a child of the view: focus moving into it stays inside the grid.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !isAncestorOf(focused))
+        SetSelectionColour(Qt::white);
+    QTableView::focusOutEvent(event);
+}
+
+void TStringGridView::SetSelectionColour(const QColor& colour) {
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight, colour);
+        colours.setColor(group, QPalette::HighlightedText, colours.color(group, QPalette::Text));
+    }
+    setPalette(colours);
+}
+
+}  // namespace quenlox::app

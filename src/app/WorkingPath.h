@@ -1,0 +1,23 @@
+#pragma once
+// The remembered working folder: the folder of the last file the user chose in any file
+// dialog, kept between runs in QSettings (organisation "Vantrel", application "Quenlox",
+// value "WorkingPath"). It is the initial folder of every file dialog and the folder of
+// the proposed base name of the generated files.
+
+#include <QString>
+
+namespace quenlox::app {
+
+/// Run once at start: the stored folder, or `programFolder` when the stored one is empty
+/// or missing; the result is stored back and returned.
+QString LoadWorkingPath(const QString& programFolder);
+/// The folder remembered now (ends with "/" or is empty).
+QString WorkingPath();
+/// Remembers `folder` unchanged; nobody checks that it exists.
+void SetWorkingPath(const QString& folder);
+/// The folder part of a chosen file, up to and including the last "/" ("" when none).
+QString FolderOf(const QString& filePath);
+/// Remembers the folder of a file the user has just chosen and confirmed.
+void SetWorkingPathFromFile(const QString& filePath);
+
+}  // namespace quenlox::app
