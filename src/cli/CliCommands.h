@@ -1,0 +1,65 @@
+#pragma once
+// The subcommands of quenlox-cli as functions of their parsed options. Each builds one
+// flow object, runs the wizard's steps in order and prints what the command reports;
+// failures are raised as quenlox::Error with the system's message.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace quenlox::cli {
+
+struct TCharacteristicOptions {
+    std::string Coefficients;      ///< "A,B,C" as typed (analytical form)
+    std::string Type = "ntc";      ///< ntc | ptc
+    std::string Measured;          ///< measured-data CSV (table form)
+    std::string InputUnits = "c";  ///< c | f
+};
+
+struct TAdcOptions {
+    int Bits = 8;
+    bool Signed = false;
+};
+
+struct TSweepOptions {
+    std::string TMin = "-20";
+    std::string TMax = "80";
+    std::string Step = "5";
+    std::string ResultUnits;  ///< c | f; empty = the input units
+};
+
+struct TGenerateOptions {
+    TCharacteristicOptions Characteristic;
+    std::string Formula;  ///< preset file; empty = the start formula
+    TAdcOptions Adc;
+    TSweepOptions Sweep;
+    std::string Identifier = "ResistanceLookupTable";
+    std::string PartNumber = "PART-NUM";
+    std::string Out = "./ADCLookUpTable";
+    std::string Csv;
+    std::string Templates;  ///< empty = beside the program
+    bool Raw = false;       ///< table only
+};
+
+struct TEvalOptions {
+    std::string Formula;
+    std::string Rt;
+    std::string Tk;
+    TAdcOptions Adc;
+    std::string Coefficients;  ///< "A,B,C"; empty = all 0
+};
+
+/// The comma-separated fields of a coefficient list.
+std::vector<std::string> SplitCoefficients(const std::string& text);
+
+/// The folder of the running executable, with a trailing "/".
+std::string ProgramFolder();
+
+void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
+void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
+void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,
+                   std::ostream& out, std::ostream& err);
+void RunFit(const TCharacteristicOptions& options, std::ostream& out, std::ostream& err);
+void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace quenlox::cli

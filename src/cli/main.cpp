@@ -1,0 +1,161 @@
+// quenlox-cli: the wizard's pipeline from the command line. Errors go to standard error
+// as the system's message (exit 1), usage errors exit 2, success exits 0.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "CliCommands.h"
+#include "util/Error.h"
+
+namespace {
+
+using namespace quenlox::cli;
+
+const std::vector<std::string> kUnits = {"c", "f"};
+
+/// A,B,C: three comma-separated fields.
+const CLI::Validator kThreeValues(
+    [](std::string& text) {
+        return SplitCoefficients(text).size() == 3 ? std::string()
+                                                   : std::string("expected three values A,B,C");
+    },
+    "A,B,C");
+
+void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool analytical) {
+    CLI::Option* measured = command.add_option(
+        "--measured", options.Measured,
+        "Table form: a measured-data CSV of temperature,resistance pairs, fitted by "
+        "Levenberg-Marquardt");
+    if (analytical) {
+        command
+            .add_option("--coefficients", options.Coefficients,
+                        "Analytical form: Steinhart-Hart coefficients A,B,C of "
+                        "1/T = A + B*ln(R) + C*ln(R)^3 (T in kelvin, R in ohms)")
+            ->check(kThreeValues)
+            ->excludes(measured);
+        command.add_option("--type", options.Type, "Thermistor type of the analytical form")
+            ->check(CLI::IsMember({"ntc", "ptc"}))
+            ->capture_default_str();
+    } else {
+        measured->required();
+    }
+    command
+        .add_option("--input-units", options.InputUnits,
+                    "Units of the characteristic's temperatures: c (Celsius) or f (Fahrenheit)")
+        ->check(CLI::IsMember(kUnits))
+        ->capture_default_str();
+}
+
+void AddAdc(CLI::App& command, TAdcOptions& adc) {
+    command.add_option("--bits", adc.Bits, "ADC resolution in bits")
+        ->check(CLI::Range(6, 16))
+        ->capture_default_str();
+    command.add_flag("--signed", adc.Signed, "Signed ADC codes (default: unsigned)");
+}
+
+void AddFormula(CLI::App& command, std::string& formula) {
+    command.add_option("--formula", formula,
+                       "Formula preset file computing Nadc from Rt, Tk, NADCMin, NADCMax, A, B, C "
+                       "(default: the start formula)");
+}
+
+void AddSweep(CLI::App& command, TGenerateOptions& options) {
+    AddCharacteristic(command, options.Characteristic, true);
+    AddFormula(command, options.Formula);
+    AddAdc(command, options.Adc);
+    command.add_option("--tmin", options.Sweep.TMin, "First temperature of the table")
+        ->capture_default_str();
+    command.add_option("--tmax", options.Sweep.TMax, "Last temperature of the table")
+        ->capture_default_str();
+    command.add_option("--step", options.Sweep.Step, "Temperature step of the table")
+        ->capture_default_str();
+    command
+        .add_option("--result-units", options.Sweep.ResultUnits,
+                    "Units of the table's temperatures: c or f (default: the input units)")
+        ->check(CLI::IsMember(kUnits));
+}
+
+void AddOutput(CLI::App& command, TGenerateOptions& options) {
+    command
+        .add_option("--identifier", options.Identifier, "Name of the table in the generated code")
+        ->capture_default_str();
+    command.add_option("--part-number", options.PartNumber, "Part number written into the code")
+        ->capture_default_str();
+    command
+        .add_option("--out", options.Out,
+                    "Base file name: writes BASE.c, BASE.h, BASE.asm and BASE.inc")
+        ->capture_default_str();
+    command.add_option("--csv", options.Csv, "Also write the results table to this CSV file");
+    command.add_option("--templates", options.Templates,
+                       "Folder of the four templates (default: beside the program)");
+}
+
+int Run(int argc, char** argv) {
+    CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
+    app.require_subcommand(1, 1);
+
+    TGenerateOptions generate;
+    CLI::App* generateCommand =
+        app.add_subcommand("generate", "Range check, sweep, the four generated files and the save");
+    AddSweep(*generateCommand, generate);
+    AddOutput(*generateCommand, generate);
+
+    TGenerateOptions table;
+    CLI::App* tableCommand =
+        app.add_subcommand("table", "Print the results table as the results grid saves it");
+    AddSweep(*tableCommand, table);
+    tableCommand->add_flag("--raw", table.Raw,
+                           "One line temperature,code per row, unrounded, no title line");
+
+    TCharacteristicOptions resistance;
+    std::vector<std::string> temperatures;
+    CLI::App* resistanceCommand = app.add_subcommand(
+        "resistance", "Print TEMP,OHMS for each temperature (in the input units)");
+    AddCharacteristic(*resistanceCommand, resistance, true);
+    resistanceCommand->add_option("TEMP", temperatures, "Temperatures")->required();
+
+    TCharacteristicOptions fit;
+    CLI::App* fitCommand = app.add_subcommand(
+        "fit", "Fit a measured-data CSV: prints A, B, C, then the first-stage A and B");
+    AddCharacteristic(*fitCommand, fit, false);
+
+    TEvalOptions eval;
+    CLI::App* evalCommand = app.add_subcommand("eval", "Print the formula's Nadc for Rt and Tk");
+    AddFormula(*evalCommand, eval.Formula);
+    evalCommand->add_option("--rt", eval.Rt, "Thermistor resistance in ohms")->required();
+    evalCommand->add_option("--tk", eval.Tk, "Temperature in degrees Celsius")->required();
+    AddAdc(*evalCommand, eval.Adc);
+    evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
+        ->check(kThreeValues);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+
+    try {
+        if (*generateCommand)
+            RunGenerate(generate, std::cout, std::cerr);
+        if (*tableCommand)
+            RunTable(table, std::cout, std::cerr);
+        if (*resistanceCommand)
+            RunResistance(resistance, temperatures, std::cout, std::cerr);
+        if (*fitCommand)
+            RunFit(fit, std::cout, std::cerr);
+        if (*evalCommand)
+            RunEval(eval, std::cout, std::cerr);
+    } catch (const quenlox::Error& e) {
+        std::cerr << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return Run(argc, argv);
+}
