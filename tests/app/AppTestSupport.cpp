@@ -1,6 +1,10 @@
 #include "AppTestSupport.h"
 
 #include <QSettings>
+#include <QTest>
+
+#include "HelpSystem.h"
+#include "MainForm.h"
 
 namespace quenlox::app::test {
 
@@ -53,6 +57,19 @@ void TScriptedUiServices::ClearRecords() {
 TTemporarySettings::TTemporarySettings() {
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, FDir.path());
+}
+
+std::unique_ptr<TfrmMain> CreateMainWindow(TUiServices& ui) {
+    auto window = std::make_unique<TfrmMain>(ui);
+    window->Help()->SetHelpFile(QString::fromUtf8(QUENLOX_HELP_FILE));
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the main window was not exposed");
+    return window;
+}
+
+QString TestDataFile(const char* name) {
+    return QString::fromUtf8(QUENLOX_TEST_DATA_DIR) + u'/' + QString::fromUtf8(name);
 }
 
 }  // namespace quenlox::app::test

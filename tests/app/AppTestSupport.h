@@ -4,11 +4,18 @@
 // remembered working folder.
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "UiServices.h"
+
+namespace quenlox::app {
+class TfrmMain;
+}
 
 namespace quenlox::app::test {
 
@@ -58,5 +65,18 @@ class TTemporarySettings {
   private:
     QTemporaryDir FDir;
 };
+
+/// Creates the main window with the scripted services and the source tree's help file,
+/// shows it (on the offscreen platform in the tests) and waits until it is exposed.
+std::unique_ptr<TfrmMain> CreateMainWindow(TUiServices& ui);
+
+/// The child of `root` with that object name and type; null when there is none.
+template <typename T>
+T* Child(QObject* root, const char* objectName) {
+    return root->findChild<T*>(QString::fromUtf8(objectName));
+}
+
+/// A measured-data file of tests/data.
+QString TestDataFile(const char* name);
 
 }  // namespace quenlox::app::test

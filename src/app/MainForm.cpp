@@ -1,0 +1,119 @@
+#include "MainForm.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "AppLocale.h"
+#include "HelpSystem.h"
+#include "SelectApproxMethodPage.h"
+#include "UiServices.h"
+#include "UiTexts.h"
+#include "Wizard.h"
+#include "WorkingPath.h"
+#include "flow/Flow.h"
+
+// Pages 2 and 3 join the wizard as soon as their classes are part of the build.
+#if __has_include("FormulaPage.h")
+#include "FormulaPage.h"
+#define QUENLOX_HAS_FORMULA_PAGE 1
+#endif
+#if __has_include("GenerateCodePage.h")
+#include "GenerateCodePage.h"
+#define QUENLOX_HAS_GENERATE_CODE_PAGE 1
+#endif
+#if !defined(QUENLOX_HAS_FORMULA_PAGE) || !defined(QUENLOX_HAS_GENERATE_CODE_PAGE)
+#include "PendingPage.h"
+#endif
+
+namespace quenlox::app {
+
+namespace {
+
+QString ProgramFolder() {
+    return QCoreApplication::applicationDirPath() + u'/';
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(TUiServices& ui, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowContextHelpButtonHint),
+      FUi(ui),
+      FErrors(ui, this),
+      FActions(this) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromUtf8(txt::kMainWindowCaption));
+    setFixedSize(kClientWidth, kClientHeight);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+void TfrmMain::FormCreate() {
+    // The error box handler exists with the window; every handler runs under it.
+    FHelp = new THelpSystem(FUi, this);
+    FHelp->SetHelpFile(DefaultHelpFilePath());
+    LoadWorkingPath(ProgramFolder());
+    // Measured data, configuration and thermistor, then the templates' buffers.
+    FFlow = std::make_unique<quenlox::TQuenloxFlow>(ProgramFolder().toStdString(),
+                                                    LocaleDecimalSeparator());
+    BuildWizard();
+    FActions.Action(QStringLiteral("ShowPoints"))->setChecked(false);
+    FCharacteristicPage->ShowStartState();
+}
+
+void TfrmMain::FormDestroy() {
+    // The pages work on the flow: they go first.
+    delete FWizard;
+    FWizard = nullptr;
+    FCharacteristicPage = nullptr;
+    FFlow.reset();
+}
+
+void TfrmMain::BuildWizard() {
+    FWizard = new TWizard(this);
+    FCharacteristicPage = new TSelectApproxMethodPage(*FFlow, FActions, FErrors, FWizard);
+    FWizard->AddPage(FCharacteristicPage);
+#ifdef QUENLOX_HAS_FORMULA_PAGE
+    FWizard->AddPage(new TFormulaPage(*FFlow, FActions, FErrors, FWizard));
+#else
+    FWizard->AddPage(new TPendingPage(QStringLiteral("WizardEnterParametersPage"),
+                                      QString::fromUtf8(txt::kPage2Title), 185, FWizard));
+#endif
+#ifdef QUENLOX_HAS_GENERATE_CODE_PAGE
+    FWizard->AddPage(new TGenerateCodePage(*FFlow, FActions, FErrors, FWizard));
+#else
+    FWizard->AddPage(new TPendingPage(QStringLiteral("WizardGenerateCodePage"),
+                                      QString::fromUtf8(txt::kPage3Title), 186, FWizard));
+#endif
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FWizard);
+    connect(FWizard, &TWizard::ExitRequested, this, &TfrmMain::WizardMainCancelButtonClick);
+    connect(FWizard, &TWizard::HelpRequested, FHelp, &THelpSystem::ShowTopic);
+}
+
+void TfrmMain::WizardMainCancelButtonClick() {
+    FErrors.Guard([this] {
+        if (FUi.Confirm(this, QString::fromUtf8(txt::kExitConfirmCaption),
+                        QString::fromUtf8(txt::kExitConfirmText)))
+            close();
+    });
+}
+
+void TfrmMain::CentreOnScreen() {
+    const QScreen* screen =
+        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+}  // namespace quenlox::app

@@ -1,0 +1,61 @@
+#pragma once
+// The main window: a fixed-size frame whose client area is the three-page wizard. It
+// owns the flow object (configuration, measured data, thermistor, formula, outputs),
+// the action list, the error box handler and help; the pages work on the flow.
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "ActionList.h"
+#include "AppException.h"
+
+namespace quenlox {
+class TQuenloxFlow;
+}
+
+namespace quenlox::app {
+
+class THelpSystem;
+class TSelectApproxMethodPage;
+class TUiServices;
+class TWizard;
+
+/// The window's client area.
+inline constexpr int kClientWidth = 801;
+inline constexpr int kClientHeight = 527;
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+  public:
+    /// Runs FormCreate. Boxes and dialogs go through `ui`, which must outlive the window.
+    explicit TfrmMain(TUiServices& ui, QWidget* parent = nullptr);
+    /// Runs FormDestroy.
+    ~TfrmMain() override;
+
+    /// Places the window in the middle of its screen.
+    void CentreOnScreen();
+
+    TWizard* Wizard() const { return FWizard; }
+    THelpSystem* Help() const { return FHelp; }
+    TActionList& Actions() { return FActions; }
+    TAppExceptionHandler& Errors() { return FErrors; }
+    quenlox::TQuenloxFlow& Flow() { return *FFlow; }
+    TSelectApproxMethodPage* CharacteristicPage() const { return FCharacteristicPage; }
+
+  private:
+    void FormCreate();
+    void FormDestroy();
+    void BuildWizard();
+    void WizardMainCancelButtonClick();
+
+    TUiServices& FUi;
+    TAppExceptionHandler FErrors;
+    TActionList FActions;
+    std::unique_ptr<quenlox::TQuenloxFlow> FFlow;
+    THelpSystem* FHelp = nullptr;
+    TWizard* FWizard = nullptr;
+    TSelectApproxMethodPage* FCharacteristicPage = nullptr;
+};
+
+}  // namespace quenlox::app

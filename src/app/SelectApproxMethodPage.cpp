@@ -1,0 +1,427 @@
+#include "SelectApproxMethodPage.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ActionList.h"
+#include "AppException.h"
+#include "RadioGroup.h"
+#include "ResistanceChartView.h"
+#include "StringGridView.h"
+#include "TemperatureKeyFilter.h"
+#include "UiServices.h"
+#include "UiTexts.h"
+#include "WorkingPath.h"
+#include "flow/Flow.h"
+
+namespace quenlox::app {
+
+namespace {
+
+constexpr int kPageHelpContext = 184;
+constexpr int kDataGridWidth = 190;
+constexpr int kScrollBarWidth = 21;
+constexpr int kLeftColumnWidth = 236;
+
+QString Text(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList Items(std::initializer_list<const char*> items) {
+    QStringList result;
+    for (const char* item : items) result.append(Text(item));
+    return result;
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* objectName, int helpContext, const char* hint = nullptr) {
+    widget->setObjectName(Text(objectName));
+    if (helpContext > 0)
+        widget->setProperty(kHelpContextProperty, helpContext);
+    if (hint != nullptr)
+        widget->setToolTip(Text(hint));
+    return widget;
+}
+
+/// A toolbar item with a caption of its own that runs `action` and follows its state.
+QToolButton* ToolBarItem(QToolBar* toolBar, QAction* action, const char* caption,
+                         QStyle::StandardPixmap icon, bool iconOnly) {
+    auto* item = new QAction(toolBar->style()->standardIcon(icon), Text(caption), toolBar);
+    item->setObjectName(action->objectName() + QStringLiteral("Item"));
+    item->setToolTip(action->toolTip());
+    item->setEnabled(action->isEnabled());
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, item,
+                     [item, action] { item->setEnabled(action->isEnabled()); });
+    auto* button = new QToolButton(toolBar);
+    button->setObjectName(action->objectName() + QStringLiteral("Button"));
+    button->setDefaultAction(item);
+    button->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    toolBar->addWidget(button);
+    return button;
+}
+
+void SetWarningColour(QWidget* widget, bool warning) {
+    QPalette colours = widget->palette();
+    const QColor text =
+        warning ? QColor(Qt::red) : widget->style()->standardPalette().color(QPalette::WindowText);
+    colours.setColor(QPalette::WindowText, text);
+    colours.setColor(
+        QPalette::Text,
+        warning ? QColor(Qt::red) : widget->style()->standardPalette().color(QPalette::Text));
+    widget->setPalette(colours);
+}
+
+}  // namespace
+
+TSelectApproxMethodPage::TSelectApproxMethodPage(quenlox::TQuenloxFlow& flow, TActionList& actions,
+                                                 TAppExceptionHandler& errors, QWidget* parent)
+    : TWizardPage(parent),
+      FFlow(flow),
+      FPage(flow.Characteristic),
+      FActions(actions),
+      FErrors(errors),
+      FKeyFilter(new TTemperatureKeyFilter(errors.Ui(), flow.DecimalSeparator(), this)),
+      FCSVFileName(Text(txt::kUntitledCsv)) {
+    Named(this, "WizardSelectApproxMethodPage", kPageHelpContext);
+    setWindowTitle(Text(txt::kPage1Title));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 6);
+    layout->setSpacing(8);
+    layout->addWidget(BuildLeftColumn());
+    layout->addWidget(BuildDataColumn());
+    layout->addWidget(BuildChartColumn(), 1);
+    ConnectActions();
+}
+
+int TSelectApproxMethodPage::PageHelpContext() const {
+    return kPageHelpContext;
+}
+
+QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
+    auto* column = new QWidget(this);
+    column->setFixedWidth(kLeftColumnWidth);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    FFunctionForm = Named(
+        new TRadioGroup(Text(txt::kFunctionFormCaption),
+                        Items({txt::kFunctionFormItems[0], txt::kFunctionFormItems[1]}), column),
+        "RadioGroupFunctionForm", 163, txt::kFunctionFormHint);
+    FThermistorType =
+        Named(new TRadioGroup(Text(txt::kThermistorTypeCaption),
+                              Items({txt::kThermistorTypeItems[0], txt::kThermistorTypeItems[1]}),
+                              column),
+              "ThermistorTypeRadio", 104, txt::kThermistorTypeHint);
+
+    auto* formula =
+        Named(new QGroupBox(Text(txt::kFormulaGroupCaption), column), "GroupBoxFormula", 169);
+    auto* equation = Named(new QLabel(Text(txt::kEquationHtml), formula), "ImageEquation", 171,
+                           txt::kEquationHint);
+    equation->setTextFormat(Qt::RichText);
+    equation->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(formula))->addWidget(equation);
+
+    auto* coefficients =
+        Named(new QGroupBox(Text(txt::kCoefficientsGroupCaption), column), "Coefficients", 103);
+    FCoefficientsModel = new TStringGridModel(FPage.CoefficientsGrid, 1, this);
+    FCoefficientsModel->SetColumnHints(
+        Items({txt::kCoefficientNameHint, txt::kCoefficientValueHint}));
+    FCoefficientsGrid = Named(new TStringGridView(FCoefficientsModel, {}, coefficients),
+                              "CoefficientsGrid", 161, txt::kCoefficientsGridHint);
+    FCoefficientsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FCoefficientsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FCoefficientsGrid->setFixedHeight(4 * 22 + 4);
+    (new QVBoxLayout(coefficients))->addWidget(FCoefficientsGrid);
+
+    FTemperatureUnits =
+        Named(new TRadioGroup(
+                  Text(txt::kTemperatureUnitsCaption),
+                  Items({txt::kTemperatureUnitsItems[0], txt::kTemperatureUnitsItems[1]}), column),
+              "RadioGroupTemperatureUnits", 166, txt::kTemperatureUnitsHint);
+
+    for (QWidget* widget :
+         {static_cast<QWidget*>(FFunctionForm), static_cast<QWidget*>(FThermistorType),
+          static_cast<QWidget*>(formula), static_cast<QWidget*>(coefficients),
+          static_cast<QWidget*>(FTemperatureUnits)})
+        layout->addWidget(widget);
+    layout->addStretch();
+
+    connect(FFunctionForm, &TRadioGroup::Clicked, this,
+            &TSelectApproxMethodPage::RadioGroupFunctionFormClick);
+    connect(FThermistorType, &TRadioGroup::Clicked, this,
+            &TSelectApproxMethodPage::ThermistorTypeRadioClick);
+    connect(FTemperatureUnits, &TRadioGroup::Clicked, this,
+            &TSelectApproxMethodPage::RadioGroupTemperatureUnitsClick);
+    connect(FCoefficientsModel, &TStringGridModel::CellEdited, this,
+            [this] { FPage.CoefficientsGridEditChange(); });
+    return column;
+}
+
+QWidget* TSelectApproxMethodPage::BuildDataColumn() {
+    auto* column = new QWidget(this);
+    column->setFixedWidth(kDataGridWidth);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(BuildDataToolBar(column));
+
+    FDataModel = new TStringGridModel(FPage.DataGrid, 0, this);
+    FDataModel->SetColumnHints(Items({txt::kTemperatureCellHint, ""}));
+    FDataGrid = Named(new TStringGridView(FDataModel, {true, true}, column), "DataGrid", 159,
+                      txt::kDataGridHint);
+    FDataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FDataGrid->setFixedWidth(kDataGridWidth);
+    layout->addWidget(FDataGrid, 1);
+    connect(FDataModel, &TStringGridModel::CellEdited, this,
+            [this] { FPage.DataGridEditChange(); });
+    return column;
+}
+
+QToolBar* TSelectApproxMethodPage::BuildDataToolBar(QWidget* parent) {
+    auto* toolBar = Named(new QToolBar(parent), "ActionToolBarCSVGrid", 160);
+    toolBar->setIconSize(QSize(16, 16));
+    ToolBarItem(toolBar, FActions.Action(QStringLiteral("ClearGrid")), txt::kClearGridItem,
+                QStyle::SP_DialogResetButton, false);
+    ToolBarItem(toolBar, FActions.Action(QStringLiteral("LoadCSV")), txt::kLoadCSVItem,
+                QStyle::SP_DialogOpenButton, true);
+    ToolBarItem(toolBar, FActions.Action(QStringLiteral("SaveAsCSV")), txt::kSaveAsCSVItem,
+                QStyle::SP_DialogSaveButton, false);
+    ToolBarItem(toolBar, FActions.Action(QStringLiteral("SortCSV")), txt::kSortCSVItem,
+                QStyle::SP_ArrowDown, true);
+    return toolBar;
+}
+
+QWidget* TSelectApproxMethodPage::BuildChartColumn() {
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    FChart = new TResistanceChartView(column);
+    Named(FChart, "ResistanceChart", 176, txt::kResistanceChartHint);
+    FChart->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* menu = new QMenu(FChart);
+    menu->setObjectName(QStringLiteral("PopupMenu"));
+    menu->addAction(FActions.Action(QStringLiteral("ScaleResistanceLinearAxis")));
+    menu->addAction(FActions.Action(QStringLiteral("ScaleResistanceLogarithmicAxis")));
+    menu->addSeparator();
+    QAction* copy = FActions.Action(QStringLiteral("CopyToClipBoard"));
+    QAction* copyItem = menu->addAction(Text(txt::kCopyToClipBoardItem), copy, &QAction::trigger);
+    copyItem->setObjectName(QStringLiteral("CopyToClipBoardItem"));
+    copyItem->setToolTip(copy->toolTip());
+    connect(FChart, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& position) { menu->popup(FChart->mapToGlobal(position)); });
+    layout->addWidget(FChart, 1);
+
+    FChartTempMinLabel =
+        Named(new QLabel(column), "LabelChartTempMin", 173, txt::kChartTempMinHint);
+    FChartTempMaxLabel =
+        Named(new QLabel(column), "LabelChartTempMax", 174, txt::kChartTempMaxHint);
+    FChartTempMin = Named(new QLineEdit(Text(txt::kChartTempMinText), column), "EditChartTempMin",
+                          177, txt::kChartTempMinHint);
+    FChartTempMax = Named(new QLineEdit(Text(txt::kChartTempMaxText), column), "EditChartTempMax",
+                          178, txt::kChartTempMaxHint);
+    auto* refresh =
+        Named(new QPushButton(FActions.Action(QStringLiteral("RefreshChart"))->text(), column),
+              "BitBtn1", 179);
+    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refresh->setToolTip(FActions.Action(QStringLiteral("RefreshChart"))->toolTip());
+    connect(refresh, &QPushButton::clicked, FActions.Action(QStringLiteral("RefreshChart")),
+            &QAction::trigger);
+
+    auto* range = new QHBoxLayout;
+    range->setSpacing(6);
+    for (auto [label, edit] : {std::pair{FChartTempMinLabel, FChartTempMin},
+                               std::pair{FChartTempMaxLabel, FChartTempMax}}) {
+        edit->setFixedWidth(64);
+        FKeyFilter->Install(edit);
+        connect(edit, &QLineEdit::textChanged, this, &TSelectApproxMethodPage::ChartTempChange);
+        range->addWidget(label);
+        range->addWidget(edit);
+        if (edit == FChartTempMin) {
+            range->addStretch();
+            range->addWidget(refresh);
+            range->addStretch();
+        }
+    }
+    layout->addLayout(range);
+    return column;
+}
+
+void TSelectApproxMethodPage::ConnectActions() {
+    const auto on = [this](const char* name, auto handler) {
+        connect(FActions.Action(Text(name)), &QAction::triggered, this, handler);
+    };
+    on("ClearGrid", [this] { ClearGridExecute(); });
+    on("SortCSV", [this] { SortCSVExecute(); });
+    on("LoadCSV", [this] { LoadCSVExecute(); });
+    on("SaveAsCSV", [this] { SaveAsCSVExecute(); });
+    on("RefreshChart", [this] { RefreshChartExecute(); });
+    on("ScaleResistanceLinearAxis", [this] { ScaleResistanceAxisExecute(false); });
+    on("ScaleResistanceLogarithmicAxis", [this] { ScaleResistanceAxisExecute(true); });
+    on("CopyToClipBoard", [this] { FErrors.Guard([this] { FChart->CopyToClipboard(); }); });
+}
+
+void TSelectApproxMethodPage::ShowStartState() {
+    FChart->SetLogarithmic(false);
+    ShowChart();
+    FPage.SelectAnalyticalForm();
+    ApplyControls();
+    UpdateTemperatureUnitLabels();
+    FPage.UpdateDataGridHeaders();
+    FPage.SetupCoefficientsGrid();
+    FPage.ShowCoefficients();
+    ShowGrids();
+}
+
+bool TSelectApproxMethodPage::NextPressed() {
+    const bool accepted = FErrors.Guard([this] { FPage.NextPressed(); });
+    ShowGrids();
+    return accepted;
+}
+
+void TSelectApproxMethodPage::RadioGroupFunctionFormClick(int index) {
+    FErrors.Guard([this, index] { FPage.RadioGroupFunctionFormClick(index); });
+    ApplyControls();
+}
+
+void TSelectApproxMethodPage::ThermistorTypeRadioClick(int index) {
+    FErrors.Guard([this, index] { FPage.ThermistorTypeRadioClick(index); });
+}
+
+void TSelectApproxMethodPage::RadioGroupTemperatureUnitsClick(int index) {
+    FErrors.Guard([this, index] { FPage.RadioGroupTemperatureUnitsClick(index); });
+    UpdateTemperatureUnitLabels();
+    ShowGrids();
+}
+
+void TSelectApproxMethodPage::ClearGridExecute() {
+    FErrors.Guard([this] { FPage.ClearGrid(); });
+    ShowGrids();
+}
+
+void TSelectApproxMethodPage::SortCSVExecute() {
+    FErrors.Guard([this] { FPage.SortCSV(); });
+    ShowGrids();
+}
+
+void TSelectApproxMethodPage::LoadCSVExecute() {
+    TFileDialogRequest request{Text(txt::kLoadCsvCaption), Text(txt::kCsvFilter),
+                               Text(txt::kCsvProposedName), WorkingPath(), Text(txt::kCsvSuffix)};
+    const QString path = FErrors.Ui().GetOpenFileName(this, request);
+    if (path.isEmpty())
+        return;
+    FCSVFileName = path;
+    FErrors.Guard([this, &path] {
+        const auto rangeTexts = FPage.LoadCSV(path.toLocal8Bit().toStdString(),
+                                              [&path] { SetWorkingPathFromFile(path); });
+        ShowGrids();
+        if (!rangeTexts)
+            return;
+        FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
+        FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
+        FPage.DrawResistanceChart(FFlow.MeasuredData.MinTemperature,
+                                  FFlow.MeasuredData.MaxTemperature);
+    });
+    ShowGrids();
+    ShowChart();
+}
+
+void TSelectApproxMethodPage::SaveAsCSVExecute() {
+    TFileDialogRequest request{Text(txt::kSaveCsvCaption), Text(txt::kCsvFilter),
+                               Text(txt::kCsvProposedName), WorkingPath(), Text(txt::kCsvSuffix)};
+    const QString path = FErrors.Ui().GetSaveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    FCSVFileName = path;
+    SetWorkingPathFromFile(path);
+    FErrors.Guard([this, &path] { FPage.SaveAsCSV(path.toLocal8Bit().toStdString()); });
+}
+
+void TSelectApproxMethodPage::RefreshChartExecute() {
+    const bool drawn =
+        FErrors.Guard([this] { FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText()); });
+    if (drawn)
+        FThermistorType->SetItemIndex(static_cast<int>(FFlow.Configuration.ThermistorType));
+    ShowGrids();
+    ShowChart();
+}
+
+void TSelectApproxMethodPage::ChartTempChange() {
+    FPage.ChartTempChange(ChartTempMinText(), ChartTempMaxText());
+    ShowGrids();
+    ShowChart();
+}
+
+void TSelectApproxMethodPage::ScaleResistanceAxisExecute(bool logarithmic) {
+    FChart->SetLogarithmic(logarithmic);
+    FActions.Action(QStringLiteral("ScaleResistanceLinearAxis"))->setChecked(!logarithmic);
+    FActions.Action(QStringLiteral("ScaleResistanceLogarithmicAxis"))->setChecked(logarithmic);
+}
+
+void TSelectApproxMethodPage::ApplyControls() {
+    const quenlox::TPageControls& controls = FPage.Controls();
+    FActions.SetCategoryEnabled(QStringLiteral("CSV"), controls.CSVActionsEnabled);
+    FDataGrid->setEnabled(controls.DataGridEnabled);
+    FThermistorType->setEnabled(controls.ThermistorTypeEnabled);
+    FThermistorType->SetItemIndex(static_cast<int>(controls.ThermistorType));
+    FFunctionForm->SetItemIndex(
+        FFlow.Configuration.RepresentationForm() == quenlox::TRepresentationForm::rfTable ? 1 : 0);
+    UpdateTemperatureUnitLabels();
+    ShowGrids();
+}
+
+void TSelectApproxMethodPage::ShowGrids() {
+    FCoefficientsModel->Reload();
+    FCoefficientsGrid->setColumnWidth(0, 45);
+    FCoefficientsGrid->setColumnWidth(1, 170);
+    FDataModel->Reload();
+    const int temperatureWidth = kDataGridWidth / 2 - 30;
+    FDataGrid->setColumnWidth(0, temperatureWidth);
+    FDataGrid->setColumnWidth(1, kDataGridWidth - temperatureWidth - kScrollBarWidth);
+}
+
+void TSelectApproxMethodPage::ShowChart() {
+    const quenlox::TResistanceChart& content = FPage.Chart();
+    FChart->ShowChart(content);
+    if (content.Drawn)
+        FThermistorType->SetItemIndex(static_cast<int>(content.ThermistorType));
+    const quenlox::TChartRangeCheck& range = FPage.ChartRange();
+    SetWarningColour(FChartTempMin, range.MinOutOfRange);
+    SetWarningColour(FChartTempMinLabel, range.MinOutOfRange);
+    SetWarningColour(FChartTempMax, range.MaxOutOfRange);
+    SetWarningColour(FChartTempMaxLabel, range.MaxOutOfRange);
+}
+
+void TSelectApproxMethodPage::UpdateTemperatureUnitLabels() {
+    const bool fahrenheit =
+        FFlow.Configuration.InputTemperatureUnits == quenlox::TTemperatureUnitsEnum::mFahrenheit;
+    FTemperatureUnits->SetItemIndex(fahrenheit ? 1 : 0);
+    const QString letter = Text(fahrenheit ? txt::kFahrenheitLetter : txt::kCelsiusLetter);
+    FChartTempMinLabel->setText(Text(txt::kChartTempMinLabel) + letter);
+    FChartTempMaxLabel->setText(Text(txt::kChartTempMaxLabel) + letter);
+    FChart->SetTemperatureUnit(letter);
+}
+
+std::string TSelectApproxMethodPage::ChartTempMinText() const {
+    return FChartTempMin->text().toStdString();
+}
+
+std::string TSelectApproxMethodPage::ChartTempMaxText() const {
+    return FChartTempMax->text().toStdString();
+}
+
+}  // namespace quenlox::app

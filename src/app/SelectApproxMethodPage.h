@@ -1,0 +1,95 @@
+#pragma once
+// Page 1 of the wizard: the thermistor's characteristic, analytically (coefficient grid)
+// or as measured pairs (data grid, loaded and saved as comma-separated files), with the
+// resistance chart. The widgets only show quenlox::TCharacteristicPage and forward
+// their events to it.
+
+#include <QString>
+
+#include "WizardPage.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+
+namespace quenlox {
+class TCharacteristicPage;
+class TQuenloxFlow;
+}  // namespace quenlox
+
+namespace quenlox::app {
+
+class TActionList;
+class TAppExceptionHandler;
+class TRadioGroup;
+class TResistanceChartView;
+class TStringGridModel;
+class TStringGridView;
+class TTemperatureKeyFilter;
+
+class TSelectApproxMethodPage : public TWizardPage {
+    Q_OBJECT
+  public:
+    TSelectApproxMethodPage(quenlox::TQuenloxFlow& flow, TActionList& actions,
+                            TAppExceptionHandler& errors, QWidget* parent);
+
+    /// The window's start-up steps for this page: linear empty chart, analytical form,
+    /// unit labels, grid titles, coefficients.
+    void ShowStartState();
+
+    bool NextPressed() override;
+    int PageHelpContext() const override;
+
+    /// The path of the comma-separated file last loaded or saved here.
+    QString CSVFileName() const { return FCSVFileName; }
+
+  private:
+    QWidget* BuildLeftColumn();
+    QWidget* BuildDataColumn();
+    QWidget* BuildChartColumn();
+    QToolBar* BuildDataToolBar(QWidget* parent);
+    void ConnectActions();
+
+    // Event handlers, each run under the error box.
+    void RadioGroupFunctionFormClick(int index);
+    void ThermistorTypeRadioClick(int index);
+    void RadioGroupTemperatureUnitsClick(int index);
+    void ClearGridExecute();
+    void SortCSVExecute();
+    void LoadCSVExecute();
+    void SaveAsCSVExecute();
+    void RefreshChartExecute();
+    void ChartTempChange();
+    void ScaleResistanceAxisExecute(bool logarithmic);
+
+    /// Shows what the core changed: form controls, grids, chart, range colours.
+    void ApplyControls();
+    void ShowGrids();
+    void ShowChart();
+    void UpdateTemperatureUnitLabels();
+    std::string ChartTempMinText() const;
+    std::string ChartTempMaxText() const;
+
+    quenlox::TQuenloxFlow& FFlow;
+    quenlox::TCharacteristicPage& FPage;
+    TActionList& FActions;
+    TAppExceptionHandler& FErrors;
+    TTemperatureKeyFilter* FKeyFilter;
+    QString FCSVFileName;
+
+    TRadioGroup* FFunctionForm = nullptr;
+    TRadioGroup* FThermistorType = nullptr;
+    TRadioGroup* FTemperatureUnits = nullptr;
+    TStringGridModel* FCoefficientsModel = nullptr;
+    TStringGridView* FCoefficientsGrid = nullptr;
+    TStringGridModel* FDataModel = nullptr;
+    TStringGridView* FDataGrid = nullptr;
+    TResistanceChartView* FChart = nullptr;
+    QLabel* FChartTempMinLabel = nullptr;
+    QLabel* FChartTempMaxLabel = nullptr;
+    QLineEdit* FChartTempMin = nullptr;
+    QLineEdit* FChartTempMax = nullptr;
+};
+
+}  // namespace quenlox::app
