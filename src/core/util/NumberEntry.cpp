@@ -46,9 +46,12 @@ bool ScanNumber(std::string_view text, std::size_t& pos, char separator, std::st
         if (p < text.size() && (text[p] == '+' || text[p] == '-')) exponent += text[p++];
         const std::size_t first = p;
         while (p < text.size() && IsDigit(text[p])) exponent += text[p++];
-        if (p == first) return false;
-        canonical += exponent;
-        pos = p;
+        // An "e" without exponent digits is not part of the number: the strict reading
+        // then rejects it as trailing text, the lenient one ignores it.
+        if (p > first) {
+            canonical += exponent;
+            pos = p;
+        }
     }
     return true;
 }

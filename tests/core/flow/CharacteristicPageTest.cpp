@@ -101,6 +101,11 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_EQ(measured.GetValue(0), 2200);
     EXPECT_EQ(page.DataGrid.Cell(0, 2), "  25.0 ");  // sorted after "0", normalised, written back
     EXPECT_EQ(MessageOf([&] { page.RefreshChart("0", "50"); }), msg::kNotEnoughData);
+
+    EnterRows({{"30e", "1K"}, {"(5)", "2K"}});  // lenient: text after the number ignored
+    page.ReadMeasuredData();
+    EXPECT_EQ(measured.GetTemperature(0), -5);
+    EXPECT_EQ(measured.GetTemperature(1), 30);
     EXPECT_FALSE(page.Chart().Drawn);
 
     struct TCase {
