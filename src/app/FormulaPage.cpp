@@ -1,20 +1,372 @@
 #include "FormulaPage.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "ActionList.h"
 #include "AppException.h"
+#include "AppLocale.h"
+#include "PageHelpers.h"
+#include "PageTexts.h"
+#include "ProgressBarForm.h"
+#include "ScriptAdvMemo.h"
+#include "TemperatureKeyFilter.h"
+#include "WorkingPath.h"
+#include "flow/Flow.h"
 
 namespace quenlox::app {
 
-TFormulaPage::TFormulaPage(quenlox::TQuenloxFlow& flow, TActionList& actions, TAppExceptionHandler& errors,
-                           QWidget* parent)
-    : TWizardPage(parent), FFlow(flow), FActions(actions), FErrors(errors) {
-    setObjectName(QStringLiteral("WizardEnterParametersPage"));
+namespace {
+
+constexpr int kPageHelpContext = 185;
+const QColor kWarningColour(255, 0, 0);
+
+template <std::size_t N>
+QComboBox* NewDropDown(const char* const (&items)[N], QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    for (const char* item : items) box->addItem(QString::fromUtf8(item));
+    return box;
 }
 
-void TFormulaPage::PageEntered() {}
+QLabel* NewLabel(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
 
-bool TFormulaPage::NextPressed() { return true; }
+QStringList ToLines(const std::vector<std::string>& lines) {
+    QStringList result;
+    result.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) result.append(FromCoreText(line));
+    return result;
+}
 
-int TFormulaPage::PageHelpContext() const { return 185; }
+void SetTextColour(QLabel* label, bool red) {
+    QPalette palette = label->palette();
+    palette.setColor(
+        QPalette::WindowText,
+        red ? kWarningColour : label->parentWidget()->palette().color(QPalette::WindowText));
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+TFormulaPage::TFormulaPage(quenlox::TQuenloxFlow& flow, TActionList& actions,
+                           TAppExceptionHandler& errors, QWidget* parent)
+    : TWizardPage(parent), FFlow(flow), FActions(actions), FErrors(errors) {
+    setObjectName(QStringLiteral("WizardEnterParametersPage"));
+    setProperty(kHelpContextProperty, kPageHelpContext);
+    BuildControls();
+    ConnectActions();
+    ConnectControls();
+    ShowFormulaFromFlow();
+    FFlow.Evaluator.SetMessageHandler([this](const std::string& message) {
+        FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
+                                     FromCoreText(message));
+    });
+}
+
+int TFormulaPage::PageHelpContext() const {
+    return kPageHelpContext;
+}
+
+void TFormulaPage::BuildControls() {
+    auto* left = new QVBoxLayout;
+    left->addWidget(BuildAdcGroup());
+    left->addWidget(BuildTemperatureGroup());
+    left->addWidget(BuildOutputRangeGroup());
+    left->addStretch();
+
+    FEditor = new TScriptAdvMemo(this);
+    Describe(FEditor, "ScriptAdvMemo", ptxt::kFormulaEditorHint, 105);
+    auto* right = new QVBoxLayout;
+    right->addWidget(BuildReservedVariablesGroup());
+    right->addWidget(BuildFormulaToolBar());
+    right->addWidget(FEditor, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+}
+
+QGroupBox* TFormulaPage::BuildAdcGroup() {
+    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kAdcGroupCaption), this);
+    Describe(group, "GroupBoxADCSettings", ptxt::kAdcGroupHint, 109);
+    FADCResolution = NewDropDown(ptxt::kResolutionItems, group);
+    Describe(FADCResolution, "ComboBoxADCResolution", ptxt::kResolutionHint, 115);
+    FADCResolution->setCurrentIndex(ptxt::kResolutionDefaultIndex);
+    FADCType = NewDropDown(ptxt::kAdcTypeItems, group);
+    Describe(FADCType, "ComboBoxADCType", ptxt::kAdcTypeHint, 116);
+    auto* form = new QFormLayout(group);
+    form->addRow(NewLabel(ptxt::kResolutionLabel, group), FADCResolution);
+    form->addRow(NewLabel(ptxt::kAdcTypeLabel, group), FADCType);
+    return group;
+}
+
+QGroupBox* TFormulaPage::BuildTemperatureGroup() {
+    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kTemperatureGroupCaption), this);
+    Describe(group, "GroupBoxTemperature", ptxt::kTemperatureGroupHint, 106);
+    FTempMin = new QLineEdit(QString::fromUtf8(ptxt::kTempMinText), group);
+    Describe(FTempMin, "EditTempMin", ptxt::kTempMinHint, 119);
+    FTempMax = new QLineEdit(QString::fromUtf8(ptxt::kTempMaxText), group);
+    Describe(FTempMax, "EditTempMax", ptxt::kTempMaxHint, 120);
+    FTempStep = new QLineEdit(QString::fromUtf8(ptxt::kTempStepText), group);
+    Describe(FTempStep, "EditTempStep", ptxt::kTempStepHint, 118);
+    FResultUnits = NewDropDown(ptxt::kUnitsItems, group);
+    Describe(FResultUnits, "ComboBoxResultTemperatureUnits", ptxt::kUnitsHint, 117);
+    auto* form = new QFormLayout(group);
+    form->addRow(NewLabel(ptxt::kTempMinLabel, group), FTempMin);
+    form->addRow(NewLabel(ptxt::kTempMaxLabel, group), FTempMax);
+    form->addRow(NewLabel(ptxt::kTempStepLabel, group), FTempStep);
+    form->addRow(NewLabel(ptxt::kUnitsLabel, group), FResultUnits);
+    return group;
+}
+
+QGroupBox* TFormulaPage::BuildOutputRangeGroup() {
+    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kOutputRangeGroupCaption), this);
+    Describe(group, "GroupBoxOutputRange", ptxt::kOutputRangeGroupHint, 132);
+    FNadcMin = NewLabel(ptxt::kNadcMinText, group);
+    Describe(FNadcMin, "LblNadcMin", ptxt::kNadcMinHint, 133);
+    FNadcMax = NewLabel(ptxt::kNadcMaxText, group);
+    Describe(FNadcMax, "LblNadcMax", ptxt::kNadcMaxHint, 134);
+    FRangeWarning = new QLabel(group);
+    Describe(FRangeWarning, "LabelRangeWarning", nullptr, 0);
+    FRangeWarning->setWordWrap(true);
+    FRangeWarning->setMinimumHeight(2 * FRangeWarning->fontMetrics().height());
+    FCheckRangeButton = new QPushButton(QString::fromUtf8(ptxt::kCheckRangeButton), group);
+    Describe(FCheckRangeButton, "BitBtn2", ptxt::kCheckRangeButtonHint, 135);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(FNadcMin);
+    layout->addWidget(FNadcMax);
+    layout->addWidget(FRangeWarning);
+    layout->addWidget(FCheckRangeButton, 0, Qt::AlignHCenter);
+    return group;
+}
+
+QGroupBox* TFormulaPage::BuildReservedVariablesGroup() {
+    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kReservedGroupCaption), this);
+    Describe(group, "GroupBoxReservedVariables", ptxt::kReservedGroupHint, 123);
+    FADCMin = NewLabel(ptxt::kADCMinText, group);
+    Describe(FADCMin, "lblADCMin", ptxt::kADCMinHint, 124);
+    FADCMax = NewLabel(ptxt::kADCMaxText, group);
+    Describe(FADCMax, "lblADCMax", ptxt::kADCMaxHint, 125);
+    // Rt, Nadc and Tk on the left; the coefficients and the ADC range on the right.
+    constexpr int kCells[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}};
+    auto* grid = new QGridLayout(group);
+    for (std::size_t i = 0; i < std::size(ptxt::kReservedLabels); ++i) {
+        const ptxt::TFixedLabel& fixed = ptxt::kReservedLabels[i];
+        QLabel* label = NewLabel(fixed.text, group);
+        Describe(label, nullptr, fixed.hint, fixed.helpContext);
+        grid->addWidget(label, kCells[i][0], kCells[i][1]);
+    }
+    grid->addWidget(FADCMin, 2, 1);
+    grid->addWidget(FADCMax, 3, 1);
+    return group;
+}
+
+QToolBar* TFormulaPage::BuildFormulaToolBar() {
+    FToolBar = new QToolBar(this);
+    FToolBar->setObjectName(QStringLiteral("ActionToolBar1"));
+    FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    struct TItem {
+        const char* action;
+        const char* caption;
+        bool iconOnly;
+    };
+    const TItem items[] = {{"NewPreset", ptxt::kNewPresetItem, true},
+                           {"LoadPreset", ptxt::kLoadPresetItem, true},
+                           {"SaveAsPreset", ptxt::kSaveAsPresetItem, false},
+                           {"CheckSyntax", ptxt::kCheckSyntaxItem, false}};
+    for (const TItem& item : items) {
+        QAction* action = FActions.Action(QString::fromUtf8(item.action));
+        auto* button = new QToolButton(FToolBar);
+        button->setObjectName(QStringLiteral("ToolButton") + QString::fromUtf8(item.action));
+        button->setDefaultAction(action);
+        button->setText(QString::fromUtf8(item.caption));
+        button->setToolTip(action->toolTip());
+        const bool hasIcon = !action->icon().isNull();
+        button->setToolButtonStyle(item.iconOnly && hasIcon ? Qt::ToolButtonIconOnly
+                                   : hasIcon                ? Qt::ToolButtonTextBesideIcon
+                                                            : Qt::ToolButtonTextOnly);
+        FToolBar->addWidget(button);
+    }
+    return FToolBar;
+}
+
+void TFormulaPage::ConnectActions() {
+    connect(FActions.Action(QStringLiteral("NewPreset")), &QAction::triggered, this,
+            &TFormulaPage::NewPresetExecute);
+    connect(FActions.Action(QStringLiteral("LoadPreset")), &QAction::triggered, this,
+            &TFormulaPage::LoadPresetExecute);
+    connect(FActions.Action(QStringLiteral("SaveAsPreset")), &QAction::triggered, this,
+            &TFormulaPage::SaveAsPresetExecute);
+    connect(FActions.Action(QStringLiteral("CheckSyntax")), &QAction::triggered, this,
+            &TFormulaPage::CheckSyntaxExecute);
+    QAction* checkRange = FActions.Action(QStringLiteral("CheckRange"));
+    connect(checkRange, &QAction::triggered, this, &TFormulaPage::CheckRangeExecute);
+    connect(FCheckRangeButton, &QPushButton::clicked, checkRange, &QAction::trigger);
+}
+
+void TFormulaPage::ConnectControls() {
+    FKeyFilter = new TTemperatureKeyFilter(FErrors.Ui(), LocaleDecimalSeparator(), this);
+    for (QLineEdit* edit : {FTempMin, FTempMax, FTempStep}) FKeyFilter->Install(edit);
+    connect(FTempMin, &QLineEdit::textChanged, this, [this](const QString& text) {
+        FErrors.Guard([&] { FFlow.EditTempResChange(ToCoreText(text)); });
+    });
+    connect(FTempMax, &QLineEdit::textChanged, this, [this](const QString& text) {
+        FErrors.Guard([&] { FFlow.EditTempMaxChange(ToCoreText(text)); });
+    });
+    connect(FTempStep, &QLineEdit::textChanged, this, [this](const QString& text) {
+        FErrors.Guard([&] { FFlow.EditTempStepChange(ToCoreText(text)); });
+    });
+    connect(FADCResolution, &QComboBox::currentIndexChanged, this,
+            &TFormulaPage::ComboBoxADCSettingsChange);
+    connect(FADCType, &QComboBox::currentIndexChanged, this,
+            &TFormulaPage::ComboBoxADCSettingsChange);
+    connect(FResultUnits, &QComboBox::currentIndexChanged, this,
+            &TFormulaPage::ComboBoxResultTemperatureUnitsChange);
+    connect(FEditor, &QPlainTextEdit::textChanged, this, &TFormulaPage::SendFormulaToFlow);
+}
+
+QString TFormulaPage::PartNumberBoxText() const {
+    if (const auto* box = window()->findChild<QLineEdit*>(QStringLiteral("EditPartNum")))
+        return box->text();
+    return QString::fromUtf8(ptxt::kPartNumBoxText);
+}
+
+void TFormulaPage::SendFormulaToFlow() {
+    std::vector<std::string> lines;
+    for (const QString& line : FEditor->Lines()) lines.push_back(ToCoreText(line));
+    FFlow.SetFormulaLines(std::move(lines));
+}
+
+void TFormulaPage::ShowFormulaFromFlow() {
+    FEditor->SetLines(ToLines(FFlow.FormulaLines()));
+}
+
+void TFormulaPage::ShowADCRangeLabels(const QString& minText, const QString& maxText) {
+    FADCMin->setText(minText);
+    FADCMax->setText(maxText);
+}
+
+void TFormulaPage::ShowRangeLabels(const quenlox::TRangeLabels& labels) {
+    ShowADCRangeLabels(FromCoreText(labels.ADCMinText), FromCoreText(labels.ADCMaxText));
+    FNadcMin->setText(FromCoreText(labels.NadcMinText));
+    FNadcMax->setText(FromCoreText(labels.NadcMaxText));
+    SetTextColour(FNadcMin, labels.NadcMinRed);
+    SetTextColour(FNadcMax, labels.NadcMaxRed);
+    FRangeWarning->setText(FromCoreText(labels.WarningText));
+    SetTextColour(FRangeWarning, labels.WarningRed);
+}
+
+void TFormulaPage::PageEntered() {
+    FErrors.Guard([this] {
+        const quenlox::TParametersPageView view =
+            FFlow.WizardEnterParametersPagePage(ToCoreText(PartNumberBoxText()));
+        {
+            // The drop-down lists only show the configuration here; their change handlers
+            // run for the user's choices.
+            const QSignalBlocker units(FResultUnits), resolution(FADCResolution), type(FADCType);
+            FResultUnits->setCurrentIndex(view.ResultTemperatureUnitsIndex);
+            FADCResolution->setCurrentIndex(view.ADCResolutionIndex);
+            FADCType->setCurrentIndex(view.ADCTypeIndex);
+        }
+        FTempMin->setText(FromCoreText(view.TempMinText));
+        FTempMax->setText(FromCoreText(view.TempMaxText));
+        FTempStep->setText(FromCoreText(view.TempStepText));
+        ShowADCRangeLabels(FromCoreText(view.ADCMinText), FromCoreText(view.ADCMaxText));
+    });
+}
+
+void TFormulaPage::CheckRangeExecute() {
+    FErrors.Guard([this] {
+        // The labels are written also when no element type holds the range.
+        try {
+            ShowRangeLabels(FFlow.CheckRangeExecute());
+        } catch (...) {
+            ShowRangeLabels(FFlow.RangeLabels());
+            throw;
+        }
+    });
+}
+
+void TFormulaPage::ComboBoxADCSettingsChange() {
+    FErrors.Guard([this] {
+        try {
+            ShowRangeLabels(FFlow.ComboBoxADCSettingsChange(FADCResolution->currentIndex(),
+                                                            FADCType->currentIndex()));
+        } catch (...) {
+            ShowRangeLabels(FFlow.RangeLabels());
+            throw;
+        }
+    });
+}
+
+void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
+    FErrors.Guard(
+        [this] { FFlow.ComboBoxResultTemperatureUnitsChange(FResultUnits->currentIndex()); });
+}
+
+void TFormulaPage::CheckSyntaxExecute() {
+    FErrors.Guard([this] {
+        const std::string message = FFlow.CheckSyntaxExecute();
+        FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
+                                     FromCoreText(message));
+    });
+}
+
+bool TFormulaPage::NextPressed() {
+    return FErrors.Guard([this] {
+        try {
+            ShowRangeLabels(FFlow.CheckRangeExecute());
+        } catch (...) {
+            ShowRangeLabels(FFlow.RangeLabels());
+            throw;
+        }
+        TProgressBarForm progress(this);
+        progress.ShowAndPaint();
+        FFlow.RunCodeTableGeneration([&progress](int position) { progress.SetPosition(position); });
+    });
+}
+
+void TFormulaPage::NewPresetExecute() {
+    FErrors.Guard([this] {
+        FFlow.NewPreset();
+        ShowFormulaFromFlow();
+    });
+}
+
+void TFormulaPage::LoadPresetExecute() {
+    FErrors.Guard([this] {
+        const QString path = FErrors.Ui().GetOpenFileName(
+            this, FileRequest(ptxt::kLoadPresetCaption, ptxt::kPresetFilter,
+                              ptxt::kPresetProposedName, WorkingPath(), ptxt::kPresetSuffix));
+        if (path.isEmpty())
+            return;
+        SetWorkingPathFromFile(path);
+        FFlow.LoadPreset(ToCorePath(path));
+        ShowFormulaFromFlow();
+    });
+}
+
+void TFormulaPage::SaveAsPresetExecute() {
+    FErrors.Guard([this] {
+        const QString path = FErrors.Ui().GetSaveFileName(
+            this, FileRequest(ptxt::kSaveAsPresetCaption, ptxt::kPresetFilter,
+                              ptxt::kPresetProposedName, WorkingPath(), ptxt::kPresetSuffix));
+        if (path.isEmpty())
+            return;
+        SetWorkingPathFromFile(path);
+        FFlow.SaveAsPreset(ToCorePath(path));
+    });
+}
 
 }  // namespace quenlox::app

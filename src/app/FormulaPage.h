@@ -28,7 +28,7 @@ class TTemperatureKeyFilter;
 
 class TFormulaPage : public TWizardPage {
     Q_OBJECT
-public:
+  public:
     /// Builds the page's controls and connects the actions NewPreset, LoadPreset,
     /// SaveAsPreset, CheckSyntax and CheckRange. The flow, the actions and the error
     /// handler must outlive the page. The evaluator's ShowMessage is routed to an
@@ -45,7 +45,7 @@ public:
 
     TScriptAdvMemo* FormulaEditor() const { return FEditor; }
 
-private:
+  private:
     void BuildControls();
     QGroupBox* BuildAdcGroup();
     QGroupBox* BuildTemperatureGroup();

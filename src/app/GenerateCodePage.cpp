@@ -1,20 +1,291 @@
 #include "GenerateCodePage.h"
 
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "ActionList.h"
 #include "AppException.h"
+#include "CodeEditor.h"
+#include "IdentifierKeyFilter.h"
+#include "PageHelpers.h"
+#include "PageTexts.h"
+#include "ResultsChartView.h"
+#include "ResultsGridView.h"
+#include "ResultsModel.h"
+#include "WorkingPath.h"
+#include "codegen/Results.h"
+#include "flow/Flow.h"
 
 namespace quenlox::app {
+
+namespace {
+
+constexpr int kPageHelpContext = 186;
+
+QToolButton* NewActionButton(QAction* action, const char* objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setDefaultAction(action);
+    button->setObjectName(QString::fromUtf8(objectName));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+}  // namespace
 
 TGenerateCodePage::TGenerateCodePage(quenlox::TQuenloxFlow& flow, TActionList& actions,
                                      TAppExceptionHandler& errors, QWidget* parent)
     : TWizardPage(parent), FFlow(flow), FActions(actions), FErrors(errors) {
     setObjectName(QStringLiteral("WizardGenerateCodePage"));
+    setProperty(kHelpContextProperty, kPageHelpContext);
+    BuildControls();
+    ConnectActions();
+    ConnectControls();
 }
 
-void TGenerateCodePage::PageEntered() {}
+int TGenerateCodePage::PageHelpContext() const {
+    return kPageHelpContext;
+}
 
-int TGenerateCodePage::PageHelpContext() const { return 186; }
+void TGenerateCodePage::BuildControls() {
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuildSettingsGroup(), 1);
+    top->addWidget(BuildBaseNameGroup(), 1);
 
-void TGenerateCodePage::ShowGeneratedOutputs() {}
+    FTabs = new QTabWidget(this);
+    Describe(FTabs, "PageControlSequence", ptxt::kTabsHint, 140);
+    FTabs->setUsesScrollButtons(false);
+    FTabs->addTab(BuildResultsTab(), QString::fromUtf8(ptxt::kResultsTab));
+    FCHeader = AddCodeTab("CHeaderLangAdvMemo", ptxt::kCHeaderTab, ptxt::kCHeaderHint, 205);
+    FCSource = AddCodeTab("CLangAdvMemo", ptxt::kCSourceTab, ptxt::kCSourceHint, 206);
+    FAsmSource = AddCodeTab("ASMLangAdvMemo", ptxt::kAsmSourceTab, nullptr, 213);
+    FAsmInclude = AddCodeTab("ASMIncLangAdvMemo", ptxt::kAsmIncludeTab, ptxt::kAsmIncludeHint, 206);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(FTabs, 1);
+}
+
+QWidget* TGenerateCodePage::BuildSettingsGroup() {
+    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kSettingsGroupCaption), this);
+    Describe(group, "GroupBoxCodeGeneration", ptxt::kSettingsGroupHint, 154);
+    FIdentName = new QLineEdit(group);
+    Describe(FIdentName, "LabeledEditIdentName", ptxt::kIdentNameHint, 156);
+    FPartNum = new QLineEdit(QString::fromUtf8(ptxt::kPartNumBoxText), group);
+    Describe(FPartNum, "EditPartNum", ptxt::kPartNumHint, 168);
+    auto* identLabel = new QLabel(QString::fromUtf8(ptxt::kIdentNameLabel), group);
+    Describe(identLabel, nullptr, nullptr, 155);
+    auto* form = new QFormLayout(group);
+    form->addRow(identLabel, FIdentName);
+    form->addRow(new QLabel(QString::fromUtf8(ptxt::kPartNumLabel), group), FPartNum);
+    return group;
+}
+
+QWidget* TGenerateCodePage::BuildBaseNameGroup() {
+    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kBaseNameGroupCaption), this);
+    Describe(group, "GroupBoxBaseFileName", nullptr, 137);
+    FBaseFileName = new QLineEdit(QString::fromUtf8(ptxt::kBaseFileNameText), group);
+    Describe(FBaseFileName, "FilenameEditResultFileName", ptxt::kBaseFileNameHint, 139);
+    FBrowse = new QToolButton(group);
+    Describe(FBrowse, "FilenameEditResultFileNameBrowse", ptxt::kBrowseHint, 139);
+    FBrowse->setText(QStringLiteral("..."));
+    FSaveAll = NewActionButton(FActions.Action(QStringLiteral("SaveAllGeneratedCode")),
+                               "SpeedButtonSaveAll", group);
+    FSaveAll->setAutoRaise(false);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(FBaseFileName, 1);
+    row->addWidget(FBrowse);
+    row->addWidget(FSaveAll);
+    return group;
+}
+
+QWidget* TGenerateCodePage::BuildResultsTab() {
+    auto* tab = new QWidget(FTabs);
+    Describe(tab, "TabSheetResults", nullptr, 141);
+    auto* saveButton =
+        NewActionButton(FActions.Action(QStringLiteral("SaveResGrid")), "SpeedButton1", tab);
+    saveButton->setText(QString::fromUtf8(ptxt::kSaveResGridItem));
+
+    FResultsModel = new TResultsModel(FFlow.Results(), this);
+    FResultsGrid = new TResultsGridView(FResultsModel, tab);
+    Describe(FResultsGrid, "ResultsGrid", ptxt::kResultsGridHint, 149);
+    FResultChart = new TResultsChartView(tab);
+
+    auto* menu = new QMenu(FResultChart);
+    menu->setObjectName(QStringLiteral("PopupMenuResultChart"));
+    menu->addAction(FActions.Action(QStringLiteral("LinearResChart")));
+    menu->addAction(FActions.Action(QStringLiteral("LogarithmicScaleResChart")));
+    menu->addSeparator();
+    menu->addAction(FActions.Action(QStringLiteral("ShowPoints")));
+    menu->addSeparator();
+    menu->addAction(FActions.Action(QStringLiteral("CopyResToClipBoard")));
+    FResultChart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FResultChart, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& at) { menu->popup(FResultChart->mapToGlobal(at)); });
+
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->addWidget(saveButton, 0, Qt::AlignLeft);
+    gridColumn->addWidget(FResultsGrid, 1);
+    auto* layout = new QHBoxLayout(tab);
+    layout->addLayout(gridColumn, 1);
+    layout->addWidget(FResultChart, 3);
+    return tab;
+}
+
+TCodeEditor* TGenerateCodePage::AddCodeTab(const char* objectName, const char* caption,
+                                           const char* hint, int helpContext) {
+    TCodeEditor* editor = NewGeneratedCodeEditor(FTabs);
+    Describe(editor, objectName, hint, helpContext);
+    FTabs->addTab(editor, QString::fromUtf8(caption));
+    return editor;
+}
+
+void TGenerateCodePage::ConnectActions() {
+    connect(FActions.Action(QStringLiteral("SaveAllGeneratedCode")), &QAction::triggered, this,
+            &TGenerateCodePage::SaveAllGeneratedCodeExecute);
+    connect(FActions.Action(QStringLiteral("SaveResGrid")), &QAction::triggered, this,
+            &TGenerateCodePage::SaveResGridExecute);
+    connect(FActions.Action(QStringLiteral("LinearResChart")), &QAction::triggered, this,
+            &TGenerateCodePage::LinearResChartExecute);
+    connect(FActions.Action(QStringLiteral("LogarithmicScaleResChart")), &QAction::triggered, this,
+            &TGenerateCodePage::LogarithmicScaleResChartExecute);
+    connect(FActions.Action(QStringLiteral("ShowPoints")), &QAction::triggered, this,
+            &TGenerateCodePage::ShowPointsExecute);
+    connect(FActions.Action(QStringLiteral("CopyResToClipBoard")), &QAction::triggered,
+            FResultChart, &TResultsChartView::CopyToClipboard);
+}
+
+void TGenerateCodePage::ConnectControls() {
+    FIdentKeyFilter = new TIdentifierKeyFilter(FErrors.Ui(), this);
+    FIdentName->installEventFilter(FIdentKeyFilter);
+    connect(FIdentName, &QLineEdit::textChanged, this,
+            &TGenerateCodePage::LabeledEditIdentNameChange);
+    connect(FPartNum, &QLineEdit::textChanged, this, &TGenerateCodePage::EditPartNumChange);
+    connect(FBaseFileName, &QLineEdit::textChanged, this,
+            &TGenerateCodePage::FilenameEditResultFileNameChange);
+    connect(FBrowse, &QToolButton::clicked, this, &TGenerateCodePage::BrowseBaseFileName);
+}
+
+void TGenerateCodePage::SetBoxText(QLineEdit* box, const QString& text) {
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void TGenerateCodePage::PageEntered() {
+    ShowGeneratedOutputs();
+    FErrors.Guard([this] {
+        const quenlox::TGeneratePageView view =
+            FFlow.WizardGenerateCodePagePage(ToCorePath(WorkingPath()));
+        SetBoxText(FBaseFileName, FromCorePath(view.BaseFileName));
+        SetBoxText(FPartNum, FromCoreText(view.PartNumber));
+        SetBoxText(FIdentName, FromCoreText(view.Identifier));
+    });
+    FTabs->setCurrentIndex(0);
+}
+
+void TGenerateCodePage::ShowGeneratedOutputs() {
+    ShowResults();
+    ShowGeneratedTexts();
+}
+
+void TGenerateCodePage::ShowResults() {
+    FResultsModel->Reload();
+    FResultsGrid->SetupResultsGrid();
+    const quenlox::TResultsView& results = FFlow.Results();
+    FErrors.Guard([&] {
+        FResultChart->ShowResults(
+            FResultsModel->ChartPoints(),
+            FromCoreText(std::string(quenlox::ResultsChartXTitle(results.Units()))));
+    });
+}
+
+void TGenerateCodePage::ShowGeneratedTexts() {
+    const struct {
+        TCodeEditor* editor;
+        const std::string& text;
+    } outputs[] = {{FCHeader, FFlow.CHeaderText()},
+                   {FCSource, FFlow.CSourceText()},
+                   {FAsmSource, FFlow.AsmSourceText()},
+                   {FAsmInclude, FFlow.AsmIncludeText()}};
+    for (const auto& output : outputs) {
+        const QString text = GeneratedTextForEditor(output.text);
+        if (output.editor->toPlainText() != text)
+            output.editor->setPlainText(text);
+    }
+}
+
+void TGenerateCodePage::LabeledEditIdentNameChange() {
+    FErrors.Guard([this] { FFlow.LabeledEditIdentNameChange(ToCoreText(FIdentName->text())); });
+    ShowGeneratedTexts();
+}
+
+void TGenerateCodePage::EditPartNumChange() {
+    FErrors.Guard([this] { FFlow.EditPartNumChange(ToCoreText(FPartNum->text())); });
+    ShowGeneratedTexts();
+}
+
+void TGenerateCodePage::FilenameEditResultFileNameChange() {
+    FErrors.Guard(
+        [this] { FFlow.FilenameEditResultFileNameChange(ToCorePath(FBaseFileName->text())); });
+    ShowGeneratedTexts();
+}
+
+void TGenerateCodePage::BrowseBaseFileName() {
+    FErrors.Guard([this] {
+        const QString path = FErrors.Ui().GetSaveFileName(
+            this, FileRequest(ptxt::kBrowseCaption, ptxt::kBaseNameFilter, nullptr, WorkingPath(),
+                              nullptr));
+        if (!path.isEmpty())
+            FBaseFileName->setText(path);
+    });
+}
+
+void TGenerateCodePage::SaveAllGeneratedCodeExecute() {
+    FErrors.Guard([this] {
+        const quenlox::TSaveResult result = FFlow.SaveAllGeneratedCodeExecute(
+            [](const std::string& folder) { SetWorkingPath(FromCorePath(folder)); });
+        FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
+                                     FromCorePath(result.Message));
+    });
+}
+
+void TGenerateCodePage::SaveResGridExecute() {
+    FErrors.Guard([this] {
+        const QString path = FErrors.Ui().GetSaveFileName(
+            this,
+            FileRequest(ptxt::kSaveResGridCaption, ptxt::kResultsCsvFilter,
+                        ptxt::kResultsCsvProposedName, WorkingPath(), ptxt::kResultsCsvSuffix));
+        if (path.isEmpty())
+            return;
+        SetWorkingPathFromFile(path);
+        FFlow.SaveResGrid(ToCorePath(path));
+        FResultsGrid->SetupResultsGrid();
+    });
+}
+
+void TGenerateCodePage::LinearResChartExecute() {
+    FResultChart->SetLogarithmic(false);
+    FActions.Action(QStringLiteral("LinearResChart"))->setChecked(true);
+    FActions.Action(QStringLiteral("LogarithmicScaleResChart"))->setChecked(false);
+}
+
+void TGenerateCodePage::LogarithmicScaleResChartExecute() {
+    FResultChart->SetLogarithmic(true);
+    FActions.Action(QStringLiteral("LogarithmicScaleResChart"))->setChecked(true);
+    FActions.Action(QStringLiteral("LinearResChart"))->setChecked(false);
+}
+
+void TGenerateCodePage::ShowPointsExecute() {
+    FResultChart->SetShowPoints(FActions.Action(QStringLiteral("ShowPoints"))->isChecked());
+}
 
 }  // namespace quenlox::app

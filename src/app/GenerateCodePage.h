@@ -7,9 +7,7 @@
 #include "WizardPage.h"
 
 class QLineEdit;
-class QPlainTextEdit;
 class QTabWidget;
-class QTableView;
 class QToolButton;
 
 namespace quenlox {
@@ -20,17 +18,20 @@ namespace quenlox::app {
 
 class TActionList;
 class TAppExceptionHandler;
+class TCodeEditor;
+class TIdentifierKeyFilter;
 class TResultsChartView;
+class TResultsGridView;
 class TResultsModel;
 
 class TGenerateCodePage : public TWizardPage {
     Q_OBJECT
-public:
+  public:
     /// Builds the page's controls and connects the actions SaveAllGeneratedCode,
     /// SaveResGrid and the results chart's menu actions. The flow, the actions and the
     /// error handler must outlive the page.
-    TGenerateCodePage(quenlox::TQuenloxFlow& flow, TActionList& actions, TAppExceptionHandler& errors,
-                      QWidget* parent);
+    TGenerateCodePage(quenlox::TQuenloxFlow& flow, TActionList& actions,
+                      TAppExceptionHandler& errors, QWidget* parent);
 
     /// Proposes the working folder + "ADCLookUpTable", shows identifier and part number
     /// and the first tab.
@@ -40,16 +41,20 @@ public:
     /// Shows the flow's results and its four texts anew (page entry does it first).
     void ShowGeneratedOutputs();
 
-private:
+  private:
     void BuildControls();
     QWidget* BuildSettingsGroup();
     QWidget* BuildBaseNameGroup();
     QWidget* BuildResultsTab();
-    QPlainTextEdit* AddCodeTab(const char* objectName, const char* caption, const char* hint,
-                               int helpContext);
+    TCodeEditor* AddCodeTab(const char* objectName, const char* caption, const char* hint,
+                            int helpContext);
     void ConnectActions();
     void ConnectControls();
     void ShowGeneratedTexts();
+    void ShowResults();
+    /// Writes `text` into `box` unless it holds it already, so its change handler runs
+    /// only for a real change.
+    static void SetBoxText(QLineEdit* box, const QString& text);
 
     // Handlers, each run inside the error guard.
     void LabeledEditIdentNameChange();
@@ -58,6 +63,9 @@ private:
     void BrowseBaseFileName();
     void SaveAllGeneratedCodeExecute();
     void SaveResGridExecute();
+    void LinearResChartExecute();
+    void LogarithmicScaleResChartExecute();
+    void ShowPointsExecute();
 
     quenlox::TQuenloxFlow& FFlow;
     TActionList& FActions;
@@ -68,14 +76,15 @@ private:
     QLineEdit* FBaseFileName = nullptr;
     QToolButton* FBrowse = nullptr;
     QToolButton* FSaveAll = nullptr;
+    TIdentifierKeyFilter* FIdentKeyFilter = nullptr;
     QTabWidget* FTabs = nullptr;
     TResultsModel* FResultsModel = nullptr;
-    QTableView* FResultsGrid = nullptr;
+    TResultsGridView* FResultsGrid = nullptr;
     TResultsChartView* FResultChart = nullptr;
-    QPlainTextEdit* FCHeader = nullptr;
-    QPlainTextEdit* FCSource = nullptr;
-    QPlainTextEdit* FAsmSource = nullptr;
-    QPlainTextEdit* FAsmInclude = nullptr;
+    TCodeEditor* FCHeader = nullptr;
+    TCodeEditor* FCSource = nullptr;
+    TCodeEditor* FAsmSource = nullptr;
+    TCodeEditor* FAsmInclude = nullptr;
 };
 
 }  // namespace quenlox::app

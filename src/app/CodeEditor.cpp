@@ -1,0 +1,129 @@
+#include "CodeEditor.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QTextBlock>
+
+#include "SyntaxHighlighters.h"
+
+namespace quenlox::app {
+
+namespace {
+
+constexpr int kTabWidthInSpaces = 4;
+constexpr int kGutterPadding = 6;
+
+class TGutter : public QWidget {
+  public:
+    explicit TGutter(TCodeEditor* editor) : QWidget(editor), FEditor(editor) {}
+    QSize sizeHint() const override { return {FEditor->GutterWidth(), 0}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override { FEditor->PaintGutter(event); }
+
+  private:
+    TCodeEditor* FEditor;
+};
+
+}  // namespace
+
+TCodeEditor::TCodeEditor(TCodeEditorOptions options, QWidget* parent)
+    : QPlainTextEdit(parent), FOptions(options) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    setFont(font);
+    setTabStopDistance(kTabWidthInSpaces * fontMetrics().horizontalAdvance(u' '));
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    if (FOptions.lineNumbers) {
+        FGutter = new TGutter(this);
+        connect(this, &QPlainTextEdit::blockCountChanged, this, &TCodeEditor::UpdateGutterWidth);
+        connect(this, &QPlainTextEdit::updateRequest, this, &TCodeEditor::UpdateGutter);
+        UpdateGutterWidth();
+    }
+}
+
+QStringList TCodeEditor::Lines() const {
+    const QString text = toPlainText();
+    if (text.isEmpty())
+        return {};
+    return text.split(u'\n');
+}
+
+void TCodeEditor::SetLines(const QStringList& lines) {
+    setPlainText(lines.join(u'\n'));
+}
+
+int TCodeEditor::GutterWidth() const {
+    if (FGutter == nullptr)
+        return 0;
+    const int digits = static_cast<int>(QString::number(qMax(1, blockCount())).size());
+    return 2 * kGutterPadding + fontMetrics().horizontalAdvance(u'9') * qMax(2, digits);
+}
+
+void TCodeEditor::UpdateGutterWidth() {
+    setViewportMargins(GutterWidth(), 0, 0, 0);
+}
+
+void TCodeEditor::UpdateGutter(const QRect& rect, int dy) {
+    if (dy != 0)
+        FGutter->scroll(0, dy);
+    else
+        FGutter->update(0, rect.y(), FGutter->width(), rect.height());
+    if (rect.contains(viewport()->rect()))
+        UpdateGutterWidth();
+}
+
+void TCodeEditor::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    if (FGutter == nullptr)
+        return;
+    const QRect area = contentsRect();
+    FGutter->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
+}
+
+void TCodeEditor::PaintGutter(QPaintEvent* event) {
+    QPainter painter(FGutter);
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const int height = qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && top + height >= event->rect().top())
+            painter.drawText(0, top, FGutter->width() - kGutterPadding, fontMetrics().height(),
+                             Qt::AlignRight, QString::number(block.blockNumber() + 1));
+        block = block.next();
+        top += height;
+    }
+}
+
+void TCodeEditor::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (FOptions.rightMarginColumn <= 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QColor(192, 192, 192));
+    const int x = qRound(contentOffset().x() + document()->documentMargin() +
+                         FOptions.rightMarginColumn * fontMetrics().horizontalAdvance(u' '));
+    painter.drawLine(x, 0, x, viewport()->height());
+}
+
+TCodeEditor* NewGeneratedCodeEditor(QWidget* parent) {
+    auto* editor = new TCodeEditor(TCodeEditorOptions{}, parent);
+    editor->setReadOnly(true);
+    editor->setUndoRedoEnabled(false);
+    new TCFamilyHighlighter(editor->document());
+    return editor;
+}
+
+QString GeneratedTextForEditor(const std::string& fileBytes) {
+    QString text = QString::fromLatin1(fileBytes.data(), static_cast<qsizetype>(fileBytes.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+}  // namespace quenlox::app

@@ -1,0 +1,47 @@
+#pragma once
+// A plain-text code editor: fixed-pitch font, tab width 4, no word wrap, an optional
+// line-number gutter and an optional right-margin line. The formula editor and the four
+// read-only generated-code editors are built on it.
+
+#include <QPlainTextEdit>
+
+namespace quenlox::app {
+
+struct TCodeEditorOptions {
+    bool lineNumbers = false;
+    int rightMarginColumn = 0;  ///< 0: no margin line
+};
+
+class TCodeEditor : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    TCodeEditor(TCodeEditorOptions options, QWidget* parent);
+
+    /// The editor's lines; an empty editor has none.
+    QStringList Lines() const;
+    /// Replaces the text with `lines`, one block each.
+    void SetLines(const QStringList& lines);
+
+    int GutterWidth() const;
+    /// Paints the line numbers of the visible blocks into the gutter.
+    void PaintGutter(QPaintEvent* event);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void UpdateGutterWidth();
+    void UpdateGutter(const QRect& rect, int dy);
+
+    TCodeEditorOptions FOptions;
+    QWidget* FGutter = nullptr;
+};
+
+/// The read-only editor of one generated text: C colouring, no gutter.
+TCodeEditor* NewGeneratedCodeEditor(QWidget* parent);
+/// The text as the editor shows it: CR LF and lone LF become line breaks, the line end
+/// after the last line adds no empty line. Bytes map one to one to characters.
+QString GeneratedTextForEditor(const std::string& fileBytes);
+
+}  // namespace quenlox::app

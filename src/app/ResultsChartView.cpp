@@ -1,0 +1,137 @@
+#include "ResultsChartView.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QClipboard>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "PageTexts.h"
+
+namespace quenlox::app {
+
+namespace {
+
+const QColor kSeriesColour(0, 0, 255);
+
+struct TRange {
+    double min = 0;
+    double max = 1;
+};
+
+template <typename Coordinate>
+TRange ExtentOf(const QList<QPointF>& points, Coordinate coordinate) {
+    if (points.isEmpty())
+        return {};
+    TRange range{coordinate(points.first()), coordinate(points.first())};
+    for (const QPointF& point : points) {
+        range.min = std::min(range.min, coordinate(point));
+        range.max = std::max(range.max, coordinate(point));
+    }
+    if (range.min == range.max) {
+        range.min -= 1;
+        range.max += 1;
+    }
+    return range;
+}
+
+}  // namespace
+
+TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
+    setObjectName(QStringLiteral("ResultChart"));
+    setToolTip(QString::fromUtf8(ptxt::kResultChartHint));
+    setRenderHint(QPainter::Antialiasing, false);
+    chart()->setTitle(QString::fromUtf8(ptxt::kResultChartTitle));
+    chart()->legend()->hide();
+
+    FSeries = new QLineSeries(chart());
+    FSeries->setObjectName(QStringLiteral("ResultSeries1"));
+    QPen pen(kSeriesColour);
+    pen.setStyle(Qt::SolidLine);
+    FSeries->setPen(pen);
+    FSeries->setPointsVisible(false);
+    chart()->addSeries(FSeries);
+
+    FXAxis = new QValueAxis(chart());
+    chart()->addAxis(FXAxis, Qt::AlignBottom);
+    FSeries->attachAxis(FXAxis);
+    ReplaceCodeAxis();
+}
+
+void TResultsChartView::ShowResults(const QList<QPointF>& points, const QString& temperatureTitle) {
+    FPoints = points;
+    FSeries->replace(FPoints);
+    FSeries->setPointsVisible(FShowPoints);
+    FXAxis->setTitleText(temperatureTitle);
+    FitAxesToData();
+    UpdateSeriesVisibility();
+}
+
+void TResultsChartView::SetLogarithmic(bool logarithmic) {
+    if (logarithmic == FLogarithmic)
+        return;
+    FLogarithmic = logarithmic;
+    ReplaceCodeAxis();
+}
+
+void TResultsChartView::SetShowPoints(bool show) {
+    FShowPoints = show;
+    FSeries->setPointsVisible(show);
+}
+
+void TResultsChartView::CopyToClipboard() {
+    QApplication::clipboard()->setPixmap(grab());
+}
+
+void TResultsChartView::ReplaceCodeAxis() {
+    if (FYAxis != nullptr) {
+        FSeries->detachAxis(FYAxis);
+        chart()->removeAxis(FYAxis);
+        delete FYAxis;
+    }
+    if (FLogarithmic) {
+        auto* axis = new QLogValueAxis(chart());
+        axis->setLabelFormat(QStringLiteral("%g"));
+        FYAxis = axis;
+    } else {
+        FYAxis = new QValueAxis(chart());
+    }
+    FYAxis->setTitleText(QString::fromUtf8(ptxt::kResultChartYTitle));
+    chart()->addAxis(FYAxis, Qt::AlignLeft);
+    FSeries->attachAxis(FYAxis);
+    FitAxesToData();
+    UpdateSeriesVisibility();
+}
+
+void TResultsChartView::FitAxesToData() {
+    const TRange x = ExtentOf(FPoints, [](const QPointF& p) { return p.x(); });
+    FXAxis->setRange(x.min, x.max);
+    FXAxis->applyNiceNumbers();
+    if (FLogarithmic) {
+        QList<QPointF> positive;
+        for (const QPointF& point : FPoints)
+            if (point.y() > 0)
+                positive.append(point);
+        TRange y = ExtentOf(positive, [](const QPointF& p) { return p.y(); });
+        if (positive.isEmpty())
+            y = {1, 10};
+        if (y.min <= 0)
+            y.min = y.max / 10;
+        FYAxis->setRange(y.min, y.max);
+        return;
+    }
+    const TRange y = ExtentOf(FPoints, [](const QPointF& p) { return p.y(); });
+    auto* axis = static_cast<QValueAxis*>(FYAxis);
+    axis->setRange(y.min, y.max);
+    axis->applyNiceNumbers();
+}
+
+void TResultsChartView::UpdateSeriesVisibility() {
+    const bool drawable = !FLogarithmic || std::all_of(FPoints.cbegin(), FPoints.cend(),
+                                                       [](const QPointF& p) { return p.y() > 0; });
+    FSeries->setVisible(drawable);
+}
+
+}  // namespace quenlox::app

@@ -1,0 +1,101 @@
+#include "ScriptAdvMemo.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QToolTip>
+
+#include "PageTexts.h"
+#include "SyntaxHighlighters.h"
+
+namespace quenlox::app {
+
+namespace {
+
+constexpr int kRightMarginColumn = 80;
+
+QStringList CompletionWords() {
+    QStringList words;
+    for (const char* word : ptxt::kCompletionWords) words.append(QString::fromUtf8(word));
+    return words;
+}
+
+}  // namespace
+
+TScriptAdvMemo::TScriptAdvMemo(QWidget* parent)
+    : TCodeEditor(TCodeEditorOptions{true, kRightMarginColumn}, parent) {
+    new TBasicHighlighter(document());
+    FCompleter = new QCompleter(new QStringListModel(CompletionWords(), this), this);
+    FCompleter->setWidget(this);
+    FCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    FCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    connect(FCompleter, qOverload<const QString&>(&QCompleter::activated), this,
+            &TScriptAdvMemo::InsertCompletion);
+}
+
+QString TScriptAdvMemo::ParameterHint(const QString& routine) {
+    const QStringList words = CompletionWords();
+    for (qsizetype i = 0; i < words.size(); ++i)
+        if (words.at(i).compare(routine, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(ptxt::kCompletionHints[i]);
+    return {};
+}
+
+QString TScriptAdvMemo::WordBeforeCaret() const {
+    QTextCursor cursor = textCursor();
+    const QString line = cursor.block().text().left(cursor.positionInBlock());
+    qsizetype start = line.size();
+    while (start > 0 && (line.at(start - 1).isLetterOrNumber() || line.at(start - 1) == u'_'))
+        --start;
+    return line.mid(start);
+}
+
+void TScriptAdvMemo::ShowCompletion() {
+    FCompleter->setCompletionPrefix(WordBeforeCaret());
+    QRect rect = cursorRect();
+    rect.setWidth(FCompleter->popup()->sizeHintForColumn(0) +
+                  FCompleter->popup()->verticalScrollBar()->sizeHint().width());
+    FCompleter->complete(rect);
+}
+
+void TScriptAdvMemo::InsertCompletion(const QString& word) {
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor,
+                        static_cast<int>(FCompleter->completionPrefix().size()));
+    cursor.insertText(word);
+    setTextCursor(cursor);
+}
+
+void TScriptAdvMemo::ShowParameterHint(const QString& routine) {
+    const QString hint = ParameterHint(routine);
+    if (hint.isEmpty())
+        return;
+    QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()), hint, this);
+}
+
+void TScriptAdvMemo::keyPressEvent(QKeyEvent* event) {
+    if (FCompleter->popup()->isVisible()) {
+        switch (event->key()) {
+            case Qt::Key_Enter:
+            case Qt::Key_Return:
+            case Qt::Key_Escape:
+            case Qt::Key_Tab:
+                event->ignore();  // the popup takes them
+                return;
+            default:
+                break;
+        }
+    }
+    if (event->key() == Qt::Key_Space && (event->modifiers() & Qt::ControlModifier)) {
+        ShowCompletion();
+        return;
+    }
+    const QString routine = WordBeforeCaret();
+    TCodeEditor::keyPressEvent(event);
+    if (event->text() == QStringLiteral("("))
+        ShowParameterHint(routine);
+}
+
+}  // namespace quenlox::app

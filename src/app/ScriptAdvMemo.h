@@ -1,0 +1,34 @@
+#pragma once
+// The formula editor: a code editor with line numbers, BASIC colouring, undo, a right
+// margin and a completion list (Ctrl+Space) of the script's message routines; typing "("
+// after one of them shows its parameter hint.
+
+#include "CodeEditor.h"
+
+class QCompleter;
+
+namespace quenlox::app {
+
+class TScriptAdvMemo : public TCodeEditor {
+    Q_OBJECT
+  public:
+    explicit TScriptAdvMemo(QWidget* parent);
+
+    QCompleter* Completer() const { return FCompleter; }
+    /// The parameter hint of a routine of the completion list ("" for other words).
+    static QString ParameterHint(const QString& routine);
+    /// Opens the completion list for the word before the caret.
+    void ShowCompletion();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QString WordBeforeCaret() const;
+    void InsertCompletion(const QString& word);
+    void ShowParameterHint(const QString& routine);
+
+    QCompleter* FCompleter = nullptr;
+};
+
+}  // namespace quenlox::app

@@ -1,0 +1,141 @@
+#include "SyntaxHighlighters.h"
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+
+namespace quenlox::app {
+
+namespace {
+
+// Block states of the C-family styler.
+constexpr int kOutsideComment = 0;
+constexpr int kInsideComment = 1;
+
+QTextCharFormat Format(const QColor& colour, bool bold = false, bool italic = false) {
+    QTextCharFormat format;
+    format.setForeground(colour);
+    if (bold)
+        format.setFontWeight(QFont::Bold);
+    format.setFontItalic(italic);
+    return format;
+}
+
+QRegularExpression WordList(const QStringList& words, bool caseInsensitive) {
+    const QString pattern = QStringLiteral("\\b(?:%1)\\b").arg(words.join(u'|'));
+    return QRegularExpression(pattern, caseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                                       : QRegularExpression::NoPatternOption);
+}
+
+const QStringList kBasicKeywords = {
+    QStringLiteral("DIM"),   QStringLiteral("AS"),       QStringLiteral("IF"),
+    QStringLiteral("THEN"),  QStringLiteral("ELSEIF"),   QStringLiteral("ELSE"),
+    QStringLiteral("END"),   QStringLiteral("FOR"),      QStringLiteral("TO"),
+    QStringLiteral("STEP"),  QStringLiteral("NEXT"),     QStringLiteral("WHILE"),
+    QStringLiteral("WEND"),  QStringLiteral("DO"),       QStringLiteral("LOOP"),
+    QStringLiteral("UNTIL"), QStringLiteral("SELECT"),   QStringLiteral("CASE"),
+    QStringLiteral("EXIT"),  QStringLiteral("BREAK"),    QStringLiteral("CONTINUE"),
+    QStringLiteral("SUB"),   QStringLiteral("FUNCTION"), QStringLiteral("RETURN"),
+    QStringLiteral("AND"),   QStringLiteral("OR"),       QStringLiteral("XOR"),
+    QStringLiteral("NOT"),   QStringLiteral("MOD"),      QStringLiteral("TRUE"),
+    QStringLiteral("FALSE")};
+const QStringList kFormulaVariables = {QStringLiteral("Rt"), QStringLiteral("Tk"),
+                                       QStringLiteral("NADCMin"), QStringLiteral("NADCMax"),
+                                       QStringLiteral("Nadc")};
+const QStringList kCKeywords = {
+    QStringLiteral("auto"),     QStringLiteral("break"),    QStringLiteral("case"),
+    QStringLiteral("char"),     QStringLiteral("const"),    QStringLiteral("continue"),
+    QStringLiteral("default"),  QStringLiteral("do"),       QStringLiteral("double"),
+    QStringLiteral("else"),     QStringLiteral("enum"),     QStringLiteral("extern"),
+    QStringLiteral("float"),    QStringLiteral("for"),      QStringLiteral("goto"),
+    QStringLiteral("if"),       QStringLiteral("int"),      QStringLiteral("long"),
+    QStringLiteral("register"), QStringLiteral("return"),   QStringLiteral("short"),
+    QStringLiteral("signed"),   QStringLiteral("sizeof"),   QStringLiteral("static"),
+    QStringLiteral("struct"),   QStringLiteral("switch"),   QStringLiteral("typedef"),
+    QStringLiteral("union"),    QStringLiteral("unsigned"), QStringLiteral("void"),
+    QStringLiteral("volatile"), QStringLiteral("while")};
+
+}  // namespace
+
+TBasicHighlighter::TBasicHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+    FRules.append({WordList(kBasicKeywords, true), Format(QColor(0, 0, 128), true)});
+    FRules.append({WordList(kFormulaVariables, true), Format(QColor(128, 0, 0), true)});
+    FRules.append({QRegularExpression(
+                       QStringLiteral("\\b(?:0x[0-9A-Fa-f]+|\\d+(?:\\.\\d*)?(?:[eE][-+]?\\d+)?)")),
+                   Format(QColor(255, 0, 255))});
+    FRules.append({QRegularExpression(QStringLiteral("\"[^\"]*\"?")), Format(QColor(0, 0, 255))});
+    FComment = Format(QColor(0, 128, 0), false, true);
+    FCommentStart = QRegularExpression(QStringLiteral("'|\\bREM\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+}
+
+void TBasicHighlighter::highlightBlock(const QString& text) {
+    for (const TRule& rule : FRules) {
+        for (auto match = rule.pattern.globalMatch(text); match.hasNext();) {
+            const auto found = match.next();
+            setFormat(static_cast<int>(found.capturedStart()),
+                      static_cast<int>(found.capturedLength()), rule.format);
+        }
+    }
+    // A comment mark inside a string does not start a comment.
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'"')
+            inString = !inString;
+        if (inString)
+            continue;
+        const auto match = FCommentStart.match(text, i, QRegularExpression::NormalMatch,
+                                               QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch()) {
+            setFormat(static_cast<int>(i), static_cast<int>(text.size() - i), FComment);
+            return;
+        }
+    }
+}
+
+TCFamilyHighlighter::TCFamilyHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+    FRules.append({WordList(kCKeywords, false), Format(QColor(0, 0, 0), true)});
+    FRules.append({QRegularExpression(QStringLiteral("[{}]")), Format(QColor(0, 0, 0), true)});
+    FRules.append(
+        {QRegularExpression(QStringLiteral("\\b(?:0[xX][0-9A-Fa-f]+|\\d+(?:\\.\\d*)?)[uUlL]*\\b")),
+         Format(QColor(255, 0, 255), true)});
+    FRules.append(
+        {QRegularExpression(QStringLiteral("^\\s*#\\s*\\w+")), Format(QColor(0, 128, 0))});
+    FRules.append({QRegularExpression(QStringLiteral("\"(?:[^\"\\\\]|\\\\.)*\"")),
+                   Format(QColor(0, 0, 255))});
+    FRules.append(
+        {QRegularExpression(QStringLiteral("//.*$")), Format(QColor(0, 0, 128), false, true)});
+    FComment = Format(QColor(0, 0, 128), false, true);
+}
+
+void TCFamilyHighlighter::highlightBlock(const QString& text) {
+    for (const TRule& rule : FRules) {
+        for (auto match = rule.pattern.globalMatch(text); match.hasNext();) {
+            const auto found = match.next();
+            setFormat(static_cast<int>(found.capturedStart()),
+                      static_cast<int>(found.capturedLength()), rule.format);
+        }
+    }
+    HighlightBlockComments(text);
+}
+
+void TCFamilyHighlighter::HighlightBlockComments(const QString& text) {
+    setCurrentBlockState(kOutsideComment);
+    bool continued = previousBlockState() == kInsideComment;
+    qsizetype start = continued ? 0 : text.indexOf(QStringLiteral("/*"));
+    while (start >= 0) {
+        // A comment carried over from the line before may close at once; an opened one
+        // needs its "*/" after the "/*".
+        const qsizetype end = text.indexOf(QStringLiteral("*/"), continued ? 0 : start + 2);
+        continued = false;
+        if (end < 0) {
+            setCurrentBlockState(kInsideComment);
+            setFormat(static_cast<int>(start), static_cast<int>(text.size() - start), FComment);
+            return;
+        }
+        setFormat(static_cast<int>(start), static_cast<int>(end + 2 - start), FComment);
+        start = text.indexOf(QStringLiteral("/*"), end + 2);
+    }
+}
+
+}  // namespace quenlox::app

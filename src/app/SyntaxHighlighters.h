@@ -1,0 +1,55 @@
+#pragma once
+// Syntax colouring of the editors: the BASIC styler of the formula editor and the
+// C-family styler of the four generated-code editors.
+
+#include <QList>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+namespace quenlox::app {
+
+/// Keywords bold navy, numbers fuchsia, strings blue, comments (' and REM) italic green,
+/// the formula's reserved variables bold maroon. Case-insensitive like the language.
+class TBasicHighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+  public:
+    explicit TBasicHighlighter(QTextDocument* document);
+
+  protected:
+    void highlightBlock(const QString& text) override;
+
+  private:
+    struct TRule {
+        QRegularExpression pattern;
+        QTextCharFormat format;
+    };
+    QList<TRule> FRules;
+    QTextCharFormat FComment;
+    QRegularExpression FCommentStart;
+};
+
+/// "//" and "/* */" comments italic navy, numbers bold fuchsia, keywords and braces bold,
+/// strings and preprocessor lines in colours of their own.
+class TCFamilyHighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+  public:
+    explicit TCFamilyHighlighter(QTextDocument* document);
+
+  protected:
+    void highlightBlock(const QString& text) override;
+
+  private:
+    struct TRule {
+        QRegularExpression pattern;
+        QTextCharFormat format;
+    };
+    void HighlightBlockComments(const QString& text);
+
+    QList<TRule> FRules;
+    QTextCharFormat FComment;
+};
+
+}  // namespace quenlox::app
