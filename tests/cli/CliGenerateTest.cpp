@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class CliFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("quenlox-cli-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
+
+    /// Runs quenlox-cli with the arguments; standard output and error go to files.
+    int Cli(const std::string& arguments) const {
+        return Run(std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" + Quoted("out.txt") +
+                   " 2>" + Quoted("err.txt"));
+    }
+    std::string Out() const { return Read(Path("out.txt")); }
+    std::string Err() const { return Read(Path("err.txt")); }
+
+    void WriteFormula(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+
+    fs::path folder;
+};
+
+constexpr const char* kCoefficients = "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7";
+
+TEST_F(CliFixture, GenerateWritesTheFourFilesAndNamesThem) {
+    ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("table") +
+                  " --csv " + Quoted("table.csv")),
+              0)
+        << Err();
+    EXPECT_EQ(Out(), Path("table.c") + "\n" + Path("table.h") + "\n" + Path("table.asm") + "\n" +
+                         Path("table.inc") + "\n");
+    const std::string header = Read(Path("table.h"));
+    EXPECT_NE(header.find("#define ResistanceLookupTable_SIZE      21\r\n"), std::string::npos);
+    EXPECT_NE(header.find("typedef QUENLOX_TYPE_BYTE ResistanceLookupTable_t;\r\n"),
+              std::string::npos);
+    EXPECT_NE(header.find("Part number: PART-NUM\r\n"), std::string::npos);
+    const std::string source = Read(Path("table.c"));
+    EXPECT_NE(source.find("#include \"table.h\"\r\n"), std::string::npos);
+    EXPECT_NE(source.find("       238,   234,   229,"), std::string::npos);
+    EXPECT_NE(Read(Path("table.asm")).find("  DB       238,     234,"), std::string::npos);
+    EXPECT_NE(Read(Path("table.inc")).find("ResistanceLookupTable_DBCOND  EQU  1\r\n"),
+              std::string::npos);
+    EXPECT_EQ(Read(Path("table.csv")).substr(0, 36), "\"Temp, C\",NADC Code\r\n-20.00,   238\r\n");
+}
+
+TEST_F(CliFixture, ErrorsAndUsage) {
+    EXPECT_EQ(Cli(std::string("generate ") + kCoefficients + " --templates " + Quoted("none") +
+                  " --out " + Quoted("t")),
+              1);
+    EXPECT_EQ(Err().rfind("Cannot open file \"" + Path("none") + "/ctemplate.c\". ", 0), 0u)
+        << Err();
+    EXPECT_FALSE(fs::exists(Path("t.c")));
+    EXPECT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("missing/t")), 1);
+    EXPECT_EQ(Err().rfind("Cannot create file \"" + Path("missing/t") + ".c\". ", 0), 0u) << Err();
+    EXPECT_EQ(Cli("generate --coefficients 1,2,0"), 1);
+    EXPECT_EQ(Err(), "Please enter all non-zero Steinhart-Hart coefficients.\n");
+    EXPECT_EQ(Cli("generate --bits 17"), 2);
+    EXPECT_EQ(Cli("frobnicate"), 2);
+    EXPECT_EQ(Cli("generate --help"), 0);
+    EXPECT_NE(Out().find("--part-number"), std::string::npos);
+}
+
+TEST_F(CliFixture, TableEvalAndResistance) {
+    ASSERT_EQ(Cli(std::string("table ") + kCoefficients + " --tmin=-20 --tmax 0 --step 10 --raw"),
+              0)
+        << Err();
+    EXPECT_EQ(Out().substr(0, 4), "-20,");
+    EXPECT_EQ(std::count(Out().begin(), Out().end(), '\n'), 3);
+    ASSERT_EQ(Cli("eval --rt 5000 --tk 25"), 0) << Err();
+    EXPECT_EQ(Out(), "127.5\n");
+    ASSERT_EQ(Cli(std::string("resistance ") + kCoefficients + " 25"), 0) << Err();
+    EXPECT_EQ(Out().substr(0, 8), "25,9876.");
+}
+
+/// One formula per element type; the range check picks the type from the codes at both
+/// ends of the sweep (-20 and 80 °C).
+struct ElementTypeCase {
+    const char* type;
+    const char* formula;
+    const char* adc;
+};
+
+const ElementTypeCase kElementTypes[] = {
+    {"CHAR", "NADC = Tk\n", "--bits 8 --signed"},
+    {"BYTE", "R1 = 5000\nK = Rt/(Rt + R1)\nNADC = NADCMax * K\n", "--bits 8"},
+    {"INT", "NADC = Tk * 100\n", "--bits 16 --signed"},
+    {"WORD", "R1 = 5000\nK = Rt/(Rt + R1)\nNADC = NADCMax * K\n", "--bits 16"},
+    {"LONG", "NADC = Tk * 1000\n", "--bits 16"},
+    {"DWORD", "NADC = 3000000000 + Tk\n", "--bits 16"},
+};
+
+TEST_F(CliFixture, GeneratedCCompilesForEveryElementType) {
+    for (const auto& c : kElementTypes) {
+        const std::string base = std::string("t_") + c.type;
+        WriteFormula(base + ".f", c.formula);
+        ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " " + c.adc + " --formula " +
+                      Quoted(base + ".f") + " --identifier T_" + c.type + " --out " + Quoted(base)),
+                  0)
+            << c.type << ": " << Err();
+        EXPECT_NE(Read(Path(base + ".h")).find(std::string("typedef QUENLOX_TYPE_") + c.type + " "),
+                  std::string::npos)
+            << c.type;
+        EXPECT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +
+                      Quoted(base + ".c") + " -o " + Quoted(base + ".o")),
+                  0)
+            << c.type;
+    }
+}
+
+constexpr const char* kDriver = R"(#include <stdio.h>
+#include "lookup.h"
+
+/* Every table code maps back to within half a step of a row holding that code. */
+int main(void)
+{
+    const float step = (float)T_TEMP_STEP;
+    const float half = (step < 0 ? -step : step) / 2;
+    int failures = 0;
+    size_t i, j;
+    for (i = 0; i < T_SIZE; ++i) {
+        const float t = T_Temperature((int32_t)T[i]);
+        int near = 0;
+        for (j = 0; j < T_SIZE; ++j) {
+            const float expected = (float)T_TEMP_MIN + (float)j * step;
+            const float d = t - expected;
+            if (T[j] == T[i] && (d < 0 ? -d : d) <= half + 1e-3f)
+                near = 1;
+        }
+        if (!near) {
+            printf("row %u: code %ld gives %f\n", (unsigned)i, (long)T[i], (double)t);
+            ++failures;
+        }
+    }
+    return failures != 0;
+}
+)";
+
+TEST_F(CliFixture, LookupFunctionInvertsTheTable) {
+    const char* sweeps[] = {"--bits 12", "--bits 10 --tmin 80 --tmax=-20 --step=-2.5",
+                            "--bits 8 --step 7"};
+    for (const char* sweep : sweeps) {
+        ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " " + sweep +
+                      " --identifier T --out " + Quoted("lookup")),
+                  0)
+            << sweep << ": " << Err();
+        std::ofstream(Path("driver.c")) << kDriver;
+        ASSERT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror " +
+                      Quoted("driver.c") + " " + Quoted("lookup.c") + " -o " + Quoted("driver")),
+                  0)
+            << sweep;
+        EXPECT_EQ(Run(Quoted("driver")), 0) << sweep;
+    }
+}
+
+}  // namespace

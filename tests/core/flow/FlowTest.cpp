@@ -1,0 +1,159 @@
+// Built once the formula evaluator's implementation is in the tree.
+#if __has_include("formula/FormulaEvaluator.cpp")
+#include "flow/Flow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "util/Error.h"
+
+namespace quenlox {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
+/// A flow on the road of the wizard: an NTC characteristic, page 2 entered.
+class FlowFixture : public ::testing::Test {
+  protected:
+    FlowFixture() : flow(QUENLOX_TEMPLATE_DIR) {
+        flow.SetCoefficientTexts("1.009249522e-3", "2.378405444e-4", "2.019202697e-7");
+        flow.WizardEnterParametersPagePage("PART-NUM");
+    }
+    void TearDown() override {
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
+    std::string TempFolder() {
+        folder = fs::temp_directory_path() /
+                 ("quenlox-flow-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(folder);
+        return folder.string() + "/";
+    }
+
+    TQuenloxFlow flow;
+    fs::path folder;
+};
+
+TEST_F(FlowFixture, DefaultRoadProducesTheTableAndTheFourTexts) {
+    std::vector<int> progress;
+    flow.WizardEnterParametersPageNextButtonClick([&](int p) { progress.push_back(p); });
+    EXPECT_EQ(flow.Configuration.ElementType, TCType::ctByte);
+    EXPECT_EQ(flow.RangeLabels().WarningText, std::string(27, ' '));
+    ASSERT_EQ(flow.Results().RowCount(), 21);
+    EXPECT_EQ(progress.back(), 95);
+    EXPECT_EQ(flow.Results().Cell(0, 1), "-20.00");
+    EXPECT_EQ(flow.Results().Cell(1, 1), "   238");
+    EXPECT_NE(flow.CSourceText().find("#include \"ADCLookUpTable.h\"\r\n"), std::string::npos);
+    EXPECT_NE(flow.CHeaderText().find("Part number: PART-NUM\r\n"), std::string::npos);
+    EXPECT_NE(flow.AsmSourceText().find("  DB       238,"), std::string::npos);
+    EXPECT_NE(flow.AsmIncludeText().find("EQU        21\r\n"), std::string::npos);
+}
+
+TEST_F(FlowFixture, PageEntriesShowTheConfiguration) {
+    flow.Characteristic.RadioGroupTemperatureUnitsClick(1);
+    flow.SetDecimalSeparator(',');
+    flow.EditTempResChange("-2.5");
+    const TParametersPageView view = flow.WizardEnterParametersPagePage("P1");
+    EXPECT_EQ(view.ResultTemperatureUnitsIndex, 1);
+    EXPECT_EQ(view.TempMinText, "-2,5");
+    EXPECT_EQ(view.TempStepText, "5");
+    EXPECT_EQ(view.ADCMaxText, "NADCMax: 255");
+    EXPECT_EQ(flow.Configuration.PartNumber, "P1");
+    const TGeneratePageView page3 = flow.WizardGenerateCodePagePage("/work/");
+    EXPECT_EQ(page3.BaseFileName, "/work/ADCLookUpTable");
+    EXPECT_EQ(page3.PartNumber, "P1");
+}
+
+TEST_F(FlowFixture, EditAndSelectorErrors) {
+    EXPECT_EQ(ErrorOf([&] { flow.EditTempStepChange("-"); }),
+              "'-' is not a valid floating point value");
+    EXPECT_EQ(flow.Configuration.TemperatureSteps, 5);
+    EXPECT_EQ(ErrorOf([&] { flow.ComboBoxResultTemperatureUnitsChange(2); }), "Unknown error");
+}
+
+TEST_F(FlowFixture, ChangeHandlersRegenerateTheirOutputs) {
+    flow.WizardEnterParametersPageNextButtonClick();
+    const TGeneratedTexts before = flow.GeneratedTexts();
+    flow.FilenameEditResultFileNameChange("D:\\work\\probe.txt");
+    EXPECT_NE(flow.CSourceText().find("#include \"probe.h\""), std::string::npos);
+    EXPECT_EQ(flow.CHeaderText(), before.CHeader);
+    EXPECT_EQ(flow.AsmSourceText(), before.AsmSource);
+    flow.LabeledEditIdentNameChange("Probe");
+    EXPECT_NE(flow.CHeaderText().find("extern const Probe_t Probe[Probe_SIZE];"),
+              std::string::npos);
+    EXPECT_NE(flow.AsmIncludeText().find("EXTERN  Probe"), std::string::npos);
+    EXPECT_NE(flow.CSourceText().find("const Probe_t Probe[Probe_SIZE]"), std::string::npos);
+}
+
+TEST_F(FlowFixture, MissingTemplateKeepsThePreviousText) {
+    flow.WizardEnterParametersPageNextButtonClick();
+    const TGeneratedTexts before = flow.GeneratedTexts();
+    flow.SetTemplateFolder("/nonexistent-quenlox");
+    EXPECT_EQ(ErrorOf([&] {
+                  flow.EditPartNumChange("NEW");
+              }).rfind("Cannot open file \"/nonexistent-quenlox/ctemplate.h\". ", 0),
+              0u);
+    EXPECT_EQ(flow.Configuration.PartNumber, "NEW");
+    EXPECT_EQ(flow.CHeaderText(), before.CHeader);
+    EXPECT_EQ(flow.CSourceText(), before.CSource);
+}
+
+TEST_F(FlowFixture, PeakInTheMiddleWidensTheElementType) {
+    flow.SetFormulaText("NADC = 10 + 990 * (1 - ((Tk - 30) / 50) * ((Tk - 30) / 50))\n");
+    flow.ComboBoxADCSettingsChange(10, 0);                      // 16-bit unsigned
+    EXPECT_EQ(flow.Configuration.ElementType, TCType::ctChar);  // from the ends: 10 and 10
+    flow.WizardEnterParametersPageNextButtonClick();
+    EXPECT_EQ(flow.RangeLabels().NadcMaxText, "Nadc Max = 10");
+    EXPECT_EQ(flow.Configuration.ElementType, TCType::ctInt);
+    EXPECT_EQ(flow.Results().Cell(1, 11), "  1000");
+    EXPECT_NE(flow.CHeaderText().find("QUENLOX_TYPE_INT "), std::string::npos);
+}
+
+TEST_F(FlowFixture, CheckSyntaxRunsOnSampleValuesBeforeAnySweep) {
+    EXPECT_EQ(flow.CheckSyntaxExecute(), "Formula syntax is correct");
+    flow.SetFormulaText("X = 1\n");
+    EXPECT_EQ(ErrorOf([&] { flow.CheckSyntaxExecute(); }),
+              "Can't calculate formula, please check it correctness");
+}
+
+TEST_F(FlowFixture, PresetsAndSave) {
+    const std::string dir = TempFolder();
+    flow.SaveAsPreset(dir + "formula.f");
+    flow.NewPreset();
+    EXPECT_TRUE(flow.FormulaLines().empty());
+    flow.LoadPreset(dir + "formula.f");
+    EXPECT_EQ(flow.FormulaLines(), kStartFormulaLines);
+
+    flow.WizardEnterParametersPageNextButtonClick();
+    flow.FilenameEditResultFileNameChange(dir + "out");
+    std::string remembered = "unset";
+    const TSaveResult saved =
+        flow.SaveAllGeneratedCodeExecute([&](const std::string& f) { remembered = f; });
+    EXPECT_EQ(remembered, dir);
+    EXPECT_EQ(saved.Message.rfind("Files: \n " + dir + "out.asm ,\n", 0), 0u);
+    EXPECT_TRUE(fs::exists(dir + "out.inc"));
+    flow.SaveResGrid(dir + "thermistor.csv");
+    EXPECT_EQ(fs::file_size(dir + "thermistor.csv"), 21u + 21 * 15);
+
+    flow.FilenameEditResultFileNameChange(dir + "missing/out");
+    remembered = "unset";
+    EXPECT_THROW(flow.SaveAllGeneratedCodeExecute([&](const std::string& f) { remembered = f; }),
+                 Error);
+    EXPECT_EQ(remembered, dir + "missing/");
+}
+
+}  // namespace
+}  // namespace quenlox
+#endif
