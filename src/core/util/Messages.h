@@ -71,6 +71,44 @@ inline constexpr std::string_view kTempFahrenheitTitle = "Temp, F";
 inline constexpr std::string_view kResistanceTitle = "Resistance, Ohm";
 inline constexpr std::string_view kResistanceKOhmTitle = "Resistance, kOhm";
 
+// Script engine: compile errors (shown with " at line:column") and run-time errors.
+inline constexpr std::string_view kScriptExpectedFormat = "Expected %s";
+inline constexpr std::string_view kScriptExpectedToCloseFormat = "Expected %s (to close %s at line %d)";
+inline constexpr std::string_view kScriptUnexpectedFormat = "Unexpected %s";
+inline constexpr std::string_view kScriptUnexpectedCharacterFormat = "Unexpected character '%s'";
+inline constexpr std::string_view kScriptUnterminatedString = "Unterminated string";
+inline constexpr std::string_view kScriptInvalidNumberFormat = "Invalid number %s";
+inline constexpr std::string_view kScriptNextMismatchFormat = "NEXT %s does not match FOR %s";
+inline constexpr std::string_view kScriptOutsideFormat = "%s outside %s";
+inline constexpr std::string_view kScriptDuplicateFormat = "Duplicate declaration of %s";
+inline constexpr std::string_view kScriptUnknownTypeFormat = "Unknown type %s";
+inline constexpr std::string_view kScriptUnknownSyntaxTypeFormat = "Unknown syntax type %s";
+inline constexpr std::string_view kScriptTooDeep = "Statements or expressions nested too deeply";
+inline constexpr std::string_view kScriptTooLong = "Script text too long";
+inline constexpr std::string_view kScriptTooManyArguments = "Too many arguments";
+inline constexpr std::string_view kScriptDivisionByZero = "Division by zero";
+inline constexpr std::string_view kScriptUnknownFunctionFormat = "Unknown function %s";
+inline constexpr std::string_view kScriptUnknownIdentifierFormat = "Unknown identifier %s";
+inline constexpr std::string_view kScriptNoValueFormat = "Variable %s has no value";
+inline constexpr std::string_view kScriptNoResultFormat = "Function %s returned no value";
+inline constexpr std::string_view kScriptSubHasNoValueFormat = "SUB %s has no value";
+inline constexpr std::string_view kScriptCannotAssignFormat = "Cannot assign to %s";
+inline constexpr std::string_view kScriptArgumentCountFormat = "Wrong number of arguments for %s";
+inline constexpr std::string_view kScriptTypeMismatch = "Type mismatch";
+inline constexpr std::string_view kScriptNotArrayFormat = "%s is not an array";
+inline constexpr std::string_view kScriptArrayNeedsIndexFormat = "Array %s needs an index";
+inline constexpr std::string_view kScriptIndexOutOfRangeFormat = "Index out of range for %s";
+inline constexpr std::string_view kScriptArraySize = "Invalid array size";
+inline constexpr std::string_view kScriptZeroStep = "FOR step is zero";
+inline constexpr std::string_view kScriptStringTooLong = "String too long";
+inline constexpr std::string_view kScriptStepLimit =
+    "The script ran too long (endless loop?) and was stopped";
+inline constexpr std::string_view kScriptCallDepth =
+    "Routines called too deeply (endless recursion?)";
+inline constexpr std::string_view kScriptNotValidIntegerFormat = "'%s' is not a valid integer value";
+inline constexpr std::string_view kScriptNotCompiled = "The script is not compiled";
+inline constexpr std::string_view kScriptBadFormatFormat = "Format '%s' invalid or incompatible with argument";
+
 // Filled messages.
 std::string FormatNotValidFloat(std::string_view text);
 std::string FormatIncorrectCell(int column, int row);

@@ -1,0 +1,56 @@
+#pragma once
+// The formula evaluator: runs the user's BASIC formula for one resistance and temperature
+// and returns the ADC code it leaves in Nadc.
+//
+// Every call clears the engine, sets the text, the global library and the syntax type,
+// adds Rt, Tk, NADCMin, NADCMax and one variable per coefficient (in index order, named
+// by the coefficient), compiles, runs and reads Nadc. The engine reuses its compiled form
+// while the text is unchanged; a call behaves as if the text were compiled anew, and no
+// variable the script created survives into the next call.
+// Not re-entrant: one engine, used by one call at a time.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Configuration.h"
+#include "model/Thermistor.h"
+#include "script/ScriptEngine.h"
+
+namespace quenlox {
+
+/// The start formula: four lines, the last one empty.
+extern const std::vector<std::string> kStartFormulaLines;
+
+class TFormulaEvaluator {
+  public:
+    /// Reads the coefficients (names and values, index order) and the ADC settings
+    /// (ADCBits(), ADCSigned() -> ADCCodeRange) from the configuration at every call; does not own
+    /// it.
+    explicit TFormulaEvaluator(const TThermistorConfiguration& configuration);
+    void SetFormulaLines(std::vector<std::string> lines);
+    /// The editor's whole text; lines split at CR LF, lone CR or LF.
+    void SetFormulaText(std::string_view text);
+    const std::vector<std::string>& FormulaLines() const;
+    /// ShowMessage(text) in a formula calls this; without a handler the text is dropped.
+    void SetMessageHandler(std::function<void(const std::string&)> handler);
+    /// Runs the formula once; returns Nadc unrounded. Raises quenlox::Error with
+    /// "<message> at <line:column>" on a compile error, the run-time error's own message,
+    /// or "Can't calculate formula, please check it correctness".
+    /// Rt, Tk and the coefficients reach the script as doubles, and Nadc is read as a double.
+    long double EvaluateFormula(long double Rt, long double Tk);
+    /// A callback bound to this evaluator, for TThermistor's CodeFunction.
+    TCodeFunction AsCodeFunction();
+
+  private:
+    const TThermistorConfiguration& FConfiguration;
+    std::vector<std::string> FLines;
+    script::TScriptEngine FEngine;
+};
+
+/// Lines of an editor text: split at CR LF, lone CR or LF; a text ending in a line end
+/// ends with an empty line.
+std::vector<std::string> SplitFormulaText(std::string_view text);
+
+}  // namespace quenlox

@@ -1,0 +1,493 @@
+#include "script/Interpreter.h"
+
+#include <cmath>
+#include <limits>
+
+#include "script/Limits.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/Rounding.h"
+
+namespace quenlox::script {
+namespace {
+
+[[noreturn]] void Fail(std::string_view message) {
+    throw Error(std::string(message));
+}
+[[noreturn]] void FailNamed(std::string_view format, std::string_view name) {
+    throw Error(msg::FillFields(format, {name}));
+}
+
+long double Finite(long double value) {
+    if (!std::isfinite(value))
+        CheckFinite(value);
+    return value;
+}
+
+std::int64_t Integral(long double value) {
+    return RoundToInt64(value);
+}
+
+int Compare(const TValue& left, const TValue& right) {
+    if (left.IsNumber() && right.IsNumber())
+        return left.AsNumber() < right.AsNumber() ? -1
+                                                  : (left.AsNumber() > right.AsNumber() ? 1 : 0);
+    if (left.IsString() && right.IsString()) {
+        const int order = left.AsString().compare(right.AsString());
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    if (left.IsBoolean() && right.IsBoolean())
+        return static_cast<int>(left.AsBoolean()) - static_cast<int>(right.AsBoolean());
+    Fail(msg::kScriptTypeMismatch);
+}
+
+bool IsComparison(TOperator op) {
+    return op >= TOperator::opEqual && op <= TOperator::opGreaterEqual;
+}
+
+TValue ApplyComparison(TOperator op, const TValue& left, const TValue& right) {
+    const int order = Compare(left, right);
+    switch (op) {
+        case TOperator::opEqual:
+            return TValue::Boolean(order == 0);
+        case TOperator::opNotEqual:
+            return TValue::Boolean(order != 0);
+        case TOperator::opLess:
+            return TValue::Boolean(order < 0);
+        case TOperator::opGreater:
+            return TValue::Boolean(order > 0);
+        case TOperator::opLessEqual:
+            return TValue::Boolean(order <= 0);
+        default:
+            return TValue::Boolean(order >= 0);
+    }
+}
+
+TValue ApplyNumbers(TOperator op, long double a, long double b) {
+    switch (op) {
+        case TOperator::opAdd:
+            return TValue::Number(Finite(a + b));
+        case TOperator::opSubtract:
+            return TValue::Number(Finite(a - b));
+        case TOperator::opMultiply:
+            return TValue::Number(Finite(a * b));
+        case TOperator::opDivide:
+            if (b == 0)
+                Fail(msg::kScriptDivisionByZero);
+            return TValue::Number(Finite(a / b));
+        case TOperator::opIntDivide:
+        case TOperator::opMod: {
+            const std::int64_t x = Integral(a);
+            const std::int64_t y = Integral(b);
+            if (y == 0)
+                Fail(msg::kScriptDivisionByZero);
+            if (y == -1)  // INT64_MIN / -1 does not fit
+                return TValue::Number(op == TOperator::opMod ? 0 : -static_cast<long double>(x));
+            return TValue::Number(static_cast<long double>(op == TOperator::opMod ? x % y : x / y));
+        }
+        case TOperator::opAnd:
+            return TValue::Number(static_cast<long double>(Integral(a) & Integral(b)));
+        case TOperator::opOr:
+            return TValue::Number(static_cast<long double>(Integral(a) | Integral(b)));
+        case TOperator::opXor:
+            return TValue::Number(static_cast<long double>(Integral(a) ^ Integral(b)));
+        default:
+            return ApplyComparison(op, TValue::Number(a), TValue::Number(b));
+    }
+}
+
+TValue Concatenate(const TValue& left, const TValue& right) {
+    std::string text = ValueToText(left);
+    const std::string tail = ValueToText(right);
+    if (text.size() + tail.size() > kMaxStringLength)
+        Fail(msg::kScriptStringTooLong);
+    text += tail;
+    return TValue::String(std::move(text));
+}
+
+}  // namespace
+
+TValue ApplyBinary(TOperator op, const TValue& left, const TValue& right) {
+    if (left.IsNumber() && right.IsNumber()) {
+        if (op == TOperator::opConcat)
+            return Concatenate(left, right);
+        return ApplyNumbers(op, left.AsNumber(), right.AsNumber());
+    }
+    if (op == TOperator::opConcat)
+        return Concatenate(left, right);
+    if (IsComparison(op))
+        return ApplyComparison(op, left, right);
+    if (op == TOperator::opAdd && left.IsString() && right.IsString())
+        return Concatenate(left, right);
+    if (left.IsBoolean() && right.IsBoolean()) {
+        const bool a = left.AsBoolean();
+        const bool b = right.AsBoolean();
+        if (op == TOperator::opAnd)
+            return TValue::Boolean(a && b);
+        if (op == TOperator::opOr)
+            return TValue::Boolean(a || b);
+        if (op == TOperator::opXor)
+            return TValue::Boolean(a != b);
+    }
+    Fail(msg::kScriptTypeMismatch);
+}
+
+void TInterpreter::Run(const TProgram& program, std::vector<TValue>& globals,
+                       TCallContext& context) {
+    FProgram = &program;
+    FGlobals = &globals;
+    FContext = &context;
+    FStack.clear();
+    FBase = 0;
+    FRoutine = nullptr;
+    FFlowLoop = nullptr;
+    FCurrent = nullptr;
+    FSteps = 0;
+    FCallDepth = 0;
+    char marker = 0;
+    FStackStart = reinterpret_cast<std::uintptr_t>(&marker);
+    ExecuteBlock(program.Main);
+}
+
+void TInterpreter::CountStep() {
+    if (++FSteps > kMaxSteps)
+        Fail(msg::kScriptStepLimit);
+}
+
+// Statements.
+
+TInterpreter::TFlow TInterpreter::ExecuteBlock(const TBlock& block) {
+    for (const auto& stmt : block) {
+        const TFlow flow = Execute(*stmt);
+        if (flow != TFlow::fNormal)
+            return flow;
+    }
+    return TFlow::fNormal;
+}
+
+TInterpreter::TFlow TInterpreter::Execute(const TStmt& stmt) {
+    CountStep();
+    FCurrent = &stmt;
+    switch (stmt.Kind) {
+        case TStmtKind::skAssign:
+            ExecuteAssign(stmt);
+            return TFlow::fNormal;
+        case TStmtKind::skCall:
+            if (stmt.Value->Kind == TExprKind::ekCallRoutine)
+                CallRoutine(*stmt.Value, false);
+            else
+                Evaluate(*stmt.Value);
+            return TFlow::fNormal;
+        case TStmtKind::skDim:
+            ExecuteDim(stmt);
+            return TFlow::fNormal;
+        case TStmtKind::skIf:
+            return ExecuteIf(stmt);
+        case TStmtKind::skFor:
+            return ExecuteFor(stmt);
+        case TStmtKind::skWhile:
+        case TStmtKind::skDo:
+            return ExecuteDo(stmt);
+        case TStmtKind::skSelect:
+            return ExecuteSelect(stmt);
+        case TStmtKind::skBreak:
+            FFlowLoop = stmt.Loop;
+            return TFlow::fBreak;
+        case TStmtKind::skContinue:
+            FFlowLoop = stmt.Loop;
+            return TFlow::fContinue;
+        case TStmtKind::skReturn:
+            return ExecuteReturn(stmt);
+    }
+    return TFlow::fNormal;
+}
+
+void TInterpreter::ExecuteAssign(const TStmt& stmt) {
+    TValue value = Evaluate(*stmt.Value);
+    // Taken after the value: evaluating it may call routines and move the frames.
+    TValue& slot = stmt.Target->HasParentheses ? Element(*stmt.Target) : Variable(*stmt.Target);
+    if (stmt.Op != TOperator::opNone) {
+        if (slot.IsNull())
+            FailNamed(msg::kScriptNoValueFormat, stmt.Target->Name);
+        if (slot.IsArray())
+            FailNamed(msg::kScriptArrayNeedsIndexFormat, stmt.Target->Name);
+        value = ApplyBinary(stmt.Op, slot, value);
+    }
+    slot = std::move(value);
+}
+
+void TInterpreter::ExecuteDim(const TStmt& stmt) {
+    for (const TDimItem& item : stmt.Dims) {
+        TValue initial = item.Value ? Evaluate(*item.Value) : item.Initial;
+        if (item.Bounds.empty()) {
+            Variable(*item.Target) = std::move(initial);
+            continue;
+        }
+        auto array = std::make_shared<TArray>();
+        std::int64_t count = 1;
+        for (const auto& boundExpr : item.Bounds) {
+            const std::int64_t bound = Integral(NumberOf(Evaluate(*boundExpr)));
+            if (bound < 0 || bound >= kMaxArrayElements || (bound + 1) * count > kMaxArrayElements)
+                Fail(msg::kScriptArraySize);
+            count *= bound + 1;
+            array->Bounds.push_back(bound);
+        }
+        array->Items.assign(static_cast<std::size_t>(count), initial);
+        Variable(*item.Target) = TValue::Array(std::move(array));
+    }
+}
+
+TInterpreter::TFlow TInterpreter::ExecuteIf(const TStmt& stmt) {
+    for (const TBranch& branch : stmt.Branches)
+        if (IsTrue(Evaluate(*branch.Condition)))
+            return ExecuteBlock(branch.Body);
+    return ExecuteBlock(stmt.ElseBody);
+}
+
+bool TInterpreter::LeavesLoop(const TStmt& loop, TFlow& flow) const {
+    if (flow == TFlow::fNormal)
+        return false;
+    if ((flow == TFlow::fBreak || flow == TFlow::fContinue) && FFlowLoop == &loop) {
+        const bool leave = flow == TFlow::fBreak;
+        flow = TFlow::fNormal;
+        return leave;
+    }
+    return true;
+}
+
+TInterpreter::TFlow TInterpreter::ExecuteFor(const TStmt& stmt) {
+    const TValue start = Evaluate(*stmt.Value);
+    const long double limit = NumberOf(Evaluate(*stmt.Limit));
+    const long double step = stmt.Step ? NumberOf(Evaluate(*stmt.Step)) : 1;
+    NumberOf(start);
+    if (step == 0)
+        Fail(msg::kScriptZeroStep);
+    Assign(*stmt.Target, start);
+    for (;;) {
+        CountStep();
+        const long double current = NumberOf(Read(*stmt.Target));
+        if (step > 0 ? current > limit : current < limit)
+            return TFlow::fNormal;
+        TFlow flow = ExecuteBlock(stmt.Body);
+        if (LeavesLoop(stmt, flow))
+            return flow;
+        Assign(*stmt.Target, TValue::Number(Finite(NumberOf(Read(*stmt.Target)) + step)));
+    }
+}
+
+TInterpreter::TFlow TInterpreter::ExecuteDo(const TStmt& stmt) {
+    for (;;) {
+        CountStep();
+        if (stmt.PreCondition && IsTrue(Evaluate(*stmt.PreCondition)) == stmt.PreUntil)
+            return TFlow::fNormal;
+        TFlow flow = ExecuteBlock(stmt.Body);
+        if (LeavesLoop(stmt, flow))
+            return flow;
+        if (stmt.PostCondition && IsTrue(Evaluate(*stmt.PostCondition)) == stmt.PostUntil)
+            return TFlow::fNormal;
+    }
+}
+
+TInterpreter::TFlow TInterpreter::ExecuteSelect(const TStmt& stmt) {
+    const TValue subject = Evaluate(*stmt.Value);
+    for (const TBranch& clause : stmt.Branches) {
+        for (const TCaseTest& test : clause.Tests) {
+            const TValue low = Evaluate(*test.Low);
+            bool matches = false;
+            if (test.High) {
+                const TValue high = Evaluate(*test.High);
+                matches = Compare(low, subject) <= 0 && Compare(subject, high) <= 0;
+            } else {
+                matches = ApplyComparison(test.Op, subject, low).AsBoolean();
+            }
+            if (matches)
+                return ExecuteBlock(clause.Body);
+        }
+    }
+    return ExecuteBlock(stmt.ElseBody);
+}
+
+TInterpreter::TFlow TInterpreter::ExecuteReturn(const TStmt& stmt) {
+    if (stmt.Value) {
+        TValue result = Evaluate(*stmt.Value);
+        FStack[FBase + static_cast<std::size_t>(FRoutine->ResultSlot)] = std::move(result);
+    }
+    return TFlow::fReturn;
+}
+
+// Variables.
+
+TValue& TInterpreter::Variable(const TExpr& name) {
+    switch (name.Kind) {
+        case TExprKind::ekGlobal:
+            return (*FGlobals)[static_cast<std::size_t>(name.Slot)];
+        case TExprKind::ekLocal:
+            return FStack[FBase + static_cast<std::size_t>(name.Slot)];
+        case TExprKind::ekRoutineTarget:
+        case TExprKind::ekCallRoutine:
+        case TExprKind::ekCallLibrary:
+            FailNamed(msg::kScriptCannotAssignFormat, name.Name);
+        default:
+            FailNamed(msg::kScriptUnknownIdentifierFormat, name.Name);
+    }
+}
+
+const TValue& TInterpreter::Read(const TExpr& name) {
+    const TValue& value = Variable(name);
+    if (value.IsNull())
+        FailNamed(msg::kScriptNoValueFormat, name.Name);
+    if (value.IsArray())
+        FailNamed(msg::kScriptArrayNeedsIndexFormat, name.Name);
+    return value;
+}
+
+TValue& TInterpreter::Element(const TExpr& indexed) {
+    if (indexed.Kind == TExprKind::ekRoutineTarget)
+        FailNamed(msg::kScriptCannotAssignFormat, indexed.Name);
+    if (indexed.Kind != TExprKind::ekIndexGlobal && indexed.Kind != TExprKind::ekIndexLocal)
+        FailNamed(msg::kScriptUnknownIdentifierFormat, indexed.Name);
+    // Indices first: evaluating them may call routines and move the frames.
+    std::int64_t indices[kMaxArguments];
+    const std::size_t count = indexed.Args.size();
+    for (std::size_t i = 0; i < count; ++i)
+        indices[i] = Integral(NumberOf(Evaluate(*indexed.Args[i])));
+    const TValue& holder = indexed.Kind == TExprKind::ekIndexGlobal
+                               ? (*FGlobals)[static_cast<std::size_t>(indexed.Slot)]
+                               : FStack[FBase + static_cast<std::size_t>(indexed.Slot)];
+    TArray* array = holder.AsArray();
+    if (array == nullptr)
+        FailNamed(msg::kScriptNotArrayFormat, indexed.Name);
+    if (count != array->Bounds.size())
+        FailNamed(msg::kScriptIndexOutOfRangeFormat, indexed.Name);
+    std::int64_t offset = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (indices[i] < 0 || indices[i] > array->Bounds[i])
+            FailNamed(msg::kScriptIndexOutOfRangeFormat, indexed.Name);
+        offset = offset * (array->Bounds[i] + 1) + indices[i];
+    }
+    return array->Items[static_cast<std::size_t>(offset)];
+}
+
+void TInterpreter::Assign(const TExpr& target, TValue value) {
+    if (target.HasParentheses)
+        Element(target) = std::move(value);
+    else
+        Variable(target) = std::move(value);
+}
+
+// Expressions.
+
+TValue TInterpreter::Evaluate(const TExpr& expr) {
+    switch (expr.Kind) {
+        case TExprKind::ekConstant:
+            return expr.Constant;
+        case TExprKind::ekGlobal:
+        case TExprKind::ekLocal:
+            return Read(expr);
+        case TExprKind::ekIndexGlobal:
+        case TExprKind::ekIndexLocal: {
+            const TValue& element = Element(expr);
+            if (element.IsNull())
+                FailNamed(msg::kScriptNoValueFormat, expr.Name);
+            return element;
+        }
+        case TExprKind::ekCallRoutine:
+            return CallRoutine(expr, true);
+        case TExprKind::ekCallLibrary:
+            return CallLibrary(expr);
+        case TExprKind::ekUnknownFunction:
+            FailNamed(msg::kScriptUnknownFunctionFormat, expr.Name);
+        case TExprKind::ekUnary:
+            return EvaluateUnary(expr);
+        case TExprKind::ekBinary: {
+            const TValue left = Evaluate(*expr.Left);
+            const TValue right = Evaluate(*expr.Right);
+            if (left.IsNumber() && right.IsNumber() && expr.Op != TOperator::opConcat)
+                return ApplyNumbers(expr.Op, left.AsNumber(), right.AsNumber());
+            return ApplyBinary(expr.Op, left, right);
+        }
+        default:
+            FailNamed(msg::kScriptUnknownIdentifierFormat, expr.Name);
+    }
+}
+
+TValue TInterpreter::EvaluateUnary(const TExpr& expr) {
+    const TValue operand = Evaluate(*expr.Left);
+    if (expr.Op == TOperator::opNegate) {
+        if (!operand.IsNumber())
+            Fail(msg::kScriptTypeMismatch);
+        return TValue::Number(-operand.AsNumber());
+    }
+    if (operand.IsBoolean())
+        return TValue::Boolean(!operand.AsBoolean());
+    if (operand.IsNumber())
+        return TValue::Number(static_cast<long double>(~Integral(operand.AsNumber())));
+    Fail(msg::kScriptTypeMismatch);
+}
+
+bool TInterpreter::IsTrue(const TValue& value) const {
+    if (value.IsBoolean() || value.IsNumber())
+        return value.AsNumber() != 0;
+    Fail(msg::kScriptTypeMismatch);
+}
+
+long double TInterpreter::NumberOf(const TValue& value) const {
+    if (!value.IsNumber())
+        Fail(msg::kScriptTypeMismatch);
+    return value.AsNumber();
+}
+
+TValue TInterpreter::CallRoutine(const TExpr& call, bool resultUsed) {
+    const TRoutine& routine = *call.Routine;
+    if (call.Args.size() != routine.Parameters.size())
+        FailNamed(msg::kScriptArgumentCountFormat, routine.Name);
+    char marker = 0;
+    const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&marker);
+    const std::uintptr_t used = FStackStart > here ? FStackStart - here : here - FStackStart;
+    if (FCallDepth >= kMaxCallDepth || used > kMaxNativeStack)
+        Fail(msg::kScriptCallDepth);
+    const std::size_t base = FStack.size();
+    for (const auto& arg : call.Args) {
+        TValue value = Evaluate(*arg);
+        FStack.push_back(std::move(value));
+    }
+    FStack.resize(base + static_cast<std::size_t>(routine.FrameSize));
+    const std::size_t callerBase = FBase;
+    const TRoutine* caller = FRoutine;
+    const TStmt* callerStatement = FCurrent;
+    FBase = base;
+    FRoutine = &routine;
+    ++FCallDepth;
+    ExecuteBlock(routine.Body);
+    --FCallDepth;
+    TValue result = routine.IsFunction
+                        ? std::move(FStack[base + static_cast<std::size_t>(routine.ResultSlot)])
+                        : TValue();
+    FStack.resize(base);
+    FBase = callerBase;
+    FRoutine = caller;
+    FCurrent = callerStatement;
+    if (resultUsed && !routine.IsFunction)
+        FailNamed(msg::kScriptSubHasNoValueFormat, routine.Name);
+    if (resultUsed && result.IsNull())
+        FailNamed(msg::kScriptNoResultFormat, routine.Name);
+    return result;
+}
+
+TValue TInterpreter::CallLibrary(const TExpr& call) {
+    const TLibraryFunction& function = *call.Function;
+    const int count = static_cast<int>(call.Args.size());
+    if (count < function.MinArguments ||
+        (function.MaxArguments >= 0 && count > function.MaxArguments))
+        FailNamed(msg::kScriptArgumentCountFormat, function.Name);
+    const std::size_t base = FStack.size();
+    for (const auto& arg : call.Args) {
+        TValue value = Evaluate(*arg);
+        FStack.push_back(std::move(value));
+    }
+    TValue result = function.Routine(count == 0 ? nullptr : &FStack[base], count, *FContext);
+    FStack.resize(base);
+    return result;
+}
+
+}  // namespace quenlox::script

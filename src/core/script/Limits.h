@@ -1,0 +1,29 @@
+#pragma once
+// Bounds every compile and run stays within, so that no text makes the engine hang,
+// exhaust memory or overflow the native stack.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quenlox::script {
+
+/// Characters of script text accepted by the compiler.
+inline constexpr std::size_t kMaxTextLength = 1'000'000;
+/// Nesting of blocks, parentheses and unary operators the parser follows.
+inline constexpr int kMaxNesting = 200;
+/// Height of one expression tree (long operator chains nest to the left).
+inline constexpr int kMaxExpressionHeight = 1000;
+/// Arguments of one call.
+inline constexpr int kMaxArguments = 64;
+/// Statements and loop tests executed by one run: about 0.1 s, far beyond a formula.
+inline constexpr std::int64_t kMaxSteps = 10'000'000;
+/// Nested calls of script routines in one run.
+inline constexpr int kMaxCallDepth = 2000;
+/// Native stack one run may use below its entry, whatever the call depth.
+inline constexpr std::size_t kMaxNativeStack = 4u << 20;
+/// Characters of one string value.
+inline constexpr std::size_t kMaxStringLength = 1u << 20;
+/// Elements of one array.
+inline constexpr std::int64_t kMaxArrayElements = 1'000'000;
+
+}  // namespace quenlox::script

@@ -1,0 +1,716 @@
+#include "script/Parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "script/Limits.h"
+#include "util/Messages.h"
+
+namespace quenlox::script {
+namespace {
+
+using K = TTokenKind;
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+/// Binary operators from the lowest level (1) to the highest (3).
+struct TBinaryOperator {
+    TTokenKind Token;
+    TOperator Op;
+    int Level;
+};
+constexpr int kComparisonLevel = 1;
+constexpr int kAdditiveLevel = 2;
+constexpr int kMultiplicativeLevel = 3;
+constexpr std::array<TBinaryOperator, 16> kBinaryOperators = {{
+    {K::tkEqual, TOperator::opEqual, kComparisonLevel},
+    {K::tkNotEqual, TOperator::opNotEqual, kComparisonLevel},
+    {K::tkLess, TOperator::opLess, kComparisonLevel},
+    {K::tkGreater, TOperator::opGreater, kComparisonLevel},
+    {K::tkLessEqual, TOperator::opLessEqual, kComparisonLevel},
+    {K::tkGreaterEqual, TOperator::opGreaterEqual, kComparisonLevel},
+    {K::tkPlus, TOperator::opAdd, kAdditiveLevel},
+    {K::tkMinus, TOperator::opSubtract, kAdditiveLevel},
+    {K::tkAmpersand, TOperator::opConcat, kAdditiveLevel},
+    {K::tkOr, TOperator::opOr, kAdditiveLevel},
+    {K::tkXor, TOperator::opXor, kAdditiveLevel},
+    {K::tkStar, TOperator::opMultiply, kMultiplicativeLevel},
+    {K::tkSlash, TOperator::opDivide, kMultiplicativeLevel},
+    {K::tkBackslash, TOperator::opIntDivide, kMultiplicativeLevel},
+    {K::tkMod, TOperator::opMod, kMultiplicativeLevel},
+    {K::tkAnd, TOperator::opAnd, kMultiplicativeLevel},
+}};
+
+const TBinaryOperator* FindBinaryOperator(TTokenKind kind) {
+    for (const TBinaryOperator& op : kBinaryOperators)
+        if (op.Token == kind)
+            return &op;
+    return nullptr;
+}
+
+TOperator CompoundOperator(TTokenKind kind) {
+    switch (kind) {
+        case K::tkPlusAssign:
+            return TOperator::opAdd;
+        case K::tkMinusAssign:
+            return TOperator::opSubtract;
+        case K::tkStarAssign:
+            return TOperator::opMultiply;
+        case K::tkSlashAssign:
+            return TOperator::opDivide;
+        default:
+            return TOperator::opNone;
+    }
+}
+
+bool IsBlockEnd(TTokenKind kind) {
+    switch (kind) {
+        case K::tkEof:
+        case K::tkEnd:
+        case K::tkElse:
+        case K::tkElseIf:
+        case K::tkCase:
+        case K::tkNext:
+        case K::tkWend:
+        case K::tkLoop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsSeparator(TTokenKind kind) {
+    return kind == K::tkNewline || kind == K::tkColon;
+}
+
+struct TLoopEntry {
+    TTokenKind Keyword;  // tkFor, tkDo, tkWhile
+    const TStmt* Statement;
+};
+
+class TBasicParser {
+  public:
+    explicit TBasicParser(const std::vector<std::string>& lines) : FTokens(Tokenize(lines)) {}
+
+    /* program -> { statement | subdef | functiondef } EOF */
+    TProgram ParseProgram() {
+        TProgram program;
+        for (;;) {
+            SkipSeparators();
+            if (At(K::tkEof))
+                break;
+            if (At(K::tkSub) || At(K::tkFunction)) {
+                program.Routines.push_back(ParseRoutine());
+            } else if (IsBlockEnd(Current().Kind)) {
+                FailUnexpected();
+            } else {
+                program.Main.push_back(ParseStatement());
+            }
+            ExpectEndOfStatement();
+        }
+        return program;
+    }
+
+  private:
+    // Tokens.
+    const TToken& Current() const { return FTokens[FPos]; }
+    const TToken& Peek(std::size_t ahead = 1) const {
+        return FTokens[std::min(FPos + ahead, FTokens.size() - 1)];
+    }
+    bool At(TTokenKind kind) const { return Current().Kind == kind; }
+    const TToken& Advance() {
+        const TToken& token = FTokens[FPos];
+        if (FPos + 1 < FTokens.size())
+            ++FPos;
+        return token;
+    }
+    bool Match(TTokenKind kind) {
+        if (!At(kind))
+            return false;
+        Advance();
+        return true;
+    }
+    const TToken& Expect(TTokenKind kind) {
+        if (!At(kind))
+            FailExpected(TokenKindName(kind));
+        return Advance();
+    }
+    void SkipSeparators() {
+        while (IsSeparator(Current().Kind)) Advance();
+    }
+    bool AtEndOfStatement() const {
+        return IsSeparator(Current().Kind) || At(K::tkEof) || At(K::tkElse);
+    }
+    void ExpectEndOfStatement() {
+        if (!AtEndOfStatement())
+            FailExpected("end of statement");
+    }
+
+    // Errors.
+    [[noreturn]] void Fail(std::string message) const {
+        throw TCompileFailure{std::move(message), Current().Line, Current().Column};
+    }
+    [[noreturn]] void FailExpected(std::string_view what) const {
+        Fail(msg::FillFields(msg::kScriptExpectedFormat, {what}));
+    }
+    [[noreturn]] void FailUnexpected() const {
+        Fail(msg::FillFields(msg::kScriptUnexpectedFormat, {TokenDescription(Current())}));
+    }
+    [[noreturn]] void FailUnclosed(std::string_view closer, std::string_view opener,
+                                   int line) const {
+        Fail(msg::FillFields(msg::kScriptExpectedToCloseFormat,
+                             {closer, opener, std::to_string(line)}));
+    }
+
+    /// Counts nesting of statements and expressions; too deep fails with a message before
+    /// the native stack could run short.
+    class TNesting {
+      public:
+        explicit TNesting(TBasicParser& parser) : FParser(parser) {
+            if (++FParser.FDepth > kMaxNesting)
+                FParser.Fail(std::string(msg::kScriptTooDeep));
+        }
+        ~TNesting() { --FParser.FDepth; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+
+      private:
+        TBasicParser& FParser;
+    };
+
+    template <typename T>
+    std::unique_ptr<T> NewNode(const TToken& at) {
+        auto node = std::make_unique<T>();
+        node->Line = at.Line;
+        node->Column = at.Column;
+        return node;
+    }
+
+    void CheckHeight(const TExpr& expr) const {
+        if (expr.Height > kMaxExpressionHeight)
+            Fail(std::string(msg::kScriptTooDeep));
+    }
+
+    // Blocks and statements.
+
+    /* block -> { [statement] (NEWLINE | ':') }, up to a block-closing keyword */
+    TBlock ParseBlock() {
+        TBlock block;
+        for (;;) {
+            SkipSeparators();
+            if (IsBlockEnd(Current().Kind))
+                return block;
+            block.push_back(ParseStatement());
+            ExpectEndOfStatement();
+        }
+    }
+
+    /* statement -> dim | if | for | while | do | select | exit | break | continue
+                  | return | assignment | call */
+    std::unique_ptr<TStmt> ParseStatement() {
+        TNesting nesting(*this);
+        switch (Current().Kind) {
+            case K::tkDim:
+                return ParseDim();
+            case K::tkIf:
+                return ParseIf();
+            case K::tkFor:
+                return ParseFor();
+            case K::tkWhile:
+                return ParseWhile();
+            case K::tkDo:
+                return ParseDo();
+            case K::tkSelect:
+                return ParseSelect();
+            case K::tkExit:
+                return ParseExit();
+            case K::tkBreak:
+            case K::tkContinue:
+                return ParseBreakContinue();
+            case K::tkReturn:
+                return ParseReturn();
+            case K::tkName:
+                return ParseNameStatement();
+            default:
+                FailUnexpected();
+        }
+    }
+
+    /* assignment -> target ('=' | '+=' | '-=' | '*=' | '/=') expr
+       target -> name [ '(' expr {',' expr} ')' ]
+       call -> name [ '(' [args] ')' | args ] */
+    std::unique_ptr<TStmt> ParseNameStatement() {
+        const TToken& nameToken = Current();
+        auto name = ParseNameReference();
+        const TTokenKind kind = Current().Kind;
+        if (kind == K::tkEqual || CompoundOperator(kind) != TOperator::opNone) {
+            auto stmt = NewNode<TStmt>(nameToken);
+            stmt->Kind = TStmtKind::skAssign;
+            stmt->Op = CompoundOperator(kind);
+            Advance();
+            stmt->Target = std::move(name);
+            stmt->Value = ParseExpression();
+            return stmt;
+        }
+        if (!AtEndOfStatement()) {
+            if (name->HasParentheses)
+                FailExpected("end of statement");
+            name->HasParentheses = true;
+            ParseArguments(*name);
+        }
+        auto stmt = NewNode<TStmt>(nameToken);
+        stmt->Kind = TStmtKind::skCall;
+        stmt->Value = std::move(name);
+        return stmt;
+    }
+
+    /* dim -> DIM dimitem {',' dimitem}
+       dimitem -> name [ '(' expr {',' expr} ')' ] [AS type] ['=' expr] */
+    std::unique_ptr<TStmt> ParseDim() {
+        auto stmt = NewNode<TStmt>(Advance());
+        stmt->Kind = TStmtKind::skDim;
+        do {
+            TDimItem item;
+            item.Target = NewName(Expect(K::tkName));
+            if (Match(K::tkLeftParen)) {
+                do {
+                    item.Bounds.push_back(ParseExpression());
+                } while (Match(K::tkComma));
+                Expect(K::tkRightParen);
+            }
+            if (Match(K::tkAs))
+                item.Initial = ParseType();
+            if (Match(K::tkEqual))
+                item.Value = ParseExpression();
+            stmt->Dims.push_back(std::move(item));
+        } while (Match(K::tkComma));
+        return stmt;
+    }
+
+    /* type -> name of a type */
+    TValue ParseType() {
+        if (!At(K::tkName))
+            FailExpected("type name");
+        TValue initial;
+        if (!InitialValueOfType(Current().Text, initial))
+            Fail(msg::FillFields(msg::kScriptUnknownTypeFormat, {Current().Text}));
+        Advance();
+        return initial;
+    }
+
+    /* if -> IF expr THEN (NEWLINE block {ELSEIF expr THEN block} [ELSE block] END IF
+                         | simplestatements [ELSE simplestatements]) */
+    std::unique_ptr<TStmt> ParseIf() {
+        const TToken& opener = Advance();
+        auto stmt = NewNode<TStmt>(opener);
+        stmt->Kind = TStmtKind::skIf;
+        TBranch first;
+        first.Condition = ParseExpression();
+        Expect(K::tkThen);
+        if (!IsSeparator(Current().Kind) && !At(K::tkEof)) {
+            first.Body = ParseLineStatements();
+            stmt->Branches.push_back(std::move(first));
+            if (Match(K::tkElse)) {
+                stmt->HasElse = true;
+                stmt->ElseBody = ParseLineStatements();
+            }
+            return stmt;
+        }
+        first.Body = ParseBlock();
+        stmt->Branches.push_back(std::move(first));
+        while (Match(K::tkElseIf)) {
+            TBranch branch;
+            branch.Condition = ParseExpression();
+            Expect(K::tkThen);
+            branch.Body = ParseBlock();
+            stmt->Branches.push_back(std::move(branch));
+        }
+        if (Match(K::tkElse)) {
+            stmt->HasElse = true;
+            stmt->ElseBody = ParseBlock();
+        }
+        ExpectEndOf(K::tkIf, "END IF", "IF", opener.Line);
+        return stmt;
+    }
+
+    /* simplestatements -> statement {':' statement}, up to ELSE or the end of the line */
+    TBlock ParseLineStatements() {
+        TBlock block;
+        block.push_back(ParseStatement());
+        while (Match(K::tkColon)) {
+            if (At(K::tkNewline) || At(K::tkEof) || At(K::tkElse))
+                break;
+            block.push_back(ParseStatement());
+        }
+        return block;
+    }
+
+    /// END followed by `second` closes the block; anything else names the opener.
+    void ExpectEndOf(TTokenKind second, std::string_view closer, std::string_view opener,
+                     int line) {
+        if (!At(K::tkEnd) || Peek().Kind != second)
+            FailUnclosed(closer, opener, line);
+        Advance();
+        Advance();
+    }
+
+    /* for -> FOR name '=' expr TO expr [STEP expr] block NEXT [name] */
+    std::unique_ptr<TStmt> ParseFor() {
+        const TToken& opener = Advance();
+        auto stmt = NewNode<TStmt>(opener);
+        stmt->Kind = TStmtKind::skFor;
+        const TToken& variable = Expect(K::tkName);
+        stmt->Target = NewName(variable);
+        Expect(K::tkEqual);
+        stmt->Value = ParseExpression();
+        Expect(K::tkTo);
+        stmt->Limit = ParseExpression();
+        if (Match(K::tkStep))
+            stmt->Step = ParseExpression();
+        stmt->Body = ParseLoopBody(K::tkFor, *stmt);
+        if (!Match(K::tkNext))
+            FailUnclosed("NEXT", "FOR", opener.Line);
+        if (At(K::tkName)) {
+            if (Upper(Current().Text) != Upper(variable.Text))
+                Fail(msg::FillFields(msg::kScriptNextMismatchFormat,
+                                     {Current().Text, variable.Text}));
+            Advance();
+        }
+        return stmt;
+    }
+
+    TBlock ParseLoopBody(TTokenKind keyword, const TStmt& loop) {
+        FLoops.push_back({keyword, &loop});
+        TBlock body = ParseBlock();
+        FLoops.pop_back();
+        return body;
+    }
+
+    /* while -> WHILE expr block (WEND | END WHILE) */
+    std::unique_ptr<TStmt> ParseWhile() {
+        const TToken& opener = Advance();
+        auto stmt = NewNode<TStmt>(opener);
+        stmt->Kind = TStmtKind::skWhile;
+        stmt->PreCondition = ParseExpression();
+        stmt->Body = ParseLoopBody(K::tkWhile, *stmt);
+        if (Match(K::tkWend))
+            return stmt;
+        ExpectEndOf(K::tkWhile, "WEND", "WHILE", opener.Line);
+        return stmt;
+    }
+
+    /* do -> DO [(WHILE | UNTIL) expr] block LOOP [(WHILE | UNTIL) expr] */
+    std::unique_ptr<TStmt> ParseDo() {
+        const TToken& opener = Advance();
+        auto stmt = NewNode<TStmt>(opener);
+        stmt->Kind = TStmtKind::skDo;
+        if (At(K::tkWhile) || At(K::tkUntil)) {
+            stmt->PreUntil = Advance().Kind == K::tkUntil;
+            stmt->PreCondition = ParseExpression();
+        }
+        stmt->Body = ParseLoopBody(K::tkDo, *stmt);
+        if (!Match(K::tkLoop))
+            FailUnclosed("LOOP", "DO", opener.Line);
+        if (At(K::tkWhile) || At(K::tkUntil)) {
+            stmt->PostUntil = Advance().Kind == K::tkUntil;
+            stmt->PostCondition = ParseExpression();
+        }
+        return stmt;
+    }
+
+    /* select -> SELECT CASE expr { CASE caselist block } [CASE ELSE block] END SELECT
+       caselist -> casetest {',' casetest}
+       casetest -> [IS] relop expr | expr [TO expr] */
+    std::unique_ptr<TStmt> ParseSelect() {
+        const TToken& opener = Advance();
+        auto stmt = NewNode<TStmt>(opener);
+        stmt->Kind = TStmtKind::skSelect;
+        Expect(K::tkCase);
+        stmt->Value = ParseExpression();
+        SkipSeparators();
+        while (Match(K::tkCase)) {
+            if (stmt->HasElse)
+                FailExpected("END SELECT");
+            if (Match(K::tkElse)) {
+                stmt->HasElse = true;
+                stmt->ElseBody = ParseBlock();
+                continue;
+            }
+            TBranch clause;
+            do {
+                clause.Tests.push_back(ParseCaseTest());
+            } while (Match(K::tkComma));
+            clause.Body = ParseBlock();
+            stmt->Branches.push_back(std::move(clause));
+        }
+        ExpectEndOf(K::tkSelect, "END SELECT", "SELECT", opener.Line);
+        return stmt;
+    }
+
+    TCaseTest ParseCaseTest() {
+        TCaseTest test;
+        const bool is = Match(K::tkIs);
+        const TBinaryOperator* op = FindBinaryOperator(Current().Kind);
+        if (op != nullptr && op->Level == kComparisonLevel) {
+            Advance();
+            test.Op = op->Op;
+            test.Low = ParseExpression();
+            return test;
+        }
+        if (is)
+            FailExpected("comparison operator");
+        test.Low = ParseExpression();
+        if (Match(K::tkTo)) {
+            test.Op = TOperator::opNone;
+            test.High = ParseExpression();
+        }
+        return test;
+    }
+
+    /* exit -> EXIT [FOR | DO | WHILE | SUB | FUNCTION] */
+    std::unique_ptr<TStmt> ParseExit() {
+        auto stmt = NewNode<TStmt>(Advance());
+        if (At(K::tkSub) || At(K::tkFunction)) {
+            const bool function = Advance().Kind == K::tkFunction;
+            if (FRoutine == nullptr || FRoutine->IsFunction != function)
+                Fail(msg::FillFields(
+                    msg::kScriptOutsideFormat,
+                    {function ? "EXIT FUNCTION" : "EXIT SUB", function ? "a FUNCTION" : "a SUB"}));
+            stmt->Kind = TStmtKind::skReturn;
+            return stmt;
+        }
+        stmt->Kind = TStmtKind::skBreak;
+        stmt->Loop = FindLoop("EXIT");
+        return stmt;
+    }
+
+    /* break -> BREAK [FOR | DO | WHILE];  continue -> CONTINUE [FOR | DO | WHILE] */
+    std::unique_ptr<TStmt> ParseBreakContinue() {
+        const TToken& keyword = Advance();
+        auto stmt = NewNode<TStmt>(keyword);
+        stmt->Kind = keyword.Kind == K::tkBreak ? TStmtKind::skBreak : TStmtKind::skContinue;
+        stmt->Loop = FindLoop(keyword.Kind == K::tkBreak ? "BREAK" : "CONTINUE");
+        return stmt;
+    }
+
+    /// The loop named by an optional FOR/DO/WHILE after the current keyword, or the
+    /// innermost loop.
+    const TStmt* FindLoop(std::string_view keyword) {
+        TTokenKind wanted = K::tkEof;
+        if (At(K::tkFor) || At(K::tkDo) || At(K::tkWhile))
+            wanted = Advance().Kind;
+        for (auto it = FLoops.rbegin(); it != FLoops.rend(); ++it)
+            if (wanted == K::tkEof || it->Keyword == wanted)
+                return it->Statement;
+        const std::string statement =
+            wanted == K::tkEof ? std::string(keyword)
+                               : std::string(keyword) + " " + std::string(TokenKindName(wanted));
+        const std::string loop =
+            wanted == K::tkEof ? "a loop" : "a " + std::string(TokenKindName(wanted)) + " loop";
+        Fail(msg::FillFields(msg::kScriptOutsideFormat, {statement, loop}));
+    }
+
+    /* return -> RETURN [expr]   (a value only in a FUNCTION) */
+    std::unique_ptr<TStmt> ParseReturn() {
+        auto stmt = NewNode<TStmt>(Advance());
+        stmt->Kind = TStmtKind::skReturn;
+        if (FRoutine == nullptr)
+            Fail(msg::FillFields(msg::kScriptOutsideFormat, {"RETURN", "a SUB or FUNCTION"}));
+        if (FRoutine->IsFunction && !AtEndOfStatement())
+            stmt->Value = ParseExpression();
+        return stmt;
+    }
+
+    /* subdef -> SUB name [ '(' params ')' ] block END SUB
+       functiondef -> FUNCTION name [ '(' params ')' ] [AS type] block END FUNCTION
+       params -> [ param {',' param} ];  param -> [BYVAL] name [AS type] */
+    std::unique_ptr<TRoutine> ParseRoutine() {
+        const TToken& opener = Advance();
+        auto routine = NewNode<TRoutine>(opener);
+        routine->IsFunction = opener.Kind == K::tkFunction;
+        routine->Name = std::string(Expect(K::tkName).Text);
+        if (Match(K::tkLeftParen)) {
+            if (!At(K::tkRightParen)) {
+                do {
+                    Match(K::tkByVal);
+                    routine->Parameters.emplace_back(Expect(K::tkName).Text);
+                    if (Match(K::tkAs))
+                        ParseType();
+                } while (Match(K::tkComma));
+            }
+            Expect(K::tkRightParen);
+        }
+        if (routine->IsFunction && Match(K::tkAs))
+            ParseType();
+        FRoutine = routine.get();
+        routine->Body = ParseBlock();
+        FRoutine = nullptr;
+        if (routine->IsFunction)
+            ExpectEndOf(K::tkFunction, "END FUNCTION", "FUNCTION", opener.Line);
+        else
+            ExpectEndOf(K::tkSub, "END SUB", "SUB", opener.Line);
+        return routine;
+    }
+
+    // Expressions.
+
+    /* expr -> additive { relop additive } */
+    TExprPtr ParseExpression() {
+        TNesting nesting(*this);
+        return ParseLevel(kComparisonLevel);
+    }
+
+    /* additive -> ['-'] term { addop term };  term -> factor { mulop factor } */
+    TExprPtr ParseLevel(int level) {
+        if (level > kMultiplicativeLevel)
+            return ParseFactor();
+        TExprPtr left;
+        if (level == kAdditiveLevel && At(K::tkMinus)) {
+            const TToken& minus = Advance();
+            left = MakeUnary(minus, TOperator::opNegate, ParseLevel(level + 1));
+        } else {
+            left = ParseLevel(level + 1);
+        }
+        for (;;) {
+            const TBinaryOperator* op = FindBinaryOperator(Current().Kind);
+            if (op == nullptr || op->Level != level)
+                return left;
+            const TToken& opToken = Advance();
+            left = MakeBinary(opToken, op->Op, std::move(left), ParseLevel(level + 1));
+        }
+    }
+
+    /* factor -> NOT factor | '-' factor | '+' factor | primary */
+    TExprPtr ParseFactor() {
+        if (At(K::tkNot) || At(K::tkMinus) || At(K::tkPlus)) {
+            TNesting nesting(*this);
+            const TToken& op = Advance();
+            TExprPtr operand = ParseFactor();
+            if (op.Kind == K::tkPlus)
+                return operand;
+            return MakeUnary(op, op.Kind == K::tkNot ? TOperator::opNot : TOperator::opNegate,
+                             std::move(operand));
+        }
+        return ParsePrimary();
+    }
+
+    /* primary -> number | string | TRUE | FALSE | '(' expr ')' | name [ '(' [args] ')' ] */
+    TExprPtr ParsePrimary() {
+        const TToken& token = Current();
+        switch (token.Kind) {
+            case K::tkNumber:
+                return MakeConstant(Advance(), TValue::Number(token.NumberValue));
+            case K::tkString:
+                return MakeConstant(Advance(), TValue::String(token.StringValue));
+            case K::tkTrue:
+                return MakeConstant(Advance(), TValue::Boolean(true));
+            case K::tkFalse:
+                return MakeConstant(Advance(), TValue::Boolean(false));
+            case K::tkLeftParen: {
+                Advance();
+                TExprPtr inner = ParseExpression();
+                Expect(K::tkRightParen);
+                return inner;
+            }
+            case K::tkName:
+                return ParseNameReference();
+            default:
+                FailExpected("expression");
+        }
+    }
+
+    /// name [ '(' [expr {',' expr}] ')' ]
+    TExprPtr ParseNameReference() {
+        TExprPtr name = NewName(Advance());
+        if (Match(K::tkLeftParen)) {
+            name->HasParentheses = true;
+            if (!At(K::tkRightParen))
+                ParseArguments(*name);
+            Expect(K::tkRightParen);
+        }
+        return name;
+    }
+
+    /* args -> expr {',' expr} */
+    void ParseArguments(TExpr& call) {
+        do {
+            if (static_cast<int>(call.Args.size()) >= kMaxArguments)
+                Fail(std::string(msg::kScriptTooManyArguments));
+            call.Args.push_back(ParseExpression());
+            call.Height = std::max(call.Height, call.Args.back()->Height + 1);
+        } while (Match(K::tkComma));
+        CheckHeight(call);
+    }
+
+    TExprPtr NewName(const TToken& token) {
+        auto name = NewNode<TExpr>(token);
+        name->Kind = TExprKind::ekName;
+        name->Name = std::string(token.Text);
+        return name;
+    }
+
+    TExprPtr MakeConstant(const TToken& token, TValue value) {
+        auto constant = NewNode<TExpr>(token);
+        constant->Constant = std::move(value);
+        return constant;
+    }
+
+    TExprPtr MakeUnary(const TToken& token, TOperator op, TExprPtr operand) {
+        auto unary = NewNode<TExpr>(token);
+        unary->Kind = TExprKind::ekUnary;
+        unary->Op = op;
+        unary->Height = operand->Height + 1;
+        unary->Left = std::move(operand);
+        CheckHeight(*unary);
+        return unary;
+    }
+
+    TExprPtr MakeBinary(const TToken& token, TOperator op, TExprPtr left, TExprPtr right) {
+        auto binary = NewNode<TExpr>(token);
+        binary->Kind = TExprKind::ekBinary;
+        binary->Op = op;
+        binary->Height = std::max(left->Height, right->Height) + 1;
+        binary->Left = std::move(left);
+        binary->Right = std::move(right);
+        CheckHeight(*binary);
+        return binary;
+    }
+
+    std::vector<TToken> FTokens;
+    std::size_t FPos = 0;
+    int FDepth = 0;
+    std::vector<TLoopEntry> FLoops;
+    const TRoutine* FRoutine = nullptr;
+};
+
+}  // namespace
+
+TProgram ParseBasic(const std::vector<std::string>& lines) {
+    return TBasicParser(lines).ParseProgram();
+}
+
+bool InitialValueOfType(std::string_view typeName, TValue& initial) {
+    static constexpr std::array<std::string_view, 13> kNumberTypes = {
+        "BYTE",  "WORD",   "SHORTINT", "SMALLINT", "INTEGER",  "LONG",    "CARDINAL",
+        "INT64", "SINGLE", "DOUBLE",   "REAL",     "EXTENDED", "CURRENCY"};
+    const std::string upper = Upper(typeName);
+    if (std::find(kNumberTypes.begin(), kNumberTypes.end(), upper) != kNumberTypes.end()) {
+        initial = TValue::Number(0);
+    } else if (upper == "STRING") {
+        initial = TValue::String("");
+    } else if (upper == "BOOLEAN") {
+        initial = TValue::Boolean(false);
+    } else if (upper == "VARIANT") {
+        initial = TValue();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quenlox::script

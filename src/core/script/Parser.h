@@ -1,0 +1,22 @@
+#pragma once
+// The BASIC front end: tokens to the syntax tree, names still unresolved. Each parse
+// function opens with its grammar production. Syntax errors raise TCompileFailure
+// naming what was expected, the token found and its position; an unclosed block also
+// names the line of its opener.
+
+#include <string>
+#include <vector>
+
+#include "script/Ast.h"
+#include "script/Lexer.h"
+
+namespace quenlox::script {
+
+/// Parses the lines of a BasicScript program. Raises TCompileFailure.
+TProgram ParseBasic(const std::vector<std::string>& lines);
+
+/// The initial value of a variable declared AS `typeName` (any case): 0 for the number
+/// types, "" for String, False for Boolean, null for Variant. False when the name is no type.
+bool InitialValueOfType(std::string_view typeName, TValue& initial);
+
+}  // namespace quenlox::script

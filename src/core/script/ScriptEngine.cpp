@@ -1,0 +1,172 @@
+#include "script/ScriptEngine.h"
+
+#include "script/Lexer.h"
+#include "script/Limits.h"
+#include "script/Names.h"
+#include "script/Parser.h"
+#include "script/Resolver.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+
+namespace quenlox::script {
+namespace {
+
+class TEmptyLibrary final : public TScriptLibrary {
+  public:
+    const TLibraryFunction* Find(std::string_view) const override { return nullptr; }
+};
+
+const TScriptLibrary& EmptyLibrary() {
+    static const TEmptyLibrary library;
+    return library;
+}
+
+std::string PositionText(int line, int column) {
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::size_t TextLength(const std::vector<std::string>& lines) {
+    std::size_t length = 0;
+    for (const std::string& line : lines) length += line.size() + 1;
+    return length;
+}
+
+}  // namespace
+
+TScriptEngine::TScriptEngine() {
+    FContext.MessageHandler = &FMessageHandler;
+}
+
+TScriptEngine::~TScriptEngine() = default;
+
+void TScriptEngine::Clear() {
+    FHostCount = 0;
+    FHasRun = false;
+    FReady = false;
+}
+
+void TScriptEngine::SetLines(const std::vector<std::string>& lines) {
+    if (lines == FLines)
+        return;
+    FLines = lines;
+    InvalidateCompiled();
+}
+
+void TScriptEngine::SetLibrary(const TScriptLibrary* library) {
+    if (library == FLibrary)
+        return;
+    FLibrary = library;
+    // Which names the library hides decides what AddVariable keeps.
+    FHost.resize(FHostCount);
+    InvalidateCompiled();
+}
+
+void TScriptEngine::SetSyntaxType(std::string_view name) {
+    if (name == FSyntaxType)
+        return;
+    FSyntaxType = std::string(name);
+    InvalidateCompiled();
+}
+
+bool TScriptEngine::IsVisible(std::string_view name) const {
+    for (std::size_t i = 0; i < FHostCount; ++i)
+        if (SameName(FHost[i].Name, name))
+            return true;
+    return FLibrary != nullptr && FLibrary->Find(name) != nullptr;
+}
+
+bool TScriptEngine::AddVariable(std::string_view name, std::string_view typeName, TValue value) {
+    FReady = false;
+    if (FHostCount < FHost.size() && FHost[FHostCount].Name == name &&
+        FHost[FHostCount].TypeName == typeName) {
+        FHost[FHostCount++].Value = std::move(value);
+        return true;
+    }
+    if (IsVisible(name))
+        return false;
+    FHost.resize(FHostCount);
+    FHost.push_back({std::string(name), std::string(typeName), std::move(value)});
+    ++FHostCount;
+    InvalidateCompiled();
+    return true;
+}
+
+bool TScriptEngine::Compile() {
+    if (FCompiledValid && FCompiledHostCount == FHostCount) {
+        FReady = FCompiledOk;
+        return FCompiledOk;
+    }
+    FCompiledValid = true;
+    FCompiledHostCount = FHostCount;
+    FProgram.reset();
+    FLastLookupSlot = -1;
+    FErrorMessage.clear();
+    FErrorPosition.clear();
+    try {
+        if (!SameName(FSyntaxType, kBasicScriptSyntax))
+            throw TCompileFailure{
+                msg::FillFields(msg::kScriptUnknownSyntaxTypeFormat, {FSyntaxType}), 1, 1};
+        if (TextLength(FLines) > kMaxTextLength)
+            throw TCompileFailure{std::string(msg::kScriptTooLong), 1, 1};
+        auto program = std::make_unique<TProgram>(ParseBasic(FLines));
+        std::vector<std::string> hostNames;
+        hostNames.reserve(FHostCount);
+        for (std::size_t i = 0; i < FHostCount; ++i) hostNames.push_back(FHost[i].Name);
+        ResolveNames(*program, hostNames, FLibrary != nullptr ? *FLibrary : EmptyLibrary());
+        FProgram = std::move(program);
+        FGlobals.assign(FProgram->GlobalNames.size(), TValue());
+        FCompiledOk = true;
+    } catch (const TCompileFailure& failure) {
+        FErrorMessage = failure.Message;
+        FErrorPosition = PositionText(failure.Line, failure.Column);
+        FCompiledOk = false;
+    }
+    FReady = FCompiledOk;
+    return FCompiledOk;
+}
+
+void TScriptEngine::Execute() {
+    if (!FReady)
+        throw Error(std::string(msg::kScriptNotCompiled));
+    for (std::size_t i = 0; i < FGlobals.size(); ++i) {
+        if (i < FHostCount)
+            FGlobals[i] = FHost[i].Value;
+        else
+            FGlobals[i] = TValue();
+    }
+    FHasRun = true;
+    FInterpreter.Run(*FProgram, FGlobals, FContext);
+}
+
+std::string TScriptEngine::RunErrorPosition() const {
+    return PositionText(FInterpreter.ErrorLine(), FInterpreter.ErrorColumn());
+}
+
+TValue TScriptEngine::GetVariable(std::string_view name) const {
+    if (!FHasRun || !FProgram) {
+        for (std::size_t i = 0; i < FHostCount; ++i)
+            if (SameName(FHost[i].Name, name))
+                return FHost[i].Value;
+        return TValue();
+    }
+    if (FLastLookupSlot < 0 || FLastLookupName != name) {
+        FLastLookupSlot = -1;
+        const auto& names = FProgram->GlobalNames;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (SameName(names[i], name)) {
+                FLastLookupSlot = static_cast<int>(i);
+                FLastLookupName = std::string(name);
+                break;
+            }
+        }
+        if (FLastLookupSlot < 0)
+            return TValue();
+    }
+    return FGlobals[static_cast<std::size_t>(FLastLookupSlot)];
+}
+
+void TScriptEngine::SetMessageHandler(std::function<void(const std::string&)> handler) {
+    FMessageHandler = std::move(handler);
+}
+
+}  // namespace quenlox::script

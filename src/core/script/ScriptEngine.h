@@ -1,0 +1,144 @@
+#pragma once
+// The BASIC script engine that runs the user's formula.
+//
+// Use: Clear, SetLines, SetLibrary, SetSyntaxType("BasicScript"), AddVariable for each
+// host value, Compile (false: ErrorMessage/ErrorPosition tell why and where), Execute,
+// GetVariable. Compiling an unchanged text with the same host variables reuses the
+// previous compiled form; every Execute starts from the host values with every
+// script-created variable empty, so a run behaves exactly as after a fresh compile.
+// The engine reads and writes no file, starts no process and opens nothing.
+//
+// The dialect (syntax type "BasicScript"):
+// - Statements end at the line end or at ":". Comments run from "'" or REM to the line end.
+// - Keywords, variables, routines, library functions and type names are case-insensitive.
+// - Values: numbers (long double), strings ("..." with "" for a quote), booleans (True,
+//   False), arrays. Number literals: 12, 1.5, .5, 1.5e-3, 0x1F.
+// - `name = expr` assigns and creates the variable; `+= -= *= /=` update it. Reading a
+//   variable that holds no value yet is a run-time error naming it.
+// - DIM name [(bounds)] [AS type] [= expr] {, ...}: AS gives the initial value (0 for the
+//   number types, "" for String, False for Boolean; no value for Variant or no type);
+//   variables take any value afterwards. DIM a(n) makes elements a(0)..a(n), DIM a(n, m)
+//   two dimensions; an array name without index is an error, so arrays are never shared.
+// - IF c THEN ... [ELSEIF c THEN ...] [ELSE ...] END IF, and the one-line
+//   IF c THEN s [: s] [ELSE s [: s]]. Conditions are booleans or numbers (non-zero true).
+// - FOR v = a TO b [STEP s] ... NEXT [v]: a, b and s are evaluated once; STEP 0 is an error.
+// - WHILE c ... WEND (or END WHILE); DO [WHILE|UNTIL c] ... LOOP [WHILE|UNTIL c].
+// - SELECT CASE x / CASE 1, 2 / CASE 3 TO 5 / CASE IS > 7 / CASE ELSE / END SELECT.
+// - EXIT FOR, EXIT DO, EXIT WHILE leave that loop; EXIT, BREAK leave the innermost loop;
+//   CONTINUE starts its next turn; EXIT SUB, EXIT FUNCTION and RETURN [value] leave the
+//   routine.
+// - SUB s(a, b) ... END SUB, called `s(1, 2)` or `s 1, 2`; FUNCTION f(x) [AS type] ...
+//   END FUNCTION returns what RETURN gives or what was assigned to f (a bare f in its body
+//   is that result; f(...) calls it again). Routines are defined at the top level, may be
+//   called before their definition, see and assign the script's variables; names first
+//   assigned inside a routine are its locals. Parameters are passed by value.
+// - Operators, lowest level first: comparisons = <> < > <= >= (giving booleans);
+//   + - & OR XOR; * / \ MOD AND; NOT and a unary minus; parentheses. A leading minus
+//   applies to the first term of an additive expression (-a * b = -(a * b)); after any
+//   operator a minus negates the factor that follows (3 * -2).
+// - + - * / on numbers; + also joins two strings; & joins any values as text. AND, OR,
+//   XOR, NOT are logical on booleans and bitwise on numbers (rounded to 64-bit integers,
+//   ties to even). \ divides the rounded operands and truncates toward zero; MOD keeps
+//   the dividend's sign. Division by zero (/, \, MOD) is a run-time error, so is a result
+//   that overflows. Strings compare by bytes, booleans False < True; mixing kinds is a
+//   type mismatch.
+// - Both operands are always evaluated (no short cut).
+// - Errors: a syntax error fails Compile; every other fault (unknown function, no value,
+//   type mismatch, division by zero) fails only when the statement runs.
+// - Limits (Limits.h): steps per run, call depth, native stack, nesting, text, string
+//   and array sizes; exceeding one fails with a message.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/Ast.h"
+#include "script/Interpreter.h"
+#include "script/Library.h"
+#include "script/Value.h"
+
+namespace quenlox::script {
+
+class TScriptEngine {
+  public:
+    TScriptEngine();
+    ~TScriptEngine();
+    TScriptEngine(const TScriptEngine&) = delete;
+    TScriptEngine& operator=(const TScriptEngine&) = delete;
+
+    /// Drops the added variables and the values of the last run; the compiled form is
+    /// kept aside for reuse by a Compile of the same text.
+    void Clear();
+    /// The script text, one entry per line.
+    void SetLines(const std::vector<std::string>& lines);
+    const std::vector<std::string>& Lines() const { return FLines; }
+    /// The enclosing scope whose routines the script can call (null: none). Not owned.
+    void SetLibrary(const TScriptLibrary* library);
+    /// "BasicScript" is the only syntax type; Compile fails for any other name.
+    void SetSyntaxType(std::string_view name);
+    /// Adds a host variable. Returns false and adds nothing when the name (any case) is
+    /// already an added variable or a routine of the library. The type name is kept for
+    /// the record; the value decides what the variable holds.
+    bool AddVariable(std::string_view name, std::string_view typeName, TValue value);
+
+    /// Compiles the text; false on a syntax error, with ErrorMessage() ("Expected THEN")
+    /// and ErrorPosition() ("3:12").
+    bool Compile();
+    const std::string& ErrorMessage() const { return FErrorMessage; }
+    const std::string& ErrorPosition() const { return FErrorPosition; }
+
+    /// Runs the compiled program from the host values. Raises quenlox::Error with the
+    /// run-time error's message; RunErrorPosition() then tells the statement's "line:column".
+    /// Raises a "Expected ..." error when nothing compiled.
+    void Execute();
+    std::string RunErrorPosition() const;
+
+    /// The value of a variable (host or script, any case) after Execute; null when there
+    /// is no such variable.
+    TValue GetVariable(std::string_view name) const;
+
+    /// Receives ShowMessage's text; without a handler the text is dropped.
+    void SetMessageHandler(std::function<void(const std::string&)> handler);
+
+  private:
+    struct THostVariable {
+        std::string Name;
+        std::string TypeName;
+        TValue Value;
+    };
+
+    void InvalidateCompiled() { FCompiledValid = false; }
+    bool IsVisible(std::string_view name) const;
+
+    std::vector<std::string> FLines;
+    const TScriptLibrary* FLibrary = nullptr;
+    std::string FSyntaxType;
+    /// Host variables of the current evaluation are the first FHostCount entries; the rest
+    /// are kept from earlier ones so that the same names cost no allocation.
+    std::vector<THostVariable> FHost;
+    std::size_t FHostCount = 0;
+
+    std::unique_ptr<TProgram> FProgram;
+    bool FCompiledValid = false;
+    bool FCompiledOk = false;
+    std::size_t FCompiledHostCount = 0;
+    std::vector<TValue> FGlobals;
+    bool FHasRun = false;
+    /// Compiled since the last Clear or AddVariable, so Execute may run.
+    bool FReady = false;
+    std::string FErrorMessage;
+    std::string FErrorPosition;
+
+    TInterpreter FInterpreter;
+    std::function<void(const std::string&)> FMessageHandler;
+    TCallContext FContext;
+    mutable std::string FLastLookupName;
+    mutable int FLastLookupSlot = -1;
+};
+
+/// The syntax type of the BASIC dialect.
+inline constexpr std::string_view kBasicScriptSyntax = "BasicScript";
+
+}  // namespace quenlox::script
