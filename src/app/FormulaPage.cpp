@@ -333,7 +333,13 @@ bool TFormulaPage::NextPressed() {
         }
         TProgressBarForm progress(this);
         progress.ShowAndPaint();
-        FFlow.RunCodeTableGeneration([&progress](int position) { progress.SetPosition(position); });
+        try {
+            FFlow.RunCodeTableGeneration([&progress](int position) { progress.SetPosition(position); });
+        } catch (...) {
+            progress.close();
+            throw;
+        }
+        progress.close();
     });
 }
 
