@@ -352,10 +352,7 @@ void TSelectApproxMethodPage::SaveAsCSVExecute() {
 }
 
 void TSelectApproxMethodPage::RefreshChartExecute() {
-    const bool drawn =
-        FErrors.Guard([this] { FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText()); });
-    if (drawn)
-        FThermistorType->SetItemIndex(static_cast<int>(FFlow.Configuration.ThermistorType));
+    FErrors.Guard([this] { FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText()); });
     ShowGrids();
     ShowChart();
 }
@@ -397,8 +394,8 @@ void TSelectApproxMethodPage::ShowGrids() {
 void TSelectApproxMethodPage::ShowChart() {
     const quenlox::TResistanceChart& content = FPage.Chart();
     FChart->ShowChart(content);
-    if (content.Drawn)
-        FThermistorType->SetItemIndex(static_cast<int>(content.ThermistorType));
+    // A table-form drawing stores the type the fit implied; the selector shows the stored type.
+    FThermistorType->SetItemIndex(static_cast<int>(FFlow.Configuration.ThermistorType));
     const quenlox::TChartRangeCheck& range = FPage.ChartRange();
     SetWarningColour(FChartTempMin, range.MinOutOfRange);
     SetWarningColour(FChartTempMinLabel, range.MinOutOfRange);

@@ -1,0 +1,436 @@
+// Page 1 driven through the real window: the analytical and the table form, Next checks,
+// the resistance chart, the measured-data file, the key filter of the chart range edits
+// and the grid keys.
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+
+#include "AppTestSupport.h"
+#include "MainForm.h"
+#include "RadioGroup.h"
+#include "ResistanceChartView.h"
+#include "StringGridView.h"
+#include "Wizard.h"
+#include "WorkingPath.h"
+#include "flow/Flow.h"
+
+using namespace quenlox::app;
+using namespace quenlox::app::test;
+
+namespace {
+
+QString Cell(TStringGridView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+void Edit(TStringGridView* grid, int row, int column, const QString& text) {
+    grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole);
+}
+
+QStringList GridTexts(TStringGridView* grid) {
+    QStringList texts;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        texts.append(grid->model()->headerData(column, Qt::Horizontal).toString());
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            texts.append(Cell(grid, row, column));
+    return texts;
+}
+
+}  // namespace
+
+class TestCharacteristicPage : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        FSettings = std::make_unique<TTemporarySettings>();
+        FUi = std::make_unique<TScriptedUiServices>();
+        FWindow = CreateMainWindow(*FUi);
+    }
+    void cleanup() {
+        FWindow.reset();
+        FUi.reset();
+        FSettings.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("helpContext");
+        QTest::newRow("form") << "RadioGroupFunctionForm"
+                              << "Function representation radio button." << 163;
+        QTest::newRow("type") << "ThermistorTypeRadio"
+                              << "Thermistor type radio button." << 104;
+        QTest::newRow("units") << "RadioGroupTemperatureUnits"
+                               << "Temperature units of input data and X axis of chart." << 166;
+        QTest::newRow("coefficients") << "CoefficientsGrid"
+                                      << "Steinhart-Hart coefficients" << 161;
+        QTest::newRow("data grid")
+            << "DataGrid"
+            << "Resistance vs. Temperature characteristics Grid. To insert new row press "
+               "\"Ins\" key, to remove row pres \"Del\" key"
+            << 159;
+        QTest::newRow("chart") << "ResistanceChart"
+                               << "Thermistor resistance versus temperature graph." << 176;
+        QTest::newRow("chart min")
+            << "EditChartTempMin"
+            << "Denoted minimal temperature range in which we approximate curve." << 177;
+        QTest::newRow("chart max")
+            << "EditChartTempMax"
+            << "Denoted maximum temperature range in which we approximate curve." << 178;
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        QFETCH(int, helpContext);
+        auto* widget = Child<QWidget>(FWindow.get(), qPrintable(name));
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->toolTip(), hint);
+        QCOMPARE(widget->property("helpContext").toInt(), helpContext);
+    }
+
+    void startTexts() {
+        auto* form = Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm");
+        QCOMPARE(form->title(), QStringLiteral("Function representation:"));
+        QCOMPARE(form->ItemIndex(), 0);
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(0)->text(),
+                 QStringLiteral("NTC "));
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->text(),
+                 QStringLiteral("Fahrengeit"));
+        QCOMPARE(GridTexts(Coefficients()),
+                 (QStringList{"Name", "Value", "A", "  0", "B", "  0", "C", "  0"}));
+        QCOMPARE(Coefficients()->columnWidth(0), 45);
+        QCOMPARE(Coefficients()->columnWidth(1), 170);
+        QCOMPARE(Data()->model()->rowCount(), 9);
+        QCOMPARE(Data()->columnWidth(0), 65);
+        QCOMPARE(Data()->columnWidth(1), 104);
+        QCOMPARE(Data()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Temperature"));
+        QCOMPARE(Coefficients()->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Steinhart-Hart coefficient value"));
+        QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMin")->text(),
+                 QStringLiteral("-40,0"));
+        QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChartTempMax")->text(),
+                 QStringLiteral("Max temp, C"));
+        QCOMPARE(Child<QAction>(FWindow.get(), "CopyToClipBoardItem")->text(),
+                 QStringLiteral("Copy to ClipBoard"));
+    }
+
+    void analyticalNext_data() {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("cellB");
+        QTest::newRow("C = 0 is refused")
+            << QStringList{"1e-3", "2e-4", "0"}
+            << "Please enter all non-zero Steinhart-Hart coefficients."
+            << "0.0002";
+        QTest::newRow("A and B may be 0") << QStringList{"0", "0", "1e-7"} << ""
+                                          << "0";
+        QTest::newRow("decimal comma accepted")
+            << QStringList{"1,129e-3", "2,341e-4", "8,775e-8"} << ""
+            << "0.0002341";
+        QTest::newRow("bad B is reset to 0 and named")
+            << QStringList{"1e-3", "abc", "1e-7"} << "Incorrect value at B coefficient."
+            << "  0";
+    }
+    void analyticalNext() {
+        QFETCH(QStringList, values);
+        QFETCH(QString, error);
+        QFETCH(QString, cellB);
+        for (int row = 0; row < 3; ++row) Edit(Coefficients(), row, 1, values.at(row));
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
+        QCOMPARE(Cell(Coefficients(), 1, 1), cellB);
+    }
+
+    void formSwitches() {
+        SelectForm(1);
+        for (const char* name : {"ClearGrid", "LoadCSV", "SaveAsCSV", "SortCSV"})
+            QVERIFY2(FWindow->Actions().Action(QString::fromUtf8(name))->isEnabled(), name);
+        QVERIFY(Data()->isEnabled());
+        QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+        QCOMPARE(GridTexts(Coefficients()),
+                 (QStringList{"Name", "Value", "A", "", "B", "", "C", ""}));
+        Edit(Data(), 0, 0, QStringLiteral("25"));
+        Edit(Data(), 0, 1, QStringLiteral("10K"));
+
+        SelectForm(0);
+        QVERIFY(!Data()->isEnabled());
+        QVERIFY(!FWindow->Actions().Action(QStringLiteral("LoadCSV"))->isEnabled());
+        QCOMPARE(Cell(Data(), 0, 0), QString());
+        QCOMPARE(Data()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Temp, C"));
+        QCOMPARE(Cell(Coefficients(), 2, 1), QStringLiteral("  0"));
+    }
+
+    void tableNextNeedsData() {
+        SelectForm(1);
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), QStringList{"Please enter experimental data to table."});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
+    }
+
+    void refreshAtStartDrawsNothing() {
+        FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        QVERIFY(FUi->boxes.isEmpty());
+        QVERIFY(Chart()->chart()->series().isEmpty());
+    }
+
+    void loadRealThermistor() {
+        Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(1)->click();
+        QCOMPARE(FWindow->Flow().Configuration.ThermistorType, quenlox::TThermistorType::ttPTC);
+        SelectForm(1);
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+
+        QCOMPARE(Data()->model()->rowCount(), 29);
+        QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMin")->text(),
+                 QStringLiteral("-40"));
+        QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMax")->text(),
+                 QStringLiteral("100"));
+        QVERIFY(Chart()->CurveSeries() != nullptr);
+        QVERIFY(Chart()->CurveSeries()->count() > 100);
+        QCOMPARE(Chart()->MeasuredSeries()->count(), 29);
+        QCOMPARE(Chart()->ResistanceAxis()->titleText(), QStringLiteral("Resistance, kOhm"));
+        // 332094 ohms at -40 °C, drawn in kilo-ohms.
+        QCOMPARE(Chart()->MeasuredSeries()->at(0), QPointF(-40, 332.094));
+
+        const double expected[] = {1.1e-3, 2.4e-4, 8e-8};
+        for (int row = 0; row < 3; ++row) {
+            const double shown = Cell(Coefficients(), row, 1).trimmed().toDouble();
+            const double fitted =
+                static_cast<double>(FWindow->Flow().Configuration.GetCoefficient(row).Value);
+            QVERIFY2(qAbs(shown - fitted) <= qAbs(fitted) * 1e-5,
+                     qPrintable(Cell(Coefficients(), row, 1)));
+            QVERIFY2(shown > expected[row] * 0.3 && shown < expected[row] * 3,
+                     qPrintable(Cell(Coefficients(), row, 1)));
+        }
+        QVERIFY(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(0)->isChecked());
+        QCOMPARE(FWindow->Flow().Configuration.ThermistorType, quenlox::TThermistorType::ttNTC);
+        QCOMPARE(FSettingsFolderOfLastLoad(),
+                 QFileInfo(TestDataFile("ntcle100e3103.csv")).absolutePath() + u'/');
+
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+    }
+
+    void chartRangeFarFromTheDataTurnsRed() {
+        SelectForm(1);
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        auto* edit = Child<QLineEdit>(FWindow.get(), "EditChartTempMin");
+        QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::red), false);
+        edit->setText(QStringLiteral("-80"));
+        QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChartTempMin")
+                     ->palette()
+                     .color(QPalette::WindowText),
+                 QColor(Qt::red));
+        QVERIFY(Chart()->CurveSeries()->at(0).x() <= -79.9);
+        QVERIFY(FUi->boxes.isEmpty());
+    }
+
+    void badCellInLoadedFileIsReported() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("bad.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\"Temp, C\",\"Resistance, Ohm\"\r\n0,32K\r\n25,1K5M\r\n50,3K6\r\n");
+        file.close();
+        SelectForm(1);
+        FUi->openAnswers = {path};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList{"Incorrect value at [1, 2] cell."});
+        QCOMPARE(Cell(Data(), 1, 1), QStringLiteral("1K5M"));
+        QVERIFY(Chart()->chart()->series().isEmpty());
+        QCOMPARE(FSettingsFolderOfLastLoad(), folder.path() + u'/');
+    }
+
+    void analyticalChartAndScale() {
+        Edit(Coefficients(), 0, 1, QStringLiteral("1.129e-3"));
+        Edit(Coefficients(), 1, 1, QStringLiteral("2.341e-4"));
+        Edit(Coefficients(), 2, 1, QStringLiteral("8.775e-8"));
+        FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QVERIFY(Chart()->CurveSeries() != nullptr);
+        QVERIFY(Chart()->MeasuredSeries() == nullptr);
+        QCOMPARE(Chart()->CurveSeries()->pen().color(), QColor(Qt::red));
+        QVERIFY(qobject_cast<QValueAxis*>(Chart()->ResistanceAxis()) != nullptr);
+
+        FWindow->Actions().Action(QStringLiteral("ScaleResistanceLogarithmicAxis"))->trigger();
+        FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        QVERIFY(qobject_cast<QLogValueAxis*>(Chart()->ResistanceAxis()) != nullptr);
+        QVERIFY(Chart()->CurveSeries()->attachedAxes().contains(Chart()->ResistanceAxis()));
+        QVERIFY(FWindow->Actions()
+                    .Action(QStringLiteral("ScaleResistanceLogarithmicAxis"))
+                    ->isChecked());
+        QVERIFY(
+            !FWindow->Actions().Action(QStringLiteral("ScaleResistanceLinearAxis"))->isChecked());
+
+        FWindow->Actions().Action(QStringLiteral("ScaleResistanceLinearAxis"))->trigger();
+        QVERIFY(qobject_cast<QValueAxis*>(Chart()->ResistanceAxis()) != nullptr);
+        QVERIFY(
+            FWindow->Actions().Action(QStringLiteral("ScaleResistanceLinearAxis"))->isChecked());
+    }
+
+    void csvRoundTrip_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("decimal point") << "C"
+                                       << ".";
+        QTest::newRow("decimal comma") << "de_DE"
+                                       << ",";
+    }
+    void csvRoundTrip() {
+        QFETCH(QString, locale);
+        QFETCH(QString, decimal);
+        FWindow.reset();
+        QLocale::setDefault(QLocale(locale));
+        FWindow = CreateMainWindow(*FUi);
+        SelectForm(1);
+        const QStringList rows{"-10" + decimal + "5", "55000", "0",
+                               "32" + decimal + "6k", "25",    "10K"};
+        for (int i = 0; i < rows.size(); ++i) Edit(Data(), i / 2, i % 2, rows.at(i));
+        const QStringList before = GridTexts(Data());
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("thermistor.csv"));
+        FUi->saveAnswers = {path};
+        FWindow->Actions().Action(QStringLiteral("SaveAsCSV"))->trigger();
+        FWindow->Actions().Action(QStringLiteral("ClearGrid"))->trigger();
+        QCOMPARE(Cell(Data(), 0, 0), QString());
+        FUi->openAnswers = {path};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QCOMPARE(GridTexts(Data()), before);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray firstRow = decimal == "," ? "\"-10,5\",55000\r\n" : "-10.5,55000\r\n";
+        QVERIFY(saved.readAll().startsWith("\"Temp, C\",\"Resistance, Ohm\"\r\n" + firstRow));
+        QCOMPARE(FUi->saveRequests.first().proposedFileName, QStringLiteral("thermistor"));
+    }
+
+    void keyFilter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("comma becomes the point") << "25" << 2 << 0 << ","
+                                                 << "25." << 0;
+        QTest::newRow("second separator dropped silently") << "25." << 3 << 0 << "."
+                                                           << "25." << 0;
+        QTest::newRow("letter beeps") << "25" << 2 << 0 << "a"
+                                      << "25" << 1;
+        QTest::newRow("minus after the first character beeps") << "25" << 1 << 0 << "-"
+                                                               << "25" << 1;
+        QTest::newRow("minus at the start") << "25" << 0 << 0 << "-"
+                                            << "-25" << 0;
+        QTest::newRow("digit") << "2" << 1 << 0 << "7"
+                               << "27" << 0;
+        QTest::newRow("backspace always works") << "25" << 2 << int(Qt::Key_Backspace) << ""
+                                                << "2" << 0;
+    }
+    void keyFilter() {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(int, beeps);
+        for (const char* name : {"EditChartTempMin", "EditChartTempMax"}) {
+            auto* edit = Child<QLineEdit>(FWindow.get(), name);
+            edit->setFocus();
+            edit->setText(text);
+            edit->setCursorPosition(caret);
+            FUi->ClearRecords();
+            if (key != 0)
+                QTest::keyClick(edit, Qt::Key(key));
+            else
+                QTest::keyClick(edit, typed.at(0).toLatin1());
+            QCOMPARE(edit->text(), result);
+            QCOMPARE(FUi->beeps, beeps);
+        }
+    }
+
+    void gridKeys() {
+        SelectForm(1);
+        Data()->setFocus();
+        // Typing edits the current cell and marks the data as entered.
+        QVERIFY(!FWindow->Flow().Characteristic.DataChanged());
+        Data()->setCurrentIndex(Data()->model()->index(0, 0));
+        // The first key opens the cell editor, which takes the following keys.
+        QTest::keyClick(Data(), '1');
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor != nullptr && editor != Data());
+        QTest::keyClick(editor, '0');
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(Cell(Data(), 0, 0), QStringLiteral("10"));
+        QVERIFY(FWindow->Flow().Characteristic.DataChanged());
+
+        Data()->setFocus();
+        Data()->setCurrentIndex(Data()->model()->index(0, 0));
+        QTest::keyClick(Data(), Qt::Key_Insert);
+        QCOMPARE(Data()->model()->rowCount(), 10);
+        QCOMPARE(Cell(Data(), 0, 0), QString());
+        QCOMPARE(Cell(Data(), 1, 0), QStringLiteral("10"));
+        QTest::keyClick(Data(), Qt::Key_Delete);
+        QCOMPARE(Data()->model()->rowCount(), 9);
+        QCOMPARE(Cell(Data(), 0, 0), QStringLiteral("10"));
+
+        // Down arrow appends a row on the last row only.
+        Data()->setCurrentIndex(Data()->model()->index(7, 1));
+        QTest::keyClick(Data(), Qt::Key_Down);
+        QCOMPARE(Data()->model()->rowCount(), 9);
+        QTest::keyClick(Data(), Qt::Key_Down);
+        QCOMPARE(Data()->model()->rowCount(), 10);
+        QCOMPARE(Data()->currentIndex().row(), 9);
+    }
+
+    void temperatureUnits() {
+        SelectForm(1);
+        Edit(Data(), 0, 0, QStringLiteral("25"));
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
+        QCOMPARE(Data()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Temp, F"));
+        QCOMPARE(Cell(Data(), 0, 0), QStringLiteral("25"));
+        QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChartTempMin")->text(),
+                 QStringLiteral("Min temp, F"));
+        QCOMPARE(Chart()->TemperatureAxis()->titleText(), QStringLiteral("Temperature, F"));
+    }
+
+  private:
+    TStringGridView* Coefficients() const {
+        return Child<TStringGridView>(FWindow.get(), "CoefficientsGrid");
+    }
+    TStringGridView* Data() const { return Child<TStringGridView>(FWindow.get(), "DataGrid"); }
+    TResistanceChartView* Chart() const {
+        return Child<TResistanceChartView>(FWindow.get(), "ResistanceChart");
+    }
+    void SelectForm(int index) {
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(index)->click();
+    }
+    static QString FSettingsFolderOfLastLoad() { return WorkingPath(); }
+
+    std::unique_ptr<TTemporarySettings> FSettings;
+    std::unique_ptr<TScriptedUiServices> FUi;
+    std::unique_ptr<TfrmMain> FWindow;
+};
+
+QTEST_MAIN(TestCharacteristicPage)
+#include "tst_characteristicpage.moc"
