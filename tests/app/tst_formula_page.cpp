@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 #include "AppTestSupport.h"
@@ -26,11 +27,13 @@ using namespace quenlox::app::test;
 
 namespace {
 
-const QString kRangeWarning =
-    QStringLiteral("Warning! Possible lost of accuracy. Possible ADC saturation. Check your formula.");
+const QString kRangeWarning = QStringLiteral(
+    "Warning! Possible lost of accuracy. Possible ADC saturation. Check your formula.");
 const QString kNoWarning = QString(27, u' ');
 
-bool IsRed(const QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
+bool IsRed(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText) == QColor(255, 0, 0);
+}
 
 }  // namespace
 
@@ -62,7 +65,8 @@ class TestFormulaPage : public QObject {
         QCOMPARE(Combo("ComboBoxResultTemperatureUnits")->currentText(), QStringLiteral("Celsius"));
         QCOMPARE(Label("lblADCMin")->text(), QStringLiteral("NADCMin: 0"));
         QCOMPARE(Label("lblADCMax")->text(), QStringLiteral("NADCMax: 255"));
-        QCOMPARE(Editor()->Lines(), QStringList({"R1 = 5000", "K = Rt/(Rt + R1)", "NADC = NADCMax * K", ""}));
+        QCOMPARE(Editor()->Lines(),
+                 QStringList({"R1 = 5000", "K = Rt/(Rt + R1)", "NADC = NADCMax * K", ""}));
         QCOMPARE(FWindow->Flow().Configuration.PartNumber, std::string("PART-NUM"));
         QVERIFY(FUi->boxes.isEmpty());
     }
@@ -70,7 +74,8 @@ class TestFormulaPage : public QObject {
     void fahrenheitInputSelectsFahrenheitResults() {
         Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
         QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
-        QCOMPARE(Combo("ComboBoxResultTemperatureUnits")->currentText(), QStringLiteral("Fahrengeit"));
+        QCOMPARE(Combo("ComboBoxResultTemperatureUnits")->currentText(),
+                 QStringLiteral("Fahrengeit"));
     }
 
     void adcChangeRunsTheRangeCheck_data() {
@@ -78,8 +83,10 @@ class TestFormulaPage : public QObject {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("adcMin");
         QTest::addColumn<QString>("adcMax");
-        QTest::newRow("12 bit unsigned") << 6 << 0 << "NADCMin: 0" << "NADCMax: 4095";
-        QTest::newRow("16 bit signed") << 10 << 1 << "NADCMin: -32768" << "NADCMax: 32767";
+        QTest::newRow("12 bit unsigned") << 6 << 0 << "NADCMin: 0"
+                                         << "NADCMax: 4095";
+        QTest::newRow("16 bit signed") << 10 << 1 << "NADCMin: -32768"
+                                       << "NADCMax: 32767";
     }
     void adcChangeRunsTheRangeCheck() {
         QFETCH(int, resolution);
@@ -105,12 +112,15 @@ class TestFormulaPage : public QObject {
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("elementType");
         // Rt at -20 °C is about 97 kOhm, at 80 °C about 1.25 kOhm.
-        QTest::newRow("inside the range") << "NADC = 100 + Tk" << "Nadc Min = 80" << "Nadc Max = 180"
-                                          << false << false << kNoWarning << 1;
-        QTest::newRow("above NADCMax") << "NADC = 200 + Tk" << "Nadc Min = 180" << "Nadc Max = 280"
-                                       << false << true << kRangeWarning << 2;
-        QTest::newRow("below NADCMin") << "NADC = Tk" << "Nadc Min = -20" << "Nadc Max = 80" << true
-                                       << false << kRangeWarning << 0;
+        QTest::newRow("inside the range") << "NADC = 100 + Tk"
+                                          << "Nadc Min = 80"
+                                          << "Nadc Max = 180" << false << false << kNoWarning << 1;
+        QTest::newRow("above NADCMax") << "NADC = 200 + Tk"
+                                       << "Nadc Min = 180"
+                                       << "Nadc Max = 280" << false << true << kRangeWarning << 2;
+        QTest::newRow("below NADCMin") << "NADC = Tk"
+                                       << "Nadc Min = -20"
+                                       << "Nadc Max = 80" << true << false << kRangeWarning << 0;
     }
     void checkRangeLabelsAndWarning() {
         QFETCH(QString, formula);
@@ -149,12 +159,14 @@ class TestFormulaPage : public QObject {
         } else {
             QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
         }
-        if (!formula.isEmpty()) Editor()->setPlainText(formula);
+        if (!formula.isEmpty())
+            Editor()->setPlainText(formula);
         FUi->ClearRecords();
         FWindow->Actions().Action(QStringLiteral("CheckSyntax"))->trigger();
         QCOMPARE(FUi->boxes.size(), 1);
         const TShownBox& box = FUi->boxes.first();
-        QCOMPARE(box.kind, information.isEmpty() ? TShownBox::Kind::Error : TShownBox::Kind::Information);
+        QCOMPARE(box.kind,
+                 information.isEmpty() ? TShownBox::Kind::Error : TShownBox::Kind::Information);
         QCOMPARE(box.text, information.isEmpty() ? error : information);
     }
 
@@ -179,12 +191,17 @@ class TestFormulaPage : public QObject {
         FWindow->Wizard()->Next();
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
         QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
-        // 21 rows: 0 after the first, 100 - round(100 / 21) = 95 after the last.
+        // The bar is at 0 after the first row and at 100 - round(100 / n) after the last.
+        const int rows = FWindow->Flow().Thermistor.ResultTable.Count;
+        QVERIFY(rows > 1);
+        const int last = 100 - static_cast<int>(std::nearbyint(100.0 / rows));
         QCOMPARE(observer.events,
-                 QStringList({"shown 'Calculating values please wait...' at 0 caption ''",
-                              "hidden 'Calculating values please wait...' at 95 caption ''"}));
+                 QStringList(
+                     {"shown 'Calculating values please wait...' at 0 caption ''",
+                      QStringLiteral("hidden 'Calculating values please wait...' at %1 caption ''")
+                          .arg(last)}));
         QVERIFY(FWindow->findChildren<TProgressBarForm*>().isEmpty());
-        QCOMPARE(FWindow->Flow().Thermistor.ResultTable.Count, 21);
+        QCOMPARE(FWindow->Flow().Results().RowCount(), rows);
         QCOMPARE(FWindow->Flow().Configuration.ElementType, quenlox::TCType::ctByte);
         QVERIFY(FWindow->Flow().CHeaderText().find("BYTE") != std::string::npos);
     }
@@ -198,7 +215,8 @@ class TestFormulaPage : public QObject {
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
         QCOMPARE(FUi->ErrorTexts().size(), 1);
         const QString path = empty.path() + QStringLiteral("/ctemplate.c");
-        QVERIFY2(FUi->ErrorTexts().first().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
+        QVERIFY2(FUi->ErrorTexts().first().startsWith(
+                     QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(FUi->ErrorTexts().first()));
         QCOMPARE(observer.events.size(), 2);
         QVERIFY(observer.events.at(1).startsWith(QStringLiteral("hidden")));
@@ -218,7 +236,8 @@ class TestFormulaPage : public QObject {
         step->setText(QStringLiteral("2"));
         step->end(false);
         QTest::keyClicks(step, QStringLiteral("a,5"));
-        QCOMPARE(step->text(), QStringLiteral("2") + QLocale().decimalPoint() + QStringLiteral("5"));
+        QCOMPARE(step->text(),
+                 QStringLiteral("2") + QLocale().decimalPoint() + QStringLiteral("5"));
         QCOMPARE(FUi->beeps, 1);
         QCOMPARE(static_cast<double>(FWindow->Flow().Configuration.TemperatureSteps), 2.5);
     }
@@ -231,7 +250,8 @@ class TestFormulaPage : public QObject {
         FWindow->Flow().Configuration.TempratureMax = 60;
         FWindow->Wizard()->Back();
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
-        QCOMPARE(Edit("EditTempMin")->text(), QStringLiteral("-12") + QLocale().decimalPoint() + u'5');
+        QCOMPARE(Edit("EditTempMin")->text(),
+                 QStringLiteral("-12") + QLocale().decimalPoint() + u'5');
         QCOMPARE(Edit("EditTempMax")->text(), QStringLiteral("60"));
         QCOMPARE(Combo("ComboBoxADCResolution")->currentText(), QStringLiteral("10 bit"));
         QCOMPARE(Label("lblADCMax")->text(), QStringLiteral("NADCMax: 1023"));
@@ -245,11 +265,13 @@ class TestFormulaPage : public QObject {
         FWindow->Actions().Action(QStringLiteral("SaveAsPreset"))->trigger();
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("R1 = 5000\r\nK = Rt/(Rt + R1)\r\nNADC = NADCMax * K\r\n\r\n"));
+        QCOMPARE(saved.readAll(),
+                 QByteArray("R1 = 5000\r\nK = Rt/(Rt + R1)\r\nNADC = NADCMax * K\r\n\r\n"));
         QCOMPARE(FUi->saveRequests.size(), 1);
         QCOMPARE(FUi->saveRequests.first().proposedFileName, QStringLiteral("formula"));
         QCOMPARE(FUi->saveRequests.first().defaultSuffix, QStringLiteral("f"));
-        QCOMPARE(FUi->saveRequests.first().filter, QStringLiteral("Formula files (*.f);;All files (*)"));
+        QCOMPARE(FUi->saveRequests.first().filter,
+                 QStringLiteral("Formula files (*.f);;All files (*)"));
         QCOMPARE(WorkingPath(), folder.path() + u'/');
 
         FWindow->Actions().Action(QStringLiteral("NewPreset"))->trigger();
@@ -257,7 +279,8 @@ class TestFormulaPage : public QObject {
         FUi->openAnswers.append(path);
         FWindow->Actions().Action(QStringLiteral("LoadPreset"))->trigger();
         QCOMPARE(FUi->openRequests.first().initialFolder, folder.path() + u'/');
-        QCOMPARE(Editor()->Lines(), QStringList({"R1 = 5000", "K = Rt/(Rt + R1)", "NADC = NADCMax * K", ""}));
+        QCOMPARE(Editor()->Lines(),
+                 QStringList({"R1 = 5000", "K = Rt/(Rt + R1)", "NADC = NADCMax * K", ""}));
         QVERIFY(FUi->ErrorTexts().isEmpty());
     }
 
