@@ -21,9 +21,8 @@
 namespace quenlox::app::test {
 
 /// A 10 kOhm NTC (1/T = A + B ln R + C ln^3 R).
-inline const QStringList kNtc10kCoefficients = {QStringLiteral("1.129148e-3"),
-                                                QStringLiteral("2.34125e-4"),
-                                                QStringLiteral("8.76741e-8")};
+inline const QStringList kNtc10kCoefficients = {
+    QStringLiteral("1.129148e-3"), QStringLiteral("2.34125e-4"), QStringLiteral("8.76741e-8")};
 
 /// How page 1 gets its characteristic.
 enum class TCharacteristic { Analytical, Measured };
@@ -51,7 +50,8 @@ inline bool WalkToFormulaPage(TfrmMain& window, TScriptedUiServices& ui,
 /// Page 1, then Next on page 2; true when the wizard reached page 3.
 inline bool WalkToGeneratePage(TfrmMain& window, TScriptedUiServices& ui,
                                TCharacteristic characteristic = TCharacteristic::Analytical) {
-    if (!WalkToFormulaPage(window, ui, characteristic)) return false;
+    if (!WalkToFormulaPage(window, ui, characteristic))
+        return false;
     window.Wizard()->Next();
     return window.Wizard()->CurrentIndex() == 2;
 }
@@ -80,3 +80,5 @@ class TProgressObserver : public QObject {
 };
 
 }  // namespace quenlox::app::test
+
+Q_DECLARE_METATYPE(quenlox::app::test::TCharacteristic)

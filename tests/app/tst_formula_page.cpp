@@ -37,8 +37,6 @@ bool IsRed(const QLabel* label) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(quenlox::app::test::TCharacteristic)
-
 class TestFormulaPage : public QObject {
     Q_OBJECT
   private slots:

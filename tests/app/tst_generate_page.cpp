@@ -1,0 +1,325 @@
+// The generate-code page driven through the real window: page entry, the identifier key
+// filter, regeneration on edits, Save all (against quenlox-cli generate too), the results
+// grid and chart, and the results file.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLogValueAxis>
+#include <QMenu>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QValueAxis>
+#include <QtCharts/QLineSeries>
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "CodeEditor.h"
+#include "GenerateCodePage.h"
+#include "ResultsChartView.h"
+#include "ResultsGridView.h"
+#include "WizardWalk.h"
+#include "WorkingPath.h"
+#include "flow/Flow.h"
+
+using namespace quenlox::app;
+using namespace quenlox::app::test;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray::fromStdString(text);
+}
+
+}  // namespace
+
+class TestGeneratePage : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        FSettings = std::make_unique<TTemporarySettings>();
+        FUi = std::make_unique<TScriptedUiServices>();
+        FWindow = CreateMainWindow(*FUi);
+        FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
+        SetWorkingPath(FOut.path() + u'/');
+    }
+    void cleanup() {
+        FWindow.reset();
+        FUi.reset();
+        FSettings.reset();
+    }
+
+    void entryProposesTheBaseNameAndShowsTheOutputs() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        QCOMPARE(Edit("FilenameEditResultFileName")->text(),
+                 FOut.path() + QStringLiteral("/ADCLookUpTable"));
+        QCOMPARE(Edit("EditPartNum")->text(), QStringLiteral("PART-NUM"));
+        QCOMPARE(Edit("LabeledEditIdentName")->text(), QStringLiteral("ResistanceLookupTable"));
+        auto* tabs = Child<QTabWidget>(FWindow.get(), "PageControlSequence");
+        QCOMPARE(tabs->currentIndex(), 0);
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i) captions.append(tabs->tabText(i));
+        QCOMPARE(captions, QStringList({"Table presentation and chart", "C Header file", "C file",
+                                        "Assembler file", "Assembler include file"}));
+        const quenlox::TQuenloxFlow& flow = FWindow->Flow();
+        QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(),
+                 GeneratedTextForEditor(flow.CHeaderText()));
+        QCOMPARE(Editor("CLangAdvMemo")->toPlainText(), GeneratedTextForEditor(flow.CSourceText()));
+        QCOMPARE(Editor("ASMLangAdvMemo")->toPlainText(),
+                 GeneratedTextForEditor(flow.AsmSourceText()));
+        QCOMPARE(Editor("ASMIncLangAdvMemo")->toPlainText(),
+                 GeneratedTextForEditor(flow.AsmIncludeText()));
+        QVERIFY(Editor("CLangAdvMemo")->toPlainText().contains(QStringLiteral("ADCLookUpTable.h")));
+        QVERIFY(Editor("CHeaderLangAdvMemo")->isReadOnly());
+        QCOMPARE(Editor("CHeaderLangAdvMemo")->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(Editor("CHeaderLangAdvMemo")->GutterWidth(), 0);
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+    }
+
+    void identifierKeyFilter_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("digit into the empty box") << ""
+                                                  << "1"
+                                                  << "" << 1;
+        QTest::newRow("digit after a letter") << "a"
+                                              << "1"
+                                              << "a1" << 0;
+        QTest::newRow("minus always refused") << "ab"
+                                              << "-"
+                                              << "ab" << 1;
+        QTest::newRow("underscore first") << ""
+                                          << "_x9"
+                                          << "_x9" << 0;
+        QTest::newRow("letter into 80 characters")
+            << QString(80, u'a') << "b" << QString(80, u'a') << 1;
+    }
+    void identifierKeyFilter() {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(int, beeps);
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        QLineEdit* ident = Edit("LabeledEditIdentName");
+        ident->setText(before);
+        ident->end(false);
+        FUi->ClearRecords();
+        QTest::keyClicks(ident, typed);
+        QCOMPARE(ident->text(), after);
+        QCOMPARE(FUi->beeps, beeps);
+        QCOMPARE(QString::fromStdString(FWindow->Flow().Configuration.Identifier), after);
+    }
+
+    void backspaceWorksInAFullIdentifierBox() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        QLineEdit* ident = Edit("LabeledEditIdentName");
+        ident->setText(QString(80, u'a'));
+        ident->end(false);
+        QTest::keyClick(ident, Qt::Key_Backspace);
+        QCOMPARE(ident->text().size(), 79);
+        QCOMPARE(FUi->beeps, 0);
+    }
+
+    void editsRegenerateTheirOutputs() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const QString header = Editor("CHeaderLangAdvMemo")->toPlainText();
+        Edit("FilenameEditResultFileName")->setText(FOut.filePath(QStringLiteral("probe.txt")));
+        QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(), header);
+        QVERIFY(Editor("CLangAdvMemo")->toPlainText().contains(QStringLiteral("probe.h")));
+
+        Edit("LabeledEditIdentName")->setText(QStringLiteral("ProbeTable"));
+        Edit("EditPartNum")->setText(QStringLiteral("NTC-42"));
+        for (const char* editor :
+             {"CHeaderLangAdvMemo", "CLangAdvMemo", "ASMLangAdvMemo", "ASMIncLangAdvMemo"}) {
+            const QString text = Editor(editor)->toPlainText();
+            QVERIFY2(text.contains(QStringLiteral("ProbeTable")), editor);
+            QVERIFY2(text.contains(QStringLiteral("NTC-42")), editor);
+        }
+        QCOMPARE(FWindow->Flow().Configuration.PartNumber, std::string("NTC-42"));
+    }
+
+    void partNumberReachesPage2AndBack() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        Edit("EditPartNum")->setText(QStringLiteral("KEPT"));
+        FWindow->Wizard()->Back();
+        QCOMPARE(FWindow->Flow().Configuration.PartNumber, std::string("KEPT"));
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        QCOMPARE(Edit("EditPartNum")->text(), QStringLiteral("KEPT"));
+    }
+
+    void saveAllWritesTheFourFiles() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        QDir().mkpath(FOut.filePath(QStringLiteral("sub")));
+        const QString base = FOut.filePath(QStringLiteral("sub/ADCLookUpTable"));
+        Edit("FilenameEditResultFileName")->setText(base);
+        Child<QToolButton>(FWindow.get(), "SpeedButtonSaveAll")->click();
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
+        QCOMPARE(FUi->boxes.size(), 1);
+        QCOMPARE(FUi->boxes.first().kind, TShownBox::Kind::Information);
+        QCOMPARE(FUi->boxes.first().text,
+                 QStringLiteral("Files: \n %1.asm ,\n %1.inc\n %1.h\n %1.c\n saved sucsesfully.")
+                     .arg(base));
+        QCOMPARE(WorkingPath(), FOut.filePath(QStringLiteral("sub")) + u'/');
+        const quenlox::TQuenloxFlow& flow = FWindow->Flow();
+        QCOMPARE(FileBytes(base + QStringLiteral(".h")), Bytes(flow.CHeaderText()));
+        QCOMPARE(FileBytes(base + QStringLiteral(".c")), Bytes(flow.CSourceText()));
+        QCOMPARE(FileBytes(base + QStringLiteral(".asm")), Bytes(flow.AsmSourceText()));
+        QCOMPARE(FileBytes(base + QStringLiteral(".inc")), Bytes(flow.AsmIncludeText()));
+        QVERIFY(FileBytes(base + QStringLiteral(".h")).endsWith("\r\n"));
+    }
+
+    void saveIntoAMissingFolderFails() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const QString base = FOut.filePath(QStringLiteral("missing/ADCLookUpTable"));
+        Edit("FilenameEditResultFileName")->setText(base);
+        FWindow->Actions().Action(QStringLiteral("SaveAllGeneratedCode"))->trigger();
+        QCOMPARE(FUi->ErrorTexts().size(), 1);
+        QVERIFY(FUi->ErrorTexts().first().startsWith(
+            QStringLiteral("Cannot create file \"%1.c\". ").arg(base)));
+        QCOMPARE(WorkingPath(), FOut.filePath(QStringLiteral("missing")) + u'/');
+        QVERIFY(!QFile::exists(base + QStringLiteral(".c")));
+    }
+
+    void savedFilesEqualTheCommandLine_data() {
+        QTest::addColumn<TCharacteristic>("characteristic");
+        QTest::addColumn<QStringList>("characteristicArguments");
+        QTest::newRow("analytical")
+            << TCharacteristic::Analytical
+            << QStringList({"--coefficients", kNtc10kCoefficients.join(u',')});
+        QTest::newRow("measured") << TCharacteristic::Measured
+                                  << QStringList({"--measured", TestDataFile("ntcle100e3103.csv")});
+    }
+    void savedFilesEqualTheCommandLine() {
+        QFETCH(TCharacteristic, characteristic);
+        QFETCH(QStringList, characteristicArguments);
+        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/quenlox-cli");
+        if (!QFile::exists(cli))
+            QSKIP("quenlox-cli is not built beside the tests");
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi, characteristic));
+        const quenlox::TThermistorConfiguration& configuration = FWindow->Flow().Configuration;
+        QDir().mkpath(FOut.filePath(QStringLiteral("gui")));
+        QDir().mkpath(FOut.filePath(QStringLiteral("cli")));
+        Edit("FilenameEditResultFileName")
+            ->setText(FOut.filePath(QStringLiteral("gui/ADCLookUpTable")));
+        FWindow->Actions().Action(QStringLiteral("SaveAllGeneratedCode"))->trigger();
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+
+        QProcess process;
+        process.start(
+            cli,
+            QStringList({"generate"}) + characteristicArguments +
+                QStringList(
+                    {"--tmin", QString::number(static_cast<double>(configuration.TempratureMin)),
+                     "--tmax", QString::number(static_cast<double>(configuration.TempratureMax)),
+                     "--step", QString::number(static_cast<double>(configuration.TemperatureSteps)),
+                     "--part-number", "PART-NUM", "--templates", QUENLOX_TEMPLATE_DIR, "--out",
+                     FOut.filePath(QStringLiteral("cli/ADCLookUpTable"))}));
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        for (const char* extension : {".c", ".h", ".asm", ".inc"}) {
+            const QString name = QStringLiteral("/ADCLookUpTable") + QString::fromUtf8(extension);
+            QCOMPARE(FileBytes(FOut.path() + QStringLiteral("/gui") + name),
+                     FileBytes(FOut.path() + QStringLiteral("/cli") + name));
+        }
+    }
+
+    void resultsGridShowsTheTable() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        auto* grid = Child<TResultsGridView>(FWindow.get(), "ResultsGrid");
+        QAbstractItemModel* model = grid->model();
+        QCOMPARE(model->rowCount(), 21);
+        QCOMPARE(model->columnCount(), 2);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Temp, C"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NADC Code"));
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("-20.00"));
+        QCOMPARE(model->index(5, 0).data().toString(), QStringLiteral("  5.00"));
+        QCOMPARE(model->index(20, 0).data().toString(), QStringLiteral(" 80.00"));
+        QCOMPARE(model->index(3, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("NADC Code"));
+        QCOMPARE(model->index(3, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Temp, C"));
+        const QString code = model->index(0, 1).data().toString();
+        QCOMPARE(code.size(), 6);
+        QCOMPARE(QString::fromStdString(FWindow->Flow().Results().Cell(1, 1)), code);
+        QCOMPARE(grid->columnWidth(0), grid->width() / 3);
+    }
+
+    void resultsChart() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        auto* chart = Child<TResultsChartView>(FWindow.get(), "ResultChart");
+        QLineSeries* series = chart->Series();
+        QCOMPARE(series->count(), 21);
+        QCOMPARE(series->pen().color(), QColor(0, 0, 255));
+        QVERIFY(!series->pointsVisible());
+        QCOMPARE(series->at(0).x(), -20.0);
+        QCOMPARE(series->at(0).y(), FWindow->Flow().Results().ChartValue(0));
+        QCOMPARE(chart->TemperatureAxis()->titleText(), QStringLiteral("Temperature, C"));
+        QCOMPARE(chart->CodeAxis()->titleText(), QStringLiteral("NADC Code"));
+        QVERIFY(chart->TemperatureAxis()->min() <= -20 && chart->TemperatureAxis()->max() >= 80);
+
+        auto* menu = Child<QMenu>(FWindow.get(), "PopupMenuResultChart");
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items.append(action->isSeparator() ? "-" : action->text());
+        QCOMPARE(items, QStringList({"Scale linear", "Scale logarithmic", "-", "Show points", "-",
+                                     "Copy to ClipBoard"}));
+
+        QAction* linear = FWindow->Actions().Action(QStringLiteral("LinearResChart"));
+        QAction* logarithmic =
+            FWindow->Actions().Action(QStringLiteral("LogarithmicScaleResChart"));
+        logarithmic->trigger();
+        QVERIFY(qobject_cast<QLogValueAxis*>(chart->CodeAxis()) != nullptr);
+        QVERIFY(logarithmic->isChecked() && !linear->isChecked());
+        QVERIFY(series->isVisible());
+        // A new sweep keeps the logarithmic axis.
+        FWindow->Wizard()->Back();
+        FWindow->Wizard()->Next();
+        QVERIFY(qobject_cast<QLogValueAxis*>(chart->CodeAxis()) != nullptr);
+        linear->trigger();
+        QVERIFY(qobject_cast<QValueAxis*>(chart->CodeAxis()) != nullptr);
+        QVERIFY(linear->isChecked() && !logarithmic->isChecked());
+
+        QAction* showPoints = FWindow->Actions().Action(QStringLiteral("ShowPoints"));
+        showPoints->trigger();
+        QVERIFY(showPoints->isChecked() && series->pointsVisible());
+        showPoints->trigger();
+        QVERIFY(!showPoints->isChecked() && !series->pointsVisible());
+    }
+
+    void saveResultsGrid() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const QString path = FOut.filePath(QStringLiteral("results.csv"));
+        FUi->saveAnswers.append(path);
+        Child<QToolButton>(FWindow.get(), "SpeedButton1")->click();
+        QCOMPARE(FUi->saveRequests.size(), 1);
+        QCOMPARE(FUi->saveRequests.first().proposedFileName, QStringLiteral("thermistor"));
+        QCOMPARE(FUi->saveRequests.first().defaultSuffix, QStringLiteral("csv"));
+        QCOMPARE(FUi->saveRequests.first().initialFolder, FOut.path() + u'/');
+        const QList<QByteArray> lines = FileBytes(path).split('\n');
+        QCOMPARE(lines.size(), 23);  // 22 lines, each ended by CR LF
+        QCOMPARE(lines.first(), QByteArray("\"Temp, C\",NADC Code\r"));
+        QVERIFY(lines.at(1).startsWith("-20.00,"));
+    }
+
+  private:
+    QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(FWindow.get(), name); }
+    TCodeEditor* Editor(const char* name) const { return Child<TCodeEditor>(FWindow.get(), name); }
+
+    QTemporaryDir FOut;
+    std::unique_ptr<TTemporarySettings> FSettings;
+    std::unique_ptr<TScriptedUiServices> FUi;
+    std::unique_ptr<TfrmMain> FWindow;
+};
+
+QTEST_MAIN(TestGeneratePage)
+#include "tst_generate_page.moc"
