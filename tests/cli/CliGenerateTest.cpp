@@ -21,7 +21,7 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
-int Run(const std::string& command) {
+int RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -41,7 +41,7 @@ class CliFixture : public ::testing::Test {
 
     /// Runs quenlox-cli with the arguments; standard output and error go to files.
     int Cli(const std::string& arguments) const {
-        return Run(std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" + Quoted("out.txt") +
+        return RunCommand(std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" + Quoted("out.txt") +
                    " 2>" + Quoted("err.txt"));
     }
     std::string Out() const { return Read(Path("out.txt")); }
@@ -98,8 +98,9 @@ TEST_F(CliFixture, TableEvalAndResistance) {
     ASSERT_EQ(Cli(std::string("table ") + kCoefficients + " --tmin=-20 --tmax 0 --step 10 --raw"),
               0)
         << Err();
-    EXPECT_EQ(Out().substr(0, 4), "-20,");
-    EXPECT_EQ(std::count(Out().begin(), Out().end(), '\n'), 3);
+    const std::string table = Out();
+    EXPECT_EQ(table.substr(0, 4), "-20,");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
     ASSERT_EQ(Cli("eval --rt 5000 --tk 25"), 0) << Err();
     EXPECT_EQ(Out(), "127.5\n");
     ASSERT_EQ(Cli(std::string("resistance ") + kCoefficients + " 25"), 0) << Err();
@@ -134,7 +135,7 @@ TEST_F(CliFixture, GeneratedCCompilesForEveryElementType) {
         EXPECT_NE(Read(Path(base + ".h")).find(std::string("typedef QUENLOX_TYPE_") + c.type + " "),
                   std::string::npos)
             << c.type;
-        EXPECT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +
+        EXPECT_EQ(RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +
                       Quoted(base + ".c") + " -o " + Quoted(base + ".o")),
                   0)
             << c.type;
@@ -178,11 +179,11 @@ TEST_F(CliFixture, LookupFunctionInvertsTheTable) {
                   0)
             << sweep << ": " << Err();
         std::ofstream(Path("driver.c")) << kDriver;
-        ASSERT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror " +
+        ASSERT_EQ(RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror " +
                       Quoted("driver.c") + " " + Quoted("lookup.c") + " -o " + Quoted("driver")),
                   0)
             << sweep;
-        EXPECT_EQ(Run(Quoted("driver")), 0) << sweep;
+        EXPECT_EQ(RunCommand(Quoted("driver")), 0) << sweep;
     }
 }
 
