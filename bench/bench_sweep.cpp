@@ -1,7 +1,3 @@
-// Built once the formula evaluator's implementation is in the tree.
-#include <benchmark/benchmark.h>
-
-#if __has_include("formula/FormulaEvaluator.cpp")
 // The sweep of 100 001 rows (-50 to 50 °C in steps of 0.001, 16-bit unsigned ADC, start
 // formula) through BuildCodeTable with the formula evaluator, against the same sweep
 // written by hand with the formula compiled in.
@@ -75,7 +71,5 @@ BENCHMARK(BM_HandWrittenSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCodeTableWithEvaluator)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-#endif
 
 BENCHMARK_MAIN();

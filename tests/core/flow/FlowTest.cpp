@@ -1,5 +1,3 @@
-// Built once the formula evaluator's implementation is in the tree.
-#if __has_include("formula/FormulaEvaluator.cpp")
 #include "flow/Flow.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +154,3 @@ TEST_F(FlowFixture, PresetsAndSave) {
 
 }  // namespace
 }  // namespace quenlox
-#endif
