@@ -49,7 +49,6 @@ void TProgressBarForm::CentreOn(const QWidget* owner) {
 
 void TProgressBarForm::ShowAndPaint() {
     show();
-    raise();
     repaint();
     FlushPainting();
 }

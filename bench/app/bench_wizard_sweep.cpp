@@ -1,0 +1,95 @@
+// Next on the formula page to the generate-code page shown, in the real window on the
+// offscreen platform: a 100 001-row sweep (-50 to 50 in steps of 0.001, 16-bit ADC)
+// with the progress window, the results grid and chart and the four generated texts.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "MainForm.h"
+#include "StringGridView.h"
+#include "UiServices.h"
+#include "Wizard.h"
+#include "flow/Flow.h"
+
+using namespace quenlox::app;
+
+namespace {
+
+/// No box may open during the benchmark: any box ends it with the box's text.
+class TFailingUiServices : public TUiServices {
+  public:
+    void ShowError(QWidget*, const QString&, const QString& text) override { Fail(text); }
+    void ShowInformation(QWidget*, const QString&, const QString& text) override { Fail(text); }
+    bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
+    QString GetOpenFileName(QWidget*, const TFileDialogRequest&) override { return {}; }
+    QString GetSaveFileName(QWidget*, const TFileDialogRequest&) override { return {}; }
+    void Beep() override {}
+
+  private:
+    static void Fail(const QString& text) { qFatal("unexpected box: %s", qPrintable(text)); }
+};
+
+void TypeCoefficients(TfrmMain& window) {
+    auto* grid = window.findChild<TStringGridView*>(QStringLiteral("CoefficientsGrid"));
+    const QStringList values = {QStringLiteral("1.129148e-3"), QStringLiteral("2.34125e-4"),
+                                QStringLiteral("8.76741e-8")};
+    for (int row = 0; row < values.size(); ++row)
+        grid->model()->setData(grid->model()->index(row, 1), values.at(row), Qt::EditRole);
+}
+
+/// The window on page 2 with the 100 001-row sweep set up.
+std::unique_ptr<TfrmMain> WindowOnFormulaPage(TUiServices& ui) {
+    auto window = std::make_unique<TfrmMain>(ui);
+    window->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the main window was not exposed");
+    TypeCoefficients(*window);
+    window->Wizard()->Next();
+    const auto edit = [&window](const char* name) {
+        return window->findChild<QLineEdit*>(QString::fromUtf8(name));
+    };
+    edit("EditTempMin")->setText(QStringLiteral("-50"));
+    edit("EditTempMax")->setText(QStringLiteral("50"));
+    edit("EditTempStep")->setText(QStringLiteral("0.001"));
+    window->findChild<QComboBox*>(QStringLiteral("ComboBoxADCResolution"))->setCurrentIndex(10);
+    return window;
+}
+
+void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    TFailingUiServices ui;
+    auto window = WindowOnFormulaPage(ui);
+    for (auto _ : state) {
+        window->Wizard()->Next();
+        QCoreApplication::processEvents();  // page 3 laid out and painted
+        state.PauseTiming();
+        if (window->Wizard()->CurrentIndex() != 2)
+            state.SkipWithError("the wizard did not reach page 3");
+        window->Wizard()->Back();
+        // Page entry writes the same sweep back into the edits.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = window->Flow().Thermistor.ResultTable.Count;
+}
+BENCHMARK(BM_NextToGeneratePage100001Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
