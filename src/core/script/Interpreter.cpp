@@ -150,7 +150,7 @@ void TInterpreter::Run(const TProgram& program, std::vector<TValue>& globals,
 }
 
 void TInterpreter::CountStep() {
-    if (++FSteps > kMaxSteps)
+    if (++FSteps > FStepLimit)
         Fail(msg::kScriptStepLimit);
 }
 

@@ -9,6 +9,7 @@
 
 #include "script/Ast.h"
 #include "script/Library.h"
+#include "script/Limits.h"
 
 namespace quenlox::script {
 
@@ -17,6 +18,9 @@ class TInterpreter {
     /// Runs `program`; `globals` has one slot per program.GlobalNames entry. Raises
     /// quenlox::Error on a run-time error, after the step budget or at the call-depth limit.
     void Run(const TProgram& program, std::vector<TValue>& globals, TCallContext& context);
+
+    /// Statements and loop tests one run may execute (default kMaxSteps).
+    void SetStepLimit(std::int64_t steps) { FStepLimit = steps; }
 
     int ErrorLine() const { return FCurrent != nullptr ? FCurrent->Line : 0; }
     int ErrorColumn() const { return FCurrent != nullptr ? FCurrent->Column : 0; }
@@ -60,6 +64,7 @@ class TInterpreter {
     const TStmt* FFlowLoop = nullptr;
     const TStmt* FCurrent = nullptr;
     std::int64_t FSteps = 0;
+    std::int64_t FStepLimit = kMaxSteps;
     int FCallDepth = 0;
     std::uintptr_t FStackStart = 0;
 };

@@ -338,13 +338,19 @@ class TBasicParser {
         return stmt;
     }
 
-    /* simplestatements -> statement {':' statement}, up to ELSE or the end of the line */
+    /* simplestatements -> statement {':' statement}, up to ELSE, a block-closing keyword
+       (FOR i = 1 TO 3: IF c THEN EXIT: NEXT) or the end of the line */
     TBlock ParseLineStatements() {
         TBlock block;
         block.push_back(ParseStatement());
-        while (Match(K::tkColon)) {
-            if (At(K::tkNewline) || At(K::tkEof) || At(K::tkElse))
+        while (At(K::tkColon)) {
+            const TTokenKind next = Peek().Kind;
+            if (next == K::tkElse)
+                Advance();
+            // The colon before a closing keyword ends the IF statement itself.
+            if (next == K::tkNewline || IsBlockEnd(next))
                 break;
+            Advance();
             block.push_back(ParseStatement());
         }
         return block;

@@ -99,6 +99,9 @@ class TScriptEngine {
     /// is no such variable.
     TValue GetVariable(std::string_view name) const;
 
+    /// Statements and loop tests one Execute may run before it fails (default kMaxSteps).
+    void SetStepLimit(std::int64_t steps) { FInterpreter.SetStepLimit(steps); }
+
     /// Receives ShowMessage's text; without a handler the text is dropped.
     void SetMessageHandler(std::function<void(const std::string&)> handler);
 
