@@ -50,6 +50,7 @@ TResistanceChartView::TResistanceChartView(QWidget* parent)
     chart()->legend()->hide();
     chart()->setMargins(QMargins(4, 4, 4, 4));
     FXAxis->setLabelFormat(QStringLiteral("%g"));
+    FXAxis->setRange(-40, 80);
     chart()->addAxis(FXAxis, Qt::AlignBottom);
     FYTitle = QString::fromUtf8(txt::kResistanceAxisOhm);
     ReplaceResistanceAxis();
@@ -129,6 +130,10 @@ void TResistanceChartView::ReplaceResistanceAxis() {
     }
     FYAxis->setObjectName(QStringLiteral("ResistanceAxis"));
     FYAxis->setTitleText(FYTitle);
+    if (FLogarithmic)
+        FYAxis->setRange(1, 10);
+    else
+        FYAxis->setRange(0, 1);
     chart()->addAxis(FYAxis, Qt::AlignLeft);
 }
 
@@ -154,7 +159,9 @@ void TResistanceChartView::FitAxesToContent() {
     } else {
         auto* axis = static_cast<QValueAxis*>(FYAxis);
         const double margin = (y.high - y.low) * 0.05;
-        axis->setRange(y.low - margin, y.high + (margin > 0 ? margin : 1));
+        // Resistances are positive: the axis starts at 0 at the lowest.
+        const double low = y.low >= 0 ? std::max(0.0, y.low - margin) : y.low - margin;
+        axis->setRange(low, y.high + (margin > 0 ? margin : 1));
         axis->applyNiceNumbers();
     }
 }

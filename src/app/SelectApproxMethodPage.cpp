@@ -1,6 +1,7 @@
 #include "SelectApproxMethodPage.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +32,8 @@ namespace {
 constexpr int kPageHelpContext = 184;
 constexpr int kDataGridWidth = 190;
 constexpr int kScrollBarWidth = 21;
-constexpr int kLeftColumnWidth = 236;
+constexpr int kGridRowHeight = 22;
+constexpr int kLeftColumnWidth = 240;
 
 QString Text(const char* text) {
     return QString::fromUtf8(text);
@@ -143,8 +145,11 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
                               "CoefficientsGrid", 161, txt::kCoefficientsGridHint);
     FCoefficientsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FCoefficientsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FCoefficientsGrid->setFixedHeight(4 * 22 + 4);
-    (new QVBoxLayout(coefficients))->addWidget(FCoefficientsGrid);
+    const int frame = 2 * FCoefficientsGrid->frameWidth();
+    FCoefficientsGrid->setFixedSize(45 + 170 + frame, 4 * kGridRowHeight + frame);
+    auto* coefficientsLayout = new QVBoxLayout(coefficients);
+    coefficientsLayout->setContentsMargins(6, 6, 6, 6);
+    coefficientsLayout->addWidget(FCoefficientsGrid, 0, Qt::AlignHCenter);
 
     FTemperatureUnits =
         Named(new TRadioGroup(
@@ -193,6 +198,10 @@ QWidget* TSelectApproxMethodPage::BuildDataColumn() {
 QToolBar* TSelectApproxMethodPage::BuildDataToolBar(QWidget* parent) {
     auto* toolBar = Named(new QToolBar(parent), "ActionToolBarCSVGrid", 160);
     toolBar->setIconSize(QSize(16, 16));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setContentsMargins(0, 0, 0, 0);
+    toolBar->layout()->setSpacing(0);
     ToolBarItem(toolBar, FActions.Action(QStringLiteral("ClearGrid")), txt::kClearGridItem,
                 QStyle::SP_DialogResetButton, false);
     ToolBarItem(toolBar, FActions.Action(QStringLiteral("LoadCSV")), txt::kLoadCSVItem,
@@ -242,20 +251,20 @@ QWidget* TSelectApproxMethodPage::BuildChartColumn() {
     connect(refresh, &QPushButton::clicked, FActions.Action(QStringLiteral("RefreshChart")),
             &QAction::trigger);
 
-    auto* range = new QHBoxLayout;
-    range->setSpacing(6);
-    for (auto [label, edit] : {std::pair{FChartTempMinLabel, FChartTempMin},
-                               std::pair{FChartTempMaxLabel, FChartTempMax}}) {
-        edit->setFixedWidth(64);
+    auto* range = new QGridLayout;
+    range->setHorizontalSpacing(8);
+    range->setVerticalSpacing(2);
+    range->addWidget(FChartTempMinLabel, 0, 0);
+    range->addWidget(FChartTempMin, 1, 0);
+    range->addWidget(refresh, 1, 2);
+    range->addWidget(FChartTempMaxLabel, 0, 4, Qt::AlignRight);
+    range->addWidget(FChartTempMax, 1, 4, Qt::AlignRight);
+    range->setColumnStretch(1, 1);
+    range->setColumnStretch(3, 1);
+    for (QLineEdit* edit : {FChartTempMin, FChartTempMax}) {
+        edit->setFixedWidth(72);
         FKeyFilter->Install(edit);
         connect(edit, &QLineEdit::textChanged, this, &TSelectApproxMethodPage::ChartTempChange);
-        range->addWidget(label);
-        range->addWidget(edit);
-        if (edit == FChartTempMin) {
-            range->addStretch();
-            range->addWidget(refresh);
-            range->addStretch();
-        }
     }
     layout->addLayout(range);
     return column;

@@ -110,6 +110,7 @@ TStringGridView::TStringGridView(TStringGridModel* model, TGridKeys keys, QWidge
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setFixedHeight(22);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetSelectionColour(Qt::white);

@@ -39,7 +39,7 @@ inline constexpr const char* kTemperatureUnitsHint =
 inline constexpr const char* kFormulaGroupCaption = "Approximation formula:";
 inline constexpr const char* kEquationHint = " Steinhart-Hart equation";
 inline constexpr const char* kEquationHtml =
-    "<span style='font-size:13pt'><sup>1</sup>&frasl;<sub>T</sub> = A + B&middot;ln(R) + "
+    "<span style='font-size:11pt'><sup>1</sup>&frasl;<sub>T</sub> = A + B&middot;ln(R) + "
     "C&middot;ln<sup>3</sup>(R)</span>";
 inline constexpr const char* kCoefficientsGroupCaption = "Coefficients";
 inline constexpr const char* kCoefficientsGridHint = "Steinhart-Hart coefficients";
