@@ -1,0 +1,128 @@
+#include "formula/FormulaEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "util/Error.h"
+#include "util/Messages.h"
+
+namespace quenlox {
+namespace {
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "<no error>";
+}
+
+class FormulaEvaluatorTest : public ::testing::Test {
+  protected:
+    FormulaEvaluatorTest() {
+        configuration.ADCResolution = 2;  // 8 bits
+        configuration.ADCType = 0;
+        configuration.SetCoefficientValue(0, 1.1e-3L);
+        configuration.SetCoefficientValue(1, 2.2e-4L);
+        configuration.SetCoefficientValue(2, 3.3e-7L);
+    }
+    long double Evaluate(const std::string& text, long double Rt = 5000, long double Tk = 25) {
+        evaluator.SetFormulaText(text);
+        return evaluator.EvaluateFormula(Rt, Tk);
+    }
+
+    TThermistorConfiguration configuration;
+    TFormulaEvaluator evaluator{configuration};
+};
+
+TEST_F(FormulaEvaluatorTest, StartFormulaOnAn8BitUnsignedAdcGives127Point5) {
+    EXPECT_EQ(evaluator.FormulaLines(), kStartFormulaLines);
+    EXPECT_EQ(kStartFormulaLines.size(), 4u);
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 127.5L);
+    EXPECT_EQ(evaluator.AsCodeFunction()(15000, 0), 191.25L);
+}
+
+TEST_F(FormulaEvaluatorTest, ReservedVariablesFollowTheConfigurationAtEveryCall) {
+    const std::string text = "Nadc = NADCMin * 1000000 + NADCMax";
+    EXPECT_EQ(Evaluate(text), 255);
+    configuration.ADCType = 1;
+    configuration.ADCResolution = 10;  // 16 bits signed
+    EXPECT_EQ(Evaluate(text), -32768.0L * 1000000 + 32767);
+    EXPECT_EQ(Evaluate("Nadc = Tk * 10 + Rt"), 5250);
+    configuration.SetCoefficientValue(1, 5);
+    EXPECT_NEAR(static_cast<double>(Evaluate("Nadc = (A + b) * c")), (1.1e-3 + 5) * 3.3e-7, 1e-18);
+}
+
+TEST_F(FormulaEvaluatorTest, InputsAndResultPassAsDoubles) {
+    EXPECT_EQ(Evaluate("Nadc = Rt", 0.1L), static_cast<long double>(0.1));
+    EXPECT_EQ(Evaluate("Nadc = 1 / 3"), static_cast<long double>(1.0 / 3.0));
+}
+
+TEST_F(FormulaEvaluatorTest, NadcIsReadInAnyCaseAndUnrounded) {
+    EXPECT_EQ(Evaluate("nadc = 10.25"), 10.25L);
+    EXPECT_EQ(Evaluate("NADC = 2.5"), 2.5L);
+    EXPECT_EQ(Evaluate("Nadc = \" 42.5 \""), 42.5L);
+}
+
+TEST_F(FormulaEvaluatorTest, ErrorsCarryTheirMessages) {
+    const std::string cant(msg::kCantCalculateFormula);
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"K = 1", cant},
+        {"", cant},
+        {"Nadc = \"high\"", cant},
+        {"Nadc = True", cant},
+        {"DIM Nadc(2)", cant},
+        {"IF Rt > 1\nNadc = 1\nEND IF", "Expected THEN at 1:10"},
+        {"Nadc = Rt / (Rt - 5000)", "Division by zero"},
+        {"Nadc = Foo(Rt)", "Unknown function Foo"},
+        {"DO\nLOOP", std::string(msg::kScriptStepLimit)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageOf([&] { Evaluate(c.text); }), c.message) << c.text;
+}
+
+TEST_F(FormulaEvaluatorTest, SyntaxErrorStopsBeforeAnythingRuns) {
+    std::vector<std::string> shown;
+    evaluator.SetMessageHandler([&shown](const std::string& text) { shown.push_back(text); });
+    EXPECT_EQ(MessageOf([&] { Evaluate("ShowMessage(\"ran\")\nNadc = (1"); }),
+              "Expected ) at 2:10");
+    EXPECT_TRUE(shown.empty());
+    Evaluate("ShowMessage(\"R=\" & Rt)\nNadc = 1");
+    EXPECT_EQ(shown, std::vector<std::string>{"R=5000"});
+}
+
+TEST_F(FormulaEvaluatorTest, NothingLeaksFromOneCallIntoTheNext) {
+    evaluator.SetFormulaLines(
+        {"IF Rt > 1000 THEN kept = 7", "IF Rt > 1000 THEN Nadc = kept ELSE Nadc = kept + 1"});
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 7);
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(10, 25); }), "Variable kept has no value");
+    // An assignment to a reserved variable lasts for its own call only.
+    evaluator.SetFormulaLines({"Rt = Rt * 2", "Nadc = Rt"});
+    EXPECT_EQ(evaluator.EvaluateFormula(5, 25), 10);
+    EXPECT_EQ(evaluator.EvaluateFormula(5, 25), 10);
+}
+
+TEST_F(FormulaEvaluatorTest, AnEditTakesEffectAtTheNextCall) {
+    EXPECT_EQ(Evaluate("Nadc = 1"), 1);
+    EXPECT_EQ(Evaluate("Nadc = 2"), 2);
+    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = "); }), "Expected expression at 1:8");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Expected expression at 1:8");
+    EXPECT_EQ(Evaluate("Nadc = 3"), 3);
+}
+
+TEST(SplitFormulaText, SplitsAtEveryLineEnd) {
+    EXPECT_EQ(SplitFormulaText("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitFormulaText("R1 = 5000\nK = Rt/(Rt + R1)\nNADC = NADCMax * K\n"),
+              kStartFormulaLines);
+    EXPECT_EQ(SplitFormulaText(""), std::vector<std::string>{""});
+}
+
+}  // namespace
+}  // namespace quenlox
