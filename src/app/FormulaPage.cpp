@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -180,22 +181,24 @@ QToolBar* TFormulaPage::BuildFormulaToolBar() {
         const char* action;
         const char* caption;
         bool iconOnly;
+        QStyle::StandardPixmap icon;
     };
-    const TItem items[] = {{"NewPreset", ptxt::kNewPresetItem, true},
-                           {"LoadPreset", ptxt::kLoadPresetItem, true},
-                           {"SaveAsPreset", ptxt::kSaveAsPresetItem, false},
-                           {"CheckSyntax", ptxt::kCheckSyntaxItem, false}};
+    const TItem items[] = {
+        {"NewPreset", ptxt::kNewPresetItem, true, QStyle::SP_FileIcon},
+        {"LoadPreset", ptxt::kLoadPresetItem, true, QStyle::SP_DialogOpenButton},
+        {"SaveAsPreset", ptxt::kSaveAsPresetItem, false, QStyle::SP_DialogSaveButton},
+        {"CheckSyntax", ptxt::kCheckSyntaxItem, false, QStyle::SP_DialogApplyButton}};
     for (const TItem& item : items) {
         QAction* action = FActions.Action(QString::fromUtf8(item.action));
+        if (action->icon().isNull())
+            action->setIcon(style()->standardIcon(item.icon));
         auto* button = new QToolButton(FToolBar);
         button->setObjectName(QStringLiteral("ToolButton") + QString::fromUtf8(item.action));
         button->setDefaultAction(action);
         button->setText(QString::fromUtf8(item.caption));
         button->setToolTip(action->toolTip());
-        const bool hasIcon = !action->icon().isNull();
-        button->setToolButtonStyle(item.iconOnly && hasIcon ? Qt::ToolButtonIconOnly
-                                   : hasIcon                ? Qt::ToolButtonTextBesideIcon
-                                                            : Qt::ToolButtonTextOnly);
+        button->setToolButtonStyle(item.iconOnly ? Qt::ToolButtonIconOnly
+                                                 : Qt::ToolButtonTextBesideIcon);
         FToolBar->addWidget(button);
     }
     return FToolBar;
@@ -334,7 +337,8 @@ bool TFormulaPage::NextPressed() {
         TProgressBarForm progress(this);
         progress.ShowAndPaint();
         try {
-            FFlow.RunCodeTableGeneration([&progress](int position) { progress.SetPosition(position); });
+            FFlow.RunCodeTableGeneration(
+                [&progress](int position) { progress.SetPosition(position); });
         } catch (...) {
             progress.close();
             throw;

@@ -55,6 +55,7 @@ TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
     chart()->addSeries(FSeries);
 
     FXAxis = new QValueAxis(chart());
+    FXAxis->setLabelFormat(QStringLiteral("%g"));
     chart()->addAxis(FXAxis, Qt::AlignBottom);
     FSeries->attachAxis(FXAxis);
     ReplaceCodeAxis();
@@ -96,7 +97,9 @@ void TResultsChartView::ReplaceCodeAxis() {
         axis->setLabelFormat(QStringLiteral("%g"));
         FYAxis = axis;
     } else {
-        FYAxis = new QValueAxis(chart());
+        auto* axis = new QValueAxis(chart());
+        axis->setLabelFormat(QStringLiteral("%g"));
+        FYAxis = axis;
     }
     FYAxis->setTitleText(QString::fromUtf8(ptxt::kResultChartYTitle));
     chart()->addAxis(FYAxis, Qt::AlignLeft);
