@@ -30,6 +30,7 @@ namespace quenlox::app {
 namespace {
 
 constexpr int kPageHelpContext = 185;
+constexpr int kLeftColumnWidth = 250;
 const QColor kWarningColour(255, 0, 0);
 
 template <std::size_t N>
@@ -80,7 +81,11 @@ int TFormulaPage::PageHelpContext() const {
 }
 
 void TFormulaPage::BuildControls() {
-    auto* left = new QVBoxLayout;
+    // A fixed width keeps the column still when the wrapped warning appears.
+    auto* leftColumn = new QWidget(this);
+    leftColumn->setFixedWidth(kLeftColumnWidth);
+    auto* left = new QVBoxLayout(leftColumn);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(BuildAdcGroup());
     left->addWidget(BuildTemperatureGroup());
     left->addWidget(BuildOutputRangeGroup());
@@ -94,7 +99,7 @@ void TFormulaPage::BuildControls() {
     right->addWidget(FEditor, 1);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
+    layout->addWidget(leftColumn);
     layout->addLayout(right, 1);
 }
 

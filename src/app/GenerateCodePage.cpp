@@ -209,17 +209,15 @@ void TGenerateCodePage::ShowResults() {
 }
 
 void TGenerateCodePage::ShowGeneratedTexts() {
-    const struct {
-        TCodeEditor* editor;
-        const std::string& text;
-    } outputs[] = {{FCHeader, FFlow.CHeaderText()},
-                   {FCSource, FFlow.CSourceText()},
-                   {FAsmSource, FFlow.AsmSourceText()},
-                   {FAsmInclude, FFlow.AsmIncludeText()}};
-    for (const auto& output : outputs) {
-        const QString text = GeneratedTextForEditor(output.text);
-        if (output.editor->toPlainText() != text)
-            output.editor->setPlainText(text);
+    TCodeEditor* const editors[] = {FCHeader, FCSource, FAsmSource, FAsmInclude};
+    const std::string* const texts[] = {&FFlow.CHeaderText(), &FFlow.CSourceText(),
+                                        &FFlow.AsmSourceText(), &FFlow.AsmIncludeText()};
+    for (std::size_t i = 0; i < std::size(editors); ++i) {
+        // A text of 100 000 rows costs a new layout and colouring: only changed ones.
+        if (FShownTexts[i] == *texts[i])
+            continue;
+        FShownTexts[i] = *texts[i];
+        editors[i]->setPlainText(GeneratedTextForEditor(FShownTexts[i]));
     }
 }
 

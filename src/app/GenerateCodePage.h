@@ -3,6 +3,7 @@
 // Save all, and the tabs with the results grid and chart and the four generated texts.
 
 #include <QString>
+#include <string>
 
 #include "WizardPage.h"
 
@@ -85,6 +86,9 @@ class TGenerateCodePage : public TWizardPage {
     TCodeEditor* FCSource = nullptr;
     TCodeEditor* FAsmSource = nullptr;
     TCodeEditor* FAsmInclude = nullptr;
+    /// The flow's texts the four editors show now, in the order C header, C source,
+    /// assembler source, assembler include.
+    std::string FShownTexts[4];
 };
 
 }  // namespace quenlox::app
