@@ -22,6 +22,7 @@
 #include "GenerateCodePage.h"
 #include "ResultsChartView.h"
 #include "ResultsGridView.h"
+#include "ScriptAdvMemo.h"
 #include "WizardWalk.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
@@ -294,6 +295,21 @@ class TestGeneratePage : public QObject {
         QVERIFY(showPoints->isChecked() && series->pointsVisible());
         showPoints->trigger();
         QVERIFY(!showPoints->isChecked() && !series->pointsVisible());
+    }
+
+    void logarithmicAxisHidesACurveWithCodesOfZero() {
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        // Codes below 0 are clamped to 0 by the unsigned ADC.
+        Child<TScriptAdvMemo>(FWindow.get(), "ScriptAdvMemo")
+            ->setPlainText(QStringLiteral("NADC = Tk"));
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        auto* chart = Child<TResultsChartView>(FWindow.get(), "ResultChart");
+        FWindow->Actions().Action(QStringLiteral("LogarithmicScaleResChart"))->trigger();
+        QVERIFY(!chart->Series()->isVisible());
+        FWindow->Actions().Action(QStringLiteral("LinearResChart"))->trigger();
+        QVERIFY(chart->Series()->isVisible());
+        QCOMPARE(chart->Series()->at(0).y(), 0.0);
     }
 
     void saveResultsGrid() {
