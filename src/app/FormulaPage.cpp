@@ -275,6 +275,15 @@ void TFormulaPage::ShowRangeLabels(const quenlox::TRangeLabels& labels) {
     SetTextColour(FRangeWarning, labels.WarningRed);
 }
 
+void TFormulaPage::RunRangeCheckStep(const std::function<const quenlox::TRangeLabels&()>& step) {
+    try {
+        ShowRangeLabels(step());
+    } catch (...) {
+        ShowRangeLabels(FFlow.RangeLabels());
+        throw;
+    }
+}
+
 void TFormulaPage::PageEntered() {
     FErrors.Guard([this] {
         const quenlox::TParametersPageView view =
@@ -296,25 +305,17 @@ void TFormulaPage::PageEntered() {
 
 void TFormulaPage::CheckRangeExecute() {
     FErrors.Guard([this] {
-        // The labels are written also when no element type holds the range.
-        try {
-            ShowRangeLabels(FFlow.CheckRangeExecute());
-        } catch (...) {
-            ShowRangeLabels(FFlow.RangeLabels());
-            throw;
-        }
+        RunRangeCheckStep(
+            [this]() -> const quenlox::TRangeLabels& { return FFlow.CheckRangeExecute(); });
     });
 }
 
 void TFormulaPage::ComboBoxADCSettingsChange() {
     FErrors.Guard([this] {
-        try {
-            ShowRangeLabels(FFlow.ComboBoxADCSettingsChange(FADCResolution->currentIndex(),
-                                                            FADCType->currentIndex()));
-        } catch (...) {
-            ShowRangeLabels(FFlow.RangeLabels());
-            throw;
-        }
+        RunRangeCheckStep([this]() -> const quenlox::TRangeLabels& {
+            return FFlow.ComboBoxADCSettingsChange(FADCResolution->currentIndex(),
+                                                   FADCType->currentIndex());
+        });
     });
 }
 
@@ -333,12 +334,8 @@ void TFormulaPage::CheckSyntaxExecute() {
 
 bool TFormulaPage::NextPressed() {
     return FErrors.Guard([this] {
-        try {
-            ShowRangeLabels(FFlow.CheckRangeExecute());
-        } catch (...) {
-            ShowRangeLabels(FFlow.RangeLabels());
-            throw;
-        }
+        RunRangeCheckStep(
+            [this]() -> const quenlox::TRangeLabels& { return FFlow.CheckRangeExecute(); });
         TProgressBarForm progress(this);
         progress.ShowAndPaint();
         try {

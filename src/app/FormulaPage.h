@@ -4,6 +4,7 @@
 // its Next runs the range check and the sweep behind the progress window.
 
 #include <QString>
+#include <functional>
 
 #include "WizardPage.h"
 
@@ -60,6 +61,9 @@ class TFormulaPage : public TWizardPage {
     void SendFormulaToFlow();
     void ShowFormulaFromFlow();
     void ShowRangeLabels(const quenlox::TRangeLabels& labels);
+    /// Runs a range-check step and shows its labels, also when it failed after writing
+    /// them (no element type holds the range); the error continues to the caller.
+    void RunRangeCheckStep(const std::function<const quenlox::TRangeLabels&()>& step);
     void ShowADCRangeLabels(const QString& minText, const QString& maxText);
 
     // Handlers, each run inside the error guard.
@@ -74,8 +78,6 @@ class TFormulaPage : public TWizardPage {
     quenlox::TQuenloxFlow& FFlow;
     TActionList& FActions;
     TAppExceptionHandler& FErrors;
-    /// Page entry writes the controls; their change handlers must not re-run the check.
-    bool FFilling = false;
 
     QComboBox* FADCResolution = nullptr;
     QComboBox* FADCType = nullptr;

@@ -134,6 +134,33 @@ class TestFormulaPage : public QObject {
         QTEST(static_cast<int>(FWindow->Flow().Configuration.ElementType), "elementType");
     }
 
+    void checkRangeErrors_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("nadcMax");
+        QTest::newRow("no element type holds the codes") << "NADC = 100000000000 * Tk"
+                                                         << "We can not represent all values range."
+                                                         << "Nadc Max = 8000000000000";
+        QTest::newRow("formula error keeps the labels")
+            << "NADC = " << QString() << "Nadc Max = 180";
+    }
+    void checkRangeErrors() {
+        QFETCH(QString, formula);
+        QFETCH(QString, error);
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        Editor()->setPlainText(QStringLiteral("NADC = 100 + Tk"));
+        Child<QPushButton>(FWindow.get(), "BitBtn2")->click();
+        Editor()->setPlainText(formula);
+        Child<QPushButton>(FWindow.get(), "BitBtn2")->click();
+        QCOMPARE(FUi->ErrorTexts().size(), 1);
+        if (!error.isEmpty())
+            QCOMPARE(FUi->ErrorTexts().first(), error);
+        QTEST(Label("LblNadcMax")->text(), "nadcMax");
+        QCOMPARE(FWindow->Flow().Configuration.ElementType, quenlox::TCType::ctByte);
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+    }
+
     void checkSyntax_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<bool>("sweptFirst");
