@@ -54,10 +54,12 @@ QString TScriptAdvMemo::WordBeforeCaret() const {
 
 void TScriptAdvMemo::ShowCompletion() {
     FCompleter->setCompletionPrefix(WordBeforeCaret());
-    QRect rect = cursorRect();
+    // The caret's rectangle is in viewport coordinates; the list is placed in the editor's.
+    QRect rect = cursorRect().translated(viewport()->pos());
     rect.setWidth(FCompleter->popup()->sizeHintForColumn(0) +
                   FCompleter->popup()->verticalScrollBar()->sizeHint().width());
     FCompleter->complete(rect);
+    FCompleter->popup()->setCurrentIndex(FCompleter->completionModel()->index(0, 0));
 }
 
 void TScriptAdvMemo::InsertCompletion(const QString& word) {

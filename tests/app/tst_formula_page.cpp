@@ -2,6 +2,7 @@
 // warning, Check Syntax, ShowMessage, presets, the sweep behind the progress window, a
 // missing template, and Back from page 3.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <cmath>
 #include <memory>
 
@@ -336,6 +338,21 @@ class TestFormulaPage : public QObject {
         QCOMPARE(Editor()->Lines().last(), QStringLiteral("X = 1"));
         Editor()->undo();
         QCOMPARE(Editor()->Lines(), before);
+    }
+
+    void completionAndParameterHint() {
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        TScriptAdvMemo* editor = Editor();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, QStringLiteral("Show"));
+        QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+        QAbstractItemView* list = editor->Completer()->popup();
+        QVERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(editor->Lines().last(), QStringLiteral("ShowMessage"));
+        QTest::keyClicks(editor, QStringLiteral("("));
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("ShowMessage(string Msg)"));
     }
 
   private:
