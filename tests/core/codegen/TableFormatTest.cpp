@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -11,19 +13,12 @@
 namespace quenlox {
 namespace {
 
+using quenlox::testing::ErrorMessageOf;
+
 TTableData TableOf(const std::vector<double>& codes) {
     TTableData table(0);
     for (std::size_t i = 0; i < codes.size(); ++i) table.Add(static_cast<double>(i), codes[i]);
     return table;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "no error";
 }
 
 const std::vector<double> kTenCodes = {254, 250, 245, 239, 232, 224, 215, 205, 194, 182};
@@ -48,12 +43,12 @@ TEST(FormatTableValue, RoundsReducesAndPads) {
 }
 
 TEST(FormatTableValue, Failures) {
-    EXPECT_EQ(ErrorOf([] { FormatTableValue(static_cast<TCType>(6), 1); }), "Unknown error");
+    EXPECT_EQ(ErrorMessageOf([] { FormatTableValue(static_cast<TCType>(6), 1); }), "Unknown error");
     const long double bad[] = {NAN, INFINITY, 9.3e18L};
     for (long double v : bad) {
-        EXPECT_EQ(ErrorOf([v] { FormatTableValue(TCType::ctByte, v); }),
+        EXPECT_EQ(ErrorMessageOf([v] { FormatTableValue(TCType::ctByte, v); }),
                   "Invalid floating point operation");
-        EXPECT_EQ(ErrorOf([v] { FormatTableValueWords(v); }), "Invalid floating point operation");
+        EXPECT_EQ(ErrorMessageOf([v] { FormatTableValueWords(v); }), "Invalid floating point operation");
     }
 }
 

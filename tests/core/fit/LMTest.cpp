@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <cmath>
 #include <string>
 
@@ -11,14 +13,7 @@
 namespace quenlox {
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using quenlox::testing::ErrorMessageOf;
 
 // y = a1 + a2·x + a3·x²
 void Quadratic(double x, const VectorDouble& a, int, double& y, VectorDouble& dyda) {
@@ -163,7 +158,7 @@ TEST(LMFit, FailuresCarryTheirMessageAndLeaveTheOutputAlone) {
         VectorDouble a{9, 9, 9, 9};
         double chisq = 9;
         const VectorDouble a0(static_cast<std::size_t>(c.ma + 1), 5.0);
-        EXPECT_EQ(MessageOf([&] {
+        EXPECT_EQ(ErrorMessageOf([&] {
                       LMFit(c.points.x, c.points.y, c.points.sig, c.points.n(), c.model, c.ma,
                             c.mfit, c.flags, a0, a, chisq);
                   }),
@@ -189,7 +184,7 @@ TEST(LMStep, InitialisationRejectsABrokenParameterList) {
         const lm::TLMProblem problem{p.x, p.y, p.sig, p.n(), Quadratic, c.ma, c.mfit};
         lm::TLMState state = lm::MakeState(c.ma, VectorInt(c.list.size(), 0), VectorDouble(4, 1.0));
         state.list = c.list;
-        EXPECT_EQ(MessageOf([&] { lm::LMStep(problem, state); }), c.message);
+        EXPECT_EQ(ErrorMessageOf([&] { lm::LMStep(problem, state); }), c.message);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,14 +15,7 @@
 namespace quenlox {
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using quenlox::testing::ErrorMessageOf;
 
 std::string DataFile(const char* name) {
     return std::string(QUENLOX_TEST_DATA_DIR) + "/" + name;
@@ -58,7 +53,7 @@ TEST_F(CharacteristicPage, StartsInTheAnalyticalFormWithZeroCoefficients) {
     EXPECT_FALSE(page.Controls().DataGridEnabled);
     EXPECT_TRUE(page.Controls().ThermistorTypeEnabled);
     EXPECT_FALSE(page.DataChanged());
-    EXPECT_EQ(MessageOf([&] { page.NextPressed(); }), msg::kEnterNonZeroCoefficients);
+    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kEnterNonZeroCoefficients);
     EXPECT_FALSE(page.RefreshChart("-40", "80").Drawn);  // nothing entered yet
 }
 
@@ -69,7 +64,7 @@ TEST_F(CharacteristicPage, CoefficientCellsAreNormalisedOrResetNamingTheCoeffici
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);
 
     EnterCoefficients("1e-3", "abc", "1e-7");
-    EXPECT_EQ(MessageOf([&] { page.ReadCoefficientsGrid(); }), "Incorrect value at B coefficient");
+    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCoefficientsGrid(); }), "Incorrect value at B coefficient");
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "  0");
     EXPECT_EQ(configuration.CoefficientValue(0), 1e-3L);
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);  // row 3 not reached
@@ -92,7 +87,7 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_TRUE(page.Controls().CSVActionsEnabled);
     EXPECT_FALSE(page.Controls().ThermistorTypeEnabled);
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "");
-    EXPECT_EQ(MessageOf([&] { page.NextPressed(); }), msg::kEnterExperimentalData);
+    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kEnterExperimentalData);
 
     EnterRows({{"50", "3605"}, {"", "1"}, {"  25,0 ", "2.2K"}, {"0", ""}});
     page.NextPressed();
@@ -100,7 +95,7 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_EQ(measured.GetTemperature(0), 25);
     EXPECT_EQ(measured.GetValue(0), 2200);
     EXPECT_EQ(page.DataGrid.Cell(0, 2), "  25.0 ");  // sorted after "0", normalised, written back
-    EXPECT_EQ(MessageOf([&] { page.RefreshChart("0", "50"); }), msg::kNotEnoughData);
+    EXPECT_EQ(ErrorMessageOf([&] { page.RefreshChart("0", "50"); }), msg::kNotEnoughData);
 
     EnterRows({{"30e", "1K"}, {"(5)", "2K"}});  // lenient: text after the number ignored
     page.ReadMeasuredData();
@@ -118,7 +113,7 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     };
     for (const auto& c : cases) {
         EnterRows({c.row});
-        EXPECT_EQ(MessageOf([&] { page.ReadMeasuredData(); }), c.message) << c.row.first;
+        EXPECT_EQ(ErrorMessageOf([&] { page.ReadMeasuredData(); }), c.message) << c.row.first;
     }
 }
 
@@ -205,7 +200,7 @@ TEST_F(CharacteristicPage, LoadsADatasheetTableAndSavesItBack) {
 TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     page.SelectTableForm();
     const std::string missing = DataFile("no_such_table.csv");
-    EXPECT_EQ(MessageOf([&] { page.LoadCSV(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(ErrorMessageOf([&] { page.LoadCSV(missing); }), "Cannot open file " + missing);
     EXPECT_EQ(page.DataGrid.RowCount(), 10);
 
     const std::string bad = ::testing::TempDir() + "/quenlox_page_bad.csv";
@@ -215,7 +210,7 @@ TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     grid.SetCell(0, 2, "30");
     grid.SetCell(1, 2, "2k2M");
     SaveCsvFile(grid, bad);
-    EXPECT_EQ(MessageOf([&] { page.LoadCSV(bad); }), msg::FormatIncorrectCell(1, 2));
+    EXPECT_EQ(ErrorMessageOf([&] { page.LoadCSV(bad); }), msg::FormatIncorrectCell(1, 2));
     EXPECT_EQ(page.DataGrid.Cell(1, 2), "2k2M");
     EXPECT_FALSE(page.DataChanged());
     std::filesystem::remove(bad);

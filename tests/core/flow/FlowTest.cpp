@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -10,16 +12,9 @@
 namespace quenlox {
 namespace {
 
-namespace fs = std::filesystem;
+using quenlox::testing::ErrorMessageOf;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "no error";
-}
+namespace fs = std::filesystem;
 
 /// A flow on the road of the wizard: an NTC characteristic, page 2 entered.
 class FlowFixture : public ::testing::Test {
@@ -75,10 +70,10 @@ TEST_F(FlowFixture, PageEntriesShowTheConfiguration) {
 }
 
 TEST_F(FlowFixture, EditAndSelectorErrors) {
-    EXPECT_EQ(ErrorOf([&] { flow.EditTempStepChange("-"); }),
+    EXPECT_EQ(ErrorMessageOf([&] { flow.EditTempStepChange("-"); }),
               "'-' is not a valid floating point value");
     EXPECT_EQ(flow.Configuration.TemperatureSteps, 5);
-    EXPECT_EQ(ErrorOf([&] { flow.ComboBoxResultTemperatureUnitsChange(2); }), "Unknown error");
+    EXPECT_EQ(ErrorMessageOf([&] { flow.ComboBoxResultTemperatureUnitsChange(2); }), "Unknown error");
 }
 
 TEST_F(FlowFixture, ChangeHandlersRegenerateTheirOutputs) {
@@ -99,7 +94,7 @@ TEST_F(FlowFixture, MissingTemplateKeepsThePreviousText) {
     flow.WizardEnterParametersPageNextButtonClick();
     const TGeneratedTexts before = flow.GeneratedTexts();
     flow.SetTemplateFolder("/nonexistent-quenlox");
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(ErrorMessageOf([&] {
                   flow.EditPartNumChange("NEW");
               }).rfind("Cannot open file \"/nonexistent-quenlox/ctemplate.h\". ", 0),
               0u);
@@ -122,7 +117,7 @@ TEST_F(FlowFixture, PeakInTheMiddleWidensTheElementType) {
 TEST_F(FlowFixture, CheckSyntaxRunsOnSampleValuesBeforeAnySweep) {
     EXPECT_EQ(flow.CheckSyntaxExecute(), "Formula syntax is correct");
     flow.SetFormulaText("X = 1\n");
-    EXPECT_EQ(ErrorOf([&] { flow.CheckSyntaxExecute(); }),
+    EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntaxExecute(); }),
               "Can't calculate formula, please check it correctness");
 }
 

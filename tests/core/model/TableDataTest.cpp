@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <cmath>
 #include <string>
 
@@ -10,21 +12,14 @@
 namespace quenlox {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
+using quenlox::testing::ErrorMessageOf;
 
 TEST(TableData, NewGrowableTableIsEmpty) {
     TTableData table(0);
     EXPECT_EQ(table.Count, 0);
     EXPECT_EQ(table.MaxValue, -1);
     EXPECT_TRUE(table.Growable());
-    EXPECT_EQ(MessageOf([&] { table.GetValue(0); }), "Range check error");
+    EXPECT_EQ(ErrorMessageOf([&] { table.GetValue(0); }), "Range check error");
 }
 
 TEST(TableData, GrowableTableDoublesItsCapacity) {
@@ -77,7 +72,7 @@ TEST(TableData, NanValueReplacesTheMaximum) {
 TEST(TableData, SetValueChecksTheRowCount) {
     TTableData table(4);
     table.Add(1, 2);
-    EXPECT_EQ(MessageOf([&] { table.SetValue(1, 1); }).rfind("Resistance Index to big  (", 0), 0u)
+    EXPECT_EQ(ErrorMessageOf([&] { table.SetValue(1, 1); }).rfind("Resistance Index to big  (", 0), 0u)
         << "the assertion names the message with its trailing blank, then the source";
     EXPECT_EQ(table.GetValue(1), 0);
     table.SetValue(0, 7);
@@ -90,7 +85,7 @@ TEST(TableData, AssertionNamesTheSourceFileAndLine) {
     table.Add(2, 2);
     table.Add(3, 3);  // wraps: write position 1
     table.SetCapacity(1);
-    const std::string message = MessageOf([&] { table.Add(4, 4); });
+    const std::string message = ErrorMessageOf([&] { table.Add(4, 4); });
     EXPECT_EQ(message.rfind("Assertion failure (TableData.cpp, line ", 0), 0u) << message;
     EXPECT_EQ(table.Count, 3);
     EXPECT_EQ(table.GetValue(0), 3);
@@ -102,7 +97,7 @@ TEST(TableData, SetCapacityTakesNonPositiveAsOne) {
         table.SetCapacity(n);
         EXPECT_EQ(table.Capacity(), 1);
         EXPECT_NO_THROW(table.GetValue(0));
-        EXPECT_EQ(MessageOf([&] { table.GetValue(1); }), "Range check error");
+        EXPECT_EQ(ErrorMessageOf([&] { table.GetValue(1); }), "Range check error");
     }
 }
 
@@ -111,7 +106,7 @@ TEST(TableData, ReadingPastAFixedTableOfAHundredFails) {
     for (int i = 0; i < 101; ++i) table.Add(i, i);
     EXPECT_EQ(table.Count, 101);
     EXPECT_EQ(table.GetValue(0), 100);
-    EXPECT_EQ(MessageOf([&] { table.GetValue(100); }), "Range check error");
+    EXPECT_EQ(ErrorMessageOf([&] { table.GetValue(100); }), "Range check error");
 }
 
 }  // namespace

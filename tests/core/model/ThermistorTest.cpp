@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,19 +13,12 @@
 namespace quenlox {
 namespace {
 
+using quenlox::testing::ErrorMessageOf;
+
 // A common 10 kΩ NTC: about 10 kΩ at 25 °C.
 constexpr long double kA = 1.009249522e-03L;
 constexpr long double kB = 2.378405444e-04L;
 constexpr long double kC = 2.019202697e-07L;
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
 
 class ThermistorTest : public ::testing::Test {
 protected:
@@ -124,20 +119,20 @@ TEST_F(ThermistorTest, NoRootMovingTheRightWayFails) {
     // Just below q = 2 the second solve has a single root: only slot 0 counts, and it falls.
     SetCoefficients(1.0L / 300.0L + (2 - 1e-7L), -3, 1);
     configuration.ThermistorType = TThermistorType::ttPTC;
-    EXPECT_EQ(MessageOf([&] { thermistor.ResistanceAt(300 - 273.15); }), "Cannot find roots for the curve");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(300 - 273.15); }), "Cannot find roots for the curve");
     configuration.ThermistorType = TThermistorType::ttNTC;
     EXPECT_NO_THROW(thermistor.ResistanceAt(300 - 273.15));
 }
 
 TEST_F(ThermistorTest, FloatingPointFaultsAreRaised) {
     SetCoefficients(kA, kB, 0);
-    EXPECT_EQ(MessageOf([&] { thermistor.ResistanceAt(25); }), "Floating point division by zero");
-    EXPECT_EQ(MessageOf([&] { thermistor.TwoTermResistanceAt(25); }), "Floating point division by zero");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(25); }), "Floating point division by zero");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.TwoTermResistanceAt(25); }), "Floating point division by zero");
     SetCoefficients(kA, kB, kC);
-    EXPECT_EQ(MessageOf([&] { thermistor.ResistanceAt(-273.15); }), "Floating point division by zero");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(-273.15); }), "Floating point division by zero");
     // A tiny C makes p overflow.
     SetCoefficients(kA, kB, 1e-320L);
-    EXPECT_EQ(MessageOf([&] { thermistor.ResistanceAt(25); }), "Floating point overflow");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(25); }), "Floating point overflow");
 }
 
 TEST_F(ThermistorTest, DetectThermistorTypeInTheTableForm) {
@@ -180,7 +175,7 @@ TEST_F(ThermistorTest, ComputeCodeRangeKeepsTheOldRangeOnFailure) {
         if (Tk > 50) throw Error("Division by zero");
         return 5;
     };
-    EXPECT_EQ(MessageOf([&] { thermistor.ComputeCodeRange(); }), "Division by zero");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ComputeCodeRange(); }), "Division by zero");
     EXPECT_EQ(thermistor.CodeMin, 1);
     EXPECT_EQ(thermistor.CodeMax, 2);
 }

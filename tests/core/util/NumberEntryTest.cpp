@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <string>
 
 #include "util/Error.h"
@@ -9,14 +11,7 @@
 namespace quenlox {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
+using quenlox::testing::ErrorMessageOf;
 
 TEST(NormalizeDecimalSeparator, ReplacesOnlyTheFirstForeignSeparator) {
     EXPECT_EQ(NormalizeDecimalSeparator("-12,5", '.'), "-12.5");
@@ -53,7 +48,7 @@ TEST(StrToFloatAnySep, RejectsWithTheNormalisedText) {
         {"--1", "'--1' is not a valid floating point value"},
     };
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(MessageOf([&] { StrToFloatAnySep(text, '.'); }), message) << text;
+        EXPECT_EQ(ErrorMessageOf([&] { StrToFloatAnySep(text, '.'); }), message) << text;
 }
 
 TEST(StrToResistance, MultipliersAndTheirErrors) {
@@ -63,9 +58,9 @@ TEST(StrToResistance, MultipliersAndTheirErrors) {
     };
     for (const auto& test : values)
         EXPECT_EQ(StrToResistance(test.text, test.separator), test.value) << test.text;
-    EXPECT_EQ(MessageOf([] { StrToResistance("2k2M", '.'); }),
+    EXPECT_EQ(ErrorMessageOf([] { StrToResistance("2k2M", '.'); }),
               "K and M suffixes simultaneous using are not enabled");
-    EXPECT_EQ(MessageOf([] { StrToResistance("K", '.'); }), "'' is not a valid floating point value");
+    EXPECT_EQ(ErrorMessageOf([] { StrToResistance("K", '.'); }), "'' is not a valid floating point value");
 }
 
 TEST(StrToFloatLenient, IgnoresWhatTheGridTolerates) {
@@ -75,7 +70,7 @@ TEST(StrToFloatLenient, IgnoresWhatTheGridTolerates) {
     };
     for (const auto& test : cases)
         EXPECT_EQ(StrToFloatLenient(test.text, test.separator), test.value) << "'" << test.text << "'";
-    EXPECT_NE(MessageOf([] { StrToFloatLenient("1.2.3", '.'); }), "<no error>");
+    EXPECT_NE(ErrorMessageOf([] { StrToFloatLenient("1.2.3", '.'); }), testing::kNoError);
 }
 
 }  // namespace

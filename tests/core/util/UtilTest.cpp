@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
+
 #include <string>
 
 #include "util/AdcRange.h"
@@ -11,14 +13,7 @@
 namespace quenlox {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
+using quenlox::testing::ErrorMessageOf;
 
 TEST(ADCCodeRange, SignedAndUnsigned) {
     const struct {
@@ -47,8 +42,8 @@ TEST(ChooseElementType, FirstAcceptingTypeWins) {
     };
     for (const auto& test : cases)
         EXPECT_EQ(ChooseElementType(test.min, test.max), test.type) << test.min << ".." << test.max;
-    EXPECT_EQ(MessageOf([] { ChooseElementType(-1, 3000000000.0L); }), "We can not represent all values range.");
-    EXPECT_EQ(MessageOf([] { ChooseElementType(0, 4294967296.0L); }), "We can not represent all values range.");
+    EXPECT_EQ(ErrorMessageOf([] { ChooseElementType(-1, 3000000000.0L); }), "We can not represent all values range.");
+    EXPECT_EQ(ErrorMessageOf([] { ChooseElementType(0, 4294967296.0L); }), "We can not represent all values range.");
 }
 
 TEST(RoundToInt64, TiesToEvenAndTheSixtyFourBitLimit) {
@@ -59,7 +54,7 @@ TEST(RoundToInt64, TiesToEvenAndTheSixtyFourBitLimit) {
     EXPECT_EQ(RoundToInt64(127.5L), 128);
     for (long double bad : {std::numeric_limits<long double>::quiet_NaN(),
                             std::numeric_limits<long double>::infinity(), 9223372036854775808.0L})
-        EXPECT_EQ(MessageOf([&] { RoundToInt64(bad); }), "Invalid floating point operation");
+        EXPECT_EQ(ErrorMessageOf([&] { RoundToInt64(bad); }), "Invalid floating point operation");
 }
 
 TEST(FahrenheitToCelsius, KnownPoints) {
