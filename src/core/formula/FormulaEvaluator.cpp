@@ -1,5 +1,7 @@
 #include "formula/FormulaEvaluator.h"
 
+#include <cmath>
+
 #include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -55,18 +57,19 @@ std::vector<std::string> SplitFormulaText(std::string_view text) {
 }
 
 TFormulaEvaluator::TFormulaEvaluator(const TThermistorConfiguration& configuration)
-    : FConfiguration(configuration), FLines(kStartFormulaLines) {}
+    : FConfiguration(configuration),
+      FLines(std::make_shared<const std::vector<std::string>>(kStartFormulaLines)) {}
 
 void TFormulaEvaluator::SetFormulaLines(std::vector<std::string> lines) {
-    FLines = std::move(lines);
+    FLines = std::make_shared<const std::vector<std::string>>(std::move(lines));
 }
 
 void TFormulaEvaluator::SetFormulaText(std::string_view text) {
-    FLines = SplitFormulaText(text);
+    SetFormulaLines(SplitFormulaText(text));
 }
 
 const std::vector<std::string>& TFormulaEvaluator::FormulaLines() const {
-    return FLines;
+    return *FLines;
 }
 
 void TFormulaEvaluator::SetMessageHandler(std::function<void(const std::string&)> handler) {
@@ -81,17 +84,20 @@ long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
     FEngine.AddVariable("Rt", kRealType, AsDouble(Rt));
     FEngine.AddVariable("Tk", kRealType, AsDouble(Tk));
     const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
-    FEngine.AddVariable("NADCMin", kRealType, TValue::Number(range.NADCMin));
-    FEngine.AddVariable("NADCMax", kRealType, TValue::Number(range.NADCMax));
-    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i) {
-        const TCoefStruct coefficient = FConfiguration.GetCoefficient(i);
-        FEngine.AddVariable(coefficient.Name, kRealType, AsDouble(coefficient.Value));
-    }
+    FEngine.AddVariable("NADCMin", kRealType, static_cast<double>(range.NADCMin));
+    FEngine.AddVariable("NADCMax", kRealType, static_cast<double>(range.NADCMax));
+    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
+        FEngine.AddVariable(FConfiguration.CoefficientName(i), kRealType,
+                            AsDouble(FConfiguration.CoefficientValue(i)));
     if (!FEngine.Compile())
         throw Error(FEngine.ErrorMessage() + " at " + FEngine.ErrorPosition());
     FEngine.Execute();
-    const double code = ReadCode(FEngine.GetVariable("Nadc"));
-    CheckFinite(code);
+    const TValue* nadc = FEngine.FindVariable("Nadc");
+    if (nadc == nullptr)
+        throw Error(std::string(msg::kCantCalculateFormula));
+    const double code = ReadCode(*nadc);
+    if (!std::isfinite(code))
+        CheckFinite(code);
     return code;
 }
 

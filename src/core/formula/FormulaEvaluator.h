@@ -10,6 +10,7 @@
 // Not re-entrant: one engine, used by one call at a time.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,8 @@ class TFormulaEvaluator {
 
   private:
     const TThermistorConfiguration& FConfiguration;
-    std::vector<std::string> FLines;
+    /// Shared with the engine, which then sees an unchanged text without comparing it.
+    std::shared_ptr<const std::vector<std::string>> FLines;
     script::TScriptEngine FEngine;
 };
 

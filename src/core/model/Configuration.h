@@ -50,6 +50,8 @@ public:
     TCoefStruct GetCoefficient(int index) const { return Coefficients[index]; }
     /// The value of entry `index`, without copying the entry.
     long double CoefficientValue(int index) const { return Coefficients[index].Value; }
+    /// The name of entry `index`, without copying the entry.
+    const std::string& CoefficientName(int index) const { return Coefficients[index].Name; }
     /// Replaces the value of entry `index`; its name stays. The index is not checked.
     void SetCoefficientValue(int index, long double value) { Coefficients[index].Value = value; }
 

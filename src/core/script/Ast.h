@@ -38,6 +38,24 @@ enum class TOperator : std::uint8_t {
     opNot,
 };
 
+/// + - * / \ MOD AND OR XOR: operators that give a number from two numbers.
+inline bool IsArithmeticOperator(TOperator op) {
+    switch (op) {
+        case TOperator::opAdd:
+        case TOperator::opSubtract:
+        case TOperator::opMultiply:
+        case TOperator::opDivide:
+        case TOperator::opIntDivide:
+        case TOperator::opMod:
+        case TOperator::opAnd:
+        case TOperator::opOr:
+        case TOperator::opXor:
+            return true;
+        default:
+            return false;
+    }
+}
+
 enum class TExprKind : std::uint8_t {
     ekConstant,
     ekName,             ///< parsed name, not yet resolved
@@ -58,6 +76,9 @@ struct TExpr {
     TExprKind Kind = TExprKind::ekConstant;
     TOperator Op = TOperator::opNone;
     bool HasParentheses = false;  ///< a name written with an argument list
+    /// Only number constants, variables, negation and arithmetic below: the interpreter
+    /// first tries it as plain numbers. Set by the resolver.
+    bool Arithmetic = false;
     int Line = 0;
     int Column = 0;
     int Height = 1;

@@ -18,9 +18,13 @@ namespace {
     throw Error(msg::FillFields(format, {name}));
 }
 
-long double Finite(long double value) {
-    if (!std::isfinite(value))
-        CheckFinite(value);
+[[gnu::noinline]] void FailNotFinite(long double value) {
+    CheckFinite(value);
+}
+
+inline long double Finite(long double value) {
+    if (!std::isfinite(value)) [[unlikely]]
+        FailNotFinite(value);
     return value;
 }
 
@@ -63,18 +67,19 @@ TValue ApplyComparison(TOperator op, const TValue& left, const TValue& right) {
     }
 }
 
-TValue ApplyNumbers(TOperator op, long double a, long double b) {
+/// Applies an arithmetic operator (IsArithmeticOperator) to two numbers.
+long double ArithmeticOf(TOperator op, long double a, long double b) {
     switch (op) {
         case TOperator::opAdd:
-            return TValue::Number(Finite(a + b));
+            return Finite(a + b);
         case TOperator::opSubtract:
-            return TValue::Number(Finite(a - b));
+            return Finite(a - b);
         case TOperator::opMultiply:
-            return TValue::Number(Finite(a * b));
+            return Finite(a * b);
         case TOperator::opDivide:
             if (b == 0)
                 Fail(msg::kScriptDivisionByZero);
-            return TValue::Number(Finite(a / b));
+            return Finite(a / b);
         case TOperator::opIntDivide:
         case TOperator::opMod: {
             const std::int64_t x = Integral(a);
@@ -82,18 +87,24 @@ TValue ApplyNumbers(TOperator op, long double a, long double b) {
             if (y == 0)
                 Fail(msg::kScriptDivisionByZero);
             if (y == -1)  // INT64_MIN / -1 does not fit
-                return TValue::Number(op == TOperator::opMod ? 0 : -static_cast<long double>(x));
-            return TValue::Number(static_cast<long double>(op == TOperator::opMod ? x % y : x / y));
+                return op == TOperator::opMod ? 0 : -static_cast<long double>(x);
+            return static_cast<long double>(op == TOperator::opMod ? x % y : x / y);
         }
         case TOperator::opAnd:
-            return TValue::Number(static_cast<long double>(Integral(a) & Integral(b)));
+            return static_cast<long double>(Integral(a) & Integral(b));
         case TOperator::opOr:
-            return TValue::Number(static_cast<long double>(Integral(a) | Integral(b)));
+            return static_cast<long double>(Integral(a) | Integral(b));
         case TOperator::opXor:
-            return TValue::Number(static_cast<long double>(Integral(a) ^ Integral(b)));
+            return static_cast<long double>(Integral(a) ^ Integral(b));
         default:
-            return ApplyComparison(op, TValue::Number(a), TValue::Number(b));
+            return 0;
     }
+}
+
+TValue ApplyNumbers(TOperator op, long double a, long double b) {
+    if (IsArithmeticOperator(op))
+        return TValue::Number(ArithmeticOf(op, a, b));
+    return ApplyComparison(op, TValue::Number(a), TValue::Number(b));
 }
 
 TValue Concatenate(const TValue& left, const TValue& right) {
@@ -203,6 +214,15 @@ TInterpreter::TFlow TInterpreter::Execute(const TStmt& stmt) {
 }
 
 void TInterpreter::ExecuteAssign(const TStmt& stmt) {
+    long double number = 0;
+    if (stmt.Op == TOperator::opNone && !stmt.Target->HasParentheses && stmt.Value->Arithmetic &&
+        TryNumber(*stmt.Value, number)) {
+        TValue& slot = stmt.Target->Kind == TExprKind::ekGlobal
+                           ? (*FGlobals)[static_cast<std::size_t>(stmt.Target->Slot)]
+                           : Variable(*stmt.Target);
+        slot.SetNumber(number);
+        return;
+    }
     TValue value = Evaluate(*stmt.Value);
     // Taken after the value: evaluating it may call routines and move the frames.
     TValue& slot = stmt.Target->HasParentheses ? Element(*stmt.Target) : Variable(*stmt.Target);
@@ -378,6 +398,75 @@ void TInterpreter::Assign(const TExpr& target, TValue value) {
 // Expressions.
 
 TValue TInterpreter::Evaluate(const TExpr& expr) {
+    if (expr.Arithmetic) {
+        long double number = 0;
+        if (TryNumber(expr, number))
+            return TValue::Number(number);
+    }
+    return EvaluateGeneric(expr);
+}
+
+/// Leaves without a call, the rest through NumberValue.
+inline long double TInterpreter::Operand(const TExpr& expr) {
+    switch (expr.Kind) {
+        case TExprKind::ekConstant:
+            return expr.Constant.AsNumber();
+        case TExprKind::ekGlobal:
+        case TExprKind::ekLocal: {
+            const TValue& value = expr.Kind == TExprKind::ekGlobal
+                                      ? (*FGlobals)[static_cast<std::size_t>(expr.Slot)]
+                                      : FStack[FBase + static_cast<std::size_t>(expr.Slot)];
+            if (!value.IsNumber())
+                FNotNumber = true;
+            return value.AsNumber();
+        }
+        default:
+            return NumberValue(expr);
+    }
+}
+
+inline bool TInterpreter::TryNumber(const TExpr& expr, long double& result) {
+    FNotNumber = false;
+    result = NumberValue(expr);
+    return !FNotNumber;
+}
+
+// Returns in a register and keeps the operators inline: long doubles passed through
+// memory would cost more than the arithmetic.
+long double TInterpreter::NumberValue(const TExpr& expr) {
+    switch (expr.Kind) {
+        case TExprKind::ekConstant:
+        case TExprKind::ekGlobal:
+        case TExprKind::ekLocal:
+            return Operand(expr);
+        case TExprKind::ekUnary:
+            return -Operand(*expr.Left);
+        default: {
+            const long double a = Operand(*expr.Left);
+            if (FNotNumber)
+                return 0;
+            const long double b = Operand(*expr.Right);
+            if (FNotNumber)
+                return 0;
+            switch (expr.Op) {
+                case TOperator::opAdd:
+                    return Finite(a + b);
+                case TOperator::opSubtract:
+                    return Finite(a - b);
+                case TOperator::opMultiply:
+                    return Finite(a * b);
+                case TOperator::opDivide:
+                    if (b == 0)
+                        Fail(msg::kScriptDivisionByZero);
+                    return Finite(a / b);
+                default:
+                    return ArithmeticOf(expr.Op, a, b);
+            }
+        }
+    }
+}
+
+TValue TInterpreter::EvaluateGeneric(const TExpr& expr) {
     switch (expr.Kind) {
         case TExprKind::ekConstant:
             return expr.Constant;
@@ -400,8 +489,11 @@ TValue TInterpreter::Evaluate(const TExpr& expr) {
         case TExprKind::ekUnary:
             return EvaluateUnary(expr);
         case TExprKind::ekBinary: {
-            const TValue left = Evaluate(*expr.Left);
-            const TValue right = Evaluate(*expr.Right);
+            // Below a failed number attempt the operands need no second one.
+            const TValue left =
+                expr.Arithmetic ? EvaluateGeneric(*expr.Left) : Evaluate(*expr.Left);
+            const TValue right =
+                expr.Arithmetic ? EvaluateGeneric(*expr.Right) : Evaluate(*expr.Right);
             if (left.IsNumber() && right.IsNumber() && expr.Op != TOperator::opConcat)
                 return ApplyNumbers(expr.Op, left.AsNumber(), right.AsNumber());
             return ApplyBinary(expr.Op, left, right);
@@ -412,7 +504,7 @@ TValue TInterpreter::Evaluate(const TExpr& expr) {
 }
 
 TValue TInterpreter::EvaluateUnary(const TExpr& expr) {
-    const TValue operand = Evaluate(*expr.Left);
+    const TValue operand = expr.Arithmetic ? EvaluateGeneric(*expr.Left) : Evaluate(*expr.Left);
     if (expr.Op == TOperator::opNegate) {
         if (!operand.IsNumber())
             Fail(msg::kScriptTypeMismatch);

@@ -42,6 +42,15 @@ class TInterpreter {
     bool LeavesLoop(const TStmt& loop, TFlow& flow) const;
 
     TValue Evaluate(const TExpr& expr);
+    /// Evaluate without the number attempt of Arithmetic nodes (after it failed above).
+    TValue EvaluateGeneric(const TExpr& expr);
+    /// The value of an Arithmetic expression when every variable in it holds a number;
+    /// false, with nothing changed, when one does not.
+    bool TryNumber(const TExpr& expr, long double& result);
+    /// TryNumber's walk; sets FNotNumber when a variable holds no number.
+    long double NumberValue(const TExpr& expr);
+    long double Operand(const TExpr& expr);
+
     TValue EvaluateUnary(const TExpr& expr);
     TValue CallRoutine(const TExpr& call, bool resultUsed);
     TValue CallLibrary(const TExpr& call);
@@ -63,7 +72,9 @@ class TInterpreter {
     const TRoutine* FRoutine = nullptr;
     const TStmt* FFlowLoop = nullptr;
     const TStmt* FCurrent = nullptr;
+    bool FNotNumber = false;
     std::int64_t FSteps = 0;
+
     std::int64_t FStepLimit = kMaxSteps;
     int FCallDepth = 0;
     std::uintptr_t FStackStart = 0;

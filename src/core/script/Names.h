@@ -2,18 +2,31 @@
 // Case-insensitive name keys: every name of the language (keywords, variables, routines,
 // library functions, types) compares without regard to case.
 
-#include <cctype>
 #include <cstddef>
 #include <string_view>
 
 namespace quenlox::script {
 
+/// ASCII upper case; names are ASCII, and the C library's toupper would consult the locale.
+inline char FoldName(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 inline bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
+        if (FoldName(a[i]) != FoldName(b[i]))
+            return false;
+    return true;
+}
+
+/// Byte-wise equality without a library call, for the short texts compared on every run.
+inline bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
             return false;
     return true;
 }
@@ -22,8 +35,7 @@ struct TNameHash {
     std::size_t operator()(std::string_view name) const {
         std::size_t hash = 14695981039346656037ull;
         for (char c : name)
-            hash = (hash ^ static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(c)))) *
-                   1099511628211ull;
+            hash = (hash ^ static_cast<unsigned char>(FoldName(c))) * 1099511628211ull;
         return hash;
     }
 };

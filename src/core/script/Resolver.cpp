@@ -192,12 +192,30 @@ class TResolver {
     void ResolveExpression(TExpr& expr) {
         if (expr.Kind == TExprKind::ekName) {
             ResolveName(expr, false);
-            return;
+        } else {
+            if (expr.Left)
+                ResolveExpression(*expr.Left);
+            if (expr.Right)
+                ResolveExpression(*expr.Right);
         }
-        if (expr.Left)
-            ResolveExpression(*expr.Left);
-        if (expr.Right)
-            ResolveExpression(*expr.Right);
+        expr.Arithmetic = IsArithmetic(expr);
+    }
+
+    static bool IsArithmetic(const TExpr& expr) {
+        switch (expr.Kind) {
+            case TExprKind::ekConstant:
+                return expr.Constant.IsNumber();
+            case TExprKind::ekGlobal:
+            case TExprKind::ekLocal:
+                return true;
+            case TExprKind::ekUnary:
+                return expr.Op == TOperator::opNegate && expr.Left->Arithmetic;
+            case TExprKind::ekBinary:
+                return IsArithmeticOperator(expr.Op) && expr.Left->Arithmetic &&
+                       expr.Right->Arithmetic;
+            default:
+                return false;
+        }
     }
 
     void ResolveName(TExpr& name, bool isTarget) {

@@ -46,10 +46,21 @@ void TScriptEngine::Clear() {
 }
 
 void TScriptEngine::SetLines(const std::vector<std::string>& lines) {
+    FSharedLines.reset();
     if (lines == FLines)
         return;
     FLines = lines;
     InvalidateCompiled();
+}
+
+void TScriptEngine::SetLines(const std::shared_ptr<const std::vector<std::string>>& lines) {
+    if (lines == FSharedLines)
+        return;
+    if (!lines || *lines != FLines) {
+        FLines = lines ? *lines : std::vector<std::string>();
+        InvalidateCompiled();
+    }
+    FSharedLines = lines;
 }
 
 void TScriptEngine::SetLibrary(const TScriptLibrary* library) {
@@ -62,7 +73,7 @@ void TScriptEngine::SetLibrary(const TScriptLibrary* library) {
 }
 
 void TScriptEngine::SetSyntaxType(std::string_view name) {
-    if (name == FSyntaxType)
+    if (SameText(name, FSyntaxType))
         return;
     FSyntaxType = std::string(name);
     InvalidateCompiled();
@@ -75,19 +86,24 @@ bool TScriptEngine::IsVisible(std::string_view name) const {
     return FLibrary != nullptr && FLibrary->Find(name) != nullptr;
 }
 
-bool TScriptEngine::AddVariable(std::string_view name, std::string_view typeName, TValue value) {
+void TScriptEngine::AddNewHost(std::string_view name, std::string_view typeName,
+                               const TValue& value) {
+    FHost.resize(FHostCount);
+    FHost.push_back({std::string(name), std::string(typeName), value});
+    ++FHostCount;
+    InvalidateCompiled();
+}
+
+bool TScriptEngine::AddVariable(std::string_view name, std::string_view typeName,
+                                const TValue& value) {
     FReady = false;
-    if (FHostCount < FHost.size() && FHost[FHostCount].Name == name &&
-        FHost[FHostCount].TypeName == typeName) {
-        FHost[FHostCount++].Value = std::move(value);
+    if (RepeatsHost(name)) {
+        FHost[FHostCount++].Value.Assign(value);
         return true;
     }
     if (IsVisible(name))
         return false;
-    FHost.resize(FHostCount);
-    FHost.push_back({std::string(name), std::string(typeName), std::move(value)});
-    ++FHostCount;
-    InvalidateCompiled();
+    AddNewHost(name, typeName, value);
     return true;
 }
 
@@ -128,12 +144,8 @@ bool TScriptEngine::Compile() {
 void TScriptEngine::Execute() {
     if (!FReady)
         throw Error(std::string(msg::kScriptNotCompiled));
-    for (std::size_t i = 0; i < FGlobals.size(); ++i) {
-        if (i < FHostCount)
-            FGlobals[i] = FHost[i].Value;
-        else
-            FGlobals[i] = TValue();
-    }
+    for (std::size_t i = 0; i < FHostCount; ++i) FGlobals[i].Assign(FHost[i].Value);
+    for (std::size_t i = FHostCount; i < FGlobals.size(); ++i) FGlobals[i].SetNull();
     FHasRun = true;
     FInterpreter.Run(*FProgram, FGlobals, FContext);
 }
@@ -143,13 +155,18 @@ std::string TScriptEngine::RunErrorPosition() const {
 }
 
 TValue TScriptEngine::GetVariable(std::string_view name) const {
+    const TValue* value = FindVariable(name);
+    return value != nullptr ? *value : TValue();
+}
+
+const TValue* TScriptEngine::FindVariable(std::string_view name) const {
     if (!FHasRun || !FProgram) {
         for (std::size_t i = 0; i < FHostCount; ++i)
             if (SameName(FHost[i].Name, name))
-                return FHost[i].Value;
-        return TValue();
+                return &FHost[i].Value;
+        return nullptr;
     }
-    if (FLastLookupSlot < 0 || FLastLookupName != name) {
+    if (FLastLookupSlot < 0 || !SameName(FLastLookupName, name)) {
         FLastLookupSlot = -1;
         const auto& names = FProgram->GlobalNames;
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -160,9 +177,9 @@ TValue TScriptEngine::GetVariable(std::string_view name) const {
             }
         }
         if (FLastLookupSlot < 0)
-            return TValue();
+            return nullptr;
     }
-    return FGlobals[static_cast<std::size_t>(FLastLookupSlot)];
+    return &FGlobals[static_cast<std::size_t>(FLastLookupSlot)];
 }
 
 void TScriptEngine::SetMessageHandler(std::function<void(const std::string&)> handler) {

@@ -57,6 +57,7 @@
 #include "script/Ast.h"
 #include "script/Interpreter.h"
 #include "script/Library.h"
+#include "script/Names.h"
 #include "script/Value.h"
 
 namespace quenlox::script {
@@ -73,6 +74,9 @@ class TScriptEngine {
     void Clear();
     /// The script text, one entry per line.
     void SetLines(const std::vector<std::string>& lines);
+    /// The same, for a text shared with the host: handing over the same object again
+    /// costs no comparison. The text must not change while shared.
+    void SetLines(const std::shared_ptr<const std::vector<std::string>>& lines);
     const std::vector<std::string>& Lines() const { return FLines; }
     /// The enclosing scope whose routines the script can call (null: none). Not owned.
     void SetLibrary(const TScriptLibrary* library);
@@ -80,8 +84,18 @@ class TScriptEngine {
     void SetSyntaxType(std::string_view name);
     /// Adds a host variable. Returns false and adds nothing when the name (any case) is
     /// already an added variable or a routine of the library. The type name is kept for
-    /// the record; the value decides what the variable holds.
-    bool AddVariable(std::string_view name, std::string_view typeName, TValue value);
+    /// the record (the first one given for a name); the value decides what it holds.
+    bool AddVariable(std::string_view name, std::string_view typeName, const TValue& value);
+    /// A number variable; a double travels in a register where a long double would go
+    /// through memory, and host values are doubles.
+    bool AddVariable(std::string_view name, std::string_view typeName, double number) {
+        FReady = false;
+        if (RepeatsHost(name)) {
+            FHost[FHostCount++].Value.SetNumber(number);
+            return true;
+        }
+        return AddVariable(name, typeName, TValue::Number(number));
+    }
 
     /// Compiles the text; false on a syntax error, with ErrorMessage() ("Expected THEN")
     /// and ErrorPosition() ("3:12").
@@ -98,6 +112,9 @@ class TScriptEngine {
     /// The value of a variable (host or script, any case) after Execute; null when there
     /// is no such variable.
     TValue GetVariable(std::string_view name) const;
+    /// The same without a copy; null when there is no such variable. Valid until the
+    /// next Compile or Execute.
+    const TValue* FindVariable(std::string_view name) const;
 
     /// Statements and loop tests one Execute may run before it fails (default kMaxSteps).
     void SetStepLimit(std::int64_t steps) { FInterpreter.SetStepLimit(steps); }
@@ -114,8 +131,14 @@ class TScriptEngine {
 
     void InvalidateCompiled() { FCompiledValid = false; }
     bool IsVisible(std::string_view name) const;
+    /// True when the next host variable repeats the one of the last evaluation.
+    bool RepeatsHost(std::string_view name) const {
+        return FHostCount < FHost.size() && SameText(FHost[FHostCount].Name, name);
+    }
+    void AddNewHost(std::string_view name, std::string_view typeName, const TValue& value);
 
     std::vector<std::string> FLines;
+    std::shared_ptr<const std::vector<std::string>> FSharedLines;
     const TScriptLibrary* FLibrary = nullptr;
     std::string FSyntaxType;
     /// Host variables of the current evaluation are the first FHostCount entries; the rest

@@ -5,6 +5,7 @@
 // error), so sharing never shows.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,31 @@ class TValue {
     static TValue Boolean(bool value) { return TValue(TValueKind::vkBoolean, value ? 1 : 0); }
     static TValue String(std::string text);
     static TValue Array(std::shared_ptr<TArray> array);
+
+    /// Makes this a number (or null) in place, without building a temporary.
+    void SetNumber(long double value) {
+        if (FObject)
+            FObject.reset();
+        FKind = TValueKind::vkNumber;
+        FNumber = value;
+    }
+    void SetNull() {
+        if (FObject)
+            FObject.reset();
+        FKind = TValueKind::vkNull;
+    }
+    /// Copies `other` in place; numbers skip the shared part.
+    void Assign(const TValue& other) {
+        if (!other.FObject) {
+            if (FObject)
+                FObject.reset();
+            FKind = other.FKind;
+            // A byte copy: moving a long double through the FPU costs more.
+            std::memcpy(&FNumber, &other.FNumber, sizeof FNumber);
+        } else {
+            *this = other;
+        }
+    }
 
     TValueKind Kind() const { return FKind; }
     bool IsNull() const { return FKind == TValueKind::vkNull; }

@@ -1,0 +1,191 @@
+// Cost of the formula path against a native reference measured in the same run: one
+// sweep row written in C++ (the Steinhart–Hart resistance solve plus the start formula
+// compiled in). At the end the program prints every benchmark as a ratio to that row,
+// since absolute times drift between runs on shared machines.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "formula/FormulaEvaluator.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+#include "model/Thermistor.h"
+#include "script/ScriptEngine.h"
+
+namespace {
+
+using namespace quenlox;
+using script::TScriptEngine;
+using script::TValue;
+
+constexpr const char* kNativeRow = "BM_NativeRow";
+
+void Configure(TThermistorConfiguration& configuration) {
+    configuration.SetCoefficientValue(0, 1.009249522e-3L);
+    configuration.SetCoefficientValue(1, 2.378405444e-4L);
+    configuration.SetCoefficientValue(2, 2.019202697e-7L);
+    configuration.SetADCResolution(10);
+}
+
+/// Resistances of a sweep from -50 to 50 °C, so that the evaluator sees changing inputs.
+std::vector<long double> SweepResistances() {
+    TThermistorConfiguration configuration;
+    Configure(configuration);
+    TTableData measured(100);
+    TThermistor thermistor(configuration, {}, measured);
+    std::vector<long double> resistances;
+    for (int i = 0; i <= 1000; ++i) resistances.push_back(thermistor.ResistanceAt(-50 + 0.1 * i));
+    return resistances;
+}
+
+void BM_NativeRow(benchmark::State& state) {
+    TThermistorConfiguration configuration;
+    Configure(configuration);
+    TTableData measured(100);
+    TThermistor thermistor(configuration, {}, measured);
+    double t = -50;
+    for (auto _ : state) {
+        const long double rt = thermistor.ResistanceAt(t);
+        const long double r1 = 5000;
+        const long double k = rt / (rt + r1);
+        benchmark::DoNotOptimize(65535 * k);
+        t = t < 50 ? t + 0.1 : -50;
+    }
+}
+
+void BM_EvaluateStartFormula(benchmark::State& state) {
+    TThermistorConfiguration configuration;
+    Configure(configuration);
+    TFormulaEvaluator evaluator(configuration);
+    const std::vector<long double> resistances = SweepResistances();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluator.EvaluateFormula(resistances[i], 25));
+        i = i + 1 < resistances.size() ? i + 1 : 0;
+    }
+}
+
+/// The engine's whole compile from text, with the seven host variables: every turn the
+/// text differs from the last one, so nothing compiled is reused.
+void CompileEveryTurn(benchmark::State& state, std::vector<std::string> lines) {
+    TScriptEngine engine;
+    std::vector<std::string> other = lines;
+    other.back() += " ";
+    bool flip = false;
+    for (auto _ : state) {
+        engine.Clear();
+        engine.SetLines(flip ? other : lines);
+        flip = !flip;
+        engine.SetLibrary(&script::GlobalLibrary());
+        engine.SetSyntaxType(script::kBasicScriptSyntax);
+        for (const char* name : {"Rt", "Tk", "NADCMin", "NADCMax", "A", "B", "C"})
+            engine.AddVariable(name, "Real", TValue::Number(1));
+        benchmark::DoNotOptimize(engine.Compile());
+    }
+    if (!engine.Compile())
+        state.SkipWithError(engine.ErrorMessage().c_str());
+}
+
+void BM_CompileStartFormula(benchmark::State& state) {
+    CompileEveryTurn(state, kStartFormulaLines);
+}
+
+const std::vector<std::string> kThirtyLines = {
+    "' Linearised divider with a correction table and a small search",
+    "FUNCTION Divider(r, top)",
+    "    Divider = r / (r + top)",
+    "END FUNCTION",
+    "DIM corr(4) AS Real",
+    "FOR i = 0 TO 4",
+    "    corr(i) = 1 + i * 0.001",
+    "NEXT i",
+    "R1 = 5000",
+    "K = Divider(Rt, R1)",
+    "idx = Int(K * 4)",
+    "IF idx < 0 THEN",
+    "    idx = 0",
+    "ELSEIF idx > 4 THEN",
+    "    idx = 4",
+    "END IF",
+    "K = K * corr(idx)",
+    "lo = NADCMin: hi = NADCMax",
+    "target = NADCMax * K",
+    "DO WHILE hi - lo > 1",
+    "    mid = (lo + hi) \\ 2",
+    "    IF mid > target THEN hi = mid ELSE lo = mid",
+    "LOOP",
+    "SELECT CASE Tk",
+    "    CASE IS < -40: offset = -1",
+    "    CASE -40 TO 85: offset = 0",
+    "    CASE ELSE: offset = 1",
+    "END SELECT",
+    "NADC = lo + offset",
+    "",
+};
+
+void BM_CompileThirtyLines(benchmark::State& state) {
+    CompileEveryTurn(state, kThirtyLines);
+}
+
+void BM_EvaluateThirtyLines(benchmark::State& state) {
+    TThermistorConfiguration configuration;
+    Configure(configuration);
+    TFormulaEvaluator evaluator(configuration);
+    evaluator.SetFormulaLines(kThirtyLines);
+    for (auto _ : state) benchmark::DoNotOptimize(evaluator.EvaluateFormula(5000, 25));
+}
+
+BENCHMARK(BM_NativeRow);
+BENCHMARK(BM_EvaluateStartFormula);
+BENCHMARK(BM_CompileStartFormula);
+BENCHMARK(BM_CompileThirtyLines);
+BENCHMARK(BM_EvaluateThirtyLines);
+
+/// The console report, then each benchmark's time per iteration (the median with
+/// --benchmark_repetitions) as a ratio to the native row.
+class TRatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median stands for the benchmark.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration &&
+                FMedians.count(run.run_name.function_name) == 0)
+                FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+                FMedians.insert(run.run_name.function_name);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto native = FTimes.find(kNativeRow);
+        if (native == FTimes.end() || native->second <= 0)
+            return;
+        std::printf("\nRatio to %s (%.1f ns):\n", kNativeRow, native->second);
+        for (const auto& [name, time] : FTimes)
+            std::printf("  %-28s %8.2fx\n", name.c_str(), time / native->second);
+    }
+
+  private:
+    std::map<std::string, double> FTimes;
+    std::set<std::string> FMedians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
