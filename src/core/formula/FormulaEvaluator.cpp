@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::string_view kRealType = "Real";
 
-TValue AsDouble(long double value) {
-    return TValue::Number(static_cast<double>(value));
+double AsDouble(long double value) {
+    return static_cast<double>(value);
 }
 
 /// Nadc as a double; a numeric string counts as its number.

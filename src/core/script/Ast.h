@@ -148,6 +148,8 @@ struct TStmt {
     TBlock Body;                    ///< loop body
     TBlock ElseBody;                ///< ELSE, CASE ELSE
     bool HasElse = false;
+    /// A plain `variable = Arithmetic expression`: tried as numbers first. Set by the resolver.
+    bool NumberAssignment = false;
     const TStmt* Loop = nullptr;  ///< the loop BREAK/CONTINUE act on
 };
 

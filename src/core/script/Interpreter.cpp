@@ -181,6 +181,14 @@ TInterpreter::TFlow TInterpreter::Execute(const TStmt& stmt) {
     FCurrent = &stmt;
     switch (stmt.Kind) {
         case TStmtKind::skAssign:
+            if (stmt.NumberAssignment) {
+                FNotNumber = false;
+                const long double number = NumberValue(*stmt.Value);
+                if (!FNotNumber) {
+                    Variable(*stmt.Target).SetNumber(number);
+                    return TFlow::fNormal;
+                }
+            }
             ExecuteAssign(stmt);
             return TFlow::fNormal;
         case TStmtKind::skCall:

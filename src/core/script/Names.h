@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace quenlox::script {
 
@@ -42,6 +45,44 @@ struct TNameHash {
 
 struct TNameEqual {
     bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
+
+/// Names to numbers, case-insensitive: searched in order for the few names of a formula,
+/// hashed once there are more. The names are views; their text must outlive the table.
+class TNameTable {
+  public:
+    TNameTable() { FEntries.reserve(kLinearLimit); }
+
+    /// The number of `name`, or -1.
+    int Find(std::string_view name) const {
+        if (!FIndex.empty()) {
+            const auto it = FIndex.find(name);
+            return it == FIndex.end() ? -1 : it->second;
+        }
+        for (const auto& entry : FEntries)
+            if (SameName(entry.first, name))
+                return entry.second;
+        return -1;
+    }
+    bool Contains(std::string_view name) const { return Find(name) >= 0; }
+    /// Adds a name not yet in the table.
+    void Add(std::string_view name, int value) {
+        FEntries.emplace_back(name, value);
+        if (!FIndex.empty()) {
+            FIndex.emplace(name, value);
+        } else if (FEntries.size() > kLinearLimit) {
+            for (const auto& entry : FEntries) FIndex.emplace(entry.first, entry.second);
+        }
+    }
+    void Clear() {
+        FEntries.clear();
+        FIndex.clear();
+    }
+
+  private:
+    static constexpr std::size_t kLinearLimit = 16;
+    std::vector<std::pair<std::string_view, int>> FEntries;
+    std::unordered_map<std::string_view, int, TNameHash, TNameEqual> FIndex;
 };
 
 }  // namespace quenlox::script

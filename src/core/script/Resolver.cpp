@@ -1,7 +1,6 @@
 #include "script/Resolver.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "script/Lexer.h"
 #include "script/Names.h"
@@ -10,17 +9,13 @@
 namespace quenlox::script {
 namespace {
 
-using TSlotMap = std::unordered_map<std::string_view, int, TNameHash, TNameEqual>;
-using TNameSet = std::unordered_set<std::string_view, TNameHash, TNameEqual>;
-
 [[noreturn]] void FailDuplicate(const TExpr& name) {
     throw TCompileFailure{msg::FillFields(msg::kScriptDuplicateFormat, {name.Name}), name.Line,
                           name.Column};
 }
 
-int Lookup(const TSlotMap& map, std::string_view name) {
-    const auto it = map.find(name);
-    return it == map.end() ? -1 : it->second;
+int Lookup(const TNameTable& table, std::string_view name) {
+    return table.Find(name);
 }
 
 class TResolver {
@@ -31,8 +26,8 @@ class TResolver {
         // Views into hostNames, which outlives the resolver; GlobalNames still grows.
         FProgram.GlobalNames = hostNames;
         for (std::size_t i = 0; i < hostNames.size(); ++i) {
-            FGlobals.emplace(hostNames[i], static_cast<int>(i));
-            FDeclaredGlobals.insert(hostNames[i]);
+            FGlobals.Add(hostNames[i], static_cast<int>(i));
+            FDeclaredGlobals.Add(hostNames[i], 0);
         }
     }
 
@@ -40,9 +35,9 @@ class TResolver {
         DeclareRoutines();
         DeclareBlock(FProgram.Main);
         // GlobalNames grew while declaring; rebuild the views over its final storage.
-        FGlobals.clear();
+        FGlobals.Clear();
         for (std::size_t i = 0; i < FProgram.GlobalNames.size(); ++i)
-            FGlobals.emplace(FProgram.GlobalNames[i], static_cast<int>(i));
+            FGlobals.Add(FProgram.GlobalNames[i], static_cast<int>(i));
         ResolveBlock(FProgram.Main);
         for (auto& routine : FProgram.Routines) ResolveRoutine(*routine);
     }
@@ -54,9 +49,10 @@ class TResolver {
             at.Name = routine->Name;
             at.Line = routine->Line;
             at.Column = routine->Column;
-            if (FDeclaredGlobals.count(routine->Name) != 0 || FRoutines.count(routine->Name) != 0)
+            if (FDeclaredGlobals.Contains(routine->Name) || FRoutines.Contains(routine->Name))
                 FailDuplicate(at);
-            FRoutines.emplace(routine->Name, routine.get());
+            FRoutines.Add(routine->Name, static_cast<int>(FRoutineList.size()));
+            FRoutineList.push_back(routine.get());
         }
     }
 
@@ -86,27 +82,27 @@ class TResolver {
 
     void DeclareDim(const TExpr& name) {
         if (FRoutine != nullptr) {
-            if (FDeclaredLocals.count(name.Name) != 0 || IsOwnResult(name.Name))
+            if (FDeclaredLocals.Contains(name.Name) || IsOwnResult(name.Name))
                 FailDuplicate(name);
-            FDeclaredLocals.insert(name.Name);
+            FDeclaredLocals.Add(name.Name, 0);
             AddLocal(name.Name);
             return;
         }
-        if (FDeclaredGlobals.count(name.Name) != 0 || FRoutines.count(name.Name) != 0)
+        if (FDeclaredGlobals.Contains(name.Name) || FRoutines.Contains(name.Name))
             FailDuplicate(name);
-        FDeclaredGlobals.insert(name.Name);
+        FDeclaredGlobals.Add(name.Name, 0);
         AddGlobal(name.Name);
     }
 
     void DeclareAssigned(const TExpr& name) {
         if (FRoutine != nullptr) {
             if (Lookup(FLocals, name.Name) >= 0 || IsOwnResult(name.Name) ||
-                Lookup(FGlobals, name.Name) >= 0 || FRoutines.count(name.Name) != 0)
+                Lookup(FGlobals, name.Name) >= 0 || FRoutines.Contains(name.Name))
                 return;
             AddLocal(name.Name);
             return;
         }
-        if (FRoutines.count(name.Name) == 0)
+        if (!FRoutines.Contains(name.Name))
             AddGlobal(name.Name);
     }
 
@@ -114,14 +110,14 @@ class TResolver {
         if (Lookup(FGlobals, name) >= 0)
             return;
         // Names added here are views into the tree, which outlives the resolver.
-        FGlobals.emplace(name, static_cast<int>(FProgram.GlobalNames.size()));
+        FGlobals.Add(name, static_cast<int>(FProgram.GlobalNames.size()));
         FProgram.GlobalNames.emplace_back(name);
     }
 
     void AddLocal(std::string_view name) {
         if (Lookup(FLocals, name) >= 0)
             return;
-        FLocals.emplace(name, FRoutineFrame++);
+        FLocals.Add(name, FRoutineFrame++);
     }
 
     bool IsOwnResult(std::string_view name) const {
@@ -132,17 +128,17 @@ class TResolver {
 
     void ResolveRoutine(TRoutine& routine) {
         FRoutine = &routine;
-        FLocals.clear();
-        FDeclaredLocals.clear();
+        FLocals.Clear();
+        FDeclaredLocals.Clear();
         FRoutineFrame = 0;
         for (const std::string& parameter : routine.Parameters) {
             TExpr at;
             at.Name = parameter;
             at.Line = routine.Line;
             at.Column = routine.Column;
-            if (FDeclaredLocals.count(parameter) != 0 || IsOwnResult(parameter))
+            if (FDeclaredLocals.Contains(parameter) || IsOwnResult(parameter))
                 FailDuplicate(at);
-            FDeclaredLocals.insert(parameter);
+            FDeclaredLocals.Add(parameter, 0);
             AddLocal(parameter);
         }
         if (routine.IsFunction)
@@ -172,6 +168,10 @@ class TResolver {
             for (auto& bound : item.Bounds) ResolveExpression(*bound);
             ResolveOptional(item.Value);
         }
+        stmt.NumberAssignment =
+            stmt.Kind == TStmtKind::skAssign && stmt.Op == TOperator::opNone &&
+            (stmt.Target->Kind == TExprKind::ekGlobal || stmt.Target->Kind == TExprKind::ekLocal) &&
+            stmt.Value->Arithmetic;
         for (TBranch& branch : stmt.Branches) {
             ResolveOptional(branch.Condition);
             for (TCaseTest& test : branch.Tests) {
@@ -237,9 +237,9 @@ class TResolver {
             Bind(name, indexed ? TExprKind::ekIndexGlobal : TExprKind::ekGlobal, slot);
             return;
         }
-        if (const auto routine = FRoutines.find(name.Name); routine != FRoutines.end()) {
+        if (const int routine = FRoutines.Find(name.Name); routine >= 0) {
             name.Kind = isTarget ? TExprKind::ekRoutineTarget : TExprKind::ekCallRoutine;
-            name.Routine = routine->second;
+            name.Routine = FRoutineList[static_cast<std::size_t>(routine)];
             return;
         }
         if (!isTarget) {
@@ -259,12 +259,13 @@ class TResolver {
 
     TProgram& FProgram;
     const TScriptLibrary& FLibrary;
-    TSlotMap FGlobals;
-    TNameSet FDeclaredGlobals;
-    std::unordered_map<std::string_view, const TRoutine*, TNameHash, TNameEqual> FRoutines;
+    TNameTable FGlobals;
+    TNameTable FDeclaredGlobals;
+    TNameTable FRoutines;  ///< index into FRoutineList
+    std::vector<const TRoutine*> FRoutineList;
     const TRoutine* FRoutine = nullptr;
-    TSlotMap FLocals;
-    TNameSet FDeclaredLocals;
+    TNameTable FLocals;
+    TNameTable FDeclaredLocals;
     int FRoutineFrame = 0;
 };
 

@@ -73,6 +73,12 @@ void TScriptEngine::SetLibrary(const TScriptLibrary* library) {
 }
 
 void TScriptEngine::SetSyntaxType(std::string_view name) {
+    // The host's usual argument is the constant itself: no need to compare its bytes.
+    const bool isConstant =
+        name.data() == kBasicScriptSyntax.data() && name.size() == kBasicScriptSyntax.size();
+    if (isConstant && FSyntaxIsBasic)
+        return;
+    FSyntaxIsBasic = isConstant || SameText(name, kBasicScriptSyntax);
     if (SameText(name, FSyntaxType))
         return;
     FSyntaxType = std::string(name);

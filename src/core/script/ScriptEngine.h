@@ -141,6 +141,7 @@ class TScriptEngine {
     std::shared_ptr<const std::vector<std::string>> FSharedLines;
     const TScriptLibrary* FLibrary = nullptr;
     std::string FSyntaxType;
+    bool FSyntaxIsBasic = false;  ///< FSyntaxType is exactly kBasicScriptSyntax
     /// Host variables of the current evaluation are the first FHostCount entries; the rest
     /// are kept from earlier ones so that the same names cost no allocation.
     std::vector<THostVariable> FHost;
