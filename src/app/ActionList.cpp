@@ -6,7 +6,7 @@ namespace quenlox::app {
 
 namespace {
 
-struct TActionSpec {
+struct TActionDefinition {
     const char* name;
     const char* category;
     const char* caption;
@@ -16,7 +16,7 @@ struct TActionSpec {
     bool checked;
 };
 
-constexpr TActionSpec kActions[] = {
+constexpr TActionDefinition kActions[] = {
     {"NewPreset", "Preset", "New formula", "New formula", 194, false, false},
     {"LoadPreset", "Preset", "Load formula", "Load formula", 195, false, false},
     {"SaveAsPreset", "Preset", "Save", "Save formula.", 196, false, false},
@@ -43,15 +43,15 @@ constexpr TActionSpec kActions[] = {
 }  // namespace
 
 TActionList::TActionList(QObject* owner) {
-    for (const auto& spec : kActions) {
-        auto* action = new QAction(QString::fromUtf8(spec.caption), owner);
-        action->setObjectName(QString::fromUtf8(spec.name));
-        action->setToolTip(QString::fromUtf8(spec.hint));
-        action->setStatusTip(QString::fromUtf8(spec.hint));
-        action->setProperty(kCategoryProperty, QString::fromUtf8(spec.category));
-        if (spec.helpContext != 0) action->setProperty(kHelpContextProperty, spec.helpContext);
-        action->setCheckable(spec.checkable);
-        action->setChecked(spec.checked);
+    for (const auto& definition : kActions) {
+        auto* action = new QAction(QString::fromUtf8(definition.caption), owner);
+        action->setObjectName(QString::fromUtf8(definition.name));
+        action->setToolTip(QString::fromUtf8(definition.hint));
+        action->setStatusTip(QString::fromUtf8(definition.hint));
+        action->setProperty(kCategoryProperty, QString::fromUtf8(definition.category));
+        if (definition.helpContext != 0) action->setProperty(kHelpContextProperty, definition.helpContext);
+        action->setCheckable(definition.checkable);
+        action->setChecked(definition.checked);
         FActions.append(action);
     }
 }
