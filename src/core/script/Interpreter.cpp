@@ -1,5 +1,6 @@
 #include "script/Interpreter.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -154,6 +155,8 @@ void TInterpreter::Run(const TProgram& program, std::vector<TValue>& globals,
     FFlowLoop = nullptr;
     FCurrent = nullptr;
     FSteps = 0;
+    FStoredTextBytes = 0;
+    FArrayElements = 0;
     FCallDepth = 0;
     char marker = 0;
     FStackStart = reinterpret_cast<std::uintptr_t>(&marker);
@@ -163,6 +166,26 @@ void TInterpreter::Run(const TProgram& program, std::vector<TValue>& globals,
 void TInterpreter::CountStep() {
     if (++FSteps > FStepLimit)
         Fail(msg::kScriptStepLimit);
+    if (FSteps % kClockSteps == 0)
+        CheckClock();
+}
+
+void TInterpreter::CheckClock() {
+    const auto now = std::chrono::steady_clock::now();
+    if (FSteps == kClockSteps) {
+        FClockStart = now;
+        return;
+    }
+    if (std::chrono::duration<double>(now - FClockStart).count() > kMaxRunSeconds)
+        Fail(msg::kScriptStepLimit);
+}
+
+void TInterpreter::Retain(const TValue& value) {
+    if (!value.IsString())
+        return;
+    FStoredTextBytes += static_cast<std::int64_t>(value.AsString().size());
+    if (FStoredTextBytes > kMaxStoredTextBytes)
+        Fail(msg::kScriptTooMuchMemory);
 }
 
 // Statements.
@@ -241,12 +264,14 @@ void TInterpreter::ExecuteAssign(const TStmt& stmt) {
             FailNamed(msg::kScriptArrayNeedsIndexFormat, stmt.Target->Name);
         value = ApplyBinary(stmt.Op, slot, value);
     }
+    Retain(value);
     slot = std::move(value);
 }
 
 void TInterpreter::ExecuteDim(const TStmt& stmt) {
     for (const TDimItem& item : stmt.Dims) {
         TValue initial = item.Value ? Evaluate(*item.Value) : item.Initial;
+        Retain(initial);
         if (item.Bounds.empty()) {
             Variable(*item.Target) = std::move(initial);
             continue;
@@ -260,6 +285,9 @@ void TInterpreter::ExecuteDim(const TStmt& stmt) {
             count *= bound + 1;
             array->Bounds.push_back(bound);
         }
+        FArrayElements += count;
+        if (FArrayElements > kMaxArrayElements)
+            Fail(msg::kScriptTooMuchMemory);
         array->Items.assign(static_cast<std::size_t>(count), initial);
         Variable(*item.Target) = TValue::Array(std::move(array));
     }
@@ -338,6 +366,7 @@ TInterpreter::TFlow TInterpreter::ExecuteSelect(const TStmt& stmt) {
 TInterpreter::TFlow TInterpreter::ExecuteReturn(const TStmt& stmt) {
     if (stmt.Value) {
         TValue result = Evaluate(*stmt.Value);
+        Retain(result);
         FStack[FBase + static_cast<std::size_t>(FRoutine->ResultSlot)] = std::move(result);
     }
     return TFlow::fReturn;
@@ -549,6 +578,7 @@ TValue TInterpreter::CallRoutine(const TExpr& call, bool resultUsed) {
     const std::size_t base = FStack.size();
     for (const auto& arg : call.Args) {
         TValue value = Evaluate(*arg);
+        Retain(value);
         FStack.push_back(std::move(value));
     }
     FStack.resize(base + static_cast<std::size_t>(routine.FrameSize));

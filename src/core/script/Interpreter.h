@@ -4,6 +4,7 @@
 // budget. Run-time errors raise quenlox::Error with their message and leave the position
 // of the failing statement in ErrorLine/ErrorColumn.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,9 @@ class TInterpreter {
     TValue& Element(const TExpr& indexed);
     void Assign(const TExpr& target, TValue value);
     void CountStep();
+    void CheckClock();
+    /// Counts a string about to be stored against the run's text budget.
+    void Retain(const TValue& value);
 
     const TProgram* FProgram = nullptr;
     std::vector<TValue>* FGlobals = nullptr;
@@ -73,6 +77,9 @@ class TInterpreter {
     const TStmt* FFlowLoop = nullptr;
     const TStmt* FCurrent = nullptr;
     bool FNotNumber = false;
+    std::int64_t FStoredTextBytes = 0;
+    std::int64_t FArrayElements = 0;
+    std::chrono::steady_clock::time_point FClockStart;
     std::int64_t FSteps = 0;
 
     std::int64_t FStepLimit = kMaxSteps;

@@ -23,7 +23,13 @@ inline constexpr int kMaxCallDepth = 2000;
 inline constexpr std::size_t kMaxNativeStack = 4u << 20;
 /// Characters of one string value.
 inline constexpr std::size_t kMaxStringLength = 1u << 20;
-/// Elements of one array.
+/// Elements of one array, and of all arrays one run creates.
 inline constexpr std::int64_t kMaxArrayElements = 1'000'000;
+/// Bytes of all strings one run stores in variables, elements and arguments.
+inline constexpr std::int64_t kMaxStoredTextBytes = 64 << 20;
+/// Wall-clock backstop for runs whose statements are each far costlier than a step
+/// (huge expressions, long strings): measured from the first check, every kClockSteps steps.
+inline constexpr double kMaxRunSeconds = 0.9;
+inline constexpr std::int64_t kClockSteps = 4096;
 
 }  // namespace quenlox::script

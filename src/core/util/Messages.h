@@ -107,6 +107,7 @@ inline constexpr std::string_view kScriptCallDepth =
     "Routines called too deeply (endless recursion?)";
 inline constexpr std::string_view kScriptNotValidIntegerFormat = "'%s' is not a valid integer value";
 inline constexpr std::string_view kScriptNotCompiled = "The script is not compiled";
+inline constexpr std::string_view kScriptTooMuchMemory = "The script uses too much memory for strings and arrays";
 inline constexpr std::string_view kScriptBadFormatFormat = "Format '%s' invalid or incompatible with argument";
 
 // Filled messages.

@@ -361,6 +361,23 @@ TEST(ScriptLimits, EndlessRecursionStops) {
         stopped);
 }
 
+TEST(ScriptLimits, CostlyStatementsStopWithinASecond) {
+    // Each turn scans a 512 KB text: far more than one step's worth of work.
+    EXPECT_EQ(
+        RunScript(
+            "big = \"x\"\nFOR i = 1 TO 19: big = big & big: NEXT\nDO\nn = Pos(\"y\", big)\nLOOP"),
+        "error: The script ran too long (endless loop?) and was stopped");
+}
+
+TEST(ScriptLimits, StoredStringsAndArraysHaveABudget) {
+    const std::string tooMuch = "error: The script uses too much memory for strings and arrays";
+    EXPECT_EQ(RunScript("big = \"x\"\nFOR i = 1 TO 19: big = big & big: NEXT\nDIM keep(1000)\n"
+                        "FOR i = 0 TO 1000: keep(i) = big & i: NEXT"),
+              tooMuch);
+    EXPECT_EQ(RunScript("FOR i = 1 TO 20: DIM a(99999): NEXT"), tooMuch);
+    EXPECT_EQ(RunScript("DIM a(999998)\nNadc = 1"), "1");
+}
+
 TEST(ScriptLimits, DeepOrLongInputFailsWithAMessage) {
     EXPECT_EQ(RunScript("Nadc = " + std::string(5000, '(') + "1" + std::string(5000, ')')),
               "syntax: Statements or expressions nested too deeply at 1:207");
