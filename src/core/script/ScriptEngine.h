@@ -20,7 +20,9 @@
 //   variables take any value afterwards. DIM a(n) makes elements a(0)..a(n), DIM a(n, m)
 //   two dimensions; an array name without index is an error, so arrays are never shared.
 // - IF c THEN ... [ELSEIF c THEN ...] [ELSE ...] END IF, and the one-line
-//   IF c THEN s [: s] [ELSE s [: s]]. Conditions are booleans or numbers (non-zero true).
+//   IF c THEN s [: s] [ELSE s [: s]], which ends at the line end or before a keyword that
+//   closes an enclosing block (FOR i = 1 TO 9: IF i = 4 THEN EXIT: NEXT). An ELSE belongs
+//   to the nearest IF. Conditions are booleans or numbers (non-zero true).
 // - FOR v = a TO b [STEP s] ... NEXT [v]: a, b and s are evaluated once; STEP 0 is an error.
 // - WHILE c ... WEND (or END WHILE); DO [WHILE|UNTIL c] ... LOOP [WHILE|UNTIL c].
 // - SELECT CASE x / CASE 1, 2 / CASE 3 TO 5 / CASE IS > 7 / CASE ELSE / END SELECT.
@@ -43,10 +45,16 @@
 //   that overflows. Strings compare by bytes, booleans False < True; mixing kinds is a
 //   type mismatch.
 // - Both operands are always evaluated (no short cut).
-// - Errors: a syntax error fails Compile; every other fault (unknown function, no value,
-//   type mismatch, division by zero) fails only when the statement runs.
-// - Limits (Limits.h): steps per run, call depth, native stack, nesting, text, string
-//   and array sizes; exceeding one fails with a message.
+// - Names: DIM declares in its scope (a name DIMmed twice, or DIMmed like a host
+//   variable or a routine, fails Compile); script variables may take a library
+//   routine's name and then hide it. Assigning to a script routine is a run-time error.
+// - Errors: a syntax error or a duplicate declaration fails Compile; every other fault
+//   (unknown function or identifier, no value, type mismatch, wrong argument count,
+//   division by zero) fails only when the statement runs.
+// - Limits (Limits.h): steps per run (statements and loop turns), a wall-clock backstop
+//   for steps that are each costly, call depth, native stack, nesting of the text, text
+//   length, string length, and per run the stored strings and the array elements;
+//   exceeding one fails with a message and leaves the engine usable.
 
 #include <functional>
 #include <memory>
