@@ -68,6 +68,21 @@ std::unique_ptr<TfrmMain> CreateMainWindow(TUiServices& ui) {
     return window;
 }
 
+TWindowFixture::TWindowFixture() = default;
+TWindowFixture::~TWindowFixture() = default;
+
+void TWindowFixture::StartWindow() {
+    FSettings = std::make_unique<TTemporarySettings>();
+    FUi = std::make_unique<TScriptedUiServices>();
+    FWindow = CreateMainWindow(*FUi);
+}
+
+void TWindowFixture::CloseWindow() {
+    FWindow.reset();
+    FUi.reset();
+    FSettings.reset();
+}
+
 QString TestDataFile(const char* name) {
     return QString::fromUtf8(QUENLOX_TEST_DATA_DIR) + u'/' + QString::fromUtf8(name);
 }

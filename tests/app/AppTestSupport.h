@@ -70,6 +70,21 @@ class TTemporarySettings {
 /// shows it (on the offscreen platform in the tests) and waits until it is exposed.
 std::unique_ptr<TfrmMain> CreateMainWindow(TUiServices& ui);
 
+/// One window under test with its own settings and scripted boxes. Test classes derive
+/// from it and call StartWindow() in init() and CloseWindow() in cleanup(), so no
+/// window outlives its test.
+class TWindowFixture : public QObject {
+  protected:
+    TWindowFixture();
+    ~TWindowFixture() override;
+    void StartWindow();
+    void CloseWindow();
+
+    std::unique_ptr<TTemporarySettings> FSettings;
+    std::unique_ptr<TScriptedUiServices> FUi;
+    std::unique_ptr<TfrmMain> FWindow;
+};
+
 /// The child of `root` with that object name and type; null when there is none.
 template <typename T>
 T* Child(QObject* root, const char* objectName) {

@@ -49,18 +49,14 @@ QStringList GridTexts(TStringGridView* grid) {
 
 }  // namespace
 
-class TestCharacteristicPage : public QObject {
+class TestCharacteristicPage : public TWindowFixture {
     Q_OBJECT
   private slots:
     void init() {
-        FSettings = std::make_unique<TTemporarySettings>();
-        FUi = std::make_unique<TScriptedUiServices>();
-        FWindow = CreateMainWindow(*FUi);
+        StartWindow();
     }
     void cleanup() {
-        FWindow.reset();
-        FUi.reset();
-        FSettings.reset();
+        CloseWindow();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -427,9 +423,6 @@ class TestCharacteristicPage : public QObject {
     }
     static QString FSettingsFolderOfLastLoad() { return WorkingPath(); }
 
-    std::unique_ptr<TTemporarySettings> FSettings;
-    std::unique_ptr<TScriptedUiServices> FUi;
-    std::unique_ptr<TfrmMain> FWindow;
 };
 
 QTEST_MAIN(TestCharacteristicPage)

@@ -39,19 +39,15 @@ bool IsRed(const QLabel* label) {
 
 }  // namespace
 
-class TestFormulaPage : public QObject {
+class TestFormulaPage : public TWindowFixture {
     Q_OBJECT
   private slots:
     void init() {
-        FSettings = std::make_unique<TTemporarySettings>();
-        FUi = std::make_unique<TScriptedUiServices>();
-        FWindow = CreateMainWindow(*FUi);
+        StartWindow();
         FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
     }
     void cleanup() {
-        FWindow.reset();
-        FUi.reset();
-        FSettings.reset();
+        CloseWindow();
     }
 
     void entryShowsTheConfiguration() {
@@ -361,9 +357,6 @@ class TestFormulaPage : public QObject {
     QLabel* Label(const char* name) const { return Child<QLabel>(FWindow.get(), name); }
     TScriptAdvMemo* Editor() const { return Child<TScriptAdvMemo>(FWindow.get(), "ScriptAdvMemo"); }
 
-    std::unique_ptr<TTemporarySettings> FSettings;
-    std::unique_ptr<TScriptedUiServices> FUi;
-    std::unique_ptr<TfrmMain> FWindow;
 };
 
 QTEST_MAIN(TestFormulaPage)

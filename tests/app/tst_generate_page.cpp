@@ -43,20 +43,16 @@ QByteArray Bytes(const std::string& text) {
 
 }  // namespace
 
-class TestGeneratePage : public QObject {
+class TestGeneratePage : public TWindowFixture {
     Q_OBJECT
   private slots:
     void init() {
-        FSettings = std::make_unique<TTemporarySettings>();
-        FUi = std::make_unique<TScriptedUiServices>();
-        FWindow = CreateMainWindow(*FUi);
+        StartWindow();
         FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
         SetWorkingPath(FOut.path() + u'/');
     }
     void cleanup() {
-        FWindow.reset();
-        FUi.reset();
-        FSettings.reset();
+        CloseWindow();
     }
 
     void entryProposesTheBaseNameAndShowsTheOutputs() {
@@ -332,9 +328,6 @@ class TestGeneratePage : public QObject {
     TCodeEditor* Editor(const char* name) const { return Child<TCodeEditor>(FWindow.get(), name); }
 
     QTemporaryDir FOut;
-    std::unique_ptr<TTemporarySettings> FSettings;
-    std::unique_ptr<TScriptedUiServices> FUi;
-    std::unique_ptr<TfrmMain> FWindow;
 };
 
 QTEST_MAIN(TestGeneratePage)

@@ -68,18 +68,14 @@ QString ButtonState(const TWizard& wizard) {
 
 }  // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public TWindowFixture {
     Q_OBJECT
   private slots:
     void init() {
-        FSettings = std::make_unique<TTemporarySettings>();
-        FUi = std::make_unique<TScriptedUiServices>();
-        FWindow = CreateMainWindow(*FUi);
+        StartWindow();
     }
     void cleanup() {
-        FWindow.reset();
-        FUi.reset();
-        FSettings.reset();
+        CloseWindow();
     }
 
     void startState() {
@@ -279,9 +275,6 @@ class TestMainWindow : public QObject {
     }
 
   private:
-    std::unique_ptr<TTemporarySettings> FSettings;
-    std::unique_ptr<TScriptedUiServices> FUi;
-    std::unique_ptr<TfrmMain> FWindow;
 };
 
 QTEST_MAIN(TestMainWindow)
