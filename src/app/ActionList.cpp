@@ -27,17 +27,20 @@ constexpr TActionDefinition kActions[] = {
     {"SaveAsCSV", "CSV", "Save", "Save grid data to CSV file.", 191, false, false},
     {"SortCSV", "CSV", "Sort data in table", "Sort data in table", 192, false, false},
     {"RefreshChart", "Chart", "Refresh Chart", "Refreshes chart", 0, false, false},
-    {"ScaleResistanceLinearAxis", "Chart", "Scale linear", "Linear scale of Y axis.", 201, true, true},
-    {"ScaleResistanceLogarithmicAxis", "Chart", "Scale logarithmic", "Logarithmic scale of Y axis.", 189,
-     true, false},
-    {"CopyToClipBoard", "Chart", "CopyToClipBoard", "Copy chart image to clipboard", 188, false, false},
+    {"ScaleResistanceLinearAxis", "Chart", "Scale linear", "Linear scale of Y axis.", 201, true,
+     true},
+    {"ScaleResistanceLogarithmicAxis", "Chart", "Scale logarithmic", "Logarithmic scale of Y axis.",
+     189, true, false},
+    {"CopyToClipBoard", "Chart", "CopyToClipBoard", "Copy chart image to clipboard", 188, false,
+     false},
     {"SaveAllGeneratedCode", "", "Save", "Save all generated code", 0, false, false},
     {"SaveResGrid", "ResGrid", "Save", "Save Result Grid to CSV file", 200, false, false},
     {"LinearResChart", "ResChart", "Scale linear", "Linear scale of Y axis.", 189, true, true},
-    {"LogarithmicScaleResChart", "ResChart", "Scale logarithmic", "Logarithmic scale of Y axis.", 201, true,
-     false},
+    {"LogarithmicScaleResChart", "ResChart", "Scale logarithmic", "Logarithmic scale of Y axis.",
+     201, true, false},
     {"ShowPoints", "ResChart", "Show points", "Show points", 0, true, false},
-    {"CopyResToClipBoard", "ResChart", "Copy to ClipBoard", "Copy chart to clipboard", 199, false, false},
+    {"CopyResToClipBoard", "ResChart", "Copy to ClipBoard", "Copy chart to clipboard", 199, false,
+     false},
 };
 
 }  // namespace
@@ -49,7 +52,8 @@ TActionList::TActionList(QObject* owner) {
         action->setToolTip(QString::fromUtf8(definition.hint));
         action->setStatusTip(QString::fromUtf8(definition.hint));
         action->setProperty(kCategoryProperty, QString::fromUtf8(definition.category));
-        if (definition.helpContext != 0) action->setProperty(kHelpContextProperty, definition.helpContext);
+        if (definition.helpContext != 0)
+            action->setProperty(kHelpContextProperty, definition.helpContext);
         action->setCheckable(definition.checkable);
         action->setChecked(definition.checked);
         FActions.append(action);
@@ -58,13 +62,15 @@ TActionList::TActionList(QObject* owner) {
 
 QAction* TActionList::Action(const QString& name) const {
     for (QAction* action : FActions)
-        if (action->objectName() == name) return action;
+        if (action->objectName() == name)
+            return action;
     return nullptr;
 }
 
 void TActionList::SetCategoryEnabled(const QString& category, bool enabled) {
     for (QAction* action : FActions)
-        if (action->property(kCategoryProperty).toString() == category) action->setEnabled(enabled);
+        if (action->property(kCategoryProperty).toString() == category)
+            action->setEnabled(enabled);
 }
 
 }  // namespace quenlox::app

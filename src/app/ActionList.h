@@ -16,7 +16,7 @@ inline constexpr const char* kHelpContextProperty = "helpContext";
 inline constexpr const char* kCategoryProperty = "category";
 
 class TActionList {
-public:
+  public:
     /// Creates the 19 actions, owned by `owner`.
     explicit TActionList(QObject* owner);
 
@@ -26,7 +26,7 @@ public:
     /// Enables or disables every action whose category is exactly `category`.
     void SetCategoryEnabled(const QString& category, bool enabled);
 
-private:
+  private:
     QList<QAction*> FActions;
 };
 

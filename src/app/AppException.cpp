@@ -7,7 +7,8 @@
 namespace quenlox::app {
 
 QString FinalStopText(const QString& message) {
-    if (message.isEmpty() || message.back().unicode() <= u'.') return message;
+    if (message.isEmpty() || message.back().unicode() <= u'.')
+        return message;
     return message + u'.';
 }
 

@@ -19,7 +19,7 @@ inline constexpr const char* kApplicationTitle = "Temperature sensor lookup gene
 QString FinalStopText(const QString& message);
 
 class TAppExceptionHandler {
-public:
+  public:
     TAppExceptionHandler(TUiServices& ui, QWidget* parent) : FUi(ui), FParent(parent) {}
 
     /// Shows the error box for the message.
@@ -30,7 +30,7 @@ public:
 
     TUiServices& Ui() { return FUi; }
 
-private:
+  private:
     TUiServices& FUi;
     QWidget* FParent;
 };

@@ -9,13 +9,17 @@ namespace quenlox::app {
 
 namespace {
 
-QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request, QFileDialog::AcceptMode mode) {
+QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request,
+                      QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.caption, request.initialFolder, request.filter);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.proposedFileName.isEmpty()) dialog.selectFile(request.proposedFileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (!request.proposedFileName.isEmpty())
+        dialog.selectFile(request.proposedFileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
     return dialog.selectedFiles().first();
 }
 
@@ -45,6 +49,8 @@ QString TQtUiServices::GetSaveFileName(QWidget* parent, const TFileDialogRequest
     return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
-void TQtUiServices::Beep() { QApplication::beep(); }
+void TQtUiServices::Beep() {
+    QApplication::beep();
+}
 
 }  // namespace quenlox::app

@@ -20,7 +20,7 @@ struct TFileDialogRequest {
 };
 
 class TUiServices {
-public:
+  public:
     virtual ~TUiServices() = default;
 
     /// Error box with one OK button, captioned with the application title.
@@ -38,7 +38,7 @@ public:
 
 /// The real boxes and dialogs.
 class TQtUiServices : public TUiServices {
-public:
+  public:
     void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
     void ShowInformation(QWidget* parent, const QString& caption, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& caption, const QString& text) override;

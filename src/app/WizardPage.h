@@ -9,7 +9,7 @@ namespace quenlox::app {
 
 class TWizardPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     using QWidget::QWidget;
 
     /// Runs on entry, also when coming Back to the page.

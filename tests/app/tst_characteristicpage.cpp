@@ -52,9 +52,7 @@ QStringList GridTexts(TStringGridView* grid) {
 class TestCharacteristicPage : public TWindowFixture {
     Q_OBJECT
   private slots:
-    void init() {
-        StartWindow();
-    }
+    void init() { StartWindow(); }
     void cleanup() {
         CloseWindow();
         QLocale::setDefault(QLocale::c());
@@ -422,7 +420,6 @@ class TestCharacteristicPage : public TWindowFixture {
         Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(index)->click();
     }
     static QString FSettingsFolderOfLastLoad() { return WorkingPath(); }
-
 };
 
 QTEST_MAIN(TestCharacteristicPage)

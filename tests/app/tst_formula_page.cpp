@@ -46,9 +46,7 @@ class TestFormulaPage : public TWindowFixture {
         StartWindow();
         FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
     }
-    void cleanup() {
-        CloseWindow();
-    }
+    void cleanup() { CloseWindow(); }
 
     void entryShowsTheConfiguration() {
         QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
@@ -356,7 +354,6 @@ class TestFormulaPage : public TWindowFixture {
     QComboBox* Combo(const char* name) const { return Child<QComboBox>(FWindow.get(), name); }
     QLabel* Label(const char* name) const { return Child<QLabel>(FWindow.get(), name); }
     TScriptAdvMemo* Editor() const { return Child<TScriptAdvMemo>(FWindow.get(), "ScriptAdvMemo"); }
-
 };
 
 QTEST_MAIN(TestFormulaPage)

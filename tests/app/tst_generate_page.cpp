@@ -51,9 +51,7 @@ class TestGeneratePage : public TWindowFixture {
         FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
         SetWorkingPath(FOut.path() + u'/');
     }
-    void cleanup() {
-        CloseWindow();
-    }
+    void cleanup() { CloseWindow(); }
 
     void entryProposesTheBaseNameAndShowsTheOutputs() {
         QVERIFY(WalkToGeneratePage(*FWindow, *FUi));

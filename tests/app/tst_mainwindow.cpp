@@ -71,12 +71,8 @@ QString ButtonState(const TWizard& wizard) {
 class TestMainWindow : public TWindowFixture {
     Q_OBJECT
   private slots:
-    void init() {
-        StartWindow();
-    }
-    void cleanup() {
-        CloseWindow();
-    }
+    void init() { StartWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void startState() {
         QCOMPARE(FWindow->windowTitle(),

@@ -41,8 +41,8 @@ class CliFixture : public ::testing::Test {
 
     /// Runs quenlox-cli with the arguments; standard output and error go to files.
     int Cli(const std::string& arguments) const {
-        return RunCommand(std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" + Quoted("out.txt") +
-                   " 2>" + Quoted("err.txt"));
+        return RunCommand(std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
+                          Quoted("out.txt") + " 2>" + Quoted("err.txt"));
     }
     std::string Out() const { return Read(Path("out.txt")); }
     std::string Err() const { return Read(Path("err.txt")); }
@@ -135,9 +135,10 @@ TEST_F(CliFixture, GeneratedCCompilesForEveryElementType) {
         EXPECT_NE(Read(Path(base + ".h")).find(std::string("typedef QUENLOX_TYPE_") + c.type + " "),
                   std::string::npos)
             << c.type;
-        EXPECT_EQ(RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +
-                      Quoted(base + ".c") + " -o " + Quoted(base + ".o")),
-                  0)
+        EXPECT_EQ(
+            RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +
+                       Quoted(base + ".c") + " -o " + Quoted(base + ".o")),
+            0)
             << c.type;
     }
 }
@@ -179,9 +180,10 @@ TEST_F(CliFixture, LookupFunctionInvertsTheTable) {
                   0)
             << sweep << ": " << Err();
         std::ofstream(Path("driver.c")) << kDriver;
-        ASSERT_EQ(RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror " +
-                      Quoted("driver.c") + " " + Quoted("lookup.c") + " -o " + Quoted("driver")),
-                  0)
+        ASSERT_EQ(
+            RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror " +
+                       Quoted("driver.c") + " " + Quoted("lookup.c") + " -o " + Quoted("driver")),
+            0)
             << sweep;
         EXPECT_EQ(RunCommand(Quoted("driver")), 0) << sweep;
     }

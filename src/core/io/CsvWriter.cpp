@@ -10,7 +10,8 @@ namespace quenlox {
 namespace {
 
 std::string CsvField(const std::string& cell) {
-    if (cell.empty()) return "\"\"";
+    if (cell.empty())
+        return "\"\"";
     std::string field;
     field.reserve(cell.size() + 2);
     bool quote = false;
@@ -19,7 +20,8 @@ std::string CsvField(const std::string& cell) {
             field += '"';
             quote = true;
         }
-        if (c == ',') quote = true;
+        if (c == ',')
+            quote = true;
         field += c;
     }
     return quote ? '"' + field + '"' : field;
@@ -31,7 +33,8 @@ std::string WriteCsvText(const TStringGrid& grid) {
     std::string text;
     for (int row = 0; row < grid.RowCount(); ++row) {
         for (int column = 0; column < grid.ColumnCount(); ++column) {
-            if (column > 0) text += ',';
+            if (column > 0)
+                text += ',';
             text += CsvField(grid.Cell(column, row));
         }
         text += "\r\n";

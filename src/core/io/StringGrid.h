@@ -8,7 +8,7 @@
 namespace quenlox {
 
 class TStringGrid {
-public:
+  public:
     TStringGrid() = default;
     TStringGrid(int rowCount, int columnCount) { Resize(rowCount, columnCount); }
 
@@ -24,7 +24,9 @@ public:
     void SetCell(int column, int row, std::string text);
 
     std::vector<std::string>& Row(int row) { return FCells[static_cast<std::size_t>(row)]; }
-    const std::vector<std::string>& Row(int row) const { return FCells[static_cast<std::size_t>(row)]; }
+    const std::vector<std::string>& Row(int row) const {
+        return FCells[static_cast<std::size_t>(row)];
+    }
     void InsertRow(int row);
     void DeleteRow(int row);
     /// Empties every cell, the title row included; the size stays.
@@ -32,7 +34,7 @@ public:
 
     bool operator==(const TStringGrid&) const = default;
 
-private:
+  private:
     std::vector<std::vector<std::string>> FCells;
     int FColumnCount = 0;
 };

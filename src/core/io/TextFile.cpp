@@ -13,7 +13,9 @@ namespace quenlox {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+    return std::strerror(error);
+}
 
 std::string TemporaryNameBeside(const std::string& path) {
     static std::mt19937_64 generator{std::random_device{}()};
@@ -24,7 +26,8 @@ bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -36,7 +39,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::optional<std::string> TryReadFile(const std::string& path, std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return Reason(errno);
+    if (!file)
+        return Reason(errno);
     std::string content;
     char buffer[65536];
     std::size_t n;
@@ -44,7 +48,8 @@ std::optional<std::string> TryReadFile(const std::string& path, std::string& byt
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);
-    if (failed) return Reason(error ? error : EIO);
+    if (failed)
+        return Reason(error ? error : EIO);
     bytes = std::move(content);
     return std::nullopt;
 }
@@ -52,7 +57,8 @@ std::optional<std::string> TryReadFile(const std::string& path, std::string& byt
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes) {
     const std::string temporary = TemporaryNameBeside(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return Reason(errno);
+    if (fd < 0)
+        return Reason(errno);
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
@@ -83,12 +89,15 @@ std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
         lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
     return lines;
 }
 
@@ -107,7 +116,8 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     const auto dot = path.find_last_of('.');
     std::string result(path);
-    if (dot != std::string_view::npos && dot >= nameStart) result.erase(dot);
+    if (dot != std::string_view::npos && dot >= nameStart)
+        result.erase(dot);
     result += extension;
     return result;
 }

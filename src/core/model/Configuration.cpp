@@ -6,7 +6,8 @@
 namespace quenlox {
 
 void TConfiguration::SetRepresentationForm(std::uint8_t form) {
-    if (form > 1) throw Error(std::string(msg::kNotExistentRepresentationForm));
+    if (form > 1)
+        throw Error(std::string(msg::kNotExistentRepresentationForm));
     FRepresentationForm = static_cast<TRepresentationForm>(form);
 }
 

@@ -14,7 +14,14 @@ enum class TRepresentationForm : std::uint8_t { rfAnalytical = 0, rfTable = 1 };
 enum class TThermistorType : std::uint8_t { ttNTC = 0, ttPTC = 1 };
 enum class TTemperatureUnitsEnum : std::uint8_t { mCelsius = 0, mFahrenheit = 1 };
 /// Element type of the generated table; the choice rule is ChooseElementType.
-enum class TCType : std::uint8_t { ctChar = 0, ctByte = 1, ctInt = 2, ctWord = 3, ctLong = 4, ctDword = 5 };
+enum class TCType : std::uint8_t {
+    ctChar = 0,
+    ctByte = 1,
+    ctInt = 2,
+    ctWord = 3,
+    ctLong = 4,
+    ctDword = 5
+};
 
 /// Number of element types, and their texts in the generated code, indexed by TCType.
 inline constexpr int kElementTypeCount = 6;
@@ -29,7 +36,7 @@ struct TCoefStruct {
 };
 
 class TConfiguration {
-public:
+  public:
     TConfiguration() = default;
     virtual ~TConfiguration() = default;
 
@@ -55,13 +62,13 @@ public:
     /// Replaces the value of entry `index`; its name stays. The index is not checked.
     void SetCoefficientValue(int index, long double value) { Coefficients[index].Value = value; }
 
-protected:
+  protected:
     TRepresentationForm FRepresentationForm = TRepresentationForm::rfAnalytical;
     std::vector<TCoefStruct> Coefficients;
 };
 
 class TThermistorConfiguration : public TConfiguration {
-public:
+  public:
     /// Three coefficients A, B, C, then every default (SetDefaults).
     TThermistorConfiguration();
 

@@ -40,9 +40,12 @@ void TTableData::Add(double temperature, double value) {
         MaxTemperature = temperature;
     }
     // Written as negations so that a NaN value replaces MaxValue.
-    if (!(value <= MaxValue)) MaxValue = value;
-    if (temperature > MaxTemperature) MaxTemperature = temperature;
-    if (temperature < MinTemperature) MinTemperature = temperature;
+    if (!(value <= MaxValue))
+        MaxValue = value;
+    if (temperature > MaxTemperature)
+        MaxTemperature = temperature;
+    if (temperature < MinTemperature)
+        MinTemperature = temperature;
     ++FWritePos;
     ++Count;
     if (FWritePos >= FCapacity) {
@@ -77,7 +80,8 @@ void TTableData::SetValue(int index, double value) {
 }
 
 void TTableData::SetCapacity(int n) {
-    if (n <= 0) n = 1;
+    if (n <= 0)
+        n = 1;
     FCapacity = n;
     Resize(n);
 }

@@ -11,7 +11,7 @@
 namespace quenlox {
 
 class TTableData {
-public:
+  public:
     explicit TTableData(int capacity);
 
     /// Largest value added since the last write at slot 0; -1 when empty.
@@ -43,7 +43,7 @@ public:
     int WritePos() const { return FWritePos; }
     bool Growable() const { return FGrowable; }
 
-private:
+  private:
     void CheckIndex(int index) const;
     void Resize(int n);
 

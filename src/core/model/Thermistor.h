@@ -26,7 +26,7 @@ using TCodeFunction = std::function<long double(long double Rt, long double Tk)>
 using TProgressCallback = std::function<void(int position)>;
 
 class TThermistor {
-public:
+  public:
     TThermistor(TThermistorConfiguration& configuration, TCodeFunction codeFunction,
                 TTableData& measuredData);
 

@@ -11,7 +11,8 @@ namespace quenlox {
 
 TADCCodeRange ADCCodeRange(bool isSigned, int bits) {
     const std::int32_t r = 2 << (bits - 1);
-    if (isSigned) return {-r / 2, r / 2 - 1};
+    if (isSigned)
+        return {-r / 2, r / 2 - 1};
     return {0, r - 1};
 }
 
@@ -34,7 +35,8 @@ constexpr TTypeBounds kAcceptedRanges[] = {
 };
 
 bool Accepts(const TTypeBounds& bounds, std::int64_t m, std::int64_t M) {
-    if (bounds.inclusive) return m >= bounds.low && M <= bounds.high;
+    if (bounds.inclusive)
+        return m >= bounds.low && M <= bounds.high;
     return m > bounds.low && M < bounds.high;
 }
 
@@ -45,12 +47,18 @@ struct TPrintedRange {
 
 TPrintedRange PrintedRange(TCType type) {
     switch (type) {
-        case TCType::ctChar: return {-128, 127};
-        case TCType::ctByte: return {0, 255};
-        case TCType::ctInt: return {-32768, 32767};
-        case TCType::ctWord: return {0, 65535};
-        case TCType::ctLong: return {-2147483648LL, 2147483647LL};
-        case TCType::ctDword: return {0, 4294967295LL};
+        case TCType::ctChar:
+            return {-128, 127};
+        case TCType::ctByte:
+            return {0, 255};
+        case TCType::ctInt:
+            return {-32768, 32767};
+        case TCType::ctWord:
+            return {0, 65535};
+        case TCType::ctLong:
+            return {-2147483648LL, 2147483647LL};
+        case TCType::ctDword:
+            return {0, 4294967295LL};
     }
     return {0, -1};
 }
@@ -61,7 +69,8 @@ TCType ChooseElementType(long double minimumCode, long double maximumCode) {
     const std::int64_t m = RoundToInt64(minimumCode);
     const std::int64_t M = RoundToInt64(maximumCode);
     for (const auto& bounds : kAcceptedRanges)
-        if (Accepts(bounds, m, M)) return bounds.type;
+        if (Accepts(bounds, m, M))
+            return bounds.type;
     throw Error(std::string(msg::kCannotRepresentRange));
 }
 

@@ -9,7 +9,7 @@
 namespace quenlox {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
     const std::string message() const { return what(); }
 };
@@ -22,7 +22,8 @@ public:
 
 /// Checks an internal contract; on failure raises the assertion error with the text
 /// given, the source file and the line.
-#define QUENLOX_ASSERT(condition, message)                              \
-    do {                                                                \
-        if (!(condition)) ::quenlox::RaiseAssertion(message, __FILE__, __LINE__); \
+#define QUENLOX_ASSERT(condition, message)                          \
+    do {                                                            \
+        if (!(condition))                                           \
+            ::quenlox::RaiseAssertion(message, __FILE__, __LINE__); \
     } while (0)

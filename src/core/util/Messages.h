@@ -10,7 +10,8 @@ namespace quenlox::msg {
 
 // Run-time faults.
 inline constexpr std::string_view kRangeCheckError = "Range check error";
-inline constexpr std::string_view kInvalidFloatingPointOperation = "Invalid floating point operation";
+inline constexpr std::string_view kInvalidFloatingPointOperation =
+    "Invalid floating point operation";
 inline constexpr std::string_view kFloatingPointDivisionByZero = "Floating point division by zero";
 inline constexpr std::string_view kFloatingPointOverflow = "Floating point overflow";
 inline constexpr std::string_view kAssertionFailure = "Assertion failure";
@@ -36,13 +37,15 @@ inline constexpr std::string_view kNotEnoughData =
 // Characteristic page.
 inline constexpr std::string_view kEnterNonZeroCoefficients =
     "Please enter all non-zero Steinhart-Hart coefficients.";
-inline constexpr std::string_view kEnterExperimentalData = "Please enter experimental data to table";
+inline constexpr std::string_view kEnterExperimentalData =
+    "Please enter experimental data to table";
 inline constexpr std::string_view kIncorrectCellFormat = "Incorrect value at [%d, %d] cell";
 inline constexpr std::string_view kIncorrectCoefficientFormat = "Incorrect value at %s coefficient";
 
 // Number entry.
 inline constexpr std::string_view kNotValidFloatFormat = "'%s' is not a valid floating point value";
-inline constexpr std::string_view kKAndMSuffixes = "K and M suffixes simultaneous using are not enabled";
+inline constexpr std::string_view kKAndMSuffixes =
+    "K and M suffixes simultaneous using are not enabled";
 
 // Formula and range check.
 inline constexpr std::string_view kCantCalculateFormula =
@@ -73,7 +76,8 @@ inline constexpr std::string_view kResistanceKOhmTitle = "Resistance, kOhm";
 
 // Script engine: compile errors (shown with " at line:column") and run-time errors.
 inline constexpr std::string_view kScriptExpectedFormat = "Expected %s";
-inline constexpr std::string_view kScriptExpectedToCloseFormat = "Expected %s (to close %s at line %d)";
+inline constexpr std::string_view kScriptExpectedToCloseFormat =
+    "Expected %s (to close %s at line %d)";
 inline constexpr std::string_view kScriptUnexpectedFormat = "Unexpected %s";
 inline constexpr std::string_view kScriptUnexpectedCharacterFormat = "Unexpected character '%s'";
 inline constexpr std::string_view kScriptUnterminatedString = "Unterminated string";
@@ -105,10 +109,13 @@ inline constexpr std::string_view kScriptStepLimit =
     "The script ran too long (endless loop?) and was stopped";
 inline constexpr std::string_view kScriptCallDepth =
     "Routines called too deeply (endless recursion?)";
-inline constexpr std::string_view kScriptNotValidIntegerFormat = "'%s' is not a valid integer value";
+inline constexpr std::string_view kScriptNotValidIntegerFormat =
+    "'%s' is not a valid integer value";
 inline constexpr std::string_view kScriptNotCompiled = "The script is not compiled";
-inline constexpr std::string_view kScriptTooMuchMemory = "The script uses too much memory for strings and arrays";
-inline constexpr std::string_view kScriptBadFormatFormat = "Format '%s' invalid or incompatible with argument";
+inline constexpr std::string_view kScriptTooMuchMemory =
+    "The script uses too much memory for strings and arrays";
+inline constexpr std::string_view kScriptBadFormatFormat =
+    "Format '%s' invalid or incompatible with argument";
 
 // Filled messages.
 std::string FormatNotValidFloat(std::string_view text);

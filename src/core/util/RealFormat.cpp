@@ -29,7 +29,8 @@ TDecimal ToDecimal(long double value, int significant) {
     const auto e = text.find('e');
     d.exponent = std::atoi(text.c_str() + e + 1);
     for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.') d.digits += text[i];
+        if (text[i] != '.')
+            d.digits += text[i];
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     return d;
 }
@@ -78,22 +79,26 @@ std::string PadLeft(std::string text, int width) {
 
 std::string FormatGeneral(long double value, char decimalSeparator) {
     const TDecimal d = ToDecimal(value, 15);
-    if (value == 0 || (d.exponent >= -4 && d.exponent < 15)) return FixedText(d, decimalSeparator);
+    if (value == 0 || (d.exponent >= -4 && d.exponent < 15))
+        return FixedText(d, decimalSeparator);
     return ScientificText(d, decimalSeparator);
 }
 
 std::string FormatGeneralWidth(long double value, int width, int precision, char decimalSeparator) {
     const TDecimal d = ToDecimal(value, precision);
     const bool fixed = value == 0 || (d.exponent >= -4 && d.exponent < precision);
-    return PadLeft(fixed ? FixedText(d, decimalSeparator) : ScientificText(d, decimalSeparator), width);
+    return PadLeft(fixed ? FixedText(d, decimalSeparator) : ScientificText(d, decimalSeparator),
+                   width);
 }
 
 std::string FormatFixed(long double value, int width, int decimals, char decimalSeparator) {
     char buffer[128];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
     if (decimalSeparator != '.')
-        if (auto dot = text.find('.'); dot != std::string::npos) text[dot] = decimalSeparator;
+        if (auto dot = text.find('.'); dot != std::string::npos)
+            text[dot] = decimalSeparator;
     return PadLeft(std::move(text), width);
 }
 

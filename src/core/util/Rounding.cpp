@@ -13,7 +13,8 @@ std::int64_t RoundToInt64(long double value) {
     constexpr long double kLimit = 9223372036854775808.0L;  // 2^63
     if (!(std::fabs(value) < kLimit)) {
         // -2^63 itself still fits.
-        if (value == -kLimit) return INT64_MIN;
+        if (value == -kLimit)
+            return INT64_MIN;
         throw Error(std::string(msg::kInvalidFloatingPointOperation));
     }
     return std::llrint(value);
@@ -25,8 +26,10 @@ long double FahrenheitToCelsius(long double fahrenheit) {
 }
 
 void CheckFinite(long double value) {
-    if (std::isnan(value)) throw Error(std::string(msg::kInvalidFloatingPointOperation));
-    if (std::isinf(value)) throw Error(std::string(msg::kFloatingPointOverflow));
+    if (std::isnan(value))
+        throw Error(std::string(msg::kInvalidFloatingPointOperation));
+    if (std::isinf(value))
+        throw Error(std::string(msg::kFloatingPointOverflow));
 }
 
 }  // namespace quenlox

@@ -48,7 +48,8 @@ TEST(FormatTableValue, Failures) {
     for (long double v : bad) {
         EXPECT_EQ(ErrorMessageOf([v] { FormatTableValue(TCType::ctByte, v); }),
                   "Invalid floating point operation");
-        EXPECT_EQ(ErrorMessageOf([v] { FormatTableValueWords(v); }), "Invalid floating point operation");
+        EXPECT_EQ(ErrorMessageOf([v] { FormatTableValueWords(v); }),
+                  "Invalid floating point operation");
     }
 }
 

@@ -64,7 +64,8 @@ TEST_F(CharacteristicPage, CoefficientCellsAreNormalisedOrResetNamingTheCoeffici
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);
 
     EnterCoefficients("1e-3", "abc", "1e-7");
-    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCoefficientsGrid(); }), "Incorrect value at B coefficient");
+    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCoefficientsGrid(); }),
+              "Incorrect value at B coefficient");
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "  0");
     EXPECT_EQ(configuration.CoefficientValue(0), 1e-3L);
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);  // row 3 not reached

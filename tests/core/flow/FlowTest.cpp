@@ -73,7 +73,8 @@ TEST_F(FlowFixture, EditAndSelectorErrors) {
     EXPECT_EQ(ErrorMessageOf([&] { flow.EditTempStepChange("-"); }),
               "'-' is not a valid floating point value");
     EXPECT_EQ(flow.Configuration.TemperatureSteps, 5);
-    EXPECT_EQ(ErrorMessageOf([&] { flow.ComboBoxResultTemperatureUnitsChange(2); }), "Unknown error");
+    EXPECT_EQ(ErrorMessageOf([&] { flow.ComboBoxResultTemperatureUnitsChange(2); }),
+              "Unknown error");
 }
 
 TEST_F(FlowFixture, ChangeHandlersRegenerateTheirOutputs) {

@@ -72,7 +72,8 @@ TEST(TableData, NanValueReplacesTheMaximum) {
 TEST(TableData, SetValueChecksTheRowCount) {
     TTableData table(4);
     table.Add(1, 2);
-    EXPECT_EQ(ErrorMessageOf([&] { table.SetValue(1, 1); }).rfind("Resistance Index to big  (", 0), 0u)
+    EXPECT_EQ(ErrorMessageOf([&] { table.SetValue(1, 1); }).rfind("Resistance Index to big  (", 0),
+              0u)
         << "the assertion names the message with its trailing blank, then the source";
     EXPECT_EQ(table.GetValue(1), 0);
     table.SetValue(0, 7);

@@ -21,7 +21,7 @@ constexpr long double kB = 2.378405444e-04L;
 constexpr long double kC = 2.019202697e-07L;
 
 class ThermistorTest : public ::testing::Test {
-protected:
+  protected:
     void SetCoefficients(long double a, long double b, long double c) {
         configuration.SetCoefficientValue(0, a);
         configuration.SetCoefficientValue(1, b);
@@ -64,7 +64,8 @@ TEST(SolveCubic, BranchesAndResults) {
     for (const auto& test : cases) {
         double roots[3];
         EXPECT_EQ(TThermistor::SolveCubic(roots, test.a, test.b, test.c), test.result) << test.name;
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(roots[i], test.roots[i], 1e-12) << test.name << " slot " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(roots[i], test.roots[i], 1e-12) << test.name << " slot " << i;
     }
 }
 
@@ -91,7 +92,7 @@ TEST_F(ThermistorTest, ResistanceSatisfiesTheSteinhartHartEquation) {
 // y³ - 3y + q = 0 with C = 1, B = -3 and A - 1/T = q: three roots -√3, √3, 0 (slots 0, 1, 2)
 // at q = 0. As temperature rises q grows, so ±√3 fall and 0 rises.
 class ThreeRootsTest : public ThermistorTest {
-protected:
+  protected:
     static constexpr double kT = 300 - 273.15;
     void SetUp() override { SetCoefficients(1.0L / 300.0L, -3, 1); }
 };
@@ -119,17 +120,21 @@ TEST_F(ThermistorTest, NoRootMovingTheRightWayFails) {
     // Just below q = 2 the second solve has a single root: only slot 0 counts, and it falls.
     SetCoefficients(1.0L / 300.0L + (2 - 1e-7L), -3, 1);
     configuration.ThermistorType = TThermistorType::ttPTC;
-    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(300 - 273.15); }), "Cannot find roots for the curve");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(300 - 273.15); }),
+              "Cannot find roots for the curve");
     configuration.ThermistorType = TThermistorType::ttNTC;
     EXPECT_NO_THROW(thermistor.ResistanceAt(300 - 273.15));
 }
 
 TEST_F(ThermistorTest, FloatingPointFaultsAreRaised) {
     SetCoefficients(kA, kB, 0);
-    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(25); }), "Floating point division by zero");
-    EXPECT_EQ(ErrorMessageOf([&] { thermistor.TwoTermResistanceAt(25); }), "Floating point division by zero");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(25); }),
+              "Floating point division by zero");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.TwoTermResistanceAt(25); }),
+              "Floating point division by zero");
     SetCoefficients(kA, kB, kC);
-    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(-273.15); }), "Floating point division by zero");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(-273.15); }),
+              "Floating point division by zero");
     // A tiny C makes p overflow.
     SetCoefficients(kA, kB, 1e-320L);
     EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(25); }), "Floating point overflow");
@@ -172,7 +177,8 @@ TEST_F(ThermistorTest, ComputeCodeRangeKeepsTheOldRangeOnFailure) {
     thermistor.CodeMin = 1;
     thermistor.CodeMax = 2;
     thermistor.CodeFunction = [](long double, long double Tk) -> long double {
-        if (Tk > 50) throw Error("Division by zero");
+        if (Tk > 50)
+            throw Error("Division by zero");
         return 5;
     };
     EXPECT_EQ(ErrorMessageOf([&] { thermistor.ComputeCodeRange(); }), "Division by zero");

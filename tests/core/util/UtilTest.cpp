@@ -20,8 +20,8 @@ TEST(ADCCodeRange, SignedAndUnsigned) {
         bool isSigned;
         int bits;
         std::int32_t min, max;
-    } cases[] = {{false, 8, 0, 255}, {true, 8, -128, 127}, {true, 16, -32768, 32767},
-                 {false, 6, 0, 63}, {false, 16, 0, 65535}, {true, 6, -32, 31}};
+    } cases[] = {{false, 8, 0, 255}, {true, 8, -128, 127},  {true, 16, -32768, 32767},
+                 {false, 6, 0, 63},  {false, 16, 0, 65535}, {true, 6, -32, 31}};
     for (const auto& test : cases) {
         const auto range = ADCCodeRange(test.isSigned, test.bits);
         EXPECT_EQ(range.NADCMin, test.min) << test.bits << test.isSigned;
@@ -34,16 +34,25 @@ TEST(ChooseElementType, FirstAcceptingTypeWins) {
         long double min, max;
         TCType type;
     } cases[] = {
-        {1, 126, TCType::ctChar},       {1, 254, TCType::ctByte},      {0, 254, TCType::ctInt},
-        {-127, 126, TCType::ctChar},    {-128, 0, TCType::ctInt},      {1, 65534, TCType::ctWord},
-        {0, 65535, TCType::ctLong},     {0, 200, TCType::ctInt},       {0.5L, 200, TCType::ctInt},
-        {1.5L, 200, TCType::ctByte},    {0, 3000000000.0L, TCType::ctDword},
+        {1, 126, TCType::ctChar},
+        {1, 254, TCType::ctByte},
+        {0, 254, TCType::ctInt},
+        {-127, 126, TCType::ctChar},
+        {-128, 0, TCType::ctInt},
+        {1, 65534, TCType::ctWord},
+        {0, 65535, TCType::ctLong},
+        {0, 200, TCType::ctInt},
+        {0.5L, 200, TCType::ctInt},
+        {1.5L, 200, TCType::ctByte},
+        {0, 3000000000.0L, TCType::ctDword},
         {0, 4294967295.0L, TCType::ctDword},
     };
     for (const auto& test : cases)
         EXPECT_EQ(ChooseElementType(test.min, test.max), test.type) << test.min << ".." << test.max;
-    EXPECT_EQ(ErrorMessageOf([] { ChooseElementType(-1, 3000000000.0L); }), "We can not represent all values range.");
-    EXPECT_EQ(ErrorMessageOf([] { ChooseElementType(0, 4294967296.0L); }), "We can not represent all values range.");
+    EXPECT_EQ(ErrorMessageOf([] { ChooseElementType(-1, 3000000000.0L); }),
+              "We can not represent all values range.");
+    EXPECT_EQ(ErrorMessageOf([] { ChooseElementType(0, 4294967296.0L); }),
+              "We can not represent all values range.");
 }
 
 TEST(RoundToInt64, TiesToEvenAndTheSixtyFourBitLimit) {
@@ -67,11 +76,20 @@ TEST(FormatGeneral, FifteenDigitsWithAPoint) {
     const struct {
         long double value;
         const char* text;
-    } cases[] = {{-20, "-20"},        {80, "80"},       {5, "5"},
-                 {0.5L, "0.5"},       {-2.25L, "-2.25"}, {1.0L / 3, "0.333333333333333"},
-                 {0, "0"},            {1e-5L, "1E-5"},  {0.0001L, "0.0001"},
-                 {1e15L, "1E15"},     {123456789012345.0L, "123456789012345"},
-                 {-1.5e-7L, "-1.5E-7"}, {0.1L, "0.1"},  {100000, "100000"}};
+    } cases[] = {{-20, "-20"},
+                 {80, "80"},
+                 {5, "5"},
+                 {0.5L, "0.5"},
+                 {-2.25L, "-2.25"},
+                 {1.0L / 3, "0.333333333333333"},
+                 {0, "0"},
+                 {1e-5L, "1E-5"},
+                 {0.0001L, "0.0001"},
+                 {1e15L, "1E15"},
+                 {123456789012345.0L, "123456789012345"},
+                 {-1.5e-7L, "-1.5E-7"},
+                 {0.1L, "0.1"},
+                 {100000, "100000"}};
     for (const auto& test : cases) EXPECT_EQ(FormatGeneral(test.value), test.text);
     EXPECT_EQ(FormatGeneral(-2.5L, ','), "-2,5");
 }
@@ -102,17 +120,15 @@ TEST(KeyFilters, TemperatureEdits) {
         char typed;
         bool beep;
     } cases[] = {
-        {',', "25", 2, '.', true, '.', false},  // "," becomes the locale's separator
+        {',', "25", 2, '.', true, '.', false},    // "," becomes the locale's separator
         {'.', "25.", 3, '.', false, '.', false},  // a second separator is dropped silently
-        {'a', "25", 2, '.', false, 'a', true},
-        {'\b', "25", 2, '.', true, '\b', false},
-        {'-', "25", 1, '.', false, '-', true},
-        {'-', "-25", 0, '.', true, '-', false},
-        {'.', "25", 2, ',', true, ',', false},
-        {'7', "", 0, '.', true, '7', false},
+        {'a', "25", 2, '.', false, 'a', true},   {'\b', "25", 2, '.', true, '\b', false},
+        {'-', "25", 1, '.', false, '-', true},   {'-', "-25", 0, '.', true, '-', false},
+        {'.', "25", 2, ',', true, ',', false},   {'7', "", 0, '.', true, '7', false},
     };
     for (const auto& test : cases) {
-        const TKeyDecision decision = ChartTempKeyPress(test.key, test.text, test.caret, test.separator);
+        const TKeyDecision decision =
+            ChartTempKeyPress(test.key, test.text, test.caret, test.separator);
         EXPECT_EQ(decision.accept, test.accept) << test.key << " in " << test.text;
         EXPECT_EQ(decision.beep, test.beep) << test.key << " in " << test.text;
         if (decision.accept) {
