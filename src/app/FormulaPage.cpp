@@ -18,7 +18,7 @@
 #include "AppException.h"
 #include "AppLocale.h"
 #include "PageHelpers.h"
-#include "PageTexts.h"
+#include "UiTexts.h"
 #include "ProgressBarForm.h"
 #include "ScriptAdvMemo.h"
 #include "TemperatureKeyFilter.h"
@@ -92,7 +92,7 @@ void TFormulaPage::BuildControls() {
     left->addStretch();
 
     FEditor = new TScriptAdvMemo(this);
-    Describe(FEditor, "ScriptAdvMemo", ptxt::kFormulaEditorHint, 105);
+    Describe(FEditor, "ScriptAdvMemo", txt::kFormulaEditorHint, 105);
     auto* right = new QVBoxLayout;
     right->addWidget(BuildReservedVariablesGroup());
     right->addWidget(BuildFormulaToolBar());
@@ -104,51 +104,51 @@ void TFormulaPage::BuildControls() {
 }
 
 QGroupBox* TFormulaPage::BuildAdcGroup() {
-    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kAdcGroupCaption), this);
-    Describe(group, "GroupBoxADCSettings", ptxt::kAdcGroupHint, 109);
-    FADCResolution = NewDropDown(ptxt::kResolutionItems, group);
-    Describe(FADCResolution, "ComboBoxADCResolution", ptxt::kResolutionHint, 115);
-    FADCResolution->setCurrentIndex(ptxt::kResolutionDefaultIndex);
-    FADCType = NewDropDown(ptxt::kAdcTypeItems, group);
-    Describe(FADCType, "ComboBoxADCType", ptxt::kAdcTypeHint, 116);
+    auto* group = new QGroupBox(QString::fromUtf8(txt::kAdcGroupCaption), this);
+    Describe(group, "GroupBoxADCSettings", txt::kAdcGroupHint, 109);
+    FADCResolution = NewDropDown(txt::kResolutionItems, group);
+    Describe(FADCResolution, "ComboBoxADCResolution", txt::kResolutionHint, 115);
+    FADCResolution->setCurrentIndex(txt::kResolutionDefaultIndex);
+    FADCType = NewDropDown(txt::kAdcTypeItems, group);
+    Describe(FADCType, "ComboBoxADCType", txt::kAdcTypeHint, 116);
     auto* form = new QFormLayout(group);
-    form->addRow(NewLabel(ptxt::kResolutionLabel, group), FADCResolution);
-    form->addRow(NewLabel(ptxt::kAdcTypeLabel, group), FADCType);
+    form->addRow(NewLabel(txt::kResolutionLabel, group), FADCResolution);
+    form->addRow(NewLabel(txt::kAdcTypeLabel, group), FADCType);
     return group;
 }
 
 QGroupBox* TFormulaPage::BuildTemperatureGroup() {
-    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kTemperatureGroupCaption), this);
-    Describe(group, "GroupBoxTemperature", ptxt::kTemperatureGroupHint, 106);
-    FTempMin = new QLineEdit(QString::fromUtf8(ptxt::kTempMinText), group);
-    Describe(FTempMin, "EditTempMin", ptxt::kTempMinHint, 119);
-    FTempMax = new QLineEdit(QString::fromUtf8(ptxt::kTempMaxText), group);
-    Describe(FTempMax, "EditTempMax", ptxt::kTempMaxHint, 120);
-    FTempStep = new QLineEdit(QString::fromUtf8(ptxt::kTempStepText), group);
-    Describe(FTempStep, "EditTempStep", ptxt::kTempStepHint, 118);
-    FResultUnits = NewDropDown(ptxt::kUnitsItems, group);
-    Describe(FResultUnits, "ComboBoxResultTemperatureUnits", ptxt::kUnitsHint, 117);
+    auto* group = new QGroupBox(QString::fromUtf8(txt::kTemperatureGroupCaption), this);
+    Describe(group, "GroupBoxTemperature", txt::kTemperatureGroupHint, 106);
+    FTempMin = new QLineEdit(QString::fromUtf8(txt::kTempMinText), group);
+    Describe(FTempMin, "EditTempMin", txt::kTempMinHint, 119);
+    FTempMax = new QLineEdit(QString::fromUtf8(txt::kTempMaxText), group);
+    Describe(FTempMax, "EditTempMax", txt::kTempMaxHint, 120);
+    FTempStep = new QLineEdit(QString::fromUtf8(txt::kTempStepText), group);
+    Describe(FTempStep, "EditTempStep", txt::kTempStepHint, 118);
+    FResultUnits = NewDropDown(txt::kUnitsItems, group);
+    Describe(FResultUnits, "ComboBoxResultTemperatureUnits", txt::kUnitsHint, 117);
     auto* form = new QFormLayout(group);
-    form->addRow(NewLabel(ptxt::kTempMinLabel, group), FTempMin);
-    form->addRow(NewLabel(ptxt::kTempMaxLabel, group), FTempMax);
-    form->addRow(NewLabel(ptxt::kTempStepLabel, group), FTempStep);
-    form->addRow(NewLabel(ptxt::kUnitsLabel, group), FResultUnits);
+    form->addRow(NewLabel(txt::kTempMinLabel, group), FTempMin);
+    form->addRow(NewLabel(txt::kTempMaxLabel, group), FTempMax);
+    form->addRow(NewLabel(txt::kTempStepLabel, group), FTempStep);
+    form->addRow(NewLabel(txt::kUnitsLabel, group), FResultUnits);
     return group;
 }
 
 QGroupBox* TFormulaPage::BuildOutputRangeGroup() {
-    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kOutputRangeGroupCaption), this);
-    Describe(group, "GroupBoxOutputRange", ptxt::kOutputRangeGroupHint, 132);
-    FNadcMin = NewLabel(ptxt::kNadcMinText, group);
-    Describe(FNadcMin, "LblNadcMin", ptxt::kNadcMinHint, 133);
-    FNadcMax = NewLabel(ptxt::kNadcMaxText, group);
-    Describe(FNadcMax, "LblNadcMax", ptxt::kNadcMaxHint, 134);
+    auto* group = new QGroupBox(QString::fromUtf8(txt::kOutputRangeGroupCaption), this);
+    Describe(group, "GroupBoxOutputRange", txt::kOutputRangeGroupHint, 132);
+    FNadcMin = NewLabel(txt::kNadcMinText, group);
+    Describe(FNadcMin, "LblNadcMin", txt::kNadcMinHint, 133);
+    FNadcMax = NewLabel(txt::kNadcMaxText, group);
+    Describe(FNadcMax, "LblNadcMax", txt::kNadcMaxHint, 134);
     FRangeWarning = new QLabel(group);
     Describe(FRangeWarning, "LabelRangeWarning", nullptr, 0);
     FRangeWarning->setWordWrap(true);
     FRangeWarning->setMinimumHeight(2 * FRangeWarning->fontMetrics().height());
-    FCheckRangeButton = new QPushButton(QString::fromUtf8(ptxt::kCheckRangeButton), group);
-    Describe(FCheckRangeButton, "BitBtn2", ptxt::kCheckRangeButtonHint, 135);
+    FCheckRangeButton = new QPushButton(QString::fromUtf8(txt::kCheckRangeButton), group);
+    Describe(FCheckRangeButton, "BitBtn2", txt::kCheckRangeButtonHint, 135);
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(FNadcMin);
     layout->addWidget(FNadcMax);
@@ -158,17 +158,17 @@ QGroupBox* TFormulaPage::BuildOutputRangeGroup() {
 }
 
 QGroupBox* TFormulaPage::BuildReservedVariablesGroup() {
-    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kReservedGroupCaption), this);
-    Describe(group, "GroupBoxReservedVariables", ptxt::kReservedGroupHint, 123);
-    FADCMin = NewLabel(ptxt::kADCMinText, group);
-    Describe(FADCMin, "lblADCMin", ptxt::kADCMinHint, 124);
-    FADCMax = NewLabel(ptxt::kADCMaxText, group);
-    Describe(FADCMax, "lblADCMax", ptxt::kADCMaxHint, 125);
+    auto* group = new QGroupBox(QString::fromUtf8(txt::kReservedGroupCaption), this);
+    Describe(group, "GroupBoxReservedVariables", txt::kReservedGroupHint, 123);
+    FADCMin = NewLabel(txt::kADCMinText, group);
+    Describe(FADCMin, "lblADCMin", txt::kADCMinHint, 124);
+    FADCMax = NewLabel(txt::kADCMaxText, group);
+    Describe(FADCMax, "lblADCMax", txt::kADCMaxHint, 125);
     // Rt, Nadc and Tk on the left; the coefficients and the ADC range on the right.
     constexpr int kCells[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}};
     auto* grid = new QGridLayout(group);
-    for (std::size_t i = 0; i < std::size(ptxt::kReservedLabels); ++i) {
-        const ptxt::TFixedLabel& fixed = ptxt::kReservedLabels[i];
+    for (std::size_t i = 0; i < std::size(txt::kReservedLabels); ++i) {
+        const txt::TFixedLabel& fixed = txt::kReservedLabels[i];
         QLabel* label = NewLabel(fixed.text, group);
         Describe(label, nullptr, fixed.hint, fixed.helpContext);
         grid->addWidget(label, kCells[i][0], kCells[i][1]);
@@ -189,10 +189,10 @@ QToolBar* TFormulaPage::BuildFormulaToolBar() {
         QStyle::StandardPixmap icon;
     };
     const TItem items[] = {
-        {"NewPreset", ptxt::kNewPresetItem, true, QStyle::SP_FileIcon},
-        {"LoadPreset", ptxt::kLoadPresetItem, true, QStyle::SP_DialogOpenButton},
-        {"SaveAsPreset", ptxt::kSaveAsPresetItem, false, QStyle::SP_DialogSaveButton},
-        {"CheckSyntax", ptxt::kCheckSyntaxItem, false, QStyle::SP_DialogApplyButton}};
+        {"NewPreset", txt::kNewPresetItem, true, QStyle::SP_FileIcon},
+        {"LoadPreset", txt::kLoadPresetItem, true, QStyle::SP_DialogOpenButton},
+        {"SaveAsPreset", txt::kSaveAsPresetItem, false, QStyle::SP_DialogSaveButton},
+        {"CheckSyntax", txt::kCheckSyntaxItem, false, QStyle::SP_DialogApplyButton}};
     for (const TItem& item : items) {
         QAction* action = FActions.Action(QString::fromUtf8(item.action));
         if (action->icon().isNull())
@@ -247,7 +247,7 @@ void TFormulaPage::ConnectControls() {
 QString TFormulaPage::PartNumberBoxText() const {
     if (const auto* box = window()->findChild<QLineEdit*>(QStringLiteral("EditPartNum")))
         return box->text();
-    return QString::fromUtf8(ptxt::kPartNumBoxText);
+    return QString::fromUtf8(txt::kPartNumBoxText);
 }
 
 void TFormulaPage::SendFormulaToFlow() {
@@ -359,8 +359,8 @@ void TFormulaPage::NewPresetExecute() {
 void TFormulaPage::LoadPresetExecute() {
     FErrors.Guard([this] {
         const QString path = FErrors.Ui().GetOpenFileName(
-            this, FileRequest(ptxt::kLoadPresetCaption, ptxt::kPresetFilter,
-                              ptxt::kPresetProposedName, WorkingPath(), ptxt::kPresetSuffix));
+            this, FileRequest(txt::kLoadPresetCaption, txt::kPresetFilter,
+                              txt::kPresetProposedName, WorkingPath(), txt::kPresetSuffix));
         if (path.isEmpty())
             return;
         SetWorkingPathFromFile(path);
@@ -372,8 +372,8 @@ void TFormulaPage::LoadPresetExecute() {
 void TFormulaPage::SaveAsPresetExecute() {
     FErrors.Guard([this] {
         const QString path = FErrors.Ui().GetSaveFileName(
-            this, FileRequest(ptxt::kSaveAsPresetCaption, ptxt::kPresetFilter,
-                              ptxt::kPresetProposedName, WorkingPath(), ptxt::kPresetSuffix));
+            this, FileRequest(txt::kSaveAsPresetCaption, txt::kPresetFilter,
+                              txt::kPresetProposedName, WorkingPath(), txt::kPresetSuffix));
         if (path.isEmpty())
             return;
         SetWorkingPathFromFile(path);

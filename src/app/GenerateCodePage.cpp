@@ -17,7 +17,7 @@
 #include "CodeEditor.h"
 #include "IdentifierKeyFilter.h"
 #include "PageHelpers.h"
-#include "PageTexts.h"
+#include "UiTexts.h"
 #include "ResultsChartView.h"
 #include "ResultsGridView.h"
 #include "ResultsModel.h"
@@ -62,13 +62,13 @@ void TGenerateCodePage::BuildControls() {
     top->addWidget(BuildBaseNameGroup(), 1);
 
     FTabs = new QTabWidget(this);
-    Describe(FTabs, "PageControlSequence", ptxt::kTabsHint, 140);
+    Describe(FTabs, "PageControlSequence", txt::kTabsHint, 140);
     FTabs->setUsesScrollButtons(false);
-    FTabs->addTab(BuildResultsTab(), QString::fromUtf8(ptxt::kResultsTab));
-    FCHeader = AddCodeTab("CHeaderLangAdvMemo", ptxt::kCHeaderTab, ptxt::kCHeaderHint, 205);
-    FCSource = AddCodeTab("CLangAdvMemo", ptxt::kCSourceTab, ptxt::kCSourceHint, 206);
-    FAsmSource = AddCodeTab("ASMLangAdvMemo", ptxt::kAsmSourceTab, nullptr, 213);
-    FAsmInclude = AddCodeTab("ASMIncLangAdvMemo", ptxt::kAsmIncludeTab, ptxt::kAsmIncludeHint, 206);
+    FTabs->addTab(BuildResultsTab(), QString::fromUtf8(txt::kResultsTab));
+    FCHeader = AddCodeTab("CHeaderLangAdvMemo", txt::kCHeaderTab, txt::kCHeaderHint, 205);
+    FCSource = AddCodeTab("CLangAdvMemo", txt::kCSourceTab, txt::kCSourceHint, 206);
+    FAsmSource = AddCodeTab("ASMLangAdvMemo", txt::kAsmSourceTab, nullptr, 213);
+    FAsmInclude = AddCodeTab("ASMIncLangAdvMemo", txt::kAsmIncludeTab, txt::kAsmIncludeHint, 206);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -76,27 +76,27 @@ void TGenerateCodePage::BuildControls() {
 }
 
 QWidget* TGenerateCodePage::BuildSettingsGroup() {
-    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kSettingsGroupCaption), this);
-    Describe(group, "GroupBoxCodeGeneration", ptxt::kSettingsGroupHint, 154);
+    auto* group = new QGroupBox(QString::fromUtf8(txt::kSettingsGroupCaption), this);
+    Describe(group, "GroupBoxCodeGeneration", txt::kSettingsGroupHint, 154);
     FIdentName = new QLineEdit(group);
-    Describe(FIdentName, "LabeledEditIdentName", ptxt::kIdentNameHint, 156);
-    FPartNum = new QLineEdit(QString::fromUtf8(ptxt::kPartNumBoxText), group);
-    Describe(FPartNum, "EditPartNum", ptxt::kPartNumHint, 168);
-    auto* identLabel = new QLabel(QString::fromUtf8(ptxt::kIdentNameLabel), group);
+    Describe(FIdentName, "LabeledEditIdentName", txt::kIdentNameHint, 156);
+    FPartNum = new QLineEdit(QString::fromUtf8(txt::kPartNumBoxText), group);
+    Describe(FPartNum, "EditPartNum", txt::kPartNumHint, 168);
+    auto* identLabel = new QLabel(QString::fromUtf8(txt::kIdentNameLabel), group);
     Describe(identLabel, nullptr, nullptr, 155);
     auto* form = new QFormLayout(group);
     form->addRow(identLabel, FIdentName);
-    form->addRow(new QLabel(QString::fromUtf8(ptxt::kPartNumLabel), group), FPartNum);
+    form->addRow(new QLabel(QString::fromUtf8(txt::kPartNumLabel), group), FPartNum);
     return group;
 }
 
 QWidget* TGenerateCodePage::BuildBaseNameGroup() {
-    auto* group = new QGroupBox(QString::fromUtf8(ptxt::kBaseNameGroupCaption), this);
+    auto* group = new QGroupBox(QString::fromUtf8(txt::kBaseNameGroupCaption), this);
     Describe(group, "GroupBoxBaseFileName", nullptr, 137);
-    FBaseFileName = new QLineEdit(QString::fromUtf8(ptxt::kBaseFileNameText), group);
-    Describe(FBaseFileName, "FilenameEditResultFileName", ptxt::kBaseFileNameHint, 139);
+    FBaseFileName = new QLineEdit(QString::fromUtf8(txt::kBaseFileNameText), group);
+    Describe(FBaseFileName, "FilenameEditResultFileName", txt::kBaseFileNameHint, 139);
     FBrowse = new QToolButton(group);
-    Describe(FBrowse, "FilenameEditResultFileNameBrowse", ptxt::kBrowseHint, 139);
+    Describe(FBrowse, "FilenameEditResultFileNameBrowse", txt::kBrowseHint, 139);
     FBrowse->setText(QStringLiteral("..."));
     FSaveAll = NewActionButton(FActions.Action(QStringLiteral("SaveAllGeneratedCode")),
                                "SpeedButtonSaveAll", group);
@@ -113,11 +113,11 @@ QWidget* TGenerateCodePage::BuildResultsTab() {
     Describe(tab, "TabSheetResults", nullptr, 141);
     auto* saveButton =
         NewActionButton(FActions.Action(QStringLiteral("SaveResGrid")), "SpeedButton1", tab);
-    saveButton->setText(QString::fromUtf8(ptxt::kSaveResGridItem));
+    saveButton->setText(QString::fromUtf8(txt::kSaveResGridItem));
 
     FResultsModel = new TResultsModel(FFlow.Results(), this);
     FResultsGrid = new TResultsGridView(FResultsModel, tab);
-    Describe(FResultsGrid, "ResultsGrid", ptxt::kResultsGridHint, 149);
+    Describe(FResultsGrid, "ResultsGrid", txt::kResultsGridHint, 149);
     FResultChart = new TResultsChartView(tab);
 
     auto* menu = new QMenu(FResultChart);
@@ -240,7 +240,7 @@ void TGenerateCodePage::FilenameEditResultFileNameChange() {
 void TGenerateCodePage::BrowseBaseFileName() {
     FErrors.Guard([this] {
         const QString path = FErrors.Ui().GetSaveFileName(
-            this, FileRequest(ptxt::kBrowseCaption, ptxt::kBaseNameFilter, nullptr, WorkingPath(),
+            this, FileRequest(txt::kBrowseCaption, txt::kBaseNameFilter, nullptr, WorkingPath(),
                               nullptr));
         if (!path.isEmpty())
             FBaseFileName->setText(path);
@@ -260,8 +260,8 @@ void TGenerateCodePage::SaveResGridExecute() {
     FErrors.Guard([this] {
         const QString path = FErrors.Ui().GetSaveFileName(
             this,
-            FileRequest(ptxt::kSaveResGridCaption, ptxt::kResultsCsvFilter,
-                        ptxt::kResultsCsvProposedName, WorkingPath(), ptxt::kResultsCsvSuffix));
+            FileRequest(txt::kSaveResGridCaption, txt::kResultsCsvFilter,
+                        txt::kResultsCsvProposedName, WorkingPath(), txt::kResultsCsvSuffix));
         if (path.isEmpty())
             return;
         SetWorkingPathFromFile(path);

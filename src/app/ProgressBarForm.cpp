@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "PageTexts.h"
+#include "UiTexts.h"
 
 namespace quenlox::app {
 
@@ -28,7 +28,7 @@ TProgressBarForm::TProgressBarForm(QWidget* owner)
     setWindowModality(Qt::NonModal);
     setFixedSize(kClientSize);
 
-    FLabel = new QLabel(QString::fromUtf8(ptxt::kProgressText), this);
+    FLabel = new QLabel(QString::fromUtf8(txt::kProgressText), this);
     FLabel->setObjectName(QStringLiteral("Label1"));
     FLabel->move(8, 8);
     FLabel->adjustSize();

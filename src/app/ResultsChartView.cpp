@@ -8,7 +8,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "PageTexts.h"
+#include "UiTexts.h"
 
 namespace quenlox::app {
 
@@ -41,9 +41,9 @@ TRange ExtentOf(const QList<QPointF>& points, Coordinate coordinate) {
 
 TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
     setObjectName(QStringLiteral("ResultChart"));
-    setToolTip(QString::fromUtf8(ptxt::kResultChartHint));
+    setToolTip(QString::fromUtf8(txt::kResultChartHint));
     setRenderHint(QPainter::Antialiasing, false);
-    chart()->setTitle(QString::fromUtf8(ptxt::kResultChartTitle));
+    chart()->setTitle(QString::fromUtf8(txt::kResultChartTitle));
     chart()->legend()->hide();
 
     FSeries = new QLineSeries(chart());
@@ -101,7 +101,7 @@ void TResultsChartView::ReplaceCodeAxis() {
         axis->setLabelFormat(QStringLiteral("%g"));
         FYAxis = axis;
     }
-    FYAxis->setTitleText(QString::fromUtf8(ptxt::kResultChartYTitle));
+    FYAxis->setTitleText(QString::fromUtf8(txt::kResultChartYTitle));
     chart()->addAxis(FYAxis, Qt::AlignLeft);
     FSeries->attachAxis(FYAxis);
     FitAxesToData();

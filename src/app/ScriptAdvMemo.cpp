@@ -7,7 +7,7 @@
 #include <QStringListModel>
 #include <QToolTip>
 
-#include "PageTexts.h"
+#include "UiTexts.h"
 #include "SyntaxHighlighters.h"
 
 namespace quenlox::app {
@@ -18,7 +18,7 @@ constexpr int kRightMarginColumn = 80;
 
 QStringList CompletionWords() {
     QStringList words;
-    for (const char* word : ptxt::kCompletionWords) words.append(QString::fromUtf8(word));
+    for (const char* word : txt::kCompletionWords) words.append(QString::fromUtf8(word));
     return words;
 }
 
@@ -39,7 +39,7 @@ QString TScriptAdvMemo::ParameterHint(const QString& routine) {
     const QStringList words = CompletionWords();
     for (qsizetype i = 0; i < words.size(); ++i)
         if (words.at(i).compare(routine, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(ptxt::kCompletionHints[i]);
+            return QString::fromUtf8(txt::kCompletionHints[i]);
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every text the main window, the wizard and the characteristic page show, in one place.
-// The actions' captions and hints live with the action list (ActionList.cpp).
+// Every text the window shows, page by page, in one place. The actions' captions and hints
+// live with the action list (ActionList.cpp); the system's messages come from the core.
 
 namespace quenlox::app::txt {
 
@@ -79,5 +79,133 @@ inline constexpr const char* kChartTempMaxHint =
 inline constexpr const char* kCopyToClipBoardItem = "Copy to ClipBoard";
 inline constexpr const char* kCelsiusLetter = "C";
 inline constexpr const char* kFahrenheitLetter = "F";
+
+// Formula page, generate-code page, progress window and results view.
+// Formula page: ADC settings.
+inline constexpr const char* kAdcGroupCaption = "ADC settings:";
+inline constexpr const char* kAdcGroupHint = "ADC miscellaneous settings.";
+inline constexpr const char* kResolutionLabel = "Resolution:";
+inline constexpr const char* kResolutionItems[] = {"6 bit",  "7 bit",  "8 bit",  "9 bit",
+                                                   "10 bit", "11 bit", "12 bit", "13 bit",
+                                                   "14 bit", "15 bit", "16 bit"};
+inline constexpr int kResolutionDefaultIndex = 2;
+inline constexpr const char* kResolutionHint = "ADC Resolution.";
+inline constexpr const char* kAdcTypeLabel = "Type:";
+inline constexpr const char* kAdcTypeItems[] = {"unsigned", "signed"};
+inline constexpr const char* kAdcTypeHint = "ADC type";
+
+// Formula page: temperature properties.
+inline constexpr const char* kTemperatureGroupCaption = "Temperature properties:";
+inline constexpr const char* kTemperatureGroupHint = "Temperature range settings.";
+inline constexpr const char* kTempMinLabel = "Minimum:";
+inline constexpr const char* kTempMaxLabel = "Maximum:";
+inline constexpr const char* kTempStepLabel = "Step:";
+inline constexpr const char* kTempMinText = "-40,0";
+inline constexpr const char* kTempMaxText = "80,0";
+inline constexpr const char* kTempStepText = "5,00";
+inline constexpr const char* kTempMinHint =
+    "Determine minimum temperature for which we must calculate ADC codes.";
+inline constexpr const char* kTempMaxHint =
+    "Determine maximum temperature for which we must calculate ADC codes.";
+inline constexpr const char* kTempStepHint =
+    "Determine temperature step with which we must calculate ADC codes.";
+inline constexpr const char* kUnitsLabel = "Units:";
+inline constexpr const char* kUnitsItems[] = {"Celsius", "Fahrengeit"};
+inline constexpr const char* kUnitsHint = "Result temperature units.";
+
+// Formula page: output values range.
+inline constexpr const char* kOutputRangeGroupCaption = "Output values range:";
+inline constexpr const char* kOutputRangeGroupHint = "Show output values range.";
+inline constexpr const char* kNadcMinText = "Nadc Min:";
+inline constexpr const char* kNadcMaxText = "Nadc Max:";
+inline constexpr const char* kNadcMinHint = "Denote minimal ADC code value calculated by formula. ";
+inline constexpr const char* kNadcMaxHint = "Denote maximal ADC code value calculated by formula.";
+inline constexpr const char* kCheckRangeButton = "Check Range";
+inline constexpr const char* kCheckRangeButtonHint = "Output values range.";
+
+// Formula page: reserved formula variables.
+inline constexpr const char* kReservedGroupCaption = "Reserved formula variables:";
+inline constexpr const char* kReservedGroupHint = "Reserved system variables.";
+inline constexpr const char* kADCMinText = "NADCMin:";
+inline constexpr const char* kADCMaxText = "NADCMax:";
+inline constexpr const char* kADCMinHint = "NADCMin - Minimum code that can represent the ADC.";
+inline constexpr const char* kADCMaxHint = "NADCMax - Maximum code that can represent the ADC.";
+struct TFixedLabel {
+    const char* text;
+    const char* hint;  ///< nullptr: none
+    int helpContext;
+};
+inline constexpr TFixedLabel kReservedLabels[] = {
+    {"Rt - thermistor value",
+     "Rt - resistance calculated by approximation of Steinhart-Hart equation for given "
+     "temperature.",
+     126},
+    {"Nadc - target ADC code", "NADC - system variable in which we return result.", 127},
+    {"Tk - current temperature", "Tk - current temperature.", 128},
+    {"A,B,C - Steinhart-Hart  ", "A,B,C - Steinhart-Hart  coefficients.", 107},
+    {"coefficients", nullptr, 108},
+};
+
+// Formula page: toolbar and editor.
+inline constexpr const char* kNewPresetItem = "&New Formula with defaults";
+inline constexpr const char* kLoadPresetItem = "&Load Formula";
+inline constexpr const char* kSaveAsPresetItem = "Save";
+inline constexpr const char* kCheckSyntaxItem = "&Check Syntax";
+inline constexpr const char* kFormulaEditorHint = "Formula window";
+inline constexpr const char* kPresetFilter = "Formula files (*.f);;All files (*)";
+inline constexpr const char* kPresetProposedName = "formula";
+inline constexpr const char* kPresetSuffix = "f";
+inline constexpr const char* kLoadPresetCaption = "Load formula";
+inline constexpr const char* kSaveAsPresetCaption = "Save formula";
+inline constexpr const char* kCompletionWords[] = {"ShowMessage", "MessageDlg"};
+inline constexpr const char* kCompletionHints[] = {
+    "ShowMessage(string Msg)",
+    "MessageDlg(string Msg; TMsgDlgType DlgType; TMsgDlgButtons Buttons; LongInt: HelpCtx)"};
+/// The part-number box's text before the generate-code page was ever shown.
+inline constexpr const char* kPartNumBoxText = "PART-NUM";
+
+// Progress window.
+inline constexpr const char* kProgressText = "Calculating values please wait...";
+
+// Generate-code page: settings.
+inline constexpr const char* kSettingsGroupCaption = "Code generation settings:";
+inline constexpr const char* kSettingsGroupHint =
+    "Miscellaneous options related to code generation process.";
+inline constexpr const char* kIdentNameLabel = "Identifier name:";
+inline constexpr const char* kIdentNameHint = "Identifier name.";
+inline constexpr const char* kPartNumLabel = "Part number:";
+inline constexpr const char* kPartNumHint = "Device part mumber.";
+inline constexpr const char* kBaseNameGroupCaption = "Base file name and path:";
+inline constexpr const char* kBaseFileNameText = "ADCLookUpTable";
+inline constexpr const char* kBaseFileNameHint =
+    "Select base path and filename there result files are stored";
+inline constexpr const char* kBrowseHint =
+    "Select the directory and base filename there result files to be stored";
+inline constexpr const char* kBrowseCaption = "Select base file name";
+inline constexpr const char* kBaseNameFilter = "All files (*)";
+inline constexpr const char* kTabsHint = "Assembler file";
+
+// Generate-code page: tabs.
+inline constexpr const char* kResultsTab = "Table presentation and chart";
+inline constexpr const char* kCHeaderTab = "C Header file";
+inline constexpr const char* kCSourceTab = "C file";
+inline constexpr const char* kAsmSourceTab = "Assembler file";
+inline constexpr const char* kAsmIncludeTab = "Assembler include file";
+inline constexpr const char* kCHeaderHint = "C Header file";
+inline constexpr const char* kCSourceHint = "C file";
+inline constexpr const char* kAsmIncludeHint = "Assembler include file";
+
+// Results grid and chart.
+inline constexpr const char* kResultsGridHint = "Table of Temperature / ADC code characterisitc.";
+inline constexpr const char* kSaveResGridItem = "Save";
+inline constexpr const char* kResultsCsvFilter =
+    "Comma separated values files (*.csv);;All files (*)";
+inline constexpr const char* kResultsCsvProposedName = "thermistor";
+inline constexpr const char* kResultsCsvSuffix = "csv";
+inline constexpr const char* kSaveResGridCaption = "Save Result Grid to CSV file";
+inline constexpr const char* kResultChartTitle = "NADC Code vs. Temperature";
+inline constexpr const char* kResultChartHint = "NADC code versus Temperature";
+inline constexpr const char* kResultChartYTitle = "NADC Code";
+inline constexpr const char* kSaveAllItem = "Save";
 
 }  // namespace quenlox::app::txt
