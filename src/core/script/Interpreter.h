@@ -22,6 +22,7 @@ class TInterpreter {
 
     /// Statements and loop tests one run may execute (default kMaxSteps).
     void SetStepLimit(std::int64_t steps) { FStepLimit = steps; }
+    std::int64_t StepLimit() const { return FStepLimit; }
 
     int ErrorLine() const { return FCurrent != nullptr ? FCurrent->Line : 0; }
     int ErrorColumn() const { return FCurrent != nullptr ? FCurrent->Column : 0; }

@@ -121,6 +121,7 @@ bool TScriptEngine::Compile() {
     FCompiledValid = true;
     FCompiledHostCount = FHostCount;
     FProgram.reset();
+    FFlat.Reset();
     FLastLookupSlot = -1;
     FErrorMessage.clear();
     FErrorPosition.clear();
@@ -137,6 +138,7 @@ bool TScriptEngine::Compile() {
         ResolveNames(*program, hostNames, FLibrary != nullptr ? *FLibrary : EmptyLibrary());
         FProgram = std::move(program);
         FGlobals.assign(FProgram->GlobalNames.size(), TValue());
+        FFlat.Build(*FProgram, FHostCount);
         FCompiledOk = true;
     } catch (const TCompileFailure& failure) {
         FErrorMessage = failure.Message;
@@ -153,7 +155,16 @@ void TScriptEngine::Execute() {
     for (std::size_t i = 0; i < FHostCount; ++i) FGlobals[i].Assign(FHost[i].Value);
     for (std::size_t i = FHostCount; i < FGlobals.size(); ++i) FGlobals[i].SetNull();
     FHasRun = true;
-    FInterpreter.Run(*FProgram, FGlobals, FContext);
+    if (!RunsFlat())
+        FInterpreter.Run(*FProgram, FGlobals, FContext);
+}
+
+bool TScriptEngine::RunsFlat() {
+    // Within these bounds the tree would neither hit the step limit nor read the clock.
+    const std::int64_t steps = FFlat.StatementCount();
+    if (!FFlat.IsBuilt() || steps > FInterpreter.StepLimit() || steps >= kClockSteps)
+        return false;
+    return FFlat.Run(FGlobals);
 }
 
 std::string TScriptEngine::RunErrorPosition() const {

@@ -63,6 +63,7 @@
 #include <vector>
 
 #include "script/Ast.h"
+#include "script/FlatProgram.h"
 #include "script/Interpreter.h"
 #include "script/Library.h"
 #include "script/Names.h"
@@ -138,6 +139,7 @@ class TScriptEngine {
     };
 
     void InvalidateCompiled() { FCompiledValid = false; }
+    bool RunsFlat();
     bool IsVisible(std::string_view name) const;
     /// True when the next host variable repeats the one of the last evaluation.
     bool RepeatsHost(std::string_view name) const {
@@ -156,6 +158,8 @@ class TScriptEngine {
     std::size_t FHostCount = 0;
 
     std::unique_ptr<TProgram> FProgram;
+    /// The register code of FProgram when it has the shape for it; tried before the tree.
+    TFlatProgram FFlat;
     bool FCompiledValid = false;
     bool FCompiledOk = false;
     std::size_t FCompiledHostCount = 0;

@@ -1,0 +1,170 @@
+#include "script/FlatProgram.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace quenlox::script {
+
+void TFlatProgram::Reset() {
+    FBuilt = false;
+    FStatementCount = 0;
+    FCode.clear();
+    FRegisters.clear();
+    FAssigned.clear();
+    FHostReads.clear();
+    FStores.clear();
+}
+
+bool TFlatProgram::Build(const TProgram& program, std::size_t hostCount) {
+    Reset();
+    if (!program.Routines.empty())
+        return false;
+    FHostCount = hostCount;
+    FRegisters.assign(program.GlobalNames.size(), 0.0L);
+    FAssigned.assign(program.GlobalNames.size(), false);
+    for (const auto& stmt : program.Main) {
+        if (!CompileStatement(*stmt)) {
+            Reset();
+            return false;
+        }
+    }
+    for (std::size_t slot = 0; slot < FAssigned.size(); ++slot)
+        if (FAssigned[slot])
+            FStores.push_back(static_cast<std::uint32_t>(slot));
+    FStatementCount = static_cast<std::int64_t>(program.Main.size());
+    FBuilt = true;
+    return true;
+}
+
+bool TFlatProgram::CompileStatement(const TStmt& stmt) {
+    if (stmt.Kind != TStmtKind::skAssign || !stmt.NumberAssignment ||
+        stmt.Op != TOperator::opNone || stmt.Target->Kind != TExprKind::ekGlobal ||
+        stmt.Target->HasParentheses)
+        return false;
+    const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
+    const std::int64_t value = CompileExpression(*stmt.Value, target);
+    if (value < 0)
+        return false;
+    if (value != target)
+        FCode.push_back({TFlatOp::foMove, target, static_cast<std::uint32_t>(value), 0});
+    FAssigned[target] = true;
+    return true;
+}
+
+std::int64_t TFlatProgram::CompileExpression(const TExpr& expr, std::int64_t target) {
+    if (!expr.Arithmetic || expr.HasParentheses)
+        return -1;
+    switch (expr.Kind) {
+        case TExprKind::ekConstant:
+            return NewConstant(expr.Constant.AsNumber());
+        case TExprKind::ekGlobal: {
+            const auto slot = static_cast<std::size_t>(expr.Slot);
+            if (FAssigned[slot])
+                return expr.Slot;
+            if (slot >= FHostCount)
+                return -1;
+            FHostReads.push_back(static_cast<std::uint32_t>(slot));
+            return expr.Slot;
+        }
+        case TExprKind::ekUnary: {
+            const std::int64_t operand = CompileExpression(*expr.Left, -1);
+            if (operand < 0)
+                return -1;
+            const std::uint32_t result =
+                target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
+            FCode.push_back({TFlatOp::foNegate, result, static_cast<std::uint32_t>(operand), 0});
+            return result;
+        }
+        case TExprKind::ekBinary: {
+            TFlatOp op = TFlatOp::foAdd;
+            switch (expr.Op) {
+                case TOperator::opAdd:
+                    break;
+                case TOperator::opSubtract:
+                    op = TFlatOp::foSubtract;
+                    break;
+                case TOperator::opMultiply:
+                    op = TFlatOp::foMultiply;
+                    break;
+                case TOperator::opDivide:
+                    op = TFlatOp::foDivide;
+                    break;
+                default:
+                    return -1;
+            }
+            const std::int64_t left = CompileExpression(*expr.Left, -1);
+            const std::int64_t right = left < 0 ? -1 : CompileExpression(*expr.Right, -1);
+            if (right < 0)
+                return -1;
+            const std::uint32_t result =
+                target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
+            FCode.push_back(
+                {op, result, static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(right)});
+            return result;
+        }
+        default:
+            return -1;
+    }
+}
+
+std::uint32_t TFlatProgram::NewTemporary() {
+    FRegisters.push_back(0.0L);
+    return static_cast<std::uint32_t>(FRegisters.size() - 1);
+}
+
+std::uint32_t TFlatProgram::NewConstant(long double value) {
+    FRegisters.push_back(value);
+    return static_cast<std::uint32_t>(FRegisters.size() - 1);
+}
+
+bool TFlatProgram::Run(std::vector<TValue>& globals) {
+    for (const std::uint32_t slot : FHostReads) {
+        const TValue& host = globals[slot];
+        if (!host.IsNumber())
+            return false;
+        const long double number = host.AsNumber();
+        std::memcpy(&FRegisters[slot], &number, sizeof number);
+    }
+    if (!ExecuteInstructions())
+        return false;
+    for (const std::uint32_t slot : FStores) globals[slot].SetNumber(FRegisters[slot]);
+    return true;
+}
+
+bool TFlatProgram::ExecuteInstructions() {
+    long double* registers = FRegisters.data();
+    for (const TInstruction& instruction : FCode) {
+        const long double a = registers[instruction.Left];
+        long double result = 0;
+        switch (instruction.Op) {
+            case TFlatOp::foMove:
+                result = a;
+                break;
+            case TFlatOp::foNegate:
+                result = -a;
+                break;
+            case TFlatOp::foAdd:
+                result = a + registers[instruction.Right];
+                break;
+            case TFlatOp::foSubtract:
+                result = a - registers[instruction.Right];
+                break;
+            case TFlatOp::foMultiply:
+                result = a * registers[instruction.Right];
+                break;
+            case TFlatOp::foDivide: {
+                const long double b = registers[instruction.Right];
+                if (b == 0)
+                    return false;
+                result = a / b;
+                break;
+            }
+        }
+        if (!std::isfinite(result)) [[unlikely]]
+            return false;
+        registers[instruction.Target] = result;
+    }
+    return true;
+}
+
+}  // namespace quenlox::script

@@ -1,0 +1,60 @@
+#pragma once
+// Register code for the most common formula shape: a main block of plain number
+// assignments to global variables (`x = arithmetic expression`), without routines.
+// Such a program has no effect but its assignments, so a run that stops at a fault can
+// be repeated by the tree interpreter from the same start, which then reports the fault
+// with its message and position.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "script/Ast.h"
+#include "script/Value.h"
+
+namespace quenlox::script {
+
+class TFlatProgram {
+  public:
+    /// Builds the register code of `program`, whose first `hostCount` globals are the
+    /// host's. False, leaving nothing built, when the program has another shape or reads
+    /// a script variable before assigning it (a fault on every run).
+    bool Build(const TProgram& program, std::size_t hostCount);
+    bool IsBuilt() const { return FBuilt; }
+    void Reset();
+    /// Statements one run executes; each counts one step.
+    std::int64_t StatementCount() const { return FStatementCount; }
+
+    /// Runs over `globals` (hosts set, script variables empty) and stores every assigned
+    /// variable. False, with `globals` unchanged, when a host variable read holds no
+    /// number, a divisor is zero or a result is not finite.
+    bool Run(std::vector<TValue>& globals);
+
+  private:
+    enum class TFlatOp : std::uint8_t { foMove, foNegate, foAdd, foSubtract, foMultiply, foDivide };
+    struct TInstruction {
+        TFlatOp Op;
+        std::uint32_t Target;
+        std::uint32_t Left;
+        std::uint32_t Right;
+    };
+
+    /// The register holding the value of `expr`; -1 when the shape is not supported.
+    std::int64_t CompileExpression(const TExpr& expr, std::int64_t target);
+    std::uint32_t NewTemporary();
+    std::uint32_t NewConstant(long double value);
+    bool CompileStatement(const TStmt& stmt);
+    bool ExecuteInstructions();
+
+    bool FBuilt = false;
+    std::size_t FHostCount = 0;
+    std::int64_t FStatementCount = 0;
+    std::vector<TInstruction> FCode;
+    /// Globals first (by slot), then constants, then temporaries.
+    std::vector<long double> FRegisters;
+    std::vector<bool> FAssigned;
+    std::vector<std::uint32_t> FHostReads;
+    std::vector<std::uint32_t> FStores;
+};
+
+}  // namespace quenlox::script
