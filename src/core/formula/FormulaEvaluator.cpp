@@ -1,5 +1,6 @@
 #include "formula/FormulaEvaluator.h"
 
+#include <array>
 #include <cmath>
 
 #include "util/AdcRange.h"
@@ -18,6 +19,9 @@ const std::vector<std::string> kStartFormulaLines = {"R1 = 5000", "K = Rt/(Rt + 
 namespace {
 
 constexpr std::string_view kRealType = "Real";
+/// The host variables before the coefficients, in the order they are added.
+constexpr std::array<std::string_view, 4> kFixedNames = {"Rt", "Tk", "NADCMin", "NADCMax"};
+constexpr int kFirstCoefficient = static_cast<int>(kFixedNames.size());
 
 double AsDouble(long double value) {
     return static_cast<double>(value);
@@ -61,6 +65,7 @@ TFormulaEvaluator::TFormulaEvaluator(const TThermistorConfiguration& configurati
       FLines(std::make_shared<const std::vector<std::string>>(kStartFormulaLines)) {}
 
 void TFormulaEvaluator::SetFormulaLines(std::vector<std::string> lines) {
+    FBound = false;
     FLines = std::make_shared<const std::vector<std::string>>(std::move(lines));
 }
 
@@ -77,20 +82,58 @@ void TFormulaEvaluator::SetMessageHandler(std::function<void(const std::string&)
 }
 
 long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
+    CollectNumbers(Rt, Tk);
+    if (!FBound || !SameHostNames() || !FEngine.RepeatWithNumbers(FNumbers.data(), FNumbers.size()))
+        PrepareEngine();
+    return RunAndReadCode();
+}
+
+void TFormulaEvaluator::CollectNumbers(long double Rt, long double Tk) {
+    const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
+    const int count = FConfiguration.CoefficientCount();
+    FNumbers.resize(static_cast<std::size_t>(kFirstCoefficient + count));
+    FNumbers[0] = AsDouble(Rt);
+    FNumbers[1] = AsDouble(Tk);
+    FNumbers[2] = static_cast<double>(range.NADCMin);
+    FNumbers[3] = static_cast<double>(range.NADCMax);
+    for (int i = 0; i < count; ++i)
+        FNumbers[static_cast<std::size_t>(kFirstCoefficient + i)] =
+            AsDouble(FConfiguration.CoefficientValue(i));
+}
+
+bool TFormulaEvaluator::SameHostNames() const {
+    if (static_cast<std::size_t>(FConfiguration.CoefficientCount()) != FBoundNames.size())
+        return false;
+    for (std::size_t i = 0; i < FBoundNames.size(); ++i)
+        if (!script::SameText(FBoundNames[i], FConfiguration.CoefficientName(static_cast<int>(i))))
+            return false;
+    return true;
+}
+
+void TFormulaEvaluator::PrepareEngine() {
+    FBound = false;
     FEngine.Clear();
     FEngine.SetLines(FLines);
     FEngine.SetLibrary(&script::GlobalLibrary());
     FEngine.SetSyntaxType(script::kBasicScriptSyntax);
-    FEngine.AddVariable("Rt", kRealType, AsDouble(Rt));
-    FEngine.AddVariable("Tk", kRealType, AsDouble(Tk));
-    const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
-    FEngine.AddVariable("NADCMin", kRealType, static_cast<double>(range.NADCMin));
-    FEngine.AddVariable("NADCMax", kRealType, static_cast<double>(range.NADCMax));
-    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
-        FEngine.AddVariable(FConfiguration.CoefficientName(i), kRealType,
-                            AsDouble(FConfiguration.CoefficientValue(i)));
+    bool allAdded = true;
+    for (std::size_t i = 0; i < kFixedNames.size(); ++i)
+        allAdded = FEngine.AddVariable(kFixedNames[i], kRealType, FNumbers[i]) && allAdded;
+    FBoundNames.clear();
+    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i) {
+        FBoundNames.push_back(FConfiguration.CoefficientName(i));
+        allAdded = FEngine.AddVariable(FBoundNames.back(), kRealType,
+                                       FNumbers[static_cast<std::size_t>(kFirstCoefficient + i)]) &&
+                   allAdded;
+    }
     if (!FEngine.Compile())
         throw Error(FEngine.ErrorMessage() + " at " + FEngine.ErrorPosition());
+    // A name that was not added (it repeats another) leaves the engine with fewer host
+    // variables than values: such a call always takes the full way.
+    FBound = allAdded;
+}
+
+long double TFormulaEvaluator::RunAndReadCode() {
     FEngine.Execute();
     const TValue* nadc = FEngine.FindVariable("Nadc");
     if (nadc == nullptr)

@@ -45,10 +45,22 @@ class TFormulaEvaluator {
     TCodeFunction AsCodeFunction();
 
   private:
+    /// The host values of this call, in the order they are added.
+    void CollectNumbers(long double Rt, long double Tk);
+    /// Clear, set text, library and syntax type, add the variables and compile.
+    void PrepareEngine();
+    /// True when the engine's last evaluation added the same names in the same order.
+    bool SameHostNames() const;
+    long double RunAndReadCode();
+
     const TThermistorConfiguration& FConfiguration;
     /// Shared with the engine, which then sees an unchanged text without comparing it.
     std::shared_ptr<const std::vector<std::string>> FLines;
     script::TScriptEngine FEngine;
+    std::vector<double> FNumbers;
+    /// The coefficient names of the last full preparation; valid while FBound.
+    std::vector<std::string> FBoundNames;
+    bool FBound = false;
 };
 
 /// Lines of an editor text: split at CR LF, lone CR or LF; a text ending in a line end

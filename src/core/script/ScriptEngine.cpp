@@ -113,6 +113,16 @@ bool TScriptEngine::AddVariable(std::string_view name, std::string_view typeName
     return true;
 }
 
+bool TScriptEngine::RepeatWithNumbers(const double* numbers, std::size_t count) {
+    if (!FCompiledValid || !FCompiledOk || FCompiledHostCount != count || FHost.size() < count)
+        return false;
+    FHostCount = count;
+    FHasRun = false;
+    for (std::size_t i = 0; i < count; ++i) FHost[i].Value.SetNumber(numbers[i]);
+    FReady = true;
+    return true;
+}
+
 bool TScriptEngine::Compile() {
     if (FCompiledValid && FCompiledHostCount == FHostCount) {
         FReady = FCompiledOk;

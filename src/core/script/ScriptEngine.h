@@ -106,6 +106,12 @@ class TScriptEngine {
         return AddVariable(name, typeName, TValue::Number(number));
     }
 
+    /// Clear, then AddVariable of the host variables of the evaluation before (same names,
+    /// same order) holding `numbers`, then Compile: for a host that changes only the values.
+    /// False, with nothing changed, when the engine has not compiled successfully with
+    /// exactly `count` host variables since the text, library or syntax type last changed.
+    bool RepeatWithNumbers(const double* numbers, std::size_t count);
+
     /// Compiles the text; false on a syntax error, with ErrorMessage() ("Expected THEN")
     /// and ErrorPosition() ("3:12").
     bool Compile();
