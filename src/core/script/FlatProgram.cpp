@@ -13,6 +13,8 @@ void TFlatProgram::Reset() {
     FAssigned.clear();
     FHostReads.clear();
     FStores.clear();
+    FUnassignedHosts.clear();
+    FUnassignedScript.clear();
 }
 
 bool TFlatProgram::Build(const TProgram& program, std::size_t hostCount) {
@@ -28,9 +30,15 @@ bool TFlatProgram::Build(const TProgram& program, std::size_t hostCount) {
             return false;
         }
     }
-    for (std::size_t slot = 0; slot < FAssigned.size(); ++slot)
+    for (std::size_t slot = 0; slot < FAssigned.size(); ++slot) {
+        const auto index = static_cast<std::uint32_t>(slot);
         if (FAssigned[slot])
-            FStores.push_back(static_cast<std::uint32_t>(slot));
+            FStores.push_back(index);
+        else if (slot < hostCount)
+            FUnassignedHosts.push_back(index);
+        else
+            FUnassignedScript.push_back(index);
+    }
     FStatementCount = static_cast<std::int64_t>(program.Main.size());
     FBuilt = true;
     return true;
@@ -127,8 +135,24 @@ bool TFlatProgram::Run(std::vector<TValue>& globals) {
     }
     if (!ExecuteInstructions())
         return false;
-    for (const std::uint32_t slot : FStores) globals[slot].SetNumber(FRegisters[slot]);
+    StoreResults(globals);
     return true;
+}
+
+bool TFlatProgram::RunFromNumbers(const double* hostNumbers, std::vector<TValue>& globals) {
+    // Widened straight into the registers: a long double copied bytewise and then loaded
+    // whole stalls the load.
+    for (const std::uint32_t slot : FHostReads) FRegisters[slot] = hostNumbers[slot];
+    if (!ExecuteInstructions())
+        return false;
+    for (const std::uint32_t slot : FUnassignedHosts) globals[slot].SetNumber(hostNumbers[slot]);
+    for (const std::uint32_t slot : FUnassignedScript) globals[slot].SetNull();
+    StoreResults(globals);
+    return true;
+}
+
+void TFlatProgram::StoreResults(std::vector<TValue>& globals) const {
+    for (const std::uint32_t slot : FStores) globals[slot].SetNumber(FRegisters[slot]);
 }
 
 bool TFlatProgram::ExecuteInstructions() {

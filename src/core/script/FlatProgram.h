@@ -29,6 +29,9 @@ class TFlatProgram {
     /// variable. False, with `globals` unchanged, when a host variable read holds no
     /// number, a divisor is zero or a result is not finite.
     bool Run(std::vector<TValue>& globals);
+    /// The same from the host's numbers: `hostNumbers` holds one per host slot, and on
+    /// success every global slot is set (hosts, assigned variables, the rest empty).
+    bool RunFromNumbers(const double* hostNumbers, std::vector<TValue>& globals);
 
   private:
     enum class TFlatOp : std::uint8_t { foMove, foNegate, foAdd, foSubtract, foMultiply, foDivide };
@@ -45,6 +48,7 @@ class TFlatProgram {
     std::uint32_t NewConstant(long double value);
     bool CompileStatement(const TStmt& stmt);
     bool ExecuteInstructions();
+    void StoreResults(std::vector<TValue>& globals) const;
 
     bool FBuilt = false;
     std::size_t FHostCount = 0;
@@ -55,6 +59,9 @@ class TFlatProgram {
     std::vector<bool> FAssigned;
     std::vector<std::uint32_t> FHostReads;
     std::vector<std::uint32_t> FStores;
+    /// Host slots no statement assigns, and script slots no statement assigns.
+    std::vector<std::uint32_t> FUnassignedHosts;
+    std::vector<std::uint32_t> FUnassignedScript;
 };
 
 }  // namespace quenlox::script

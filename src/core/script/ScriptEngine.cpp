@@ -43,6 +43,7 @@ void TScriptEngine::Clear() {
     FHostCount = 0;
     FHasRun = false;
     FReady = false;
+    FHostNumbersValid = false;
 }
 
 void TScriptEngine::SetLines(const std::vector<std::string>& lines) {
@@ -103,6 +104,7 @@ void TScriptEngine::AddNewHost(std::string_view name, std::string_view typeName,
 bool TScriptEngine::AddVariable(std::string_view name, std::string_view typeName,
                                 const TValue& value) {
     FReady = false;
+    FHostNumbersValid = false;
     if (RepeatsHost(name)) {
         FHost[FHostCount++].Value.Assign(value);
         return true;
@@ -119,6 +121,8 @@ bool TScriptEngine::RepeatWithNumbers(const double* numbers, std::size_t count) 
     FHostCount = count;
     FHasRun = false;
     for (std::size_t i = 0; i < count; ++i) FHost[i].Value.SetNumber(numbers[i]);
+    FHostNumbers.assign(numbers, numbers + count);
+    FHostNumbersValid = true;
     FReady = true;
     return true;
 }
@@ -162,6 +166,10 @@ bool TScriptEngine::Compile() {
 void TScriptEngine::Execute() {
     if (!FReady)
         throw Error(std::string(msg::kScriptNotCompiled));
+    if (FHostNumbersValid && CanRunFlat() && FFlat.RunFromNumbers(FHostNumbers.data(), FGlobals)) {
+        FHasRun = true;
+        return;
+    }
     for (std::size_t i = 0; i < FHostCount; ++i) FGlobals[i].Assign(FHost[i].Value);
     for (std::size_t i = FHostCount; i < FGlobals.size(); ++i) FGlobals[i].SetNull();
     FHasRun = true;
@@ -169,12 +177,14 @@ void TScriptEngine::Execute() {
         FInterpreter.Run(*FProgram, FGlobals, FContext);
 }
 
-bool TScriptEngine::RunsFlat() {
+bool TScriptEngine::CanRunFlat() const {
     // Within these bounds the tree would neither hit the step limit nor read the clock.
     const std::int64_t steps = FFlat.StatementCount();
-    if (!FFlat.IsBuilt() || steps > FInterpreter.StepLimit() || steps >= kClockSteps)
-        return false;
-    return FFlat.Run(FGlobals);
+    return FFlat.IsBuilt() && steps <= FInterpreter.StepLimit() && steps < kClockSteps;
+}
+
+bool TScriptEngine::RunsFlat() {
+    return CanRunFlat() && FFlat.Run(FGlobals);
 }
 
 std::string TScriptEngine::RunErrorPosition() const {

@@ -99,6 +99,7 @@ class TScriptEngine {
     /// through memory, and host values are doubles.
     bool AddVariable(std::string_view name, std::string_view typeName, double number) {
         FReady = false;
+        FHostNumbersValid = false;
         if (RepeatsHost(name)) {
             FHost[FHostCount++].Value.SetNumber(number);
             return true;
@@ -145,6 +146,7 @@ class TScriptEngine {
     };
 
     void InvalidateCompiled() { FCompiledValid = false; }
+    bool CanRunFlat() const;
     bool RunsFlat();
     bool IsVisible(std::string_view name) const;
     /// True when the next host variable repeats the one of the last evaluation.
@@ -162,6 +164,9 @@ class TScriptEngine {
     /// are kept from earlier ones so that the same names cost no allocation.
     std::vector<THostVariable> FHost;
     std::size_t FHostCount = 0;
+    /// The host values as RepeatWithNumbers gave them; FHost holds the same.
+    std::vector<double> FHostNumbers;
+    bool FHostNumbersValid = false;
 
     std::unique_ptr<TProgram> FProgram;
     /// The register code of FProgram when it has the shape for it; tried before the tree.
