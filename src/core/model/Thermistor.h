@@ -22,7 +22,7 @@ inline constexpr int ModelCoefficientCount = 3;
 /// Computes the ADC code from a resistance in ohms (`Rt`) and a temperature in °C (`Tk`).
 using TCodeFunction = std::function<long double(long double Rt, long double Tk)>;
 
-/// Receives the sweep's progress position, 0..100, after every row.
+/// Receives the sweep's progress position, 0..100, after the rows that change it.
 using TProgressCallback = std::function<void(int position)>;
 
 class TThermistor {
@@ -59,7 +59,8 @@ class TThermistor {
     /// Appends row i of the sweep: (TempratureMin + TemperatureSteps·i, CodeAt of it).
     void CalcRow(int i);
     /// The sweep into ResultTable, codes clamped to the ADC range; progress after each
-    /// row. An error at a row ends the sweep and keeps the rows before it.
+    /// row that moves the position (every position reached is reported, in order). An error at a
+    /// row ends the sweep and keeps the rows before it.
     void BuildCodeTable(const TProgressCallback& progress = {});
     /// Number of sweep rows for the configured limits and step.
     long long SweepRowCount() const;

@@ -62,15 +62,23 @@ void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
         return;
     const double low = range.NADCMin;
     const double high = range.NADCMax;
+    int lastPosition = -1;
     for (int i = 0; i < n; ++i) {
-        CalcRow(i);
-        const double code = ResultTable.GetValue(i);
+        const long double t = Configuration.TempratureMin + Configuration.TemperatureSteps * i;
+        // The table keeps the unclamped code's maximum, so the row goes in before clamping.
+        const double code = static_cast<double>(CodeAt(t));
+        ResultTable.Add(static_cast<double>(t), code);
         if (code < low)
             ResultTable.SetValue(i, low);
         if (code > high)
             ResultTable.SetValue(i, high);
-        if (progress)
-            progress(ProgressPosition(n, i));
+        if (!progress)
+            continue;
+        const int position = ProgressPosition(n, i);
+        if (position != lastPosition) {
+            lastPosition = position;
+            progress(position);
+        }
     }
 }
 
