@@ -117,6 +117,18 @@ TEST_F(FormulaEvaluatorTest, AnEditTakesEffectAtTheNextCall) {
     EXPECT_EQ(Evaluate("Nadc = 3"), 3);
 }
 
+TEST_F(FormulaEvaluatorTest, RepeatedCallsFollowEveryInputAndFaultOnlyWhereTheyShould) {
+    evaluator.SetFormulaLines({"R1 = 5000", "K = Rt/(Rt - R1)", "NADC = NADCMax * K + Tk"});
+    EXPECT_EQ(evaluator.EvaluateFormula(10000, 1), 511);
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 1); }), "Division by zero");
+    EXPECT_EQ(evaluator.EvaluateFormula(2500, 2), -253);
+    configuration.ADCResolution = 0;  // 6 bits
+    EXPECT_EQ(evaluator.EvaluateFormula(10000, 0), 126);
+    evaluator.SetFormulaLines({"NADC = A * 1e4 + K", "K = 1"});
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
+}
+
 TEST(SplitFormulaText, SplitsAtEveryLineEnd) {
     EXPECT_EQ(SplitFormulaText("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitFormulaText("R1 = 5000\nK = Rt/(Rt + R1)\nNADC = NADCMax * K\n"),

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "formula/FormulaEvaluator.h"
+#include "script/Limits.h"
 #include "util/Error.h"
+#include "util/Messages.h"
 
 namespace quenlox::script {
 namespace {
@@ -325,6 +327,79 @@ TEST(ScriptEngine, ReusedCompileStartsEveryRunFromTheHostValuesOnly) {
     ASSERT_TRUE(engine.Compile());
     engine.Execute();
     EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "4");
+}
+
+// Straight-line number formulas take a faster way; a fault there must surface exactly as
+// the general interpreter reports it.
+TEST(ScriptEngine, StraightLineFormulasFaultLikeAnyOther) {
+    const struct {
+        std::vector<std::string> lines;
+        TValue host;
+        std::int64_t stepLimit;
+        std::string outcome;  ///< Nadc as text, or the message and "@" the position
+    } cases[] = {
+        {{"a = h * 2", "b = -a + 1 / 4", "Nadc = b - (a - 3)"},
+         TValue::Number(5),
+         kMaxSteps,
+         "-16.75"},
+        {{"a = h - 5", "  Nadc = 1 / a"}, TValue::Number(5), kMaxSteps, "Division by zero@2:3"},
+        {{"Nadc = later + h", "later = 1"},
+         TValue::Number(5),
+         kMaxSteps,
+         "Variable later has no value@1:1"},
+        {{"a = h + 1", "Nadc = a"}, TValue::String("x"), kMaxSteps, "Type mismatch@1:1"},
+        {{"a = h", "Nadc = a"}, TValue(), kMaxSteps, "Variable h has no value@1:1"},
+        {{"a = 1", "b = 2", "Nadc = 3"}, TValue::Number(5), 2, std::string(msg::kScriptStepLimit)},
+        {{"a = h * 1e4000", "Nadc = a * 1e4000"},
+         TValue::Number(5),
+         kMaxSteps,
+         "Floating point overflow@2:1"},
+    };
+    for (const auto& c : cases) {
+        TScriptEngine engine;
+        engine.SetLibrary(&GlobalLibrary());
+        engine.SetSyntaxType(kBasicScriptSyntax);
+        engine.SetStepLimit(c.stepLimit);
+        engine.SetLines(c.lines);
+        engine.AddVariable("h", "Real", c.host);
+        ASSERT_TRUE(engine.Compile()) << c.lines[0];
+        std::string outcome;
+        try {
+            engine.Execute();
+            outcome = ValueToText(engine.GetVariable("Nadc"));
+        } catch (const Error& error) {
+            outcome = error.what();
+            if (c.stepLimit == kMaxSteps)
+                outcome += "@" + engine.RunErrorPosition();
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.lines[0];
+    }
+}
+
+TEST(ScriptEngine, RepeatedNumbersBehaveLikeAFreshEvaluation) {
+    TScriptEngine engine;
+    engine.SetLibrary(&GlobalLibrary());
+    engine.SetSyntaxType(kBasicScriptSyntax);
+    engine.SetLines({"k = 10 / (h - 2)", "Nadc = k + g"});
+    EXPECT_FALSE(engine.RepeatWithNumbers(nullptr, 0));  // nothing compiled yet
+    engine.AddVariable("h", "Real", 3.0);
+    engine.AddVariable("g", "Real", 1.0);
+    ASSERT_TRUE(engine.Compile());
+    engine.Execute();
+    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "11");
+    const double faulting[] = {2, 1};
+    ASSERT_TRUE(engine.RepeatWithNumbers(faulting, 2));
+    EXPECT_THROW(engine.Execute(), Error);
+    EXPECT_EQ(engine.RunErrorPosition(), "1:1");
+    const double next[] = {7, 0.5};
+    EXPECT_FALSE(engine.RepeatWithNumbers(next, 1));  // another set of host variables
+    ASSERT_TRUE(engine.RepeatWithNumbers(next, 2));
+    engine.Execute();
+    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "2.5");
+    EXPECT_EQ(ValueToText(engine.GetVariable("h")), "7");
+    EXPECT_EQ(ValueToText(engine.GetVariable("k")), "2");
+    engine.SetLines({"Nadc = h"});
+    EXPECT_FALSE(engine.RepeatWithNumbers(next, 2));  // the text changed
 }
 
 TEST(ScriptEngine, ShowMessageReachesTheHandler) {
