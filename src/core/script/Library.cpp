@@ -180,7 +180,7 @@ TValue StrToInt(const TValue* a, int, TCallContext&) {
 }
 
 /// One printf field of Format with its argument; the decimal point is always ".".
-std::string FormatField(const std::string& format, std::string spec, char conversion,
+std::string FormatField(const std::string& format, std::string conversionSpec, char conversion,
                         const TValue& value) {
     char buffer[2048];
     int written = 0;
@@ -191,8 +191,8 @@ std::string FormatField(const std::string& format, std::string spec, char conver
         case 'X':
             if (!value.IsNumber())
                 throw Error(bad);
-            spec += conversion == 'd' ? "lld" : (conversion == 'x' ? "llx" : "llX");
-            written = std::snprintf(buffer, sizeof buffer, spec.c_str(),
+            conversionSpec += conversion == 'd' ? "lld" : (conversion == 'x' ? "llx" : "llX");
+            written = std::snprintf(buffer, sizeof buffer, conversionSpec.c_str(),
                                     static_cast<long long>(IntegerArg(value)));
             break;
         case 'f':
@@ -202,14 +202,15 @@ std::string FormatField(const std::string& format, std::string spec, char conver
         case 'G':
             if (!value.IsNumber())
                 throw Error(bad);
-            spec += 'L';
-            spec += conversion;
-            written = std::snprintf(buffer, sizeof buffer, spec.c_str(), value.AsNumber());
+            conversionSpec += 'L';
+            conversionSpec += conversion;
+            written =
+                std::snprintf(buffer, sizeof buffer, conversionSpec.c_str(), value.AsNumber());
             break;
         default: {
-            spec += 's';
+            conversionSpec += 's';
             const std::string text = ValueToText(value);
-            written = std::snprintf(buffer, sizeof buffer, spec.c_str(), text.c_str());
+            written = std::snprintf(buffer, sizeof buffer, conversionSpec.c_str(), text.c_str());
         }
     }
     if (written < 0 || static_cast<std::size_t>(written) >= sizeof buffer)
@@ -238,31 +239,31 @@ TValue Format(const TValue* a, int count, TCallContext&) {
             out += '%';
             continue;
         }
-        std::string spec = "%";
+        std::string conversionSpec = "%";
         while (i < format.size() &&
                std::string_view("-+ 0#").find(format[i]) != std::string_view::npos)
-            spec += format[i++];
+            conversionSpec += format[i++];
         for (int digits = 0;
              i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])); ++digits) {
             if (digits == 3)
                 throw Error(bad);
-            spec += format[i++];
+            conversionSpec += format[i++];
         }
         if (i < format.size() && format[i] == '.') {
-            spec += format[i++];
+            conversionSpec += format[i++];
             for (int digits = 0;
                  i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]));
                  ++digits) {
                 if (digits == 3)
                     throw Error(bad);
-                spec += format[i++];
+                conversionSpec += format[i++];
             }
         }
         if (i >= format.size() ||
             std::string_view("dxXfeEgGs").find(format[i]) == std::string_view::npos ||
             next >= count)
             throw Error(bad);
-        out += FormatField(format, spec, format[i], a[next++]);
+        out += FormatField(format, conversionSpec, format[i], a[next++]);
         if (out.size() > kMaxStringLength)
             Fail(msg::kScriptStringTooLong);
     }

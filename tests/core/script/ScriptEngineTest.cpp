@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -400,6 +401,30 @@ TEST(ScriptEngine, RepeatedNumbersBehaveLikeAFreshEvaluation) {
     EXPECT_EQ(ValueToText(engine.GetVariable("k")), "2");
     engine.SetLines({"Nadc = h"});
     EXPECT_FALSE(engine.RepeatWithNumbers(next, 2));  // the text changed
+}
+
+// The GUI sets the process locale; numbers must still reach scripts with a ".".
+TEST(ScriptLibrary, NumberTextIgnoresACommaLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* commaLocale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+            commaLocale = name;
+            break;
+        }
+    if (commaLocale == nullptr) {
+        std::setlocale(LC_ALL, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    TScriptEngine engine;
+    engine.SetLibrary(&GlobalLibrary());
+    engine.SetSyntaxType(kBasicScriptSyntax);
+    engine.SetLines({"Nadc = Format(\"%.2f|%g|%e\", 127.5, 0.25, 1.5) & \"|\" & FloatToStr(2.5)"});
+    ASSERT_TRUE(engine.Compile());
+    engine.Execute();
+    const std::string text = ValueToText(engine.GetVariable("Nadc"));
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(text, "127.50|0.25|1.500000e+00|2.5") << commaLocale;
 }
 
 TEST(ScriptEngine, ShowMessageReachesTheHandler) {
