@@ -25,11 +25,10 @@ long double FahrenheitToCelsius(long double fahrenheit) {
     return (fahrenheit - 32) * kFiveNinths;
 }
 
-void CheckFinite(long double value) {
+void RaiseNotFinite(long double value) {
     if (std::isnan(value))
         throw Error(std::string(msg::kInvalidFloatingPointOperation));
-    if (std::isinf(value))
-        throw Error(std::string(msg::kFloatingPointOverflow));
+    throw Error(std::string(msg::kFloatingPointOverflow));
 }
 
 }  // namespace quenlox

@@ -1,6 +1,7 @@
 #pragma once
 // Conversions of extended reals that the whole system shares.
 
+#include <cmath>
 #include <cstdint>
 
 namespace quenlox {
@@ -12,8 +13,19 @@ std::int64_t RoundToInt64(long double value);
 /// (f - 32) × 5/9 in extended precision.
 long double FahrenheitToCelsius(long double fahrenheit);
 
-/// Raises the floating-point error that the value stands for when it is not finite:
+/// Raises the floating-point error that a value which is not finite stands for:
 /// "Invalid floating point operation" for NaN, "Floating point overflow" for an infinity.
-void CheckFinite(long double value);
+[[noreturn]] void RaiseNotFinite(long double value);
+
+/// Raises RaiseNotFinite's error when the value is NaN or infinite. Inline: it guards
+/// every step of the resistance solve.
+inline void CheckFinite(double value) {
+    if (!std::isfinite(value)) [[unlikely]]
+        RaiseNotFinite(value);
+}
+inline void CheckFinite(long double value) {
+    if (!std::isfinite(value)) [[unlikely]]
+        RaiseNotFinite(value);
+}
 
 }  // namespace quenlox
