@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -403,18 +404,30 @@ TEST(ScriptEngine, RepeatedNumbersBehaveLikeAFreshEvaluation) {
     EXPECT_FALSE(engine.RepeatWithNumbers(next, 2));  // the text changed
 }
 
+/// A locale whose decimal separator is ",": an installed one, else German compiled from
+/// the system's locale sources into a private folder (LOCPATH). Null when neither works.
+const char* SelectCommaLocale() {
+    const auto commaSelected = [](const char* name) {
+        return std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',';
+    };
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (commaSelected(name))
+            return name;
+    static const std::string folder = ::testing::TempDir() + "quenlox-locales";
+    const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" +
+                                folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return commaSelected("de_DE.UTF-8") ? "de_DE.UTF-8" : nullptr;
+}
+
 // The GUI sets the process locale; numbers must still reach scripts with a ".".
 TEST(ScriptLibrary, NumberTextIgnoresACommaLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* commaLocale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
-            commaLocale = name;
-            break;
-        }
+    const char* commaLocale = SelectCommaLocale();
     if (commaLocale == nullptr) {
         std::setlocale(LC_ALL, previous.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        GTEST_SKIP() << "no locale with a decimal comma could be selected";
     }
     TScriptEngine engine;
     engine.SetLibrary(&GlobalLibrary());
