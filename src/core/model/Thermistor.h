@@ -56,8 +56,9 @@ class TThermistor {
     /// order of evaluation). Unchanged when either evaluation fails.
     void ComputeCodeRange();
 
-    /// Appends row i of the sweep: (TempratureMin + TemperatureSteps·i, CodeAt of it).
-    void CalcRow(int i);
+    /// Appends row i of the sweep: (TempratureMin + TemperatureSteps·i, CodeAt of it);
+    /// returns the code as stored, before any clamping.
+    double CalcRow(int i);
     /// The sweep into ResultTable, codes clamped to the ADC range; progress after each
     /// row that moves the position (every position reached is reported, in order). An error at a
     /// row ends the sweep and keeps the rows before it.

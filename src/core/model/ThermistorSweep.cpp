@@ -47,10 +47,11 @@ long long TThermistor::SweepRowCount() const {
     return static_cast<long long>(rows);
 }
 
-void TThermistor::CalcRow(int i) {
+double TThermistor::CalcRow(int i) {
     const long double t = Configuration.TempratureMin + Configuration.TemperatureSteps * i;
-    const long double code = CodeAt(t);
-    ResultTable.Add(static_cast<double>(t), static_cast<double>(code));
+    const double code = static_cast<double>(CodeAt(t));
+    ResultTable.Add(static_cast<double>(t), code);
+    return code;
 }
 
 void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
@@ -64,10 +65,8 @@ void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
     const double high = range.NADCMax;
     int lastPosition = -1;
     for (int i = 0; i < n; ++i) {
-        const long double t = Configuration.TempratureMin + Configuration.TemperatureSteps * i;
         // The table keeps the unclamped code's maximum, so the row goes in before clamping.
-        const double code = static_cast<double>(CodeAt(t));
-        ResultTable.Add(static_cast<double>(t), code);
+        const double code = CalcRow(i);
         if (code < low)
             ResultTable.SetValue(i, low);
         if (code > high)
