@@ -57,7 +57,17 @@ const QStringList kCKeywords = {
 
 }  // namespace
 
-TBasicHighlighter::TBasicHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+void TRuleHighlighter::ApplyRules(const QString& text) {
+    for (const TRule& rule : FRules) {
+        for (auto match = rule.pattern.globalMatch(text); match.hasNext();) {
+            const auto found = match.next();
+            setFormat(static_cast<int>(found.capturedStart()),
+                      static_cast<int>(found.capturedLength()), rule.format);
+        }
+    }
+}
+
+TBasicHighlighter::TBasicHighlighter(QTextDocument* document) : TRuleHighlighter(document) {
     FRules.append({WordList(kBasicKeywords, true), Format(QColor(0, 0, 128), true)});
     FRules.append({WordList(kFormulaVariables, true), Format(QColor(128, 0, 0), true)});
     FRules.append({QRegularExpression(
@@ -70,13 +80,7 @@ TBasicHighlighter::TBasicHighlighter(QTextDocument* document) : QSyntaxHighlight
 }
 
 void TBasicHighlighter::highlightBlock(const QString& text) {
-    for (const TRule& rule : FRules) {
-        for (auto match = rule.pattern.globalMatch(text); match.hasNext();) {
-            const auto found = match.next();
-            setFormat(static_cast<int>(found.capturedStart()),
-                      static_cast<int>(found.capturedLength()), rule.format);
-        }
-    }
+    ApplyRules(text);
     // A comment mark inside a string does not start a comment.
     bool inString = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -93,7 +97,7 @@ void TBasicHighlighter::highlightBlock(const QString& text) {
     }
 }
 
-TCFamilyHighlighter::TCFamilyHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+TCFamilyHighlighter::TCFamilyHighlighter(QTextDocument* document) : TRuleHighlighter(document) {
     FRules.append({WordList(kCKeywords, false), Format(QColor(0, 0, 0), true)});
     FRules.append({QRegularExpression(QStringLiteral("[{}]")), Format(QColor(0, 0, 0), true)});
     FRules.append(
@@ -109,13 +113,7 @@ TCFamilyHighlighter::TCFamilyHighlighter(QTextDocument* document) : QSyntaxHighl
 }
 
 void TCFamilyHighlighter::highlightBlock(const QString& text) {
-    for (const TRule& rule : FRules) {
-        for (auto match = rule.pattern.globalMatch(text); match.hasNext();) {
-            const auto found = match.next();
-            setFormat(static_cast<int>(found.capturedStart()),
-                      static_cast<int>(found.capturedLength()), rule.format);
-        }
-    }
+    ApplyRules(text);
     HighlightBlockComments(text);
 }
 

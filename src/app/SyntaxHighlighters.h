@@ -11,9 +11,26 @@ class QTextDocument;
 
 namespace quenlox::app {
 
+/// A highlighter that colours every match of its rules, in the order added; later rules
+/// win where matches overlap.
+class TRuleHighlighter : public QSyntaxHighlighter {
+  public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+  protected:
+    struct TRule {
+        QRegularExpression pattern;
+        QTextCharFormat format;
+    };
+    void ApplyRules(const QString& text);
+
+    QList<TRule> FRules;
+    QTextCharFormat FComment;
+};
+
 /// Keywords bold navy, numbers fuchsia, strings blue, comments (' and REM) italic green,
 /// the formula's reserved variables bold maroon. Case-insensitive like the language.
-class TBasicHighlighter : public QSyntaxHighlighter {
+class TBasicHighlighter : public TRuleHighlighter {
     Q_OBJECT
   public:
     explicit TBasicHighlighter(QTextDocument* document);
@@ -22,18 +39,12 @@ class TBasicHighlighter : public QSyntaxHighlighter {
     void highlightBlock(const QString& text) override;
 
   private:
-    struct TRule {
-        QRegularExpression pattern;
-        QTextCharFormat format;
-    };
-    QList<TRule> FRules;
-    QTextCharFormat FComment;
     QRegularExpression FCommentStart;
 };
 
 /// "//" and "/* */" comments italic navy, numbers bold fuchsia, keywords and braces bold,
 /// strings and preprocessor lines in colours of their own.
-class TCFamilyHighlighter : public QSyntaxHighlighter {
+class TCFamilyHighlighter : public TRuleHighlighter {
     Q_OBJECT
   public:
     explicit TCFamilyHighlighter(QTextDocument* document);
@@ -42,14 +53,7 @@ class TCFamilyHighlighter : public QSyntaxHighlighter {
     void highlightBlock(const QString& text) override;
 
   private:
-    struct TRule {
-        QRegularExpression pattern;
-        QTextCharFormat format;
-    };
     void HighlightBlockComments(const QString& text);
-
-    QList<TRule> FRules;
-    QTextCharFormat FComment;
 };
 
 }  // namespace quenlox::app
