@@ -1,11 +1,14 @@
-// libFuzzer target: compiles and runs arbitrary text as a formula. Any outcome but a
-// quenlox::Error or success (a crash, a sanitizer report, a hang) is a fault.
+// libFuzzer target: compiles and runs arbitrary text as a formula, through the engine and
+// through the formula evaluator twice (the second call reuses the compiled form). Any
+// outcome but a quenlox::Error or success (a crash, a sanitizer report, a hang) is a fault.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formula/FormulaEvaluator.h"
+#include "model/Configuration.h"
 #include "script/ScriptEngine.h"
 #include "util/Error.h"
 
@@ -20,6 +23,20 @@ std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size) 
             lines.back() += static_cast<char>(data[i]);
     }
     return lines;
+}
+
+/// The formula evaluator on the same text, called twice so that the second call reuses
+/// the compiled form.
+void EvaluateTwice(std::vector<std::string> lines) {
+    static quenlox::TThermistorConfiguration configuration;
+    static quenlox::TFormulaEvaluator evaluator(configuration);
+    evaluator.SetFormulaLines(std::move(lines));
+    for (long double Rt : {5000.0L, 12.5L}) {
+        try {
+            evaluator.EvaluateFormula(Rt, 25);
+        } catch (const quenlox::Error&) {
+        }
+    }
 }
 
 }  // namespace
@@ -46,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A second run must behave the same as the first.
         engine.Execute();
     } catch (const quenlox::Error&) {
+        return 0;  // a text that exhausts the small budget would take the full one below
     }
+    EvaluateTwice(SplitLines(data, size));
     return 0;
 }

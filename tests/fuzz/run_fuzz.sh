@@ -10,7 +10,8 @@ out=$root/build-fuzz
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root/src/core" "$root/tests/fuzz/fuzz_script.cpp" \
-    "$root"/src/core/script/*.cpp "$root"/src/core/util/*.cpp -o "$out/fuzz_script"
+    "$root"/src/core/script/*.cpp "$root"/src/core/util/*.cpp "$root"/src/core/formula/*.cpp \
+    "$root"/src/core/model/Configuration.cpp -o "$out/fuzz_script"
 if [ -d "$root/tests/data/script" ]; then
     cp "$root"/tests/data/script/*.bas "$out/corpus/" 2>/dev/null || true
 fi
