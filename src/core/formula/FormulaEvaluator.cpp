@@ -23,6 +23,14 @@ constexpr std::string_view kRealType = "Real";
 constexpr std::array<std::string_view, 4> kFixedNames = {"Rt", "Tk", "NADCMin", "NADCMax"};
 constexpr int kFirstCoefficient = static_cast<int>(kFixedNames.size());
 
+constexpr std::string_view kCodeName = "Nadc";
+
+double CheckedCode(double code) {
+    if (!std::isfinite(code))
+        CheckFinite(code);
+    return code;
+}
+
 double AsDouble(long double value) {
     return static_cast<double>(value);
 }
@@ -83,8 +91,14 @@ void TFormulaEvaluator::SetMessageHandler(std::function<void(const std::string&)
 
 long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
     CollectNumbers(Rt, Tk);
-    if (!FBound || !SameHostNames() || !FEngine.RepeatWithNumbers(FNumbers.data(), FNumbers.size()))
-        PrepareEngine();
+    if (FBound && SameHostNames()) {
+        double code = 0;
+        if (FEngine.RunWithNumbers(FNumbers.data(), FNumbers.size(), kCodeName, code))
+            return CheckedCode(code);
+        if (FEngine.RepeatWithNumbers(FNumbers.data(), FNumbers.size()))
+            return RunAndReadCode();
+    }
+    PrepareEngine();
     return RunAndReadCode();
 }
 
@@ -135,13 +149,10 @@ void TFormulaEvaluator::PrepareEngine() {
 
 long double TFormulaEvaluator::RunAndReadCode() {
     FEngine.Execute();
-    const TValue* nadc = FEngine.FindVariable("Nadc");
+    const TValue* nadc = FEngine.FindVariable(kCodeName);
     if (nadc == nullptr)
         throw Error(std::string(msg::kCantCalculateFormula));
-    const double code = ReadCode(*nadc);
-    if (!std::isfinite(code))
-        CheckFinite(code);
-    return code;
+    return CheckedCode(ReadCode(*nadc));
 }
 
 TCodeFunction TFormulaEvaluator::AsCodeFunction() {

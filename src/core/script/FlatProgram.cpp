@@ -140,15 +140,23 @@ bool TFlatProgram::Run(std::vector<TValue>& globals) {
 }
 
 bool TFlatProgram::RunFromNumbers(const double* hostNumbers, std::vector<TValue>& globals) {
+    if (!ExecuteFromNumbers(hostNumbers))
+        return false;
+    StoreRun(hostNumbers, globals);
+    return true;
+}
+
+bool TFlatProgram::ExecuteFromNumbers(const double* hostNumbers) {
     // Widened straight into the registers: a long double copied bytewise and then loaded
     // whole stalls the load.
     for (const std::uint32_t slot : FHostReads) FRegisters[slot] = hostNumbers[slot];
-    if (!ExecuteInstructions())
-        return false;
+    return ExecuteInstructions();
+}
+
+void TFlatProgram::StoreRun(const double* hostNumbers, std::vector<TValue>& globals) const {
     for (const std::uint32_t slot : FUnassignedHosts) globals[slot].SetNumber(hostNumbers[slot]);
     for (const std::uint32_t slot : FUnassignedScript) globals[slot].SetNull();
     StoreResults(globals);
-    return true;
 }
 
 void TFlatProgram::StoreResults(std::vector<TValue>& globals) const {

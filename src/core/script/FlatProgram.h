@@ -32,6 +32,14 @@ class TFlatProgram {
     /// The same from the host's numbers: `hostNumbers` holds one per host slot, and on
     /// success every global slot is set (hosts, assigned variables, the rest empty).
     bool RunFromNumbers(const double* hostNumbers, std::vector<TValue>& globals);
+    /// Only the run from the host's numbers, leaving the results in the registers; false
+    /// at a fault. StoreRun then gives `globals` what RunFromNumbers would have, from the
+    /// same numbers, as long as no other run came in between.
+    bool ExecuteFromNumbers(const double* hostNumbers);
+    void StoreRun(const double* hostNumbers, std::vector<TValue>& globals) const;
+    /// True when a statement assigns global `slot`; after a run its register holds it.
+    bool Stores(std::size_t slot) const { return slot < FAssigned.size() && FAssigned[slot]; }
+    long double Register(std::size_t slot) const { return FRegisters[slot]; }
 
   private:
     enum class TFlatOp : std::uint8_t { foMove, foNegate, foAdd, foSubtract, foMultiply, foDivide };

@@ -1,5 +1,7 @@
 #include "script/ScriptEngine.h"
 
+#include <algorithm>
+
 #include "script/Lexer.h"
 #include "script/Limits.h"
 #include "script/Names.h"
@@ -40,6 +42,7 @@ TScriptEngine::TScriptEngine() {
 TScriptEngine::~TScriptEngine() = default;
 
 void TScriptEngine::Clear() {
+    Settle();
     FHostCount = 0;
     FHasRun = false;
     FReady = false;
@@ -47,6 +50,7 @@ void TScriptEngine::Clear() {
 }
 
 void TScriptEngine::SetLines(const std::vector<std::string>& lines) {
+    Settle();
     FSharedLines.reset();
     if (lines == FLines)
         return;
@@ -55,6 +59,7 @@ void TScriptEngine::SetLines(const std::vector<std::string>& lines) {
 }
 
 void TScriptEngine::SetLines(const std::shared_ptr<const std::vector<std::string>>& lines) {
+    Settle();
     if (lines == FSharedLines)
         return;
     if (!lines || *lines != FLines) {
@@ -65,6 +70,7 @@ void TScriptEngine::SetLines(const std::shared_ptr<const std::vector<std::string
 }
 
 void TScriptEngine::SetLibrary(const TScriptLibrary* library) {
+    Settle();
     if (library == FLibrary)
         return;
     FLibrary = library;
@@ -74,6 +80,7 @@ void TScriptEngine::SetLibrary(const TScriptLibrary* library) {
 }
 
 void TScriptEngine::SetSyntaxType(std::string_view name) {
+    Settle();
     // The host's usual argument is the constant itself: no need to compare its bytes.
     const bool isConstant =
         name.data() == kBasicScriptSyntax.data() && name.size() == kBasicScriptSyntax.size();
@@ -103,6 +110,7 @@ void TScriptEngine::AddNewHost(std::string_view name, std::string_view typeName,
 
 bool TScriptEngine::AddVariable(std::string_view name, std::string_view typeName,
                                 const TValue& value) {
+    Settle();
     FReady = false;
     FHostNumbersValid = false;
     if (RepeatsHost(name)) {
@@ -115,9 +123,14 @@ bool TScriptEngine::AddVariable(std::string_view name, std::string_view typeName
     return true;
 }
 
+bool TScriptEngine::CanRepeatWith(std::size_t count) const {
+    return FCompiledValid && FCompiledOk && FCompiledHostCount == count && FHost.size() >= count;
+}
+
 bool TScriptEngine::RepeatWithNumbers(const double* numbers, std::size_t count) {
-    if (!FCompiledValid || !FCompiledOk || FCompiledHostCount != count || FHost.size() < count)
+    if (!CanRepeatWith(count))
         return false;
+    Settle();
     FHostCount = count;
     FHasRun = false;
     for (std::size_t i = 0; i < count; ++i) FHost[i].Value.SetNumber(numbers[i]);
@@ -127,7 +140,38 @@ bool TScriptEngine::RepeatWithNumbers(const double* numbers, std::size_t count) 
     return true;
 }
 
+bool TScriptEngine::RunWithNumbers(const double* numbers, std::size_t count, std::string_view name,
+                                   double& number) {
+    if (!CanRepeatWith(count) || !CanRunFlat())
+        return false;
+    const int slot = GlobalSlot(name);
+    if (slot < 0 || !FFlat.Stores(static_cast<std::size_t>(slot)))
+        return false;
+    if (!FFlat.ExecuteFromNumbers(numbers)) {
+        // The registers no longer hold the pending run; nothing can read it after this.
+        FRunPending = false;
+        RepeatWithNumbers(numbers, count);
+        return false;
+    }
+    FHostCount = count;
+    FHostNumbers.resize(count);
+    std::copy(numbers, numbers + count, FHostNumbers.begin());
+    FHostNumbersValid = true;
+    FReady = true;
+    FHasRun = true;
+    FRunPending = true;
+    number = static_cast<double>(FFlat.Register(static_cast<std::size_t>(slot)));
+    return true;
+}
+
+void TScriptEngine::SettlePendingRun() const {
+    FRunPending = false;
+    for (std::size_t i = 0; i < FHostCount; ++i) FHost[i].Value.SetNumber(FHostNumbers[i]);
+    FFlat.StoreRun(FHostNumbers.data(), FGlobals);
+}
+
 bool TScriptEngine::Compile() {
+    Settle();
     if (FCompiledValid && FCompiledHostCount == FHostCount) {
         FReady = FCompiledOk;
         return FCompiledOk;
@@ -164,6 +208,7 @@ bool TScriptEngine::Compile() {
 }
 
 void TScriptEngine::Execute() {
+    Settle();
     if (!FReady)
         throw Error(std::string(msg::kScriptNotCompiled));
     if (FHostNumbersValid && CanRunFlat() && FFlat.RunFromNumbers(FHostNumbers.data(), FGlobals)) {
@@ -197,26 +242,30 @@ TValue TScriptEngine::GetVariable(std::string_view name) const {
 }
 
 const TValue* TScriptEngine::FindVariable(std::string_view name) const {
+    Settle();
     if (!FHasRun || !FProgram) {
         for (std::size_t i = 0; i < FHostCount; ++i)
             if (SameName(FHost[i].Name, name))
                 return &FHost[i].Value;
         return nullptr;
     }
-    if (FLastLookupSlot < 0 || !SameName(FLastLookupName, name)) {
-        FLastLookupSlot = -1;
-        const auto& names = FProgram->GlobalNames;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (SameName(names[i], name)) {
-                FLastLookupSlot = static_cast<int>(i);
-                FLastLookupName = std::string(name);
-                break;
-            }
+    const int slot = GlobalSlot(name);
+    return slot < 0 ? nullptr : &FGlobals[static_cast<std::size_t>(slot)];
+}
+
+int TScriptEngine::GlobalSlot(std::string_view name) const {
+    if (FLastLookupSlot >= 0 && SameName(FLastLookupName, name))
+        return FLastLookupSlot;
+    FLastLookupSlot = -1;
+    const auto& names = FProgram->GlobalNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (SameName(names[i], name)) {
+            FLastLookupSlot = static_cast<int>(i);
+            FLastLookupName = std::string(name);
+            break;
         }
-        if (FLastLookupSlot < 0)
-            return nullptr;
     }
-    return &FGlobals[static_cast<std::size_t>(FLastLookupSlot)];
+    return FLastLookupSlot;
 }
 
 void TScriptEngine::SetMessageHandler(std::function<void(const std::string&)> handler) {

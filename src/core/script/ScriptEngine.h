@@ -98,6 +98,7 @@ class TScriptEngine {
     /// A number variable; a double travels in a register where a long double would go
     /// through memory, and host values are doubles.
     bool AddVariable(std::string_view name, std::string_view typeName, double number) {
+        Settle();
         FReady = false;
         FHostNumbersValid = false;
         if (RepeatsHost(name)) {
@@ -112,6 +113,14 @@ class TScriptEngine {
     /// False, with nothing changed, when the engine has not compiled successfully with
     /// exactly `count` host variables since the text, library or syntax type last changed.
     bool RepeatWithNumbers(const double* numbers, std::size_t count);
+    /// RepeatWithNumbers, Execute and reading the number variable `name` in one step, for
+    /// a program that runs as register code: true with `number` (the value as a double).
+    /// Every later call sees the engine exactly as after those three steps. False, with
+    /// nothing changed, when RepeatWithNumbers would fail, the program has no register
+    /// code, or no statement assigns `name`; false, the engine as after RepeatWithNumbers,
+    /// when the run faults (Execute then reports the fault).
+    bool RunWithNumbers(const double* numbers, std::size_t count, std::string_view name,
+                        double& number);
 
     /// Compiles the text; false on a syntax error, with ErrorMessage() ("Expected THEN")
     /// and ErrorPosition() ("3:12").
@@ -146,6 +155,16 @@ class TScriptEngine {
     };
 
     void InvalidateCompiled() { FCompiledValid = false; }
+    bool CanRepeatWith(std::size_t count) const;
+    /// The global slot of `name` in the compiled program; -1 when it has none.
+    int GlobalSlot(std::string_view name) const;
+    /// Fills in what the last RunWithNumbers left for later: the host values and the
+    /// globals. Called before anything reads or replaces them.
+    void Settle() const {
+        if (FRunPending)
+            SettlePendingRun();
+    }
+    void SettlePendingRun() const;
     bool CanRunFlat() const;
     bool RunsFlat();
     bool IsVisible(std::string_view name) const;
@@ -162,7 +181,7 @@ class TScriptEngine {
     bool FSyntaxIsBasic = false;  ///< FSyntaxType is exactly kBasicScriptSyntax
     /// Host variables of the current evaluation are the first FHostCount entries; the rest
     /// are kept from earlier ones so that the same names cost no allocation.
-    std::vector<THostVariable> FHost;
+    mutable std::vector<THostVariable> FHost;
     std::size_t FHostCount = 0;
     /// The host values as RepeatWithNumbers gave them; FHost holds the same.
     std::vector<double> FHostNumbers;
@@ -174,7 +193,10 @@ class TScriptEngine {
     bool FCompiledValid = false;
     bool FCompiledOk = false;
     std::size_t FCompiledHostCount = 0;
-    std::vector<TValue> FGlobals;
+    mutable std::vector<TValue> FGlobals;
+    /// Set by RunWithNumbers: FHost values and FGlobals still to be taken from
+    /// FHostNumbers and the register code's registers.
+    mutable bool FRunPending = false;
     bool FHasRun = false;
     /// Compiled since the last Clear or AddVariable, so Execute may run.
     bool FReady = false;

@@ -84,8 +84,11 @@ TEST_F(FormulaEvaluatorTest, ErrorsCarryTheirMessages) {
         {"Nadc = Foo(Rt)", "Unknown function Foo"},
         {"DO\nLOOP", std::string(msg::kScriptStepLimit)},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(MessageOf([&] { Evaluate(c.text); }), c.message) << c.text;
+        // The same text again reuses what was compiled and must fail alike.
+        EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }), c.message) << c.text;
+    }
 }
 
 TEST_F(FormulaEvaluatorTest, SyntaxErrorStopsBeforeAnythingRuns) {
@@ -127,6 +130,22 @@ TEST_F(FormulaEvaluatorTest, RepeatedCallsFollowEveryInputAndFaultOnlyWhereTheyS
     evaluator.SetFormulaLines({"NADC = A * 1e4 + K", "K = 1"});
     EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
     EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
+}
+
+TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 127.5L);
+    EXPECT_EQ(evaluator.EvaluateFormula(15000, 25), 191.25L);
+    EXPECT_EQ(MessageOf([&] { Evaluate("R1 = 5000\nK = Rt/(Rt + R1)"); }),
+              std::string(msg::kCantCalculateFormula));
+    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = K\nK = 1"); }), "Variable K has no value");
+    EXPECT_EQ(Evaluate("K = Rt * 2\nNadc = K"), 10000);
+    // An overflow on the reused form reports what a fresh compile reports.
+    TFormulaEvaluator fresh(configuration);
+    fresh.SetFormulaText("K = Rt * 2\nNadc = K");
+    const std::string overflow = MessageOf([&] { fresh.EvaluateFormula(1e308, 25); });
+    EXPECT_NE(overflow, "<no error>");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1e308, 25); }), overflow);
+    EXPECT_EQ(evaluator.EvaluateFormula(3, 25), 6);
 }
 
 TEST(SplitFormulaText, SplitsAtEveryLineEnd) {

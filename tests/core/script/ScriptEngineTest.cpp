@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -402,6 +402,75 @@ TEST(ScriptEngine, RepeatedNumbersBehaveLikeAFreshEvaluation) {
     EXPECT_EQ(ValueToText(engine.GetVariable("k")), "2");
     engine.SetLines({"Nadc = h"});
     EXPECT_FALSE(engine.RepeatWithNumbers(next, 2));  // the text changed
+}
+
+TEST(ScriptEngine, ARunInOneStepLeavesTheEngineAsAfterExecute) {
+    TScriptEngine engine;
+    engine.SetLibrary(&GlobalLibrary());
+    engine.SetSyntaxType(kBasicScriptSyntax);
+    engine.SetLines({"k = 10 / (h - 2)", "Nadc = k + g"});
+    engine.AddVariable("h", "Real", 3.0);
+    engine.AddVariable("g", "Real", 1.0);
+    ASSERT_TRUE(engine.Compile());
+    double number = 0;
+    const double first[] = {7, 0.5};
+    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "nadc", number));
+    EXPECT_EQ(number, 2.5);
+    EXPECT_EQ(ValueToText(engine.GetVariable("k")), "2");
+    EXPECT_EQ(ValueToText(engine.GetVariable("g")), "0.5");
+    EXPECT_FALSE(engine.RunWithNumbers(first, 2, "h", number));  // no statement assigns h
+    EXPECT_FALSE(engine.RunWithNumbers(first, 2, "other", number));
+    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "2.5");
+
+    // A fault: the run is reported by Execute, with its position.
+    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "Nadc", number));
+    const double faulting[] = {2, 1};
+    EXPECT_FALSE(engine.RunWithNumbers(faulting, 2, "Nadc", number));
+    EXPECT_THROW(engine.Execute(), Error);
+    EXPECT_EQ(engine.RunErrorPosition(), "1:1");
+
+    // Host values of a one-step run stay for an added variable and for the tree.
+    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "Nadc", number));
+    engine.AddVariable("s", "String", TValue::String("x"));
+    engine.SetLines({"Nadc = h & s & g"});
+    ASSERT_TRUE(engine.Compile());
+    engine.Execute();
+    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "7x0.5");
+
+    // A failed compile after a one-step run still shows the host values.
+    engine.Clear();
+    engine.AddVariable("h", "Real", 3.0);
+    engine.AddVariable("g", "Real", 1.0);
+    engine.SetLines({"k = h * 2", "Nadc = k + g"});
+    ASSERT_TRUE(engine.Compile());
+    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "Nadc", number));
+    EXPECT_EQ(number, 14.5);
+    engine.SetLines({"Nadc = ("});
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_EQ(ValueToText(engine.GetVariable("h")), "7");
+    EXPECT_EQ(engine.FindVariable("k"), nullptr);
+    EXPECT_FALSE(engine.RunWithNumbers(first, 2, "Nadc", number));
+}
+
+TEST(ScriptEngine, ARunInOneStepLeavesNoScriptVariableBehind) {
+    TScriptEngine engine;
+    engine.SetLibrary(&GlobalLibrary());
+    engine.SetSyntaxType(kBasicScriptSyntax);
+    engine.SetLines({"k = h * 2", "Nadc = k"});
+    engine.AddVariable("h", "Real", 3.0);
+    ASSERT_TRUE(engine.Compile());
+    double number = 0;
+    const double h[] = {4};
+    ASSERT_TRUE(engine.RunWithNumbers(h, 1, "Nadc", number));
+    // Same text, same host: the next full evaluation starts with k empty again.
+    engine.Clear();
+    engine.SetLines({"k = h * 2", "Nadc = k"});
+    engine.AddVariable("h", "Real", 5.0);
+    ASSERT_TRUE(engine.Compile());
+    EXPECT_EQ(engine.FindVariable("k"), nullptr);
+    EXPECT_EQ(ValueToText(engine.GetVariable("h")), "5");
+    engine.Execute();
+    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "10");
 }
 
 /// A locale whose decimal separator is ",": an installed one, else German compiled from
