@@ -1,5 +1,6 @@
 #include "script/FlatProgram.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -165,8 +166,15 @@ void TFlatProgram::StoreResults(std::vector<TValue>& globals) const {
 
 bool TFlatProgram::ExecuteInstructions() {
     long double* registers = FRegisters.data();
+    // The last result is reused from the FPU: re-reading a long double just stored would
+    // wait for the store to complete.
+    long double last = 0;
+    std::uint32_t lastTarget = UINT32_MAX;
+    const auto operand = [&](std::uint32_t index) {
+        return index == lastTarget ? last : registers[index];
+    };
     for (const TInstruction& instruction : FCode) {
-        const long double a = registers[instruction.Left];
+        const long double a = operand(instruction.Left);
         long double result = 0;
         switch (instruction.Op) {
             case TFlatOp::foMove:
@@ -176,16 +184,16 @@ bool TFlatProgram::ExecuteInstructions() {
                 result = -a;
                 break;
             case TFlatOp::foAdd:
-                result = a + registers[instruction.Right];
+                result = a + operand(instruction.Right);
                 break;
             case TFlatOp::foSubtract:
-                result = a - registers[instruction.Right];
+                result = a - operand(instruction.Right);
                 break;
             case TFlatOp::foMultiply:
-                result = a * registers[instruction.Right];
+                result = a * operand(instruction.Right);
                 break;
             case TFlatOp::foDivide: {
-                const long double b = registers[instruction.Right];
+                const long double b = operand(instruction.Right);
                 if (b == 0)
                     return false;
                 result = a / b;
@@ -195,6 +203,8 @@ bool TFlatProgram::ExecuteInstructions() {
         if (!std::isfinite(result)) [[unlikely]]
             return false;
         registers[instruction.Target] = result;
+        last = result;
+        lastTarget = instruction.Target;
     }
     return true;
 }
