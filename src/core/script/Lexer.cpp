@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "script/Names.h"
 #include "util/Messages.h"
 
 namespace quenlox::script {
@@ -54,14 +55,16 @@ constexpr std::array<TKeyword, 34> kKeywords = {{
     {"XOR", TTokenKind::tkXor},
 }};
 
-bool IsNameStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-bool IsNamePart(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+// Names are ASCII whatever the process locale: the C library's classification would
+// accept accented letters under some single-byte locales and not under others.
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+bool IsNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNamePart(char c) {
+    return IsNameStart(c) || IsDigit(c);
 }
 
 /// The keyword spelled by `text` in any case, or nullptr.
@@ -69,8 +72,7 @@ const TKeyword* FindKeyword(std::string_view text) {
     if (text.size() > 8)
         return nullptr;
     char upper[8];
-    for (std::size_t i = 0; i < text.size(); ++i)
-        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    for (std::size_t i = 0; i < text.size(); ++i) upper[i] = FoldName(text[i]);
     const std::string_view key(upper, text.size());
     const auto* it =
         std::lower_bound(kKeywords.begin(), kKeywords.end(), key,

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "script/Limits.h"
+#include "script/Names.h"
 #include "util/Messages.h"
 
 namespace quenlox::script {
@@ -14,7 +15,7 @@ using K = TTokenKind;
 
 std::string Upper(std::string_view text) {
     std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = FoldName(c);
     return upper;
 }
 
