@@ -67,19 +67,40 @@ bool IsNamePart(char c) {
     return IsNameStart(c) || IsDigit(c);
 }
 
+/// Where the keywords of each initial letter start and end in kKeywords.
+struct TLetterRange {
+    std::uint8_t Begin = 0;
+    std::uint8_t End = 0;
+};
+
+constexpr std::array<TLetterRange, 26> MakeLetterRanges() {
+    std::array<TLetterRange, 26> ranges{};
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        TLetterRange& range = ranges[static_cast<std::size_t>(kKeywords[i].Name[0] - 'A')];
+        if (range.Begin == range.End)
+            range.Begin = static_cast<std::uint8_t>(i);
+        range.End = static_cast<std::uint8_t>(i + 1);
+    }
+    return ranges;
+}
+
+constexpr std::array<TLetterRange, 26> kKeywordsByLetter = MakeLetterRanges();
+
 /// The keyword spelled by `text` in any case, or nullptr.
 const TKeyword* FindKeyword(std::string_view text) {
-    if (text.size() > 8)
+    const char first = FoldName(text[0]);
+    if (first < 'A' || first > 'Z')
         return nullptr;
-    char upper[8];
-    for (std::size_t i = 0; i < text.size(); ++i) upper[i] = FoldName(text[i]);
-    const std::string_view key(upper, text.size());
-    const auto* it =
-        std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
-                         [](const TKeyword& k, std::string_view v) { return k.Name < v; });
-    if (it == kKeywords.end() || it->Name != key)
-        return nullptr;
-    return it;
+    const TLetterRange range = kKeywordsByLetter[static_cast<std::size_t>(first - 'A')];
+    for (std::size_t i = range.Begin; i < range.End; ++i)
+        if (SameName(kKeywords[i].Name, text))
+            return &kKeywords[i];
+    return nullptr;
+}
+
+/// REM starts a comment; its table entry carries no token kind.
+bool IsRem(const TKeyword& keyword) {
+    return keyword.Kind == TTokenKind::tkEof;
 }
 
 class TLineScanner {
@@ -129,7 +150,7 @@ class TLineScanner {
         while (FPos < FLine.size() && IsNamePart(FLine[FPos])) ++FPos;
         const std::string_view text = FLine.substr(start, FPos - start);
         const TKeyword* keyword = FindKeyword(text);
-        if (keyword != nullptr && keyword->Name == "REM")
+        if (keyword != nullptr && IsRem(*keyword))
             return false;
         Push(keyword != nullptr ? keyword->Kind : TTokenKind::tkName, start, text.size());
         return true;
@@ -337,7 +358,7 @@ std::string_view TokenKindName(TTokenKind kind) {
             break;
     }
     for (const TKeyword& keyword : kKeywords)
-        if (keyword.Kind == kind && keyword.Name != "REM")
+        if (keyword.Kind == kind && !IsRem(keyword))
             return keyword.Name;
     return "token";
 }

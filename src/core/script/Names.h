@@ -2,11 +2,10 @@
 // Case-insensitive name keys: every name of the language (keywords, variables, routines,
 // library functions, types) compares without regard to case.
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace quenlox::script {
 
@@ -51,37 +50,43 @@ struct TNameEqual {
 /// hashed once there are more. The names are views; their text must outlive the table.
 class TNameTable {
   public:
-    TNameTable() { FEntries.reserve(kLinearLimit); }
-
     /// The number of `name`, or -1.
     int Find(std::string_view name) const {
         if (!FIndex.empty()) {
             const auto it = FIndex.find(name);
             return it == FIndex.end() ? -1 : it->second;
         }
-        for (const auto& entry : FEntries)
-            if (SameName(entry.first, name))
-                return entry.second;
+        for (std::size_t i = 0; i < FCount; ++i)
+            if (SameName(FFirst[i].Name, name))
+                return FFirst[i].Value;
         return -1;
     }
     bool Contains(std::string_view name) const { return Find(name) >= 0; }
     /// Adds a name not yet in the table.
     void Add(std::string_view name, int value) {
-        FEntries.emplace_back(name, value);
-        if (!FIndex.empty()) {
-            FIndex.emplace(name, value);
-        } else if (FEntries.size() > kLinearLimit) {
-            for (const auto& entry : FEntries) FIndex.emplace(entry.first, entry.second);
+        if (FCount < kLinearLimit) {
+            FFirst[FCount++] = {name, value};
+            return;
         }
+        if (FIndex.empty())
+            for (std::size_t i = 0; i < FCount; ++i)
+                FIndex.emplace(FFirst[i].Name, FFirst[i].Value);
+        FIndex.emplace(name, value);
     }
     void Clear() {
-        FEntries.clear();
+        FCount = 0;
         FIndex.clear();
     }
 
   private:
+    struct TEntry {
+        std::string_view Name;
+        int Value;
+    };
     static constexpr std::size_t kLinearLimit = 16;
-    std::vector<std::pair<std::string_view, int>> FEntries;
+    // In place, so that a table of a short formula costs no allocation.
+    std::array<TEntry, kLinearLimit> FFirst;
+    std::size_t FCount = 0;
     std::unordered_map<std::string_view, int, TNameHash, TNameEqual> FIndex;
 };
 

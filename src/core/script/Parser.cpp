@@ -13,12 +13,6 @@ namespace {
 
 using K = TTokenKind;
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = FoldName(c);
-    return upper;
-}
-
 /// Binary operators from the lowest level (1) to the highest (3).
 struct TBinaryOperator {
     TTokenKind Token;
@@ -47,11 +41,22 @@ constexpr std::array<TBinaryOperator, 16> kBinaryOperators = {{
     {K::tkAnd, TOperator::opAnd, kMultiplicativeLevel},
 }};
 
-const TBinaryOperator* FindBinaryOperator(TTokenKind kind) {
+constexpr std::size_t kTokenKindCount = static_cast<std::size_t>(K::tkXor) + 1;
+
+/// kBinaryOperators by token kind, so that every operand of an expression looks up its
+/// following token in one step.
+constexpr std::array<const TBinaryOperator*, kTokenKindCount> MakeOperatorIndex() {
+    std::array<const TBinaryOperator*, kTokenKindCount> index{};
     for (const TBinaryOperator& op : kBinaryOperators)
-        if (op.Token == kind)
-            return &op;
-    return nullptr;
+        index[static_cast<std::size_t>(op.Token)] = &op;
+    return index;
+}
+
+constexpr std::array<const TBinaryOperator*, kTokenKindCount> kOperatorByToken =
+    MakeOperatorIndex();
+
+const TBinaryOperator* FindBinaryOperator(TTokenKind kind) {
+    return kOperatorByToken[static_cast<std::size_t>(kind)];
 }
 
 TOperator CompoundOperator(TTokenKind kind) {
@@ -101,6 +106,7 @@ class TBasicParser {
     /* program -> { statement | subdef | functiondef } EOF */
     TProgram ParseProgram() {
         TProgram program;
+        program.Main.reserve(static_cast<std::size_t>(FTokens.back().Line));
         for (;;) {
             SkipSeparators();
             if (At(K::tkEof))
@@ -383,7 +389,7 @@ class TBasicParser {
         if (!Match(K::tkNext))
             FailUnclosed("NEXT", "FOR", opener.Line);
         if (At(K::tkName)) {
-            if (Upper(Current().Text) != Upper(variable.Text))
+            if (!SameName(Current().Text, variable.Text))
                 Fail(msg::FillFields(msg::kScriptNextMismatchFormat,
                                      {Current().Text, variable.Text}));
             Advance();
@@ -657,7 +663,7 @@ class TBasicParser {
     TExprPtr NewName(const TToken& token) {
         auto name = NewNode<TExpr>(token);
         name->Kind = TExprKind::ekName;
-        name->Name = std::string(token.Text);
+        name->Name.assign(token.Text);
         return name;
     }
 
@@ -705,14 +711,14 @@ bool InitialValueOfType(std::string_view typeName, TValue& initial) {
     static constexpr std::array<std::string_view, 13> kNumberTypes = {
         "BYTE",  "WORD",   "SHORTINT", "SMALLINT", "INTEGER",  "LONG",    "CARDINAL",
         "INT64", "SINGLE", "DOUBLE",   "REAL",     "EXTENDED", "CURRENCY"};
-    const std::string upper = Upper(typeName);
-    if (std::find(kNumberTypes.begin(), kNumberTypes.end(), upper) != kNumberTypes.end()) {
+    const auto isType = [typeName](std::string_view type) { return SameName(typeName, type); };
+    if (std::any_of(kNumberTypes.begin(), kNumberTypes.end(), isType)) {
         initial = TValue::Number(0);
-    } else if (upper == "STRING") {
+    } else if (isType("STRING")) {
         initial = TValue::String("");
-    } else if (upper == "BOOLEAN") {
+    } else if (isType("BOOLEAN")) {
         initial = TValue::Boolean(false);
-    } else if (upper == "VARIANT") {
+    } else if (isType("VARIANT")) {
         initial = TValue();
     } else {
         return false;

@@ -9,10 +9,17 @@
 namespace quenlox::script {
 namespace {
 
-[[noreturn]] void FailDuplicate(const TExpr& name) {
-    throw TCompileFailure{msg::FillFields(msg::kScriptDuplicateFormat, {name.Name}), name.Line,
-                          name.Column};
+[[noreturn]] void FailDuplicate(std::string_view name, int line, int column) {
+    throw TCompileFailure{msg::FillFields(msg::kScriptDuplicateFormat, {name}), line, column};
 }
+
+[[noreturn]] void FailDuplicate(const TExpr& name) {
+    FailDuplicate(name.Name, name.Line, name.Column);
+}
+
+/// Room for the variables a short formula adds to the host's, so that adding them
+/// does not move the names already there.
+constexpr std::size_t kExpectedScriptGlobals = 8;
 
 int Lookup(const TNameTable& table, std::string_view name) {
     return table.Find(name);
@@ -24,7 +31,8 @@ class TResolver {
               const TScriptLibrary& library)
         : FProgram(program), FLibrary(library) {
         // Views into hostNames, which outlives the resolver; GlobalNames still grows.
-        FProgram.GlobalNames = hostNames;
+        FProgram.GlobalNames.reserve(hostNames.size() + kExpectedScriptGlobals);
+        FProgram.GlobalNames.assign(hostNames.begin(), hostNames.end());
         for (std::size_t i = 0; i < hostNames.size(); ++i) {
             FGlobals.Add(hostNames[i], static_cast<int>(i));
             FDeclaredGlobals.Add(hostNames[i], 0);
@@ -34,10 +42,6 @@ class TResolver {
     void Resolve() {
         DeclareRoutines();
         DeclareBlock(FProgram.Main);
-        // GlobalNames grew while declaring; rebuild the views over its final storage.
-        FGlobals.Clear();
-        for (std::size_t i = 0; i < FProgram.GlobalNames.size(); ++i)
-            FGlobals.Add(FProgram.GlobalNames[i], static_cast<int>(i));
         ResolveBlock(FProgram.Main);
         for (auto& routine : FProgram.Routines) ResolveRoutine(*routine);
     }
@@ -45,12 +49,8 @@ class TResolver {
   private:
     void DeclareRoutines() {
         for (auto& routine : FProgram.Routines) {
-            TExpr at;
-            at.Name = routine->Name;
-            at.Line = routine->Line;
-            at.Column = routine->Column;
             if (FDeclaredGlobals.Contains(routine->Name) || FRoutines.Contains(routine->Name))
-                FailDuplicate(at);
+                FailDuplicate(routine->Name, routine->Line, routine->Column);
             FRoutines.Add(routine->Name, static_cast<int>(FRoutineList.size()));
             FRoutineList.push_back(routine.get());
         }
@@ -132,12 +132,8 @@ class TResolver {
         FDeclaredLocals.Clear();
         FRoutineFrame = 0;
         for (const std::string& parameter : routine.Parameters) {
-            TExpr at;
-            at.Name = parameter;
-            at.Line = routine.Line;
-            at.Column = routine.Column;
             if (FDeclaredLocals.Contains(parameter) || IsOwnResult(parameter))
-                FailDuplicate(at);
+                FailDuplicate(parameter, routine.Line, routine.Column);
             FDeclaredLocals.Add(parameter, 0);
             AddLocal(parameter);
         }
