@@ -1,7 +1,6 @@
 #include "script/FlatProgram.h"
 
 #include <climits>
-#include <cmath>
 #include <cstring>
 
 namespace quenlox::script {
@@ -170,6 +169,9 @@ bool TFlatProgram::ExecuteInstructions() {
     // wait for the store to complete.
     long double last = 0;
     std::uint32_t lastTarget = UINT32_MAX;
+    // Stays zero while every result is finite; an infinite or NaN result makes it NaN for
+    // good, even when a later result is finite again. A zero divisor always gives one.
+    long double faults = 0;
     const auto operand = [&](std::uint32_t index) {
         return index == lastTarget ? last : registers[index];
     };
@@ -192,21 +194,16 @@ bool TFlatProgram::ExecuteInstructions() {
             case TFlatOp::foMultiply:
                 result = a * operand(instruction.Right);
                 break;
-            case TFlatOp::foDivide: {
-                const long double b = operand(instruction.Right);
-                if (b == 0)
-                    return false;
-                result = a / b;
+            case TFlatOp::foDivide:
+                result = a / operand(instruction.Right);
                 break;
-            }
         }
-        if (!std::isfinite(result)) [[unlikely]]
-            return false;
+        faults += result - result;
         registers[instruction.Target] = result;
         last = result;
         lastTarget = instruction.Target;
     }
-    return true;
+    return faults == 0;
 }
 
 }  // namespace quenlox::script

@@ -144,8 +144,8 @@ bool TScriptEngine::RunWithNumbers(const double* numbers, std::size_t count, std
                                    double& number) {
     if (!CanRepeatWith(count) || !CanRunFlat())
         return false;
-    const int slot = GlobalSlot(name);
-    if (slot < 0 || !FFlat.Stores(static_cast<std::size_t>(slot)))
+    const int slot = StoredSlot(name);
+    if (slot < 0)
         return false;
     if (!FFlat.ExecuteFromNumbers(numbers)) {
         // The registers no longer hold the pending run; nothing can read it after this.
@@ -181,6 +181,7 @@ bool TScriptEngine::Compile() {
     FProgram.reset();
     FFlat.Reset();
     FLastLookupSlot = -1;
+    FStoredSlot = -1;
     FErrorMessage.clear();
     FErrorPosition.clear();
     try {
@@ -266,6 +267,17 @@ int TScriptEngine::GlobalSlot(std::string_view name) const {
         }
     }
     return FLastLookupSlot;
+}
+
+int TScriptEngine::StoredSlot(std::string_view name) {
+    if (FStoredSlot >= 0 && SameText(FStoredName, name))
+        return FStoredSlot;
+    const int slot = GlobalSlot(name);
+    if (slot < 0 || !FFlat.Stores(static_cast<std::size_t>(slot)))
+        return -1;
+    FStoredSlot = slot;
+    FStoredName = std::string(name);
+    return slot;
 }
 
 void TScriptEngine::SetMessageHandler(std::function<void(const std::string&)> handler) {

@@ -158,6 +158,9 @@ class TScriptEngine {
     bool CanRepeatWith(std::size_t count) const;
     /// The global slot of `name` in the compiled program; -1 when it has none.
     int GlobalSlot(std::string_view name) const;
+    /// The slot of `name` when the register code assigns it; -1 otherwise. Kept with the
+    /// compiled program, so a repeated name costs one exact comparison.
+    int StoredSlot(std::string_view name);
     /// Fills in what the last RunWithNumbers left for later: the host values and the
     /// globals. Called before anything reads or replaces them.
     void Settle() const {
@@ -208,6 +211,8 @@ class TScriptEngine {
     TCallContext FContext;
     mutable std::string FLastLookupName;
     mutable int FLastLookupSlot = -1;
+    std::string FStoredName;
+    int FStoredSlot = -1;
 };
 
 /// The syntax type of the BASIC dialect.

@@ -148,6 +148,29 @@ TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
     EXPECT_EQ(evaluator.EvaluateFormula(3, 25), 6);
 }
 
+TEST_F(FormulaEvaluatorTest, AFaultInAnyStatementIsReportedEvenWhenLaterResultsAreFinite) {
+    // Each text faults midway on straight-line code; the same text with parentheses runs
+    // on the tree alone and tells the message to expect.
+    const struct {
+        const char* straight;
+        const char* tree;
+    } cases[] = {
+        {"Big = Rt * 1e4000 * 1e4000\nNadc = 1 / Big",
+         "Big = (Rt * 1e4000 * 1e4000)\nNadc = (1 / Big)"},
+        {"Big = Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000\nNadc = 0 * Big",
+         "Big = (Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000)\nNadc = (0 * Big)"},
+        {"Z = Rt - Rt\nQ = Z / Z\nNadc = 1", "Z = (Rt - Rt)\nQ = (Z / Z)\nNadc = 1"},
+        {"Q = Rt / 0\nNadc = 1", "Q = (Rt / 0)\nNadc = 1"},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = MessageOf([&] { Evaluate(c.tree); });
+        EXPECT_NE(expected, "<no error>") << c.tree;
+        EXPECT_EQ(MessageOf([&] { Evaluate(c.straight); }), expected) << c.straight;
+        EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }), expected) << c.straight;
+    }
+    EXPECT_EQ(Evaluate("Z = Rt - 1\nNadc = Z / Z"), 1);
+}
+
 TEST(SplitFormulaText, SplitsAtEveryLineEnd) {
     EXPECT_EQ(SplitFormulaText("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitFormulaText("R1 = 5000\nK = Rt/(Rt + R1)\nNADC = NADCMax * K\n"),
