@@ -103,7 +103,7 @@ long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
 }
 
 void TFormulaEvaluator::CollectNumbers(long double Rt, long double Tk) {
-    const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
+    const TADCCodeRange range = CodeRange();
     const int count = FConfiguration.CoefficientCount();
     FNumbers.resize(static_cast<std::size_t>(kFirstCoefficient + count));
     FNumbers[0] = AsDouble(Rt);
@@ -113,6 +113,18 @@ void TFormulaEvaluator::CollectNumbers(long double Rt, long double Tk) {
     for (int i = 0; i < count; ++i)
         FNumbers[static_cast<std::size_t>(kFirstCoefficient + i)] =
             AsDouble(FConfiguration.CoefficientValue(i));
+}
+
+TADCCodeRange TFormulaEvaluator::CodeRange() {
+    const bool isSigned = FConfiguration.ADCSigned();
+    const int bits = FConfiguration.ADCBits();
+    if (!FRangeKnown || isSigned != FRangeSigned || bits != FRangeBits) {
+        FRange = ADCCodeRange(isSigned, bits);
+        FRangeSigned = isSigned;
+        FRangeBits = bits;
+        FRangeKnown = true;
+    }
+    return FRange;
 }
 
 bool TFormulaEvaluator::SameHostNames() const {

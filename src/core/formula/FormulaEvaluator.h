@@ -18,6 +18,7 @@
 #include "model/Configuration.h"
 #include "model/Thermistor.h"
 #include "script/ScriptEngine.h"
+#include "util/AdcRange.h"
 
 namespace quenlox {
 
@@ -52,6 +53,8 @@ class TFormulaEvaluator {
     /// True when the engine's last evaluation added the same names in the same order.
     bool SameHostNames() const;
     long double RunAndReadCode();
+    /// ADCCodeRange of the configuration's ADC settings, recomputed only when they change.
+    TADCCodeRange CodeRange();
 
     const TThermistorConfiguration& FConfiguration;
     /// Shared with the engine, which then sees an unchanged text without comparing it.
@@ -61,6 +64,10 @@ class TFormulaEvaluator {
     /// The coefficient names of the last full preparation; valid while FBound.
     std::vector<std::string> FBoundNames;
     bool FBound = false;
+    bool FRangeKnown = false;
+    bool FRangeSigned = false;
+    int FRangeBits = 0;
+    TADCCodeRange FRange{};
 };
 
 /// Lines of an editor text: split at CR LF, lone CR or LF; a text ending in a line end
