@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 
 #include "script/Names.h"
 #include "util/Messages.h"
@@ -183,10 +184,29 @@ class TLineScanner {
             RejectNumber(start);
         const std::string_view text = FLine.substr(start, FPos - start);
         long double value = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-            RejectNumber(start);
+        if (!ReadWholeNumber(text, value)) {
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+                RejectNumber(start);
+        }
         Push(TTokenKind::tkNumber, start, text.size()).NumberValue = value;
+    }
+
+    /// A whole number short enough to be exact as long double; reading it directly spares
+    /// the general conversion.
+    static bool ReadWholeNumber(std::string_view text, long double& value) {
+        constexpr std::size_t kExactDigits =
+            std::numeric_limits<long double>::digits >= 64 ? 19 : 15;
+        if (text.size() > kExactDigits)
+            return false;
+        std::uint64_t whole = 0;
+        for (char c : text) {
+            if (!IsDigit(c))
+                return false;
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        value = static_cast<long double>(whole);
+        return true;
     }
 
     void ScanHexNumber(std::size_t start) {
@@ -211,22 +231,18 @@ class TLineScanner {
 
     void ScanString() {
         const std::size_t start = FPos++;
-        std::string value;
         for (;;) {
             if (FPos >= FLine.size())
                 Fail(std::string(msg::kScriptUnterminatedString), start);
-            const char c = FLine[FPos++];
-            if (c == '"') {
-                if (FPos < FLine.size() && FLine[FPos] == '"') {
-                    value += '"';
-                    ++FPos;
-                    continue;
-                }
-                break;
+            if (FLine[FPos++] != '"')
+                continue;
+            if (FPos < FLine.size() && FLine[FPos] == '"') {
+                ++FPos;
+                continue;
             }
-            value += c;
+            break;
         }
-        Push(TTokenKind::tkString, start, FPos - start).StringValue = std::move(value);
+        Push(TTokenKind::tkString, start, FPos - start);
     }
 
     void ScanOperator() {
@@ -300,6 +316,18 @@ std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
     eof.Line = lineNumber + 1;
     eof.Column = 1;
     return tokens;
+}
+
+std::string StringLiteralValue(const TToken& token) {
+    const std::string_view quoted = token.Text.substr(1, token.Text.size() - 2);
+    std::string value;
+    value.reserve(quoted.size());
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        value += quoted[i];
+        if (quoted[i] == '"')
+            ++i;  // the second quote of a doubled one
+    }
+    return value;
 }
 
 std::string_view TokenKindName(TTokenKind kind) {

@@ -78,11 +78,10 @@ struct TToken {
     TTokenKind Kind = TTokenKind::tkEof;
     int Line = 1;    ///< 1-based
     int Column = 1;  ///< 1-based
-    /// The token's text in the source (a string literal without its quotes and with ""
-    /// undoubled is in StringValue instead).
+    /// The token's text in the source; a string literal's with its quotes, see
+    /// StringLiteralValue.
     std::string_view Text;
     long double NumberValue = 0;
-    std::string StringValue;
 };
 
 /// Thrown by the lexer and the parser; the engine turns it into its error message and
@@ -97,6 +96,9 @@ struct TCompileFailure {
 /// them. Raises TCompileFailure for a character no token starts with, an unterminated
 /// string or a malformed number.
 std::vector<TToken> Tokenize(const std::vector<std::string>& lines);
+
+/// The text a tkString token stands for: without its quotes, "" undoubled.
+std::string StringLiteralValue(const TToken& token);
 
 /// How a token kind is named in messages: "THEN", "end of line", ")".
 std::string_view TokenKindName(TTokenKind kind);

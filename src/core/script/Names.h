@@ -57,7 +57,7 @@ class TNameTable {
             return it == FIndex.end() ? -1 : it->second;
         }
         for (std::size_t i = 0; i < FCount; ++i)
-            if (SameName(FFirst[i].Name, name))
+            if (SameName(FFirst[i].Name(), name))
                 return FFirst[i].Value;
         return -1;
     }
@@ -65,12 +65,12 @@ class TNameTable {
     /// Adds a name not yet in the table.
     void Add(std::string_view name, int value) {
         if (FCount < kLinearLimit) {
-            FFirst[FCount++] = {name, value};
+            FFirst[FCount++] = {name.data(), name.size(), value};
             return;
         }
         if (FIndex.empty())
             for (std::size_t i = 0; i < FCount; ++i)
-                FIndex.emplace(FFirst[i].Name, FFirst[i].Value);
+                FIndex.emplace(FFirst[i].Name(), FFirst[i].Value);
         FIndex.emplace(name, value);
     }
     void Clear() {
@@ -79,9 +79,12 @@ class TNameTable {
     }
 
   private:
+    // Trivial, so that the unused entries cost no initialisation.
     struct TEntry {
-        std::string_view Name;
+        const char* Text;
+        std::size_t Length;
         int Value;
+        std::string_view Name() const { return {Text, Length}; }
     };
     static constexpr std::size_t kLinearLimit = 16;
     // In place, so that a table of a short formula costs no allocation.

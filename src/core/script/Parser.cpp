@@ -619,7 +619,7 @@ class TBasicParser {
             case K::tkNumber:
                 return MakeConstant(Advance(), TValue::Number(token.NumberValue));
             case K::tkString:
-                return MakeConstant(Advance(), TValue::String(token.StringValue));
+                return MakeConstant(Advance(), TValue::String(StringLiteralValue(token)));
             case K::tkTrue:
                 return MakeConstant(Advance(), TValue::Boolean(true));
             case K::tkFalse:
