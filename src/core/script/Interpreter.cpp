@@ -68,19 +68,9 @@ TValue ApplyComparison(TOperator op, const TValue& left, const TValue& right) {
     }
 }
 
-/// Applies an arithmetic operator (IsArithmeticOperator) to two numbers.
-long double ArithmeticOf(TOperator op, long double a, long double b) {
+/// \ and MOD on the operands rounded to integers, and the bitwise operators.
+[[gnu::noinline]] long double IntegralArithmeticOf(TOperator op, long double a, long double b) {
     switch (op) {
-        case TOperator::opAdd:
-            return Finite(a + b);
-        case TOperator::opSubtract:
-            return Finite(a - b);
-        case TOperator::opMultiply:
-            return Finite(a * b);
-        case TOperator::opDivide:
-            if (b == 0)
-                Fail(msg::kScriptDivisionByZero);
-            return Finite(a / b);
         case TOperator::opIntDivide:
         case TOperator::opMod: {
             const std::int64_t x = Integral(a);
@@ -99,6 +89,25 @@ long double ArithmeticOf(TOperator op, long double a, long double b) {
             return static_cast<long double>(Integral(a) ^ Integral(b));
         default:
             return 0;
+    }
+}
+
+/// Applies an arithmetic operator (IsArithmeticOperator) to two numbers. Inline: on the
+/// numeric path long doubles passed through memory would cost more than the arithmetic.
+[[gnu::always_inline]] inline long double ArithmeticOf(TOperator op, long double a, long double b) {
+    switch (op) {
+        case TOperator::opAdd:
+            return Finite(a + b);
+        case TOperator::opSubtract:
+            return Finite(a - b);
+        case TOperator::opMultiply:
+            return Finite(a * b);
+        case TOperator::opDivide:
+            if (b == 0)
+                Fail(msg::kScriptDivisionByZero);
+            return Finite(a / b);
+        default:
+            return IntegralArithmeticOf(op, a, b);
     }
 }
 
@@ -468,8 +477,7 @@ inline bool TInterpreter::TryNumber(const TExpr& expr, long double& result) {
     return !FNotNumber;
 }
 
-// Returns in a register and keeps the operators inline: long doubles passed through
-// memory would cost more than the arithmetic.
+// Returns in a register; the operators are inlined (ArithmeticOf).
 long double TInterpreter::NumberValue(const TExpr& expr) {
     switch (expr.Kind) {
         case TExprKind::ekConstant:
@@ -485,20 +493,7 @@ long double TInterpreter::NumberValue(const TExpr& expr) {
             const long double b = Operand(*expr.Right);
             if (FNotNumber)
                 return 0;
-            switch (expr.Op) {
-                case TOperator::opAdd:
-                    return Finite(a + b);
-                case TOperator::opSubtract:
-                    return Finite(a - b);
-                case TOperator::opMultiply:
-                    return Finite(a * b);
-                case TOperator::opDivide:
-                    if (b == 0)
-                        Fail(msg::kScriptDivisionByZero);
-                    return Finite(a / b);
-                default:
-                    return ArithmeticOf(expr.Op, a, b);
-            }
+            return ArithmeticOf(expr.Op, a, b);
         }
     }
 }
