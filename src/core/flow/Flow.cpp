@@ -29,6 +29,7 @@ TQuenloxFlow::TQuenloxFlow(std::string templateFolder, char decimalSeparator)
       Characteristic(Configuration, MeasuredData, Thermistor),
       FTemplateFolder(std::move(templateFolder)),
       FDecimalSeparator(decimalSeparator) {
+    Thermistor.CodeBatchFunction = Evaluator.AsCodeBatchFunction();
     Characteristic.DecimalSeparator = decimalSeparator;
     Evaluator.SetFormulaLines(kStartFormulaLines);
     ShowADCCodeRange(Configuration, FRangeLabels);

@@ -167,8 +167,33 @@ long double TFormulaEvaluator::RunAndReadCode() {
     return CheckedCode(ReadCode(*nadc));
 }
 
+std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long double* Tk,
+                                                    double* codes, std::size_t count) {
+    if (count == 0)
+        return 0;
+    CollectNumbers(Rt[0], Tk[0]);
+    if (!FBound || !SameHostNames())
+        return 0;
+    FBatchTk.resize(count);
+    for (std::size_t i = 0; i < count; ++i) FBatchTk[i] = AsDouble(Tk[i]);
+    const double* varying[] = {Rt, FBatchTk.data()};
+    const std::size_t done = FEngine.RunBatchWithNumbers(FNumbers.data(), FNumbers.size(), varying,
+                                                         2, count, kCodeName, codes);
+    // A code beyond the double range is an error of EvaluateFormula's.
+    for (std::size_t i = 0; i < done; ++i)
+        if (!std::isfinite(codes[i]))
+            return i;
+    return done;
+}
+
 TCodeFunction TFormulaEvaluator::AsCodeFunction() {
     return [this](long double Rt, long double Tk) { return EvaluateFormula(Rt, Tk); };
+}
+
+TCodeBatchFunction TFormulaEvaluator::AsCodeBatchFunction() {
+    return [this](const double* Rt, const long double* Tk, double* codes, std::size_t count) {
+        return EvaluateFormulaBatch(Rt, Tk, codes, count);
+    };
 }
 
 }  // namespace quenlox

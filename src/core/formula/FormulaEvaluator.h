@@ -42,8 +42,18 @@ class TFormulaEvaluator {
     /// or "Can't calculate formula, please check it correctness".
     /// Rt, Tk and the coefficients reach the script as doubles, and Nadc is read as a double.
     long double EvaluateFormula(long double Rt, long double Tk);
+    /// Codes for many (Rt, Tk) pairs, each exactly as EvaluateFormula would return it (a
+    /// double widened), in order. Returns how many leading pairs it computed: it stops
+    /// before a pair whose evaluation would fail or needs more than the register code, and
+    /// computes none before the text has been evaluated once; the caller passes the pair it
+    /// stopped at to EvaluateFormula. Raises nothing, and a later EvaluateFormula behaves
+    /// as if the batch had not run.
+    std::size_t EvaluateFormulaBatch(const double* Rt, const long double* Tk, double* codes,
+                                     std::size_t count);
     /// A callback bound to this evaluator, for TThermistor's CodeFunction.
     TCodeFunction AsCodeFunction();
+    /// EvaluateFormulaBatch bound to this evaluator, for TThermistor's CodeBatchFunction.
+    TCodeBatchFunction AsCodeBatchFunction();
 
   private:
     /// The host values of this call, in the order they are added.
@@ -61,6 +71,8 @@ class TFormulaEvaluator {
     std::shared_ptr<const std::vector<std::string>> FLines;
     script::TScriptEngine FEngine;
     std::vector<double> FNumbers;
+    /// The batch's temperatures as doubles, as the host variable takes them.
+    std::vector<double> FBatchTk;
     /// The coefficient names of the last full preparation; valid while FBound.
     std::vector<std::string> FBoundNames;
     bool FBound = false;

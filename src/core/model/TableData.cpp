@@ -58,6 +58,42 @@ void TTableData::Add(double temperature, double value) {
     }
 }
 
+void TTableData::AddRows(const double* temperatures, const double* values, int count) {
+    int i = 0;
+    // The first slot resets the extremes; the last one grows or wraps: both the usual way.
+    if (count > 0 && FWritePos == 0) {
+        Add(temperatures[0], values[0]);
+        i = 1;
+    }
+    const int plain = std::min(count - i, std::max(FCapacity - 1 - FWritePos, 0));
+    if (plain > 0) {
+        long double maxValue = MaxValue;
+        long double maxTemperature = MaxTemperature;
+        long double minTemperature = MinTemperature;
+        double* slotTemperatures = &Temperatures[static_cast<std::size_t>(FWritePos)];
+        double* slotValues = &Values[static_cast<std::size_t>(FWritePos)];
+        for (int k = 0; k < plain; ++k) {
+            const double temperature = temperatures[i + k];
+            const double value = values[i + k];
+            slotTemperatures[k] = temperature;
+            slotValues[k] = value;
+            if (!(value <= maxValue))
+                maxValue = value;
+            if (temperature > maxTemperature)
+                maxTemperature = temperature;
+            if (temperature < minTemperature)
+                minTemperature = temperature;
+        }
+        MaxValue = maxValue;
+        MaxTemperature = maxTemperature;
+        MinTemperature = minTemperature;
+        FWritePos += plain;
+        Count += plain;
+        i += plain;
+    }
+    for (; i < count; ++i) Add(temperatures[i], values[i]);
+}
+
 void TTableData::CheckIndex(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= Values.size())
         throw Error(std::string(msg::kRangeCheckError));

@@ -28,6 +28,8 @@ class TTableData {
     /// Appends a row. On a fixed table whose write position is not below its capacity
     /// (after SetCapacity shrank it) raises the assertion error; nothing is written.
     void Add(double temperature, double value);
+    /// Add of each row in order; faster for a run of rows.
+    void AddRows(const double* temperatures, const double* values, int count);
     /// Slot access, checked against the column length (not Count): an index outside it
     /// raises "Range check error".
     double GetValue(int index) const;

@@ -23,7 +23,8 @@ constexpr double kSecondSolveFactor = 1.0002;
 /// The constant term q = (A - 1/T) / C of the cubic y³ + p·y + q = 0, the difference in
 /// extended precision.
 double CubicConstant(long double A, long double C, double T) {
-    if (T == 0) RaiseDivisionByZero();
+    if (T == 0)
+        RaiseDivisionByZero();
     const double q = static_cast<double>((A - 1.0L / T) / C);
     CheckFinite(q);
     return q;
@@ -71,7 +72,8 @@ double TThermistor::ResistanceAt(double t) {
     const long double A = Configuration.CoefficientValue(0);
     const long double B = Configuration.CoefficientValue(1);
     const long double C = Configuration.CoefficientValue(2);
-    if (C == 0) RaiseDivisionByZero();
+    if (C == 0)
+        RaiseDivisionByZero();
     const double p = static_cast<double>(B / C);
     CheckFinite(p);
     const double q = CubicConstant(A, C, T);
@@ -91,9 +93,11 @@ double TThermistor::ResistanceAt(double t) {
         for (int i = 0; i < n; ++i) {
             const bool falling = r1[i] > r2[i] && type == TThermistorType::ttNTC;
             const bool rising = r1[i] < r2[i] && type == TThermistorType::ttPTC;
-            if (falling || rising) candidates[count++] = r1[i];
+            if (falling || rising)
+                candidates[count++] = r1[i];
         }
-        if (count == 0) throw Error(std::string(msg::kCannotFindRoots));
+        if (count == 0)
+            throw Error(std::string(msg::kCannotFindRoots));
         if (Configuration.RepresentationForm() == TRepresentationForm::rfTable) {
             const double guide = std::log(TwoTermResistanceAt(t));
             double best = 1e100;
@@ -119,7 +123,8 @@ double TThermistor::TwoTermResistanceAt(double t) const {
     const double a1 = TwoTermCoefficients[1];
     const double a2 = TwoTermCoefficients[2];
     const double T = t + kKelvinOffset;
-    if (a2 == 0 || T == 0) RaiseDivisionByZero();
+    if (a2 == 0 || T == 0)
+        RaiseDivisionByZero();
     return std::exp((1 / T - a1) / a2);
 }
 
@@ -131,9 +136,7 @@ TThermistorType TThermistor::DetectThermistorType() {
 }
 
 long double TThermistor::CodeAt(long double t) {
-    const long double tc = Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius
-                               ? t
-                               : FahrenheitToCelsius(t);
+    const long double tc = ResultTemperatureInCelsius(t);
     const double R = ResistanceAt(static_cast<double>(tc));
     return CodeFunction(R, tc);
 }

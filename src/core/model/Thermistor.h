@@ -8,11 +8,13 @@
 // the measured-data table; it owns ResultTable, which holds either the resistance
 // curve or the code table, whichever ran last.
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "model/Configuration.h"
 #include "model/TableData.h"
+#include "util/Rounding.h"
 
 namespace quenlox {
 
@@ -21,6 +23,13 @@ inline constexpr int ModelCoefficientCount = 3;
 
 /// Computes the ADC code from a resistance in ohms (`Rt`) and a temperature in °C (`Tk`).
 using TCodeFunction = std::function<long double(long double Rt, long double Tk)>;
+
+/// Codes for many (Rt, Tk) pairs at once, in order, each what the CodeFunction returns for
+/// it rounded to double (as the sweep stores it); the resistances are as ResistanceAt
+/// gives them. Returns how many leading pairs it computed. It may stop anywhere, even at
+/// once, and raises nothing: the sweep then calls the CodeFunction for the next pair.
+using TCodeBatchFunction = std::function<std::size_t(const double* Rt, const long double* Tk,
+                                                     double* codes, std::size_t count)>;
 
 /// Receives the sweep's progress position, 0..100, after the rows that change it.
 using TProgressCallback = std::function<void(int position)>;
@@ -52,6 +61,12 @@ class TThermistor {
     /// Code at t given in ResultTemperatureUnits: the callback of the resistance at the
     /// Celsius temperature. Errors of the callback pass unchanged.
     long double CodeAt(long double t);
+    /// t given in ResultTemperatureUnits, in °C.
+    long double ResultTemperatureInCelsius(long double t) const {
+        return Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius
+                   ? t
+                   : FahrenheitToCelsius(t);
+    }
     /// CodeMin/CodeMax := the ordered codes at TempratureMin and TempratureMax (in this
     /// order of evaluation). Unchanged when either evaluation fails.
     void ComputeCodeRange();
@@ -59,9 +74,15 @@ class TThermistor {
     /// Appends row i of the sweep: (TempratureMin + TemperatureSteps·i, CodeAt of it);
     /// returns the code as stored, before any clamping.
     double CalcRow(int i);
+    /// TempratureMin + TemperatureSteps·i, the temperature of sweep row i.
+    long double RowTemperature(int i) const {
+        return Configuration.TempratureMin + Configuration.TemperatureSteps * i;
+    }
     /// The sweep into ResultTable, codes clamped to the ADC range; progress after each
-    /// row that moves the position (every position reached is reported, in order). An error at a
-    /// row ends the sweep and keeps the rows before it.
+    /// row that moves the position (every position reached is reported, in order). An
+    /// error at a row ends the sweep and keeps the rows before it. With CodeBatchFunction
+    /// set, the resistances of a block of rows come first and then their codes in one
+    /// batch; the table, the progress and the error are those of the row-by-row sweep.
     void BuildCodeTable(const TProgressCallback& progress = {});
     /// Number of sweep rows for the configured limits and step.
     long long SweepRowCount() const;
@@ -80,6 +101,8 @@ class TThermistor {
     /// Slots 1..3: A, B and C = 0 of the last first-stage fit.
     std::vector<double> TwoTermCoefficients;
     TCodeFunction CodeFunction;
+    /// Optional: the sweep's faster way to the same codes as CodeFunction.
+    TCodeBatchFunction CodeBatchFunction;
     long double CodeMax = 0;
     long double CodeMin = 0;
     TTableData& MeasuredData;

@@ -1,7 +1,10 @@
 // The sweep: one row (temperature, clamped code) per temperature step.
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "model/Thermistor.h"
@@ -48,11 +51,101 @@ long long TThermistor::SweepRowCount() const {
 }
 
 double TThermistor::CalcRow(int i) {
-    const long double t = Configuration.TempratureMin + Configuration.TemperatureSteps * i;
+    const long double t = RowTemperature(i);
     const double code = static_cast<double>(CodeAt(t));
     ResultTable.Add(static_cast<double>(t), code);
     return code;
 }
+
+namespace {
+
+/// What follows storing a row: clamping its code and reporting progress.
+class TSweepRows {
+  public:
+    TSweepRows(TTableData& table, const TADCCodeRange& range, const TProgressCallback& progress,
+               long long rowCount)
+        : FTable(table),
+          FLow(range.NADCMin),
+          FHigh(range.NADCMax),
+          FProgress(progress),
+          FRowCount(rowCount) {}
+
+    /// Stores `count` rows from row `first` as CalcRow does, then finishes them.
+    void Add(int first, const double* temperatures, const double* codes, int count) {
+        FTable.AddRows(temperatures, codes, count);
+        for (int k = 0; k < count; ++k) Finish(first + k, codes[k]);
+    }
+
+    /// Row i is stored with `code`: the table keeps the unclamped code's maximum, so the
+    /// row goes in before clamping.
+    void Finish(int i, double code) {
+        if (code < FLow)
+            FTable.SetValue(i, FLow);
+        if (code > FHigh)
+            FTable.SetValue(i, FHigh);
+        if (!FProgress)
+            return;
+        const int position = ProgressPosition(FRowCount, i);
+        if (position != FLastPosition) {
+            FLastPosition = position;
+            FProgress(position);
+        }
+    }
+
+  private:
+    TTableData& FTable;
+    const double FLow;
+    const double FHigh;
+    const TProgressCallback& FProgress;
+    const long long FRowCount;
+    int FLastPosition = -1;
+};
+
+/// Rows per block of the batched sweep: resistances first, then the block's codes.
+constexpr int kSweepBlock = 256;
+
+/// The sweep with the thermistor's CodeBatchFunction: row for row the same table, errors
+/// and progress as calling CalcRow for every row. A row the batch leaves goes through
+/// CalcRow; a failing resistance ends the sweep after the rows before it.
+void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
+    std::array<double, kSweepBlock> temperatures;
+    std::array<long double, kSweepBlock> celsius;
+    std::array<double, kSweepBlock> resistances;
+    std::array<double, kSweepBlock> codes;
+    // A long long start: the step past the last block must not overflow.
+    for (long long first = 0; first < rowCount; first += kSweepBlock) {
+        const int start = static_cast<int>(first);
+        const int count = std::min(kSweepBlock, rowCount - start);
+        int ready = 0;
+        std::exception_ptr failure;
+        try {
+            for (; ready < count; ++ready) {
+                const long double t = thermistor.RowTemperature(start + ready);
+                const long double tc = thermistor.ResultTemperatureInCelsius(t);
+                resistances[ready] = thermistor.ResistanceAt(static_cast<double>(tc));
+                temperatures[ready] = static_cast<double>(t);
+                celsius[ready] = tc;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        int i = 0;
+        while (i < ready) {
+            const std::size_t done = thermistor.CodeBatchFunction(
+                &resistances[i], &celsius[i], &codes[i], static_cast<std::size_t>(ready - i));
+            rows.Add(start + i, &temperatures[i], &codes[i], static_cast<int>(done));
+            i += static_cast<int>(done);
+            if (i < ready) {
+                rows.Finish(start + i, thermistor.CalcRow(start + i));
+                ++i;
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace
 
 void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
     const TADCCodeRange range = ADCCodeRange(Configuration.ADCSigned(), Configuration.ADCBits());
@@ -61,24 +154,12 @@ void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
     ResultTable.SetCapacity(static_cast<int>(n > 0 ? n : 1));
     if (n <= 0)
         return;
-    const double low = range.NADCMin;
-    const double high = range.NADCMax;
-    int lastPosition = -1;
-    for (int i = 0; i < n; ++i) {
-        // The table keeps the unclamped code's maximum, so the row goes in before clamping.
-        const double code = CalcRow(i);
-        if (code < low)
-            ResultTable.SetValue(i, low);
-        if (code > high)
-            ResultTable.SetValue(i, high);
-        if (!progress)
-            continue;
-        const int position = ProgressPosition(n, i);
-        if (position != lastPosition) {
-            lastPosition = position;
-            progress(position);
-        }
+    TSweepRows rows(ResultTable, range, progress, n);
+    if (CodeBatchFunction) {
+        SweepInBlocks(*this, static_cast<int>(n), rows);
+        return;
     }
+    for (int i = 0; i < n; ++i) rows.Finish(i, CalcRow(i));
 }
 
 }  // namespace quenlox

@@ -1,7 +1,9 @@
 #include "script/FlatProgram.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 namespace quenlox::script {
 
@@ -204,6 +206,197 @@ bool TFlatProgram::ExecuteInstructions() {
         lastTarget = instruction.Target;
     }
     return faults == 0;
+}
+
+namespace {
+
+struct TLongColumn {
+    const long double* Values;
+    long double operator[](std::size_t r) const { return Values[r]; }
+};
+/// A host's own doubles, widened as they are read.
+struct THostColumn {
+    const double* Values;
+    long double operator[](std::size_t r) const { return Values[r]; }
+};
+struct TUniformValue {
+    long double Value;
+    long double operator[](std::size_t) const { return Value; }
+};
+
+/// dst[r] := op(a[r], b[r]) for the runs of a block. A result's fault (zero when it is
+/// finite, NaN otherwise) goes to its run's sum with `trackRuns`, else to the returned sum.
+template <typename TOp, typename TLeft, typename TRight>
+long double ApplyToRuns(TOp op, TLeft a, TRight b, long double* dst, long double* runFaults,
+                        std::size_t rows, bool trackRuns) {
+    long double faults = 0;
+    if (trackRuns) {
+        for (std::size_t r = 0; r < rows; ++r) {
+            const long double v = op(a[r], b[r]);
+            runFaults[r] += v - v;
+            dst[r] = v;
+        }
+        return 0;
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        const long double v = op(a[r], b[r]);
+        faults += v - v;
+        dst[r] = v;
+    }
+    return faults;
+}
+
+template <typename TOperand, typename TOp, typename TLeft>
+long double ApplyWithRight(TOp op, TLeft a, const TOperand& b, long double* dst,
+                           long double* runFaults, std::size_t rows, bool trackRuns) {
+    using TKind = decltype(b.Kind);
+    if (b.Kind == TKind::bkColumn)
+        return ApplyToRuns(op, a, TLongColumn{b.Column}, dst, runFaults, rows, trackRuns);
+    if (b.Kind == TKind::bkHostColumn)
+        return ApplyToRuns(op, a, THostColumn{b.HostColumn}, dst, runFaults, rows, trackRuns);
+    return ApplyToRuns(op, a, TUniformValue{b.Uniform}, dst, runFaults, rows, trackRuns);
+}
+
+template <typename TOperand, typename TOp>
+long double Apply(TOp op, const TOperand& a, const TOperand& b, long double* dst,
+                  long double* runFaults, std::size_t rows, bool trackRuns) {
+    using TKind = decltype(a.Kind);
+    if (a.Kind == TKind::bkColumn)
+        return ApplyWithRight(op, TLongColumn{a.Column}, b, dst, runFaults, rows, trackRuns);
+    if (a.Kind == TKind::bkHostColumn)
+        return ApplyWithRight(op, THostColumn{a.HostColumn}, b, dst, runFaults, rows, trackRuns);
+    return ApplyWithRight(op, TUniformValue{a.Uniform}, b, dst, runFaults, rows, trackRuns);
+}
+
+}  // namespace
+
+std::size_t TFlatProgram::ExecuteBatch(const double* hostNumbers, const double* const* varying,
+                                       std::size_t varyingCount, std::size_t rows, std::size_t slot,
+                                       double* out) {
+    std::size_t done = 0;
+    while (done < rows) {
+        const std::size_t block = std::min(kBatchBlock, rows - done);
+        const std::size_t completed =
+            ExecuteBlock(hostNumbers, varying, varyingCount, done, block, slot, out);
+        done += completed;
+        if (completed < block)
+            break;
+    }
+    return done;
+}
+
+std::size_t TFlatProgram::ExecuteBlock(const double* hostNumbers, const double* const* varying,
+                                       std::size_t varyingCount, std::size_t first,
+                                       std::size_t rows, std::size_t slot, double* out) {
+    std::size_t completed = rows;
+    const long double faults =
+        RunBlockInstructions(hostNumbers, varying, varyingCount, first, rows, false);
+    if (faults != 0) {
+        // Some run faulted (or all did): run the block again, telling the runs apart.
+        FBatchFaults.assign(rows, 0.0L);
+        if (RunBlockInstructions(hostNumbers, varying, varyingCount, first, rows, true) != 0)
+            return 0;
+        completed = 0;
+        while (completed < rows && FBatchFaults[completed] == 0) ++completed;
+    }
+    // An assigned register holds a column or one value, never a host's own column.
+    const TBatchOperand result = BatchOperand(static_cast<std::uint32_t>(slot));
+    for (std::size_t r = 0; r < completed; ++r)
+        out[first + r] = static_cast<double>(result.Kind == TBatchKind::bkColumn ? result.Column[r]
+                                                                                 : result.Uniform);
+    return completed;
+}
+
+long double TFlatProgram::RunBlockInstructions(const double* hostNumbers,
+                                               const double* const* varying,
+                                               std::size_t varyingCount, std::size_t first,
+                                               std::size_t rows, bool trackRuns) {
+    const std::size_t registers = FRegisters.size();
+    FBatchColumns.resize(registers * kBatchBlock);
+    FBatchUniform.assign(FRegisters.begin(), FRegisters.end());
+    FBatchKinds.assign(registers, TBatchKind::bkUniform);
+    FBatchHostColumns.assign(registers, nullptr);
+    for (const std::uint32_t host : FHostReads) {
+        if (host < varyingCount) {
+            FBatchKinds[host] = TBatchKind::bkHostColumn;
+            FBatchHostColumns[host] = varying[host] + first;
+        } else {
+            FBatchUniform[host] = hostNumbers[host];
+        }
+    }
+    long double faults = 0;
+    for (const TInstruction& instruction : FCode) {
+        if (!ExecuteBatchInstruction(instruction, rows, trackRuns, faults))
+            return std::numeric_limits<long double>::quiet_NaN();
+    }
+    return faults;
+}
+
+TFlatProgram::TBatchOperand TFlatProgram::BatchOperand(std::uint32_t index) const {
+    return {FBatchKinds[index], &FBatchColumns[index * kBatchBlock], FBatchHostColumns[index],
+            FBatchUniform[index]};
+}
+
+bool TFlatProgram::ExecuteBatchInstruction(const TInstruction& instruction, std::size_t rows,
+                                           bool trackRuns, long double& faults) {
+    const TBatchOperand a = BatchOperand(instruction.Left);
+    const bool binary = instruction.Op != TFlatOp::foMove && instruction.Op != TFlatOp::foNegate;
+    const TBatchOperand b = binary ? BatchOperand(instruction.Right) : a;
+    const std::uint32_t target = instruction.Target;
+    if (a.Kind == TBatchKind::bkUniform && b.Kind == TBatchKind::bkUniform) {
+        long double v = 0;
+        switch (instruction.Op) {
+            case TFlatOp::foMove:
+                v = a.Uniform;
+                break;
+            case TFlatOp::foNegate:
+                v = -a.Uniform;
+                break;
+            case TFlatOp::foAdd:
+                v = a.Uniform + b.Uniform;
+                break;
+            case TFlatOp::foSubtract:
+                v = a.Uniform - b.Uniform;
+                break;
+            case TFlatOp::foMultiply:
+                v = a.Uniform * b.Uniform;
+                break;
+            case TFlatOp::foDivide:
+                v = a.Uniform / b.Uniform;
+                break;
+        }
+        // A value shared by every run faults every run.
+        if (v - v != 0)
+            return false;
+        FBatchUniform[target] = v;
+        FBatchKinds[target] = TBatchKind::bkUniform;
+        return true;
+    }
+    long double* dst = &FBatchColumns[target * kBatchBlock];
+    long double* runFaults = FBatchFaults.data();
+    const auto run = [&](auto op) { faults += Apply(op, a, b, dst, runFaults, rows, trackRuns); };
+    switch (instruction.Op) {
+        case TFlatOp::foMove:
+            run([](long double x, long double) { return x; });
+            break;
+        case TFlatOp::foNegate:
+            run([](long double x, long double) { return -x; });
+            break;
+        case TFlatOp::foAdd:
+            run([](long double x, long double y) { return x + y; });
+            break;
+        case TFlatOp::foSubtract:
+            run([](long double x, long double y) { return x - y; });
+            break;
+        case TFlatOp::foMultiply:
+            run([](long double x, long double y) { return x * y; });
+            break;
+        case TFlatOp::foDivide:
+            run([](long double x, long double y) { return x / y; });
+            break;
+    }
+    FBatchKinds[target] = TBatchKind::bkColumn;
+    return true;
 }
 
 }  // namespace quenlox::script

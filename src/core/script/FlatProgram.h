@@ -41,6 +41,15 @@ class TFlatProgram {
     bool Stores(std::size_t slot) const { return slot < FAssigned.size() && FAssigned[slot]; }
     long double Register(std::size_t slot) const { return FRegisters[slot]; }
 
+    /// Many runs at once, leaving the registers of a single run alone: run r takes its
+    /// host numbers from `hostNumbers`, except host h < `varyingCount`, which is
+    /// varying[h][r]. out[r] gets run r's value of the stored global `slot` as a double.
+    /// Returns how many leading runs completed without a fault (`rows` when none did);
+    /// out holds those runs only. Results are those of one run each, bit for bit.
+    std::size_t ExecuteBatch(const double* hostNumbers, const double* const* varying,
+                             std::size_t varyingCount, std::size_t rows, std::size_t slot,
+                             double* out);
+
   private:
     enum class TFlatOp : std::uint8_t { foMove, foNegate, foAdd, foSubtract, foMultiply, foDivide };
     struct TInstruction {
@@ -57,6 +66,27 @@ class TFlatProgram {
     bool CompileStatement(const TStmt& stmt);
     bool ExecuteInstructions();
     void StoreResults(std::vector<TValue>& globals) const;
+    /// One block of at most kBatchBlock runs; returns the leading runs without a fault.
+    std::size_t ExecuteBlock(const double* hostNumbers, const double* const* varying,
+                             std::size_t varyingCount, std::size_t first, std::size_t rows,
+                             std::size_t slot, double* out);
+    /// Runs the block's instructions. With `trackRuns` every run's faults are summed
+    /// apart (FBatchFaults); without, into the returned sum, which is zero when none did.
+    long double RunBlockInstructions(const double* hostNumbers, const double* const* varying,
+                                     std::size_t varyingCount, std::size_t first, std::size_t rows,
+                                     bool trackRuns);
+    /// Where a register's values are during a batch block.
+    enum class TBatchKind : std::uint8_t { bkUniform, bkColumn, bkHostColumn };
+    struct TBatchOperand {
+        TBatchKind Kind;
+        const long double* Column;
+        const double* HostColumn;
+        long double Uniform;
+    };
+    TBatchOperand BatchOperand(std::uint32_t index) const;
+    /// Runs one instruction over the block; false when it faults with one value for all.
+    bool ExecuteBatchInstruction(const TInstruction& instruction, std::size_t rows, bool trackRuns,
+                                 long double& faults);
 
     bool FBuilt = false;
     std::size_t FHostCount = 0;
@@ -70,6 +100,16 @@ class TFlatProgram {
     /// Host slots no statement assigns, and script slots no statement assigns.
     std::vector<std::uint32_t> FUnassignedHosts;
     std::vector<std::uint32_t> FUnassignedScript;
+
+    static constexpr std::size_t kBatchBlock = 128;
+    /// Batch state per register: its kind, its column (long double values from
+    /// FBatchColumns[i * kBatchBlock], or the host's own doubles) or its one value.
+    std::vector<TBatchKind> FBatchKinds;
+    std::vector<long double> FBatchColumns;
+    std::vector<const double*> FBatchHostColumns;
+    std::vector<long double> FBatchUniform;
+    /// Per run of a block, when tracked: zero while every result was finite.
+    std::vector<long double> FBatchFaults;
 };
 
 }  // namespace quenlox::script

@@ -164,6 +164,19 @@ bool TScriptEngine::RunWithNumbers(const double* numbers, std::size_t count, std
     return true;
 }
 
+std::size_t TScriptEngine::RunBatchWithNumbers(const double* numbers, std::size_t count,
+                                               const double* const* varying,
+                                               std::size_t varyingCount, std::size_t rows,
+                                               std::string_view name, double* codes) {
+    if (!CanRepeatWith(count) || !CanRunFlat() || varyingCount > count)
+        return 0;
+    const int slot = StoredSlot(name);
+    if (slot < 0)
+        return 0;
+    return FFlat.ExecuteBatch(numbers, varying, varyingCount, rows, static_cast<std::size_t>(slot),
+                              codes);
+}
+
 void TScriptEngine::SettlePendingRun() const {
     FRunPending = false;
     for (std::size_t i = 0; i < FHostCount; ++i) FHost[i].Value.SetNumber(FHostNumbers[i]);

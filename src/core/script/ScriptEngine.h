@@ -121,6 +121,14 @@ class TScriptEngine {
     /// when the run faults (Execute then reports the fault).
     bool RunWithNumbers(const double* numbers, std::size_t count, std::string_view name,
                         double& number);
+    /// RunWithNumbers for `rows` sets of host numbers at once, without changing the engine:
+    /// set r is `numbers` with entry h < `varyingCount` replaced by varying[h][r], and
+    /// codes[r] gets what RunWithNumbers would give for it. Returns how many leading sets
+    /// ran; 0 when RunWithNumbers would refuse, otherwise it stops before the first set
+    /// whose run faults.
+    std::size_t RunBatchWithNumbers(const double* numbers, std::size_t count,
+                                    const double* const* varying, std::size_t varyingCount,
+                                    std::size_t rows, std::string_view name, double* codes);
 
     /// Compiles the text; false on a syntax error, with ErrorMessage() ("Expected THEN")
     /// and ErrorPosition() ("3:12").

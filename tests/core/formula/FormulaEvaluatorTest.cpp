@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +170,51 @@ TEST_F(FormulaEvaluatorTest, AFaultInAnyStatementIsReportedEvenWhenLaterResultsA
         EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }), expected) << c.straight;
     }
     EXPECT_EQ(Evaluate("Z = Rt - 1\nNadc = Z / Z"), 1);
+}
+
+TEST_F(FormulaEvaluatorTest, ABatchGivesWhatSingleCallsGiveUpToTheFirstFailure) {
+    constexpr std::size_t kPairs = 300;
+    std::vector<double> rt(kPairs);
+    std::vector<long double> tk(kPairs);
+    for (std::size_t r = 0; r < kPairs; ++r) {
+        rt[r] = 1000 + 37.25 * static_cast<double>(r);
+        tk[r] = static_cast<long double>(r) - 150;  // 0 at pair 150
+    }
+    const struct {
+        std::vector<std::string> lines;
+        std::size_t pairs;
+        std::size_t completed;
+        bool stopsAtAFailure;
+    } cases[] = {
+        {kStartFormulaLines, kPairs, kPairs, false},
+        {{"Nadc = Rt / Tk"}, kPairs, 150, true},
+        {{"Nadc = Rt / Tk"}, 151, 150, true},
+        {{"Nadc = Rt / Tk"}, 150, 150, false},
+        // Finite in 80 bits, beyond the double range from pair 18 on.
+        {{"Nadc = (Tk + 150) * 1E307"}, kPairs, 18, true},
+        // The tree interpreter's formulas are left to single calls.
+        {{"IF Tk > 0 THEN", "Nadc = 1", "ELSE", "Nadc = 2", "END IF"}, kPairs, 0, false},
+    };
+    for (const auto& c : cases) {
+        evaluator.SetFormulaLines(c.lines);
+        std::vector<double> codes(kPairs, -1);
+        EXPECT_EQ(evaluator.EvaluateFormulaBatch(rt.data(), tk.data(), codes.data(), c.pairs), 0u)
+            << "before the first evaluation of " << c.lines[0];
+        evaluator.EvaluateFormula(rt[0], tk[0]);
+        const std::size_t done =
+            evaluator.EvaluateFormulaBatch(rt.data(), tk.data(), codes.data(), c.pairs);
+        EXPECT_EQ(done, c.completed) << c.lines[0];
+        for (std::size_t r = 0; r < done; ++r) {
+            const double single = static_cast<double>(evaluator.EvaluateFormula(rt[r], tk[r]));
+            EXPECT_EQ(std::memcmp(&single, &codes[r], sizeof single), 0)
+                << c.lines[0] << " pair " << r << ": " << codes[r] << " vs " << single;
+        }
+        if (c.stopsAtAFailure) {
+            EXPECT_NE(MessageOf([&] { evaluator.EvaluateFormula(rt[done], tk[done]); }),
+                      "<no error>")
+                << c.lines[0];
+        }
+    }
 }
 
 TEST(SplitFormulaText, SplitsAtEveryLineEnd) {

@@ -110,5 +110,50 @@ TEST(TableData, ReadingPastAFixedTableOfAHundredFails) {
     EXPECT_EQ(ErrorMessageOf([&] { table.GetValue(100); }), "Range check error");
 }
 
+/// Everything observable of a table, NaN-safe.
+std::string StateOf(const TTableData& table) {
+    std::string state = std::to_string(table.Count) + " " + std::to_string(table.WritePos()) + " " +
+                        std::to_string(table.Capacity()) + " " +
+                        std::to_string(static_cast<double>(table.MaxValue)) + " " +
+                        std::to_string(static_cast<double>(table.MinTemperature)) + " " +
+                        std::to_string(static_cast<double>(table.MaxTemperature)) + ":";
+    for (int i = 0; i < table.Capacity(); ++i)
+        state +=
+            " " + std::to_string(table.GetTemperature(i)) + "/" + std::to_string(table.GetValue(i));
+    return state;
+}
+
+TEST(TableData, AddRowsIsAddOfEveryRowInTurn) {
+    // Extremes early on, so that a missed restart at slot 0 shows; a NaN late.
+    const double temperatures[] = {5, -30, 8, 40, 1, 12, -7, 2, 0, 4, 9, -1, 3, 6, 11, -2};
+    const double values[] = {1, 100, -2, 4, 3, 9, 4, 12, 0, 5, 2, 8, 6, NAN, 10, 11};
+    const int runs[] = {1, 4, 3, 0, 6, 2};
+    struct Setup {
+        int capacity;
+        int shrinkTo;  // after the first row; 0: never
+    };
+    for (const Setup setup : {Setup{0, 0}, Setup{5, 0}, Setup{3, 0}, Setup{0, 7}, Setup{4, 1}}) {
+        TTableData byRow(setup.capacity);
+        TTableData byRun(setup.capacity);
+        int next = 0;
+        for (const int run : runs) {
+            std::string rowError(quenlox::testing::kNoError);
+            for (int k = 0; k < run && rowError == quenlox::testing::kNoError; ++k)
+                rowError =
+                    ErrorMessageOf([&] { byRow.Add(temperatures[next + k], values[next + k]); });
+            const std::string runError =
+                ErrorMessageOf([&] { byRun.AddRows(temperatures + next, values + next, run); });
+            EXPECT_EQ(runError, rowError) << "capacity " << setup.capacity;
+            EXPECT_EQ(StateOf(byRun), StateOf(byRow))
+                << "capacity " << setup.capacity << ", row " << next;
+            next += run;
+            if (next == 1 && setup.shrinkTo > 0) {
+                byRow.SetCapacity(setup.shrinkTo);
+                byRun.SetCapacity(setup.shrinkTo);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quenlox

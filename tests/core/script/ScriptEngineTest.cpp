@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -472,6 +473,82 @@ TEST(ScriptEngine, ARunInOneStepLeavesNoScriptVariableBehind) {
     engine.Execute();
     EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "10");
 }
+
+struct BatchCase {
+    std::vector<std::string> lines;
+    /// Runs the batch completes: 300 for all, or the first run that faults.
+    std::size_t completed;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    for (const std::string& line : c.lines) *os << line << "; ";
+}
+
+class BatchRuns : public ::testing::TestWithParam<BatchCase> {};
+
+// Hosts h and g vary from run to run (h = r - 200 is zero at run 200, past the first
+// block of runs), m = 3 is the same for all. Every run must give what a single run gives,
+// bit for bit, and the engine must be left as the single run before the batch left it.
+TEST_P(BatchRuns, MatchSingleRunsAndStopAtTheFirstFault) {
+    const BatchCase& c = GetParam();
+    constexpr std::size_t kRuns = 300;
+    std::vector<double> h(kRuns), g(kRuns);
+    for (std::size_t r = 0; r < kRuns; ++r) {
+        h[r] = static_cast<double>(r) - 200;
+        g[r] = 0.5 + static_cast<double>(r % 7) / 3;
+    }
+    TScriptEngine engine;
+    engine.SetLibrary(&GlobalLibrary());
+    engine.SetSyntaxType(kBasicScriptSyntax);
+    engine.SetLines(c.lines);
+    engine.AddVariable("h", "Real", 1.0);
+    engine.AddVariable("g", "Real", 1.0);
+    engine.AddVariable("m", "Real", 3.0);
+    ASSERT_TRUE(engine.Compile());
+    double before = 0;
+    const double hostsBefore[] = {7, 2, 3};
+    const bool ranBefore = engine.RunWithNumbers(hostsBefore, 3, "Nadc", before);
+
+    std::vector<double> codes(kRuns, -1);
+    const double* varying[] = {h.data(), g.data()};
+    const double uniform[] = {0, 0, 3};
+    const std::size_t completed =
+        engine.RunBatchWithNumbers(uniform, 3, varying, 2, kRuns, "nadc", codes.data());
+    EXPECT_EQ(completed, c.completed) << c.lines[0];
+    if (ranBefore) {
+        EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), ValueToText(TValue::Number(before)));
+    }
+
+    for (std::size_t r = 0; r < completed; ++r) {
+        const double hosts[] = {h[r], g[r], 3};
+        double single = 0;
+        ASSERT_TRUE(engine.RunWithNumbers(hosts, 3, "Nadc", single)) << r;
+        EXPECT_EQ(std::memcmp(&codes[r], &single, sizeof single), 0)
+            << c.lines[0] << " run " << r << ": " << codes[r] << " vs " << single;
+    }
+    if (completed < kRuns && completed > 0) {
+        const double hosts[] = {h[completed], g[completed], 3};
+        double single = 0;
+        EXPECT_FALSE(engine.RunWithNumbers(hosts, 3, "Nadc", single));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptEngine, BatchRuns,
+    ::testing::Values(BatchCase{{"R1 = 5000", "K = h/(h + R1)", "Nadc = m * K"}, 300},
+                      BatchCase{{"k = 10 / (h - 2)", "Nadc = k + g"}, 202},
+                      BatchCase{{"Nadc = 1 / h"}, 200},
+                      // An infinite intermediate faults even though the code it leads to is finite.
+                      BatchCase{{"k = 1 / h", "Nadc = 1 / k + g"}, 200},
+                      BatchCase{{"h = h * 2", "Nadc = -(h - g) / m"}, 300},
+                      BatchCase{{"x = h", "y = -x", "Nadc = g - y * m"}, 300},
+                      BatchCase{{"Nadc = g"}, 300},
+                      // One value for every run, and a fault shared by every run.
+                      BatchCase{{"Nadc = m * 2"}, 300},
+                      BatchCase{{"u = (m - 1) * m / (m + 1)", "w = -u", "Nadc = h + w"}, 300},
+                      BatchCase{{"z = m / 0", "Nadc = h"}, 0},
+                      // Shapes the register code does not take, and a name no statement assigns.
+                      BatchCase{{"IF h > 0 THEN Nadc = 1"}, 0}, BatchCase{{"k = h"}, 0}));
 
 /// A locale whose decimal separator is ",": an installed one, else German compiled from
 /// the system's locale sources into a private folder (LOCPATH). Null when neither works.

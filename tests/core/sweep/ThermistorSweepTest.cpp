@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
@@ -132,6 +136,150 @@ TEST_F(SweepFixture, ErrorAtARowKeepsTheRowsBefore) {
     EXPECT_THROW(Sweep(-20, 80, 5), Error);
     EXPECT_EQ(thermistor.ResultTable.Count, 5);
 }
+
+/// Everything a sweep leaves: the rows bit for bit, the extremes, progress and the error.
+struct SweepOutcome {
+    std::vector<double> temperatures, codes;
+    long double maxValue = 0, minTemperature = 0, maxTemperature = 0;
+    std::vector<int> progress;
+    std::string error;
+
+    bool operator==(const SweepOutcome& other) const {
+        const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+            return a.size() == b.size() &&
+                   (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+        };
+        return same(temperatures, other.temperatures) && same(codes, other.codes) &&
+               maxValue == other.maxValue && minTemperature == other.minTemperature &&
+               maxTemperature == other.maxTemperature && progress == other.progress &&
+               error == other.error;
+    }
+};
+
+SweepOutcome SweepOf(TThermistor& thermistor) {
+    SweepOutcome outcome;
+    try {
+        thermistor.BuildCodeTable([&](int p) { outcome.progress.push_back(p); });
+    } catch (const Error& error) {
+        outcome.error = error.message();
+    }
+    const TTableData& table = thermistor.ResultTable;
+    for (int i = 0; i < table.Count; ++i) {
+        outcome.temperatures.push_back(table.GetTemperature(i));
+        outcome.codes.push_back(table.GetValue(i));
+    }
+    outcome.maxValue = table.MaxValue;
+    outcome.minTemperature = table.MinTemperature;
+    outcome.maxTemperature = table.MaxTemperature;
+    return outcome;
+}
+
+// A batch may stop anywhere: wherever it does, the sweep must come out as without it.
+TEST_F(SweepFixture, ABatchThatStopsAnywhereChangesNothing) {
+    const auto failsAbove = [](long double limit) {
+        return [limit](long double tk) -> long double {
+            if (tk > limit)
+                throw Error("Can't calculate formula, please check it correctness");
+            return tk * 3 - 100;  // clamped below 0 at first
+        };
+    };
+    for (const long double limit : {1000.0L, 20.0L}) {
+        code = failsAbove(limit);
+        configuration.TempratureMin = -50;
+        configuration.TempratureMax = 70;
+        configuration.TemperatureSteps = 0.125L;  // 961 rows, several blocks
+        thermistor.CodeBatchFunction = nullptr;
+        const SweepOutcome single = SweepOf(thermistor);
+        EXPECT_EQ(single.error.empty(), limit > 70);
+        // Stop after `most` pairs, or at once on every third call, but never at a failure.
+        for (const std::size_t most : {0, 1, 3, 100, 1000}) {
+            int call = 0;
+            thermistor.CodeBatchFunction = [&, most](const double*, const long double* tk,
+                                                     double* codes, std::size_t count) {
+                if (++call % 3 == 0)
+                    return std::size_t{0};
+                std::size_t done = 0;
+                for (; done < std::min(count, most) && tk[done] <= limit; ++done)
+                    codes[done] = static_cast<double>(code(tk[done]));
+                return done;
+            };
+            EXPECT_TRUE(SweepOf(thermistor) == single) << "at most " << most << ", " << limit;
+        }
+    }
+    thermistor.CodeBatchFunction = nullptr;
+}
+
+struct EvaluatorSweepCase {
+    std::vector<std::string> lines;
+    long double min, max, step;
+    TTemperatureUnitsEnum units;
+    bool fails;
+};
+
+void PrintTo(const EvaluatorSweepCase& c, std::ostream* os) {
+    *os << c.lines[0] << " from " << static_cast<double>(c.min) << " by "
+        << static_cast<double>(c.step);
+}
+
+class EvaluatorSweep : public ::testing::TestWithParam<EvaluatorSweepCase> {};
+
+// The formula evaluator's batch against the same sweep through single calls.
+TEST_P(EvaluatorSweep, BatchedSweepMatchesTheSweepThroughSingleCalls) {
+    const EvaluatorSweepCase& c = GetParam();
+    TThermistorConfiguration configuration;
+    configuration.SetCoefficientValue(0, 1.009249522e-3L);
+    configuration.SetCoefficientValue(1, 2.378405444e-4L);
+    configuration.SetCoefficientValue(2, 2.019202697e-7L);
+    configuration.SetADCResolution(4);  // 10 bits
+    configuration.TempratureMin = c.min;
+    configuration.TempratureMax = c.max;
+    configuration.TemperatureSteps = c.step;
+    configuration.ResultTemperatureUnits = c.units;
+    TTableData measured(100);
+    TFormulaEvaluator evaluator(configuration);
+    evaluator.SetFormulaLines(c.lines);
+    TThermistor single(configuration, evaluator.AsCodeFunction(), measured);
+    TThermistor batched(configuration, evaluator.AsCodeFunction(), measured);
+    batched.CodeBatchFunction = evaluator.AsCodeBatchFunction();
+
+    const SweepOutcome expected = SweepOf(single);
+    EXPECT_EQ(expected.error.empty(), !c.fails) << expected.error;
+    EXPECT_TRUE(SweepOf(batched) == expected);
+    // Once more with the evaluator already prepared by the sweep before.
+    EXPECT_TRUE(SweepOf(batched) == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, EvaluatorSweep,
+    ::testing::Values(
+        EvaluatorSweepCase{kStartFormulaLines, -50, 50, 0.1L, TTemperatureUnitsEnum::mCelsius,
+                           false},
+        EvaluatorSweepCase{kStartFormulaLines, -40, 120, 0.5L, TTemperatureUnitsEnum::mFahrenheit,
+                           false},
+        // Codes above and below the ADC range are clamped.
+        EvaluatorSweepCase{
+            {"Nadc = Rt / 50 - 100"}, -50, 50, 0.25L, TTemperatureUnitsEnum::mCelsius, false},
+        // Division by zero at 10 °C, in the third block of rows.
+        EvaluatorSweepCase{
+            {"Nadc = Rt / (Tk - 10)"}, -50, 50, 0.125L, TTemperatureUnitsEnum::mCelsius, true},
+        EvaluatorSweepCase{{"k = 1 / (Tk - 10)", "Nadc = 1 / k + Rt / 100"},
+                           -50,
+                           50,
+                           0.125L,
+                           TTemperatureUnitsEnum::mCelsius,
+                           true},
+        // Beyond the double range from some row on.
+        EvaluatorSweepCase{
+            {"Nadc = (Tk + 50) * 5E306"}, -50, 50, 0.125L, TTemperatureUnitsEnum::mCelsius, true},
+        // No resistance at 0 K, in the middle of the first block.
+        EvaluatorSweepCase{kStartFormulaLines, -283.15L, 0, 0.5L, TTemperatureUnitsEnum::mCelsius,
+                           true},
+        EvaluatorSweepCase{{"IF Tk > 0 THEN", "Nadc = Rt / 10", "ELSE", "Nadc = Rt / 20", "END IF"},
+                           -30,
+                           30,
+                           0.5L,
+                           TTemperatureUnitsEnum::mCelsius,
+                           false}));
 
 }  // namespace
 }  // namespace quenlox
