@@ -1,9 +1,12 @@
 // libFuzzer target: compiles and runs arbitrary text as a formula, through the engine and
-// through the formula evaluator twice (the second call reuses the compiled form). Any
-// outcome but a quenlox::Error or success (a crash, a sanitizer report, a hang) is a fault.
+// through the formula evaluator twice (the second call reuses the compiled form), then
+// evaluates a batch of pairs and checks every code it gives against a single call. Any
+// outcome but a quenlox::Error or success (a crash, a sanitizer report, a hang, a batch
+// code that differs from its single call) is a fault.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,29 @@ std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size) 
     return lines;
 }
 
+/// Every code of a batch must be what a single call gives for its pair, bit for bit.
+void CheckBatchAgainstSingleCalls(quenlox::TFormulaEvaluator& evaluator) {
+    constexpr std::size_t kPairs = 6;
+    const double rt[kPairs] = {5000, 0, -12.5, 1e300, 3, 5000};
+    const long double tk[kPairs] = {25, 0, -273.15L, 1e10L, 25, 1e-300L};
+    double codes[kPairs];
+    const std::size_t done = evaluator.EvaluateFormulaBatch(rt, tk, codes, kPairs);
+    if (done > kPairs)
+        __builtin_trap();
+    for (std::size_t i = 0; i < done; ++i) {
+        double single = 0;
+        try {
+            single = static_cast<double>(evaluator.EvaluateFormula(rt[i], tk[i]));
+        } catch (const quenlox::Error&) {
+            __builtin_trap();  // the batch gave a code where the single call fails
+        }
+        if (std::memcmp(&single, &codes[i], sizeof single) != 0)
+            __builtin_trap();
+    }
+}
+
 /// The formula evaluator on the same text, called twice so that the second call reuses
-/// the compiled form.
+/// the compiled form, then in a batch.
 void EvaluateTwice(std::vector<std::string> lines) {
     static quenlox::TThermistorConfiguration configuration;
     static quenlox::TFormulaEvaluator evaluator(configuration);
@@ -37,6 +61,7 @@ void EvaluateTwice(std::vector<std::string> lines) {
         } catch (const quenlox::Error&) {
         }
     }
+    CheckBatchAgainstSingleCalls(evaluator);
 }
 
 }  // namespace

@@ -7,6 +7,27 @@
 
 namespace quenlox {
 
+namespace {
+
+/// The running extremes taking in one more row.
+struct TExtremes {
+    long double MaxValue;
+    long double MaxTemperature;
+    long double MinTemperature;
+
+    void Take(double temperature, double value) {
+        // Written as a negation so that a NaN value replaces MaxValue.
+        if (!(value <= MaxValue))
+            MaxValue = value;
+        if (temperature > MaxTemperature)
+            MaxTemperature = temperature;
+        if (temperature < MinTemperature)
+            MinTemperature = temperature;
+    }
+};
+
+}  // namespace
+
 TTableData::TTableData(int capacity) : FGrowable(capacity <= 0), FCapacity(capacity) {
     Resize(std::max(capacity, 0));
 }
@@ -39,13 +60,11 @@ void TTableData::Add(double temperature, double value) {
         MinTemperature = temperature;
         MaxTemperature = temperature;
     }
-    // Written as negations so that a NaN value replaces MaxValue.
-    if (!(value <= MaxValue))
-        MaxValue = value;
-    if (temperature > MaxTemperature)
-        MaxTemperature = temperature;
-    if (temperature < MinTemperature)
-        MinTemperature = temperature;
+    TExtremes extremes{MaxValue, MaxTemperature, MinTemperature};
+    extremes.Take(temperature, value);
+    MaxValue = extremes.MaxValue;
+    MaxTemperature = extremes.MaxTemperature;
+    MinTemperature = extremes.MinTemperature;
     ++FWritePos;
     ++Count;
     if (FWritePos >= FCapacity) {
@@ -67,9 +86,7 @@ void TTableData::AddRows(const double* temperatures, const double* values, int c
     }
     const int plain = std::min(count - i, std::max(FCapacity - 1 - FWritePos, 0));
     if (plain > 0) {
-        long double maxValue = MaxValue;
-        long double maxTemperature = MaxTemperature;
-        long double minTemperature = MinTemperature;
+        TExtremes extremes{MaxValue, MaxTemperature, MinTemperature};
         double* slotTemperatures = &Temperatures[static_cast<std::size_t>(FWritePos)];
         double* slotValues = &Values[static_cast<std::size_t>(FWritePos)];
         for (int k = 0; k < plain; ++k) {
@@ -77,16 +94,11 @@ void TTableData::AddRows(const double* temperatures, const double* values, int c
             const double value = values[i + k];
             slotTemperatures[k] = temperature;
             slotValues[k] = value;
-            if (!(value <= maxValue))
-                maxValue = value;
-            if (temperature > maxTemperature)
-                maxTemperature = temperature;
-            if (temperature < minTemperature)
-                minTemperature = temperature;
+            extremes.Take(temperature, value);
         }
-        MaxValue = maxValue;
-        MaxTemperature = maxTemperature;
-        MinTemperature = minTemperature;
+        MaxValue = extremes.MaxValue;
+        MaxTemperature = extremes.MaxTemperature;
+        MinTemperature = extremes.MinTemperature;
         FWritePos += plain;
         Count += plain;
         i += plain;
