@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "util/RealFormat.h"
+
 namespace quenlox::msg {
 
 std::string FillFields(std::string_view format, std::initializer_list<std::string_view> values) {
@@ -45,6 +47,10 @@ std::string FormatCannotCreateFile(std::string_view path, std::string_view reaso
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile) {
     return FillFields(kFilesSavedFormat, {asmFile, incFile, hFile, cFile});
+}
+
+std::string FormatTimeLimitExceeded(double seconds) {
+    return FillFields(kTimeLimitExceededFormat, {FormatGeneral(seconds)});
 }
 
 }  // namespace quenlox::msg

@@ -117,7 +117,13 @@ inline constexpr std::string_view kScriptTooMuchMemory =
 inline constexpr std::string_view kScriptBadFormatFormat =
     "Format '%s' invalid or incompatible with argument";
 
+// Stopping a long job.
+inline constexpr std::string_view kSweepCancelled = "The sweep was cancelled";
+inline constexpr std::string_view kTimeLimitExceededFormat =
+    "The sweep took longer than its time limit of %s s and was stopped";
+
 // Filled messages.
+std::string FormatTimeLimitExceeded(double seconds);
 std::string FormatNotValidFloat(std::string_view text);
 std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
