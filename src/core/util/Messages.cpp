@@ -1,9 +1,9 @@
 #include "util/Messages.h"
 
+#include <charconv>
 #include <initializer_list>
 #include <string>
 
-#include "util/RealFormat.h"
 
 namespace quenlox::msg {
 
@@ -50,7 +50,9 @@ std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
 }
 
 std::string FormatTimeLimitExceeded(double seconds) {
-    return FillFields(kTimeLimitExceededFormat, {FormatGeneral(seconds)});
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
+    return FillFields(kTimeLimitExceededFormat, {std::string_view(text, end - text)});
 }
 
 }  // namespace quenlox::msg
