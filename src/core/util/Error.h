@@ -8,10 +8,25 @@
 
 namespace quenlox {
 
+/// Where in a text (a formula) an error lies: 1-based line and column; 0 when unknown.
+struct TTextPosition {
+    int Line = 0;
+    int Column = 0;
+    bool Known() const { return Line > 0; }
+};
+
 class Error : public std::runtime_error {
   public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
+    /// An error about a place in the user's text; the message already names it for
+    /// the user, the position lets an editor move its cursor there.
+    Error(const std::string& message, TTextPosition position)
+        : std::runtime_error(message), FPosition(position) {}
     const std::string message() const { return what(); }
+    TTextPosition Position() const { return FPosition; }
+
+  private:
+    TTextPosition FPosition;
 };
 
 /// Raises the assertion error "Assertion failure" naming the source file and line,
