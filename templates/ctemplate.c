@@ -54,3 +54,62 @@ float %IDENTIFIER_NAME%_Temperature(int32_t code)
     return %IDENTIFIER_NAME%_TemperatureAt(low) + (float)%IDENTIFIER_NAME%_TEMP_STEP *
            (float)(code - lowCode) / (float)(highCode - lowCode);
 }
+
+#if %IDENTIFIER_NAME%_CENTI
+static int32_t %IDENTIFIER_NAME%_CentiAt(size_t index)
+{
+    return (int32_t)%IDENTIFIER_NAME%_TEMP_MIN_CENTI +
+           (int32_t)index * (int32_t)%IDENTIFIER_NAME%_TEMP_STEP_CENTI;
+}
+
+/* The step times offset / span in hundredths, rounded to nearest (halves away from zero).
+ * The bisection leaves offset and span of one sign with |offset| < |span|, and the codes
+ * of an ADC of up to 16 bits keep |span| <= 65535: the product fits in 32 bits. */
+static int32_t %IDENTIFIER_NAME%_CentiFraction(int32_t offset, int32_t span)
+{
+    const int32_t step = %IDENTIFIER_NAME%_TEMP_STEP_CENTI;
+    const uint32_t s = step < 0 ? 0u - (uint32_t)step : (uint32_t)step;
+    const uint32_t o = offset < 0 ? 0u - (uint32_t)offset : (uint32_t)offset;
+    const uint32_t n = span < 0 ? 0u - (uint32_t)span : (uint32_t)span;
+    const uint32_t q = (s * o + n / 2u) / n;
+    return step < 0 ? -(int32_t)q : (int32_t)q;
+}
+
+int16_t %IDENTIFIER_NAME%_TemperatureCenti(int32_t code)
+{
+    const size_t size = %IDENTIFIER_NAME%_SIZE;
+    size_t low = 0;
+    size_t high;
+    int32_t first;
+    int32_t last;
+    int rising;
+    int32_t lowCode;
+    int32_t highCode;
+
+    if (size < 2)
+        return (int16_t)%IDENTIFIER_NAME%_TEMP_MIN_CENTI;
+    high = size - 1;
+    first = (int32_t)%IDENTIFIER_NAME%[0];
+    last = (int32_t)%IDENTIFIER_NAME%[high];
+    rising = last >= first;
+    if (rising ? code <= first : code >= first)
+        return (int16_t)%IDENTIFIER_NAME%_CentiAt(0);
+    if (rising ? code >= last : code <= last)
+        return (int16_t)%IDENTIFIER_NAME%_CentiAt(high);
+
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        const int32_t middleCode = (int32_t)%IDENTIFIER_NAME%[middle];
+        if (rising ? middleCode <= code : middleCode >= code)
+            low = middle;
+        else
+            high = middle;
+    }
+    lowCode = (int32_t)%IDENTIFIER_NAME%[low];
+    highCode = (int32_t)%IDENTIFIER_NAME%[high];
+    if (lowCode == highCode)
+        return (int16_t)%IDENTIFIER_NAME%_CentiAt(low);
+    return (int16_t)(%IDENTIFIER_NAME%_CentiAt(low) +
+                     %IDENTIFIER_NAME%_CentiFraction(code - lowCode, highCode - lowCode));
+}
+#endif

@@ -44,4 +44,15 @@ extern const %IDENTIFIER_NAME%_t %IDENTIFIER_NAME%[%IDENTIFIER_NAME%_SIZE];
  * gives the temperature of its nearer end. */
 float %IDENTIFIER_NAME%_Temperature(int32_t code);
 
+/* The same lookup with integer arithmetic only, for controllers without floating point:
+ * the temperature in hundredths of the table's units, rounded to nearest. A table has it
+ * when its minimum and step are whole hundredths and its temperatures lie within
+ * +/-327.67; %IDENTIFIER_NAME%_CENTI is then 1, else 0 with the reason beside it. */
+#define %IDENTIFIER_NAME%_CENTI %CENTI_LOOKUP%
+#if %IDENTIFIER_NAME%_CENTI
+#define %IDENTIFIER_NAME%_TEMP_MIN_CENTI  (%TEMP_MIN_CENTI%)
+#define %IDENTIFIER_NAME%_TEMP_STEP_CENTI (%TEMP_STEP_CENTI%)
+int16_t %IDENTIFIER_NAME%_TemperatureCenti(int32_t code);
+#endif
+
 #endif /* %IDENTIFIER_NAME%_H */

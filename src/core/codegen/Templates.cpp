@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "codegen/CentiLookup.h"
 #include "codegen/TableFormat.h"
 #include "io/TextFile.h"
 #include "util/Error.h"
@@ -66,6 +67,10 @@ void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configura
     ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
     ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
     ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
+    const TCentiLookup centi = CentiLookupFor(configuration, table);
+    ReplacePlaceholder(text, "%CENTI_LOOKUP%", CentiLookupSwitch(centi));
+    ReplacePlaceholder(text, "%TEMP_MIN_CENTI%", CentiMinText(centi));
+    ReplacePlaceholder(text, "%TEMP_STEP_CENTI%", CentiStepText(centi));
     ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
     ReplacePlaceholder(text, "%TABLE_DATA%", BuildCTableText(table, configuration.ElementType));
 }

@@ -35,8 +35,9 @@ std::string TemplatePath(const std::string& folder, std::string_view name);
 /// The expansions of an already loaded template (CR LF lines), every placeholder of the
 /// output replaced in its fixed order. Values come from the configuration, the code
 /// table and, for the C source, the base file name (its name part with ".h" becomes
-/// %C_HEADER_FILE%). Temperatures are written as general real text with ".". Raise the
-/// formatters' errors.
+/// %C_HEADER_FILE%). Temperatures are written as general real text with ".". The C outputs
+/// also fill the integer lookup's %CENTI_LOOKUP%, %TEMP_MIN_CENTI% and %TEMP_STEP_CENTI%
+/// (codegen/CentiLookup.h). Raise the formatters' errors.
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table);
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,

@@ -44,6 +44,30 @@ std::string FormatCannotCreateFile(std::string_view path, std::string_view reaso
     return FillFields(kCannotCreateFileFormat, {path, reason});
 }
 
+std::string FormatCentiMinimumNotWhole(std::string_view minimum) {
+    return FillFields(kCentiMinimumNotWholeFormat, {minimum});
+}
+
+std::string FormatCentiStepNotWhole(std::string_view step) {
+    return FillFields(kCentiStepNotWholeFormat, {step});
+}
+
+std::string FormatCentiOutOfRange(std::string_view temperature) {
+    return FillFields(kCentiOutOfRangeFormat, {temperature});
+}
+
+std::string FormatTargetErrorNotPositive(std::string_view target) {
+    return FillFields(kTargetErrorNotPositiveFormat, {target});
+}
+
+std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view limit) {
+    return FillFields(kTargetErrorUnreachableFormat, {target, limit});
+}
+
+std::string FormatFormulaNotMonotonic(std::string_view temperature) {
+    return FillFields(kFormulaNotMonotonicFormat, {temperature});
+}
+
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile) {
     return FillFields(kFilesSavedFormat, {asmFile, incFile, hFile, cFile});

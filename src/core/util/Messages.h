@@ -122,6 +122,26 @@ inline constexpr std::string_view kSweepCancelled = "The sweep was cancelled";
 inline constexpr std::string_view kTimeLimitExceededFormat =
     "The sweep took longer than its time limit of %s s and was stopped";
 
+// The integer-only lookup of the C template, when a table cannot have it (a C comment).
+inline constexpr std::string_view kCentiMinimumNotWholeFormat =
+    "no integer lookup: the minimum %s is not a whole number of hundredths";
+inline constexpr std::string_view kCentiStepNotWholeFormat =
+    "no integer lookup: the step %s is not a whole number of hundredths";
+inline constexpr std::string_view kCentiOutOfRangeFormat =
+    "no integer lookup: the table reaches %s, beyond the +/-327.67 that int16_t hundredths hold";
+
+// Accuracy of the table and the step from a target error.
+inline constexpr std::string_view kTargetErrorNotPositiveFormat =
+    "The target error must be a positive number of degrees, not %s";
+inline constexpr std::string_view kTargetErrorUnreachableFormat =
+    "Even the step 0.01 does not reach the target error of %s: the ADC resolution limits the "
+    "error to %s";
+inline constexpr std::string_view kFormulaNotMonotonicFormat =
+    "The formula's code is not monotonic over the sweep range (it turns near %s), so a "
+    "temperature cannot be found for each code";
+inline constexpr std::string_view kNoCodeInSweepRange =
+    "No ADC code lies within the sweep range, so the error cannot be computed";
+
 // Filled messages.
 std::string FormatTimeLimitExceeded(double seconds);
 std::string FormatNotValidFloat(std::string_view text);
@@ -129,6 +149,12 @@ std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason);
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason);
+std::string FormatCentiMinimumNotWhole(std::string_view minimum);
+std::string FormatCentiStepNotWhole(std::string_view step);
+std::string FormatCentiOutOfRange(std::string_view temperature);
+std::string FormatTargetErrorNotPositive(std::string_view target);
+std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view limit);
+std::string FormatFormulaNotMonotonic(std::string_view temperature);
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
 

@@ -1,0 +1,53 @@
+#pragma once
+// The lookup functions of the shipped C template, computed here as the generated C
+// computes them: `<Identifier>_Temperature` in single precision and its integer twin
+// `<Identifier>_TemperatureCenti` in 32-bit integers. Linear interpolation between the
+// two entries around a code, the temperature of the nearer end beyond the table.
+
+#include <cstdint>
+#include <vector>
+
+#include "codegen/CentiLookup.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+
+namespace quenlox {
+
+/// The codes the generated array holds, as the lookup reads them ((int32_t) of each
+/// element): each row's code rounded and reduced to the element type.
+std::vector<std::int32_t> StoredCodes(const TTableData& table, TCType type);
+
+class TTableLookup {
+  public:
+    /// The lookups over `codes` for the table of `configuration` (minimum and step as the
+    /// generated C writes them; the twin as CentiLookupFor decides).
+    TTableLookup(std::vector<std::int32_t> codes, const TThermistorConfiguration& configuration,
+                 const TCentiLookup& centi);
+
+    /// `<Identifier>_Temperature(code)`, in the result units.
+    float Temperature(std::int32_t code) const;
+    /// `<Identifier>_TemperatureCenti(code)`, in hundredths of the result units; only
+    /// meaningful when HasCenti().
+    std::int16_t TemperatureCenti(std::int32_t code) const;
+    bool HasCenti() const { return FCenti.Available; }
+    const std::vector<std::int32_t>& Codes() const { return FCodes; }
+
+  private:
+    /// The index `low` with the code between entries low and low + 1, as the generated
+    /// bisection finds it; the table has at least two entries and the code lies strictly
+    /// inside the range of its ends.
+    std::size_t Bracket(std::int32_t code) const;
+    /// The end whose temperature a code at or beyond it gets: 0, the last index, or -1
+    /// for a code strictly inside.
+    long EndFor(std::int32_t code) const;
+    float TemperatureAt(std::size_t index) const;
+    std::int32_t CentiAt(std::size_t index) const;
+    std::int32_t CentiFraction(std::int32_t offset, std::int32_t span) const;
+
+    std::vector<std::int32_t> FCodes;
+    float FMin;
+    float FStep;
+    TCentiLookup FCenti;
+};
+
+}  // namespace quenlox

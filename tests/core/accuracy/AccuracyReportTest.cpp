@@ -1,0 +1,297 @@
+#include "accuracy/AccuracyReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "AccuracyTestSupport.h"
+#include "ErrorMessage.h"
+
+namespace quenlox {
+namespace {
+
+using namespace quenlox::testing;
+
+struct NtcCase {
+    int bits;
+    const char* step;
+    /// The figure of a separate high-precision check, where there is one (else < 0).
+    double publishedMaxError;
+};
+
+TEST(AccuracyReport, NtcAgreesWithAnIndependentComputation) {
+    const NtcCase cases[] = {{10, "1", 0.31}, {10, "10", 0.55}, {8, "5", -1},
+                             {12, "2.5", -1}, {10, "0.5", -1},  {16, "1", -1}};
+    for (const NtcCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, step " + c.step);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        RunCase(flow, {c.bits, false, "-40", "125", c.step});
+        const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+
+        const TIndependentNtc ntc(c.bits);
+        const long double step = std::stold(c.step);
+        const int rows = static_cast<int>(std::ceil(165 / step)) + 1;
+        const std::vector<long> table = ntc.Table(-40, step, rows);
+        const auto codes = ntc.TrueCodes(-40, 125);
+        long double maxError = 0, maxAt = 0, squares = 0, maxCenti = 0, coarsest = 0;
+        for (const auto& [code, t] : codes) {
+            const long double error =
+                FloatLookup(table, -40.0f, static_cast<float>(step), code) - t;
+            if (std::fabs(error) > maxError) {
+                maxError = std::fabs(error);
+                maxAt = t;
+            }
+            squares += error * error;
+            const long centi = CentiLookup(table, -4000, std::lround(step * 100), code);
+            maxCenti = std::max(maxCenti, std::fabs(centi / 100.0L - t));
+        }
+        for (int i = 0; i < rows; ++i)
+            coarsest = std::max(coarsest, ntc.DegreesPerCount(-40 + step * i));
+
+        ASSERT_EQ(report.Rows, rows);
+        ASSERT_EQ(report.Codes.size(), codes.size());
+        ASSERT_TRUE(report.FormulaMonotonic);
+        ASSERT_TRUE(report.MaxError.has_value());
+        EXPECT_NEAR(*report.MaxError, maxError, 1e-7);
+        EXPECT_NEAR(report.MaxErrorAt, maxAt, 1e-7);
+        EXPECT_NEAR(report.RmsError, std::sqrt(squares / codes.size()), 1e-7);
+        ASSERT_TRUE(report.MaxErrorCenti.has_value());
+        EXPECT_NEAR(*report.MaxErrorCenti, maxCenti, 1e-7);
+        EXPECT_NEAR(report.MaxDegreesPerCount / coarsest, 1, 1e-6);
+        if (c.publishedMaxError > 0) {
+            EXPECT_NEAR(*report.MaxError, c.publishedMaxError, 0.01);
+        }
+        for (int i = 0; i < rows; ++i) {
+            EXPECT_EQ(report.RowData[i].StoredCode, table[i]) << "row " << i;
+            EXPECT_NEAR(report.RowData[i].Code, ntc.Code(-40 + step * i), 1e-9) << "row " << i;
+        }
+        long double rowMaximum = 0;
+        for (const TRowAccuracy& row : report.RowData)
+            rowMaximum = std::max(rowMaximum, row.MaxError.value_or(0));
+        EXPECT_EQ(rowMaximum, *report.MaxError);
+        bool falling = true;
+        for (int i = 0; i + 1 < rows; ++i) falling = falling && table[i + 1] < table[i];
+        EXPECT_EQ(report.Monotonic, falling);
+        EXPECT_TRUE(report.ClampedRows.empty());
+        EXPECT_FALSE(report.Extrapolated);
+    }
+}
+
+TEST(AccuracyReport, RowOfEachCodeIsTheRowBeforeItsTemperature) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {10, false, "-40", "125", "10"});
+    const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+    for (std::size_t i = 0; i < report.RowData.size(); ++i) {
+        long double largest = -1;
+        for (const TCodeAccuracy& code : report.Codes)
+            if (code.TrueTemperature >= -40 + 10.0L * i && code.TrueTemperature < -30 + 10.0L * i)
+                largest = std::max(largest, std::fabs(code.Error));
+        if (largest < 0)
+            EXPECT_FALSE(report.RowData[i].MaxError.has_value()) << "row " << i;
+        else
+            EXPECT_EQ(report.RowData[i].MaxError.value_or(-1), largest) << "row " << i;
+    }
+}
+
+/// Formulas whose tables break what the lookup needs.
+TEST(AccuracyReport, WarningsOfTheTable) {
+    std::vector<int> rising17(17);
+    std::iota(rising17.begin(), rising17.end(), 0);
+    struct Case {
+        const char* name;
+        TSweepCase sweep;
+        bool formulaMonotonic;
+        std::vector<int> nonMonotonicRows;
+        std::vector<int> clampedRows;
+    };
+    const Case cases[] = {
+        {"equal neighbouring codes",
+         {8, false, "0", "3", "0.5", "NADC = 100 + Tk\n"},
+         true,
+         {0, 1, 3, 4, 5},
+         {}},
+        {"a peak",
+         {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"},
+         false,
+         rising17,
+         {}},
+        {"codes beyond the ADC",
+         {8, false, "-10", "30", "5", "NADC = Tk * 10\n"},
+         true,
+         {0, 1, 2},
+         {0, 1, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        RunCase(flow, c.sweep);
+        const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+        EXPECT_EQ(report.FormulaMonotonic, c.formulaMonotonic);
+        EXPECT_EQ(report.Monotonic, c.nonMonotonicRows.empty());
+        EXPECT_EQ(report.NonMonotonicRows, c.nonMonotonicRows);
+        EXPECT_EQ(report.ClampedRows, c.clampedRows);
+    }
+}
+
+TEST(AccuracyReport, NonMonotonicFormulaHasNoErrorFigures) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"});
+    const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+    EXPECT_EQ(report.FormulaTurnsAt, 40);
+    EXPECT_TRUE(report.Codes.empty());
+    EXPECT_FALSE(report.MaxError.has_value());
+    EXPECT_EQ(report.RowData.size(), 34u);
+}
+
+TEST(AccuracyReport, ClampedEndsShowInTheError) {
+    // Codes 0..255 are Tk * 10; the rows at -10 and -5 store 0 and the row at 30 stores 255,
+    // so code 0 reads -10 instead of 0 and code 255 reads 30 instead of 25.5.
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {8, false, "-10", "30", "5", "NADC = Tk * 10\n"});
+    const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+    ASSERT_EQ(report.Codes.size(), 256u);
+    EXPECT_NEAR(report.Codes.front().TrueTemperature, 0, 1e-9);
+    EXPECT_NEAR(report.Codes.back().TrueTemperature, 25.5, 1e-9);
+    EXPECT_NEAR(report.Codes.back().Error, 4.5, 1e-9);
+    ASSERT_TRUE(report.MaxError.has_value());
+    EXPECT_NEAR(*report.MaxError, 10, 1e-9);
+    EXPECT_NEAR(report.MaxErrorAt, 0, 1e-9);
+    EXPECT_NEAR(report.MaxDegreesPerCount, 0.1, 1e-9);
+}
+
+TEST(AccuracyReport, TableFormSweepBeyondTheMeasuredData) {
+    struct Case {
+        const char* tmin;
+        const char* tmax;
+        long double below;
+        long double above;
+    };
+    const Case cases[] = {{"-50", "120", 10, 20}, {"-40", "100", 0, 0}, {"-30", "110", 0, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tmin) + ".." + c.tmax);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.LoadMeasuredCharacteristic(QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv");
+        flow.WizardEnterParametersPagePage("PART-NUM");
+        flow.ComboBoxADCSettingsChange(4, 0);
+        flow.EditTempResChange(c.tmin);
+        flow.EditTempMaxChange(c.tmax);
+        flow.EditTempStepChange("5");
+        flow.WizardEnterParametersPageNextButtonClick();
+        const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+        EXPECT_EQ(report.Extrapolated, c.below > 0 || c.above > 0);
+        EXPECT_NEAR(report.ExtrapolatedBelow, c.below, 1e-12);
+        EXPECT_NEAR(report.ExtrapolatedAbove, c.above, 1e-12);
+        EXPECT_TRUE(report.MaxError.has_value());
+    }
+}
+
+TEST(AccuracyReport, MeasuredRangeFollowsTheResultUnits) {
+    TThermistorConfiguration configuration;
+    TTableData measured(0);
+    measured.Add(100, 677);
+    measured.Add(-40, 332094);
+    EXPECT_FALSE(MeasuredRangeInResultUnits(configuration, TTableData(0)).has_value());
+    EXPECT_EQ(MeasuredRangeInResultUnits(configuration, measured)->first, -40);
+    configuration.ResultTemperatureUnits = TTemperatureUnitsEnum::mFahrenheit;
+    const auto fahrenheit = MeasuredRangeInResultUnits(configuration, measured);
+    EXPECT_NEAR(fahrenheit->first, -40, 1e-12);
+    EXPECT_NEAR(fahrenheit->second, 212, 1e-12);
+    configuration.InputTemperatureUnits = TTemperatureUnitsEnum::mFahrenheit;
+    configuration.ResultTemperatureUnits = TTemperatureUnitsEnum::mCelsius;
+    EXPECT_NEAR(MeasuredRangeInResultUnits(configuration, measured)->second, 37.7777777777778,
+                1e-12);
+}
+
+TEST(AccuracyReport, RunsOnItsOwnEvaluatorBesideTheFlow) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {10, false, "-40", "125", "1"});
+    const TAccuracyInput input = InputOf(flow);
+    flow.SetFormulaText("NADC = 1\n");
+    flow.EditTempStepChange("7");
+    const TAccuracyReport report = ComputeAccuracyReport(input);
+    EXPECT_EQ(report.Rows, 166);
+    EXPECT_NEAR(*report.MaxError, 0.309, 0.001);
+}
+
+TEST(AccuracyReport, IntegerLookupAbsentForAStepOfNoWholeHundredths) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {10, false, "-40", "125", "0.125"});
+    const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+    EXPECT_FALSE(report.MaxErrorCenti.has_value());
+    EXPECT_EQ(report.CentiAbsence,
+              "no integer lookup: the step 0.125 is not a whole number of hundredths");
+    for (const TCodeAccuracy& code : report.Codes) EXPECT_FALSE(code.ErrorCenti.has_value());
+}
+
+/// The largest |error| of the independent float lookup with one step of the ladder.
+long double IndependentMaxError(const TIndependentNtc& ntc,
+                                const std::vector<std::pair<long, long double>>& codes,
+                                long double step) {
+    const int rows = static_cast<int>(std::ceil(165 / step - 1e-9)) + 1;
+    const std::vector<long> table = ntc.Table(-40, step, rows);
+    long double largest = 0;
+    for (const auto& [code, t] : codes)
+        largest = std::max(
+            largest, std::fabs(FloatLookup(table, -40.0f,
+                                           static_cast<float>(static_cast<double>(step)), code) -
+                               t));
+    return largest;
+}
+
+TEST(ChooseStepForTargetError, LargestLadderStepMeetingTheTarget) {
+    const TIndependentNtc ntc(10);
+    const auto codes = ntc.TrueCodes(-40, 125);
+    std::vector<long double> errors;
+    for (long double step : kStepLadder) errors.push_back(IndependentMaxError(ntc, codes, step));
+
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {10, false, "-40", "125", "5"});
+    const TAccuracyInput input = InputOf(flow);
+    for (const long double target : {1.0L, 0.6L, 0.45L, 0.35L}) {
+        SCOPED_TRACE(static_cast<double>(target));
+        std::size_t expected = 0;
+        while (expected < errors.size() && errors[expected] > target) ++expected;
+        ASSERT_LT(expected, errors.size());
+        const TStepChoice choice = ChooseStepForTargetError(input, target);
+        EXPECT_EQ(choice.Step, kStepLadder[expected]);
+        EXPECT_NEAR(choice.MaxError, errors[expected], 1e-7);
+    }
+}
+
+TEST(ChooseStepForTargetError, NegativeStepKeepsItsSign) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {10, false, "125", "-40", "-5"});
+    EXPECT_LT(ChooseStepForTargetError(InputOf(flow), 0.6L).Step, 0);
+}
+
+TEST(ChooseStepForTargetError, Failures) {
+    const TIndependentNtc ntc(8);
+    const long double limit = IndependentMaxError(ntc, ntc.TrueCodes(-40, 125), 0.01L);
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {8, false, "-40", "125", "5"});
+    const TAccuracyInput input = InputOf(flow);
+    const std::string message = ErrorMessageOf([&] { ChooseStepForTargetError(input, 0.1L); });
+    const std::string prefix =
+        "Even the step 0.01 does not reach the target error of 0.1: the ADC resolution limits "
+        "the error to ";
+    ASSERT_EQ(message.substr(0, prefix.size()), prefix);
+    EXPECT_NEAR(std::stold(message.substr(prefix.size())), limit, 1e-7);
+    EXPECT_EQ(ErrorMessageOf([&] { ChooseStepForTargetError(input, 0); }),
+              "The target error must be a positive number of degrees, not 0");
+    EXPECT_EQ(ErrorMessageOf([&] { ChooseStepForTargetError(input, -0.5L); }),
+              "The target error must be a positive number of degrees, not -0.5");
+
+    RunCase(flow, {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"});
+    EXPECT_EQ(ErrorMessageOf([&] { ChooseStepForTargetError(InputOf(flow), 1); }),
+              "The formula's code is not monotonic over the sweep range (it turns near 40), so "
+              "a temperature cannot be found for each code");
+    RunCase(flow, {10, false, "-40", "125", "5", "NADC = 0.5\n"});
+    EXPECT_EQ(ErrorMessageOf([&] { ChooseStepForTargetError(InputOf(flow), 1); }),
+              "The formula's code is not monotonic over the sweep range (it turns near -40), so "
+              "a temperature cannot be found for each code");
+}
+
+}  // namespace
+}  // namespace quenlox

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "AccuracyTestSupport.h"
+#include "accuracy/AccuracyReport.h"
+#include "accuracy/TableLookup.h"
+#include "util/AdcRange.h"
+
+namespace quenlox {
+namespace {
+
+using namespace quenlox::testing;
+namespace fs = std::filesystem;
+
+/// Prints every code from FIRST to LAST with both lookups' results (the float one exactly,
+/// in hexadecimal).
+constexpr const char* kDriver = R"(#include <stdio.h>
+#include "ADCLookUpTable.h"
+
+int main(void)
+{
+    long code;
+    for (code = FIRST; code <= LAST; ++code) {
+#if T_CENTI
+        printf("%ld %a %d\n", code, (double)T_Temperature((int32_t)code),
+               (int)T_TemperatureCenti((int32_t)code));
+#else
+        printf("%ld %a\n", code, (double)T_Temperature((int32_t)code));
+#endif
+    }
+    return 0;
+}
+)";
+
+int RunCommand(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct TGeneratedResult {
+    float temperature;
+    std::optional<int> centi;
+};
+
+class GeneratedLookup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("quenlox-lookup-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string Quoted(const std::string& name) const {
+        return "'" + (folder / name).string() + "'";
+    }
+
+    /// Compiles the flow's C texts with the driver and runs it over the codes.
+    std::map<long, TGeneratedResult> RunGenerated(const TQuenloxFlow& flow, long first, long last) {
+        std::ofstream(folder / "ADCLookUpTable.h", std::ios::binary) << flow.CHeaderText();
+        std::ofstream(folder / "ADCLookUpTable.c", std::ios::binary) << flow.CSourceText();
+        std::ofstream(folder / "driver.c", std::ios::binary) << kDriver;
+        const std::string compile =
+            std::string(QUENLOX_C_COMPILER) +
+            " -std=c99 -Wall -Wextra -Werror -DFIRST=" + std::to_string(first) +
+            " -DLAST=" + std::to_string(last) + " " + Quoted("driver.c") + " " +
+            Quoted("ADCLookUpTable.c") + " -o " + Quoted("driver");
+        EXPECT_EQ(RunCommand(compile), 0) << compile;
+        EXPECT_EQ(RunCommand(Quoted("driver") + " >" + Quoted("out.txt")), 0);
+        std::ifstream in(folder / "out.txt");
+        std::map<long, TGeneratedResult> results;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            long code;
+            std::string hex;
+            fields >> code >> hex;
+            TGeneratedResult result{static_cast<float>(std::strtod(hex.c_str(), nullptr)), {}};
+            int centi;
+            if (fields >> centi)
+                result.centi = centi;
+            results[code] = result;
+        }
+        return results;
+    }
+
+    fs::path folder;
+};
+
+struct LookupCase {
+    const char* name;
+    TSweepCase sweep;
+    /// A fragment of the header: the integer lookup's switch.
+    const char* centiSwitch;
+};
+
+TEST_F(GeneratedLookup, BothLookupsMatchTheReportForEveryCode) {
+    const LookupCase cases[] = {
+        {"NTC, 10 bits, step 1", {10, false, "-40", "125", "1"}, "#define T_CENTI 1\r\n"},
+        {"falling temperatures", {12, false, "80", "-20", "-2.5"}, "#define T_CENTI 1\r\n"},
+        {"signed codes",
+         {16, true, "-40", "125", "0.5", "NADC = Tk * 100\n"},
+         "#define T_CENTI 1\r\n"},
+        {"equal neighbours", {8, false, "-40", "125", "0.05"}, "#define T_CENTI 1\r\n"},
+        {"a peak",
+         {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"},
+         "#define T_CENTI 1\r\n"},
+        {"a step of no whole hundredths",
+         {8, false, "-20", "80", "0.333333333333333"},
+         "#define T_CENTI 0 /* no integer lookup: the step 0.333333333333333 is not a whole "
+         "number of hundredths */\r\n"},
+        {"beyond int16_t hundredths",
+         {8, false, "-40", "400", "10", "NADC = Tk / 2\n"},
+         "#define T_CENTI 0 /* no integer lookup: the table reaches 400, beyond the +/-327.67 "
+         "that int16_t hundredths hold */\r\n"},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        RunCase(flow, c.sweep);
+        flow.LabeledEditIdentNameChange("T");
+        EXPECT_NE(flow.CHeaderText().find(c.centiSwitch), std::string::npos) << flow.CHeaderText();
+        const TThermistorConfiguration& configuration = flow.Configuration;
+        const TADCCodeRange range =
+            ADCCodeRange(configuration.ADCSigned(), configuration.ADCBits());
+        const auto generated = RunGenerated(flow, range.NADCMin - 2, range.NADCMax + 2);
+        ASSERT_EQ(generated.size(), static_cast<std::size_t>(range.NADCMax - range.NADCMin + 5));
+
+        const TTableLookup lookup(
+            StoredCodes(flow.Thermistor.ResultTable, configuration.ElementType), configuration,
+            CentiLookupFor(configuration, flow.Thermistor.ResultTable));
+        int mismatches = 0;
+        for (const auto& [code, result] : generated) {
+            const bool same =
+                result.temperature == lookup.Temperature(code) &&
+                result.centi.has_value() == lookup.HasCenti() &&
+                (!lookup.HasCenti() || *result.centi == lookup.TemperatureCenti(code));
+            if (!same && ++mismatches < 5)
+                ADD_FAILURE() << "code " << code << ": C gives " << result.temperature << " "
+                              << result.centi.value_or(-1);
+        }
+        const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+        for (const TCodeAccuracy& code : report.Codes) {
+            const TGeneratedResult& result = generated.at(code.Code);
+            EXPECT_EQ(code.Error, result.temperature - code.TrueTemperature) << code.Code;
+            EXPECT_EQ(code.ErrorCenti.has_value(), result.centi.has_value()) << code.Code;
+            if (result.centi && code.ErrorCenti) {
+                EXPECT_NEAR(*code.ErrorCenti, *result.centi / 100.0L - code.TrueTemperature, 1e-15)
+                    << code.Code;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quenlox
