@@ -166,37 +166,34 @@ TInversion InvertCodes(TCodeCurve& curve, const std::vector<TGridPoint>& grid,
     return inversion;
 }
 
-/// Grid points by rising temperature, duplicates dropped.
-std::vector<TGridPoint> SortedGrid(std::vector<TGridPoint> points) {
-    std::sort(points.begin(), points.end(), [](const TGridPoint& x, const TGridPoint& y) {
+long double Tolerance(const TSweepRange& range) {
+    return std::max(range.Span(), 1.0L) * kRelativeTolerance;
+}
+
+/// Grid points by rising temperature; of points within `tolerance` of each other only the
+/// first stays (the code sees the temperature as a double: nearer points may share it).
+std::vector<TGridPoint> SortedGrid(std::vector<TGridPoint> points, long double tolerance) {
+    std::stable_sort(points.begin(), points.end(), [](const TGridPoint& x, const TGridPoint& y) {
         return x.Temperature < y.Temperature;
     });
     points.erase(std::unique(points.begin(), points.end(),
-                             [](const TGridPoint& x, const TGridPoint& y) {
-                                 return x.Temperature == y.Temperature;
+                             [&](const TGridPoint& x, const TGridPoint& y) {
+                                 return y.Temperature - x.Temperature <= tolerance;
                              }),
                  points.end());
     return points;
 }
 
-/// The rows inside the sweep range, with both ends of the range added where no row lies.
+/// The rows inside the sweep range and both ends of the range.
 std::vector<TGridPoint> GridOfRows(TCodeCurve& curve, const std::vector<TRowAccuracy>& rows,
                                    const TSweepRange& range) {
     std::vector<TGridPoint> points;
-    bool hasLow = false;
-    bool hasHigh = false;
-    for (const TRowAccuracy& row : rows) {
-        if (!range.Holds(row.Temperature))
-            continue;
-        points.push_back({row.Temperature, row.Code});
-        hasLow = hasLow || row.Temperature == range.Low;
-        hasHigh = hasHigh || row.Temperature == range.High;
-    }
-    if (!hasLow)
-        points.push_back({range.Low, curve.CodeAt(range.Low)});
-    if (!hasHigh)
-        points.push_back({range.High, curve.CodeAt(range.High)});
-    return SortedGrid(std::move(points));
+    for (const TRowAccuracy& row : rows)
+        if (range.Holds(row.Temperature))
+            points.push_back({row.Temperature, row.Code});
+    points.push_back({range.Low, curve.CodeAt(range.Low)});
+    points.push_back({range.High, curve.CodeAt(range.High)});
+    return SortedGrid(std::move(points), Tolerance(range));
 }
 
 /// Evenly spaced points across the range, kChoiceGridSpacing apart or closer.
@@ -211,11 +208,7 @@ std::vector<TGridPoint> UniformGrid(TCodeCurve& curve, const TSweepRange& range)
         const long double t = i == n ? range.High : range.Low + range.Span() * i / n;
         points.push_back({t, curve.CodeAt(t)});
     }
-    return SortedGrid(std::move(points));
-}
-
-long double Tolerance(const TSweepRange& range) {
-    return std::max(range.Span(), 1.0L) * kRelativeTolerance;
+    return SortedGrid(std::move(points), Tolerance(range));
 }
 
 /// Degrees per count of the unrounded code at t: the slope by a central difference, or by

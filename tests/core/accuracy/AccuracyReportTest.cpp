@@ -95,6 +95,15 @@ TEST(AccuracyReport, RowOfEachCodeIsTheRowBeforeItsTemperature) {
     }
 }
 
+TEST(AccuracyReport, LastRowAHairBelowTheMaximumIsTheMaximum) {
+    // -50 + 0.001 * 100000 is just below 50 in extended precision, the same double.
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {8, false, "-50", "50", "0.001"});
+    const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+    EXPECT_TRUE(report.FormulaMonotonic) << static_cast<double>(report.FormulaTurnsAt);
+    EXPECT_EQ(report.Codes.size(), TIndependentNtc(8).TrueCodes(-50, 50).size());
+}
+
 /// Formulas whose tables break what the lookup needs.
 TEST(AccuracyReport, WarningsOfTheTable) {
     std::vector<int> rising17(17);
