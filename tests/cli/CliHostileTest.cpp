@@ -287,6 +287,13 @@ TEST_F(CliHostile, UsageErrorsOfTheTimeLimit) {
     EXPECT_EQ(Cli(std::string("table ") + kCoefficients + " --time-limit 0"), 0) << Err();
 }
 
+TEST_F(CliHostile, AFullStandardOutputIsAnError) {
+    EXPECT_EQ(RunCommand(std::string(QUENLOX_CLI_PATH) + " table " + kCoefficients +
+                         " >/dev/full 2>" + Quoted("run/err.txt")),
+              1);
+    EXPECT_EQ(Err(), "Cannot write to standard output\n");
+}
+
 TEST_F(CliHostile, APresetWithAByteOrderMarkLoads) {
     Write("bom.f", "\xEF\xBB\xBFNADC = Rt / 1000\r\n");
     ASSERT_EQ(Cli("eval --formula " + Quoted("bom.f") + " --rt 5000 --tk 25"), 0) << Err();
@@ -401,8 +408,7 @@ TEST_F(CliHostile, ConcurrentSavesToOneBaseNamePublishWholeSets) {
     for (int i = 0; i < copies; ++i) ExpectConsistentSet(folder / ("seen" + std::to_string(i)));
     ExpectConsistentSet(folder);
     for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(CliHostile, TheNextSaveRemovesTemporariesOfKilledSaves) {
@@ -429,8 +435,7 @@ TEST_F(CliHostile, TheNextSaveRemovesTemporariesOfKilledSaves) {
         Write("k" + std::string(extension) + ".tmp." + std::to_string(gone) + ".0", "partial");
     ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("k")), 0) << Err();
     for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_NE(Read(Path("k.h")).find("ResistanceLookupTable_SIZE      21\r\n"), std::string::npos);
 }
 

@@ -91,6 +91,20 @@ std::string TemporaryNameBeside(const std::string& path) {
            std::to_string(counter.fetch_add(1));
 }
 
+/// Creates a new temporary for `path`; a name left by an earlier process that had the same
+/// id is passed over. Returns the descriptor (-1 and errno on failure).
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+    constexpr int kAttempts = 100;
+    int fd = -1;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = TemporaryNameBeside(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -189,8 +203,8 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes) {
     RemoveStaleTemporaries(path);
-    const std::string temporary = TemporaryNameBeside(path);
-    TFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    std::string temporary;
+    TFileDescriptor file(CreateTemporaryBeside(path, temporary));
     if (file.Get() < 0)
         return Reason(errno);
     if (!KeepPermissions(file.Get(), path) || !WriteAll(file.Get(), bytes) ||

@@ -131,6 +131,15 @@ TEST_F(TextFileFixture, WritingRemovesTemporariesOfDeadProcessesOnly) {
     EXPECT_EQ(entries, 5u);  // the new file and the four kept; its own temporary is gone
 }
 
+TEST_F(TextFileFixture, ATemporaryNameLeftUnderTheOwnProcessIdIsPassedOver) {
+    // What a process with a recycled id finds: names it would choose, already taken.
+    const std::string own = "t.c.tmp." + std::to_string(::getpid()) + ".";
+    for (int i = 0; i < 50; ++i) Write(own + std::to_string(i), "x");
+    ASSERT_FALSE(TryWriteFileAtomic(Path("t.c"), "c"));
+    ASSERT_FALSE(TryWriteFileAtomic(Path("t.c"), "c2"));
+    EXPECT_EQ(Read(Path("t.c")), "c2");
+}
+
 TEST_F(TextFileFixture, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     fs::create_directory(Path("target"));  // rename cannot replace a folder by a file
     EXPECT_TRUE(TryWriteFileAtomic(Path("target"), "x"));
