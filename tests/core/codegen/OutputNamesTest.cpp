@@ -37,8 +37,10 @@ TEST(CheckIdentifier, OnlyCIdentifiersThatAreNoKeywords) {
         {"T\xC3\xA4", "The identifier 'T\\xC3\\xA4" + notC},
         {"a\nb", "The identifier 'a\\x0Ab" + notC},
     };
-    for (const auto& [identifier, message] : cases)
-        EXPECT_EQ(ErrorMessageOf([&] { CheckIdentifier(identifier); }), message) << identifier;
+    for (const auto& [identifier, message] : cases) {
+        const std::string& name = identifier;  // clang 14 lambdas cannot capture bindings
+        EXPECT_EQ(ErrorMessageOf([&] { CheckIdentifier(name); }), message) << name;
+    }
 }
 
 TEST(CheckBaseFileName, RefusesWhatTheIncludeCannotName) {
@@ -56,8 +58,8 @@ TEST(CheckBaseFileName, RefusesWhatTheIncludeCannotName) {
         {"a\"b", "The base file name \"a\"b" + tail},
         {"a\tb", "The base file name \"a\\x09b" + tail},
     };
-    for (const auto& [name, message] : cases)
-        EXPECT_EQ(ErrorMessageOf([&] { CheckBaseFileName(name); }), message) << name;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorMessageOf([&] { CheckBaseFileName(c.first); }), c.second) << c.first;
 }
 
 TEST(CheckResultsFileIsNotOutput, EverySpellingOfAnOutputIsRefused) {
@@ -74,7 +76,8 @@ TEST(CheckResultsFileIsNotOutput, EverySpellingOfAnOutputIsRefused) {
         {dir + "//./t.asm", "t.asm"}, {dir + "/t.inc", "t.inc"},
         {dir + "/t.lock", "t.lock"},  {dir + "/link.csv", "t.c"},
     };
-    for (const auto& [csv, output] : cases) {
+    for (const auto& [csvPath, output] : cases) {
+        const std::string& csv = csvPath;
         const std::string expected = output.empty()
                                          ? std::string(kNoError)
                                          : "The results file \"" + csv +
