@@ -52,11 +52,11 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 /// Every regular file below `folder` with its bytes (only the size of the large hostile
-/// inputs).
+/// inputs), except the run's own output in run/.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
+        if (!entry.is_regular_file() || entry.path().parent_path() == folder / "run")
             continue;
         const auto size = entry.file_size();
         files[fs::relative(entry.path(), folder).string()] =
@@ -267,13 +267,7 @@ TEST_F(CliHostile, EachCaseFailsWithItsMessageAndKeepsTheGoodFiles) {
         EXPECT_EQ(Cli(c.arguments(*this)), 1);
         EXPECT_EQ(Err(), c.message(*this));
         EXPECT_EQ(Out(), "");
-        auto after = Snapshot(folder);
-        after.erase("run/out.txt");
-        after.erase("run/err.txt");
-        auto expected = before;
-        expected.erase("run/out.txt");
-        expected.erase("run/err.txt");
-        EXPECT_TRUE(after == expected) << "files changed";
+        EXPECT_TRUE(Snapshot(folder) == before) << "files changed";
         fs::remove_all(Path("tpl"));
     }
     EXPECT_TRUE(fs::exists(Path("good.inc")));
@@ -326,17 +320,13 @@ TEST_F(CliHostile, DISABLED_TheTimeLimitStopsALongSweep) {
     Write("slow.f", "S = 0\nFOR I = 1 TO 500000\nS = S + 1\nNEXT I\nNADC = 10\n");
     ASSERT_EQ(Cli(Generate(*this, "")), 0) << Err();
     const auto before = Snapshot(folder);
-    for (const char* command : {"table", "generate"}) {
+    const std::string sweep = " --formula " + Quoted("slow.f") + " --step 0.1 --time-limit 1";
+    for (const std::string& command :
+         {std::string("table ") + kCoefficients + sweep, Generate(*this, sweep)}) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(Cli(std::string(command) + " " + kCoefficients + " --out " + Quoted("good") +
-                      " --formula " + Quoted("slow.f") + " --step 0.1 --time-limit 1"),
-                  1);
+        EXPECT_EQ(Cli(command), 1);
         EXPECT_EQ(Err(), "The sweep took longer than its time limit of 1 s and was stopped\n");
-        auto after = Snapshot(folder);
-        for (const char* name : {"run/out.txt", "run/err.txt"}) after.erase(name);
-        auto expected = before;
-        for (const char* name : {"run/out.txt", "run/err.txt"}) expected.erase(name);
-        EXPECT_TRUE(after == expected);
+        EXPECT_TRUE(Snapshot(folder) == before);
     }
 }
 
