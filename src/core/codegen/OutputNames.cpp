@@ -28,7 +28,12 @@ constexpr std::string_view kCKeywords =
 
 /// For a name without blanks.
 bool IsKeyword(std::string_view name) {
-    return kCKeywords.find(" " + std::string(name) + " ") != std::string_view::npos;
+    for (auto pos = kCKeywords.find(name); pos != std::string_view::npos;
+         pos = kCKeywords.find(name, pos + 1)) {
+        if (kCKeywords[pos - 1] == ' ' && kCKeywords[pos + name.size()] == ' ')
+            return true;
+    }
+    return false;
 }
 
 bool IsAsciiLetterOrUnderscore(char c) {
