@@ -209,7 +209,7 @@ void ReportUnexpected(const char* what) {
     try {
         if (const std::exception_ptr current = std::current_exception())
             std::rethrow_exception(current);
-        ReportUnexpected("terminated");
+        ReportUnexpected(quenlox::msg::kUnknownError.data());
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
     } catch (const std::exception& e) {
