@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "codegen/OutputNames.h"
 #include "flow/Flow.h"
 #include "io/TextFile.h"
 #include "util/NumberEntry.h"
@@ -94,6 +95,10 @@ std::string ProgramFolder() {
 }
 
 void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
+    CheckIdentifier(options.Identifier);
+    CheckBaseFileName(options.Out);
+    if (!options.Csv.empty())
+        CheckResultsFileIsNotOutput(options.Csv, options.Out);
     TQuenloxFlow flow(options.Templates.empty() ? ProgramFolder() : options.Templates);
     PrepareSweep(flow, options, err);
     flow.SetBaseFileName(options.Out);

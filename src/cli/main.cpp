@@ -3,10 +3,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "CliCommands.h"
 #include "util/Error.h"
+#include "util/Messages.h"
+#include "util/StopToken.h"
 
 namespace {
 
@@ -21,6 +28,27 @@ const CLI::Validator kThreeValues(
                                                    : std::string("expected three values A,B,C");
     },
     "A,B,C");
+
+/// The default budget of a whole run of generate or table, in seconds.
+constexpr double kDefaultTimeLimitSeconds = 10;
+
+const CLI::Validator kTimeLimitSeconds(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        const bool valid =
+            end != text.c_str() && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+        return valid ? std::string() : std::string("expected a number of seconds, 0 or more");
+    },
+    "SECONDS");
+
+void AddTimeLimit(CLI::App& command, double& seconds) {
+    command
+        .add_option("--time-limit", seconds,
+                    "Budget for the whole run in seconds; 0 means no limit")
+        ->check(kTimeLimitSeconds)
+        ->capture_default_str();
+}
 
 void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool analytical) {
     CLI::Option* measured = command.add_option(
@@ -95,11 +123,13 @@ int Run(int argc, char** argv) {
     CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
     app.require_subcommand(1, 1);
 
+    double timeLimit = kDefaultTimeLimitSeconds;
     TGenerateOptions generate;
     CLI::App* generateCommand =
         app.add_subcommand("generate", "Range check, sweep, the four generated files and the save");
     AddSweep(*generateCommand, generate);
     AddOutput(*generateCommand, generate);
+    AddTimeLimit(*generateCommand, timeLimit);
 
     TGenerateOptions table;
     CLI::App* tableCommand =
@@ -107,6 +137,7 @@ int Run(int argc, char** argv) {
     AddSweep(*tableCommand, table);
     tableCommand->add_flag("--raw", table.Raw,
                            "One line temperature,code per row, unrounded, no title line");
+    AddTimeLimit(*tableCommand, timeLimit);
 
     TCharacteristicOptions resistance;
     std::vector<std::string> temperatures;
@@ -136,6 +167,10 @@ int Run(int argc, char** argv) {
         return status == 0 ? 0 : 2;
     }
 
+    quenlox::TStopToken stop;
+    if (*generateCommand || *tableCommand)
+        stop.SetTimeLimit(timeLimit);
+    const quenlox::TStopScope stopScope(&stop);
     try {
         if (*generateCommand)
             RunGenerate(generate, std::cout, std::cerr);
@@ -151,11 +186,53 @@ int Run(int argc, char** argv) {
         std::cerr << e.message() << '\n';
         return 1;
     }
+    if (!std::cout.flush()) {
+        std::cerr << quenlox::msg::kCannotWriteStandardOutput << '\n';
+        return 1;
+    }
     return 0;
+}
+
+/// Written without allocating: there may be no memory left.
+void ReportOutOfMemory() {
+    std::fwrite(quenlox::msg::kOutOfMemory.data(), 1, quenlox::msg::kOutOfMemory.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void ReportUnexpected(const char* what) {
+    std::cerr << quenlox::msg::FormatUnexpectedError(what) << '\n';
+}
+
+/// An exception that escapes where it cannot be caught (a destructor, a noexcept
+/// function) still ends the run with a message and exit status 1, not an abort.
+[[noreturn]] void TerminateWithMessage() {
+    try {
+        if (const std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+        ReportUnexpected(quenlox::msg::kUnknownError.data());
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    } catch (const std::exception& e) {
+        ReportUnexpected(e.what());
+    } catch (...) {
+        ReportUnexpected(quenlox::msg::kUnknownError.data());
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return Run(argc, argv);
+    std::set_terminate(TerminateWithMessage);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    } catch (const std::exception& e) {
+        ReportUnexpected(e.what());
+    } catch (...) {
+        ReportUnexpected(quenlox::msg::kUnknownError.data());
+    }
+    return 1;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "codegen/OutputNames.h"
 #include "codegen/Templates.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
@@ -175,6 +176,8 @@ void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
 
 TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
     const std::function<void(const std::string&)>& rememberFolder) {
+    CheckIdentifier(Configuration.Identifier);
+    CheckBaseFileName(FBaseFileName);
     TSaveResult result;
     result.WorkingFolder = FolderOf(FBaseFileName);
     if (rememberFolder)

@@ -141,9 +141,11 @@ class TQuenloxFlow {
     /// Sets the base name without regenerating (for the command line).
     void SetBaseFileName(std::string name) { FBaseFileName = std::move(name); }
     const std::string& BaseFileName() const { return FBaseFileName; }
-    /// Writes BASE.c, .h, .asm, .inc. `rememberFolder` (may be empty) receives the
-    /// folder of the base name before anything is written, so it is stored also when a
-    /// write fails with "Cannot create file "%s". %s".
+    /// Writes BASE.c, .h, .asm, .inc. First refuses an identifier that is not a C
+    /// identifier and a base name the generated #include cannot name (codegen/
+    /// OutputNames.h); nothing is then written or remembered. `rememberFolder` (may be
+    /// empty) receives the folder of the base name before anything is written, so it is
+    /// stored also when a write fails with "Cannot create file "%s". %s".
     TSaveResult SaveAllGeneratedCodeExecute(
         const std::function<void(const std::string&)>& rememberFolder = {});
 

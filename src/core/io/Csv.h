@@ -26,7 +26,9 @@ char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine)
 /// The grid of a file text; the grid has at least `minimumColumns` columns.
 TStringGrid ReadCsvText(std::string_view text, int minimumColumns);
 /// Reads `path` into a grid; raises "Cannot open file " + path when it cannot be
-/// opened and "Bad input file format or filesystem error" when reading fails.
+/// opened, that followed by ". " and the reason for a file that is not a regular file or
+/// exceeds kMaxInputFileBytes (io/TextFile.h), and "Bad input file format or filesystem
+/// error" when reading fails.
 TStringGrid LoadCsvFile(const std::string& path, int minimumColumns);
 
 }  // namespace quenlox

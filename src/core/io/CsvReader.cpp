@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/Csv.h"
+#include "io/TextFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -135,17 +136,15 @@ TStringGrid ReadCsvText(std::string_view text, int minimumColumns) {
 }
 
 TStringGrid LoadCsvFile(const std::string& path, int minimumColumns) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        throw Error(std::string(msg::kGridCannotOpenFile) + path);
     std::string content;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    TReadFailure failure;
+    if (auto reason = TryReadFile(path, content, kMaxInputFileBytes, &failure)) {
+        if (failure == TReadFailure::Open)
+            throw Error(std::string(msg::kGridCannotOpenFile) + path);
+        if (failure == TReadFailure::Refused)
+            throw Error(std::string(msg::kGridCannotOpenFile) + path + ". " + *reason);
         throw Error(std::string(msg::kBadInputFile));
+    }
     return ReadCsvText(content, minimumColumns);
 }
 
