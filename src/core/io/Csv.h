@@ -5,7 +5,7 @@
 // ","; inside a field every double quote is doubled; an empty field is written as two
 // double quotes; a field containing "," or a double quote is enclosed in double quotes.
 //
-// Reading: the separator is detected from the first two lines among , ; # tab | @ * - + &;
+// Reading: a UTF-8 byte-order mark at the very start is skipped; the separator is detected from the first two lines among , ; # tab | @ * - + &;
 // quoted fields may contain the separator; every line fills one grid row, a line with
 // more fields widens the grid, and the grid ends with exactly as many rows as lines.
 
@@ -25,8 +25,10 @@ void SaveCsvFile(const TStringGrid& grid, const std::string& path);
 char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine);
 /// The grid of a file text; the grid has at least `minimumColumns` columns.
 TStringGrid ReadCsvText(std::string_view text, int minimumColumns);
-/// Reads `path` into a grid; raises "Cannot open file " + path when it cannot be
-/// opened and "Bad input file format or filesystem error" when reading fails.
+/// Reads `path` (through TryReadFile, so only a regular file of bounded size) into a
+/// grid; raises "Cannot open file " + path when it cannot be opened for reading and
+/// "Bad input file format or filesystem error: "PATH". REASON" when it is refused or
+/// reading fails.
 TStringGrid LoadCsvFile(const std::string& path, int minimumColumns);
 
 }  // namespace quenlox
