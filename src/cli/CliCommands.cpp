@@ -7,6 +7,7 @@
 #include "codegen/OutputNames.h"
 #include "flow/Flow.h"
 #include "io/TextFile.h"
+#include "model/FitReport.h"
 #include "util/NumberEntry.h"
 #include "util/Rounding.h"
 
@@ -137,13 +138,23 @@ void RunResistance(const TCharacteristicOptions& options, const std::vector<std:
     }
 }
 
-void RunFit(const TCharacteristicOptions& options, std::ostream& out, std::ostream& err) {
+void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& out,
+            std::ostream& err) {
     TQuenloxFlow flow;
     PrintMessagesTo(flow, err);
     ReadCharacteristic(flow, options);
     for (int i = 0; i < 3; ++i) out << G17(flow.Configuration.GetCoefficient(i).Value) << '\n';
     out << G17(flow.Thermistor.TwoTermCoefficients[1]) << '\n'
         << G17(flow.Thermistor.TwoTermCoefficients[2]) << '\n';
+    if (!report)
+        return;
+    const TFitReport fit = ComputeFitReport(flow.MeasuredData, flow.Thermistor.FittedCoefficients,
+                                            flow.Configuration.InputTemperatureUnits);
+    out << "rms," << G17(fit.Rms) << '\n'
+        << "max," << G17(fit.MaxAbsResidual) << ',' << G17(fit.MaxAbsResidualTemperature) << '\n';
+    for (const TFitReportPoint& point : fit.Points)
+        out << G17(point.Temperature) << ',' << G17(point.Resistance) << ','
+            << G17(point.ModelTemperature) << ',' << G17(point.Residual) << '\n';
 }
 
 void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err) {

@@ -59,7 +59,11 @@ void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostrea
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,
                    std::ostream& out, std::ostream& err);
-void RunFit(const TCharacteristicOptions& options, std::ostream& out, std::ostream& err);
+/// Prints A, B, C and the first-stage A, B; with `report`, then "rms,<value>",
+/// "max,<value>,<temperature>" and "<T>,<R>,<T model>,<residual>" per measured pair in
+/// the table's sorted order (input units).
+void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& out,
+            std::ostream& err);
 void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace quenlox::cli

@@ -150,6 +150,10 @@ int Run(int argc, char** argv) {
     CLI::App* fitCommand = app.add_subcommand(
         "fit", "Fit a measured-data CSV: prints A, B, C, then the first-stage A and B");
     AddCharacteristic(*fitCommand, fit, false);
+    bool fitReport = false;
+    fitCommand->add_flag("--report", fitReport,
+                         "Then rms,VALUE and max,VALUE,TEMP of the residuals (model minus "
+                         "measured, input units) and T,R,T_MODEL,RESIDUAL per measured pair");
 
     TEvalOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "Print the formula's Nadc for Rt and Tk");
@@ -179,7 +183,7 @@ int Run(int argc, char** argv) {
         if (*resistanceCommand)
             RunResistance(resistance, temperatures, std::cout, std::cerr);
         if (*fitCommand)
-            RunFit(fit, std::cout, std::cerr);
+            RunFit(fit, fitReport, std::cout, std::cerr);
         if (*evalCommand)
             RunEval(eval, std::cout, std::cerr);
     } catch (const quenlox::Error& e) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "io/Csv.h"
+#include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -86,7 +87,7 @@ bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char deci
 
 void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
                           TTableData& measured, char decimalSeparator) {
-    TStringGrid grid = LoadCsvFile(path, kGridColumns);
+    TStringGrid grid = LoadMeasuredDataCsvFile(path, decimalSeparator);
     ReadMeasuredDataGrid(grid, measured, decimalSeparator);
     if (measured.Count < 3)
         Raise(msg::kNotEnoughData);
@@ -110,6 +111,7 @@ const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index)
 
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
+    FFitReport.reset();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
     FControls.DataGridEnabled = false;
@@ -127,6 +129,7 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 const TPageControls& TCharacteristicPage::SelectTableForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
     FControls.CSVActionsEnabled = true;
+    FFitReport.reset();
     DataGrid.ClearCells();
     FControls.DataGridEnabled = true;
     SetupCoefficientsGrid();
@@ -189,6 +192,7 @@ void TCharacteristicPage::SortCSV() {
 }
 
 void TCharacteristicPage::ClearGrid() {
+    FFitReport.reset();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
 }
@@ -199,7 +203,8 @@ bool TCharacteristicPage::ReadMeasuredData() {
 
 std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     const std::string& path, const std::function<void()>& fileRead) {
-    TStringGrid loaded = LoadCsvFile(path, kGridColumns);
+    TStringGrid loaded = LoadMeasuredDataCsvFile(path, DecimalSeparator);
+    FFitReport.reset();
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
@@ -241,6 +246,9 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
         Raise(msg::kEnterNonZeroCoefficients);
     }
     FThermistor.BuildResistanceCurve(TMin, TMax);
+    if (IsTableForm())
+        FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
+                                      FConfiguration.InputTemperatureUnits);
     FillChart();
     ShowCoefficients();
     FChart.ThermistorType = FConfiguration.ThermistorType;
@@ -251,6 +259,7 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
 
 void TCharacteristicPage::ClearResistanceChart() {
     FChart = TResistanceChart{};
+    FFitReport.reset();
     FChart.YAxisTitle = std::string(msg::kResistanceTitle);
     FChart.ThermistorType = FConfiguration.ThermistorType;
 }
@@ -322,6 +331,7 @@ void TCharacteristicPage::ThermistorTypeRadioClick(int index) {
 void TCharacteristicPage::RadioGroupTemperatureUnitsClick(int index) {
     FConfiguration.InputTemperatureUnits =
         index == 1 ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
+    FFitReport.reset();
     UpdateDataGridHeaders();
     SyncControls();
 }

@@ -40,6 +40,10 @@ std::string FormatCannotOpenFile(std::string_view path, std::string_view reason)
     return FillFields(kCannotOpenFileFormat, {path, reason});
 }
 
+std::string FormatBadInputFile(std::string_view path, std::string_view reason) {
+    return FillFields(kBadInputFileFormat, {path, reason});
+}
+
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason) {
     return FillFields(kCannotCreateFileFormat, {path, reason});
 }

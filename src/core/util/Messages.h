@@ -34,6 +34,16 @@ inline constexpr std::string_view kBadFlagPattern =
 inline constexpr std::string_view kParametersBadCalculated = "The parameters were bad calculated!";
 inline constexpr std::string_view kNotEnoughData =
     "Not enough data to approximate Steinhart-Hart coefficients.";
+inline constexpr std::string_view kTooFewDistinctPoints =
+    "Not enough data to approximate Steinhart-Hart coefficients: the measured data need at "
+    "least three different temperatures and three different resistances.";
+inline constexpr std::string_view kMeasuredBelowAbsoluteZeroFormat =
+    "The measured temperature %s is at or below absolute zero (-273.15 C, -459.67 F).";
+inline constexpr std::string_view kMeasuredResistanceOutOfRangeFormat =
+    "The measured resistance %s at %s is outside the range the fit handles (1E-300 to 1E300 "
+    "Ohm).";
+inline constexpr std::string_view kMeasuredNotFiniteFormat =
+    "The measured pair %s, %s is not a pair of finite numbers.";
 
 // Characteristic page.
 inline constexpr std::string_view kEnterNonZeroCoefficients =
@@ -68,6 +78,8 @@ inline constexpr std::string_view kBadInputFile = "Bad input file format or file
 inline constexpr std::string_view kNotRegularFile =
     "It is not a regular file (a pipe, device or socket is not read)";
 inline constexpr std::string_view kFileTooLargeFormat = "It is larger than the limit of %s";
+inline constexpr std::string_view kBadInputFileFormat =
+    "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
     "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
 
@@ -194,6 +206,7 @@ std::string FormatBaseNameNotIncludable(std::string_view baseFileName);
 std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_view output);
 std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds);
 std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes);
+std::string FormatBadInputFile(std::string_view path, std::string_view reason);
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
 
