@@ -342,8 +342,8 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
             return;
         FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
         FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
-        FPage.DrawResistanceChart(FFlow.MeasuredData.MinTemperature,
-                                  FFlow.MeasuredData.MaxTemperature);
+        FPage.DrawResistanceChart(FFlow.MeasuredData().MinTemperature,
+                                  FFlow.MeasuredData().MaxTemperature);
     });
     ShowGrids();
     ShowChart();

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <set>
 
 #include "CliCommands.h"
 #include "util/Error.h"
@@ -91,6 +92,23 @@ void AddOutput(CLI::App& command, TGenerateOptions& options) {
                        "Folder of the four templates (default: beside the program)");
 }
 
+void AddProject(CLI::App& command, TGenerateOptions& options) {
+    command.add_option("--project", options.Project,
+                       "Every input from a .quenlox project file; options given beside it "
+                       "override the file's values");
+    command.add_option("--save-project", options.SaveProject,
+                       "Write the inputs in effect as a project file, then run as usual");
+}
+
+/// Names of the options the command line gave to `command`.
+std::set<std::string> GivenOptions(const CLI::App& command) {
+    std::set<std::string> given;
+    for (const CLI::Option* option : command.get_options())
+        if (option->count() > 0)
+            given.insert(option->get_name());
+    return given;
+}
+
 int Run(int argc, char** argv) {
     CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
     app.require_subcommand(1, 1);
@@ -98,12 +116,14 @@ int Run(int argc, char** argv) {
     TGenerateOptions generate;
     CLI::App* generateCommand =
         app.add_subcommand("generate", "Range check, sweep, the four generated files and the save");
+    AddProject(*generateCommand, generate);
     AddSweep(*generateCommand, generate);
     AddOutput(*generateCommand, generate);
 
     TGenerateOptions table;
     CLI::App* tableCommand =
         app.add_subcommand("table", "Print the results table as the results grid saves it");
+    AddProject(*tableCommand, table);
     AddSweep(*tableCommand, table);
     tableCommand->add_flag("--raw", table.Raw,
                            "One line temperature,code per row, unrounded, no title line");
@@ -129,6 +149,12 @@ int Run(int argc, char** argv) {
     evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
         ->check(kThreeValues);
 
+    std::string inputsProject;
+    CLI::App* inputsCommand = app.add_subcommand(
+        "inputs", "Print the project's identifier, then every file it reads, one per line");
+    inputsCommand->add_option("--project", inputsProject, "The .quenlox project file")
+        ->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -137,6 +163,8 @@ int Run(int argc, char** argv) {
     }
 
     try {
+        generate.Given = GivenOptions(*generateCommand);
+        table.Given = GivenOptions(*tableCommand);
         if (*generateCommand)
             RunGenerate(generate, std::cout, std::cerr);
         if (*tableCommand)
@@ -147,6 +175,8 @@ int Run(int argc, char** argv) {
             RunFit(fit, std::cout, std::cerr);
         if (*evalCommand)
             RunEval(eval, std::cout, std::cerr);
+        if (*inputsCommand)
+            RunInputs(inputsProject, std::cout);
     } catch (const quenlox::Error& e) {
         std::cerr << e.message() << '\n';
         return 1;

@@ -108,8 +108,20 @@ const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index)
     return index == 0 ? SelectAnalyticalForm() : SelectTableForm();
 }
 
+void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
+    DecimalSeparator = other.DecimalSeparator;
+    CoefficientsGrid = other.CoefficientsGrid;
+    DataGrid = other.DataGrid;
+    FDataChanged = other.FDataChanged;
+    FDataFile = other.FDataFile;
+    FControls = other.FControls;
+    FChart = other.FChart;
+    FChartRange = other.FChartRange;
+}
+
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
     FControls.DataGridEnabled = false;
@@ -126,6 +138,7 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 
 const TPageControls& TCharacteristicPage::SelectTableForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
+    FDataFile.clear();
     FControls.CSVActionsEnabled = true;
     DataGrid.ClearCells();
     FControls.DataGridEnabled = true;
@@ -189,6 +202,7 @@ void TCharacteristicPage::SortCSV() {
 }
 
 void TCharacteristicPage::ClearGrid() {
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
 }
@@ -203,6 +217,7 @@ std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
+    FDataFile = path;
     if (fileRead)
         fileRead();
     UpdateDataGridHeaders();
