@@ -296,6 +296,11 @@ void TSelectApproxMethodPage::ShowStartState() {
     ShowGrids();
 }
 
+void TSelectApproxMethodPage::ShowFlowState() {
+    ApplyControls();
+    ShowChart();
+}
+
 bool TSelectApproxMethodPage::NextPressed() {
     const bool accepted = FErrors.Guard([this] { FPage.NextPressed(); });
     ShowGrids();
