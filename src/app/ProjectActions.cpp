@@ -67,10 +67,10 @@ TProjectActions::TProjectActions(QWidget* window, quenlox::TQuenloxFlow& flow, T
     connect(AddAction("SaveProject", txt::kSaveProjectItem, txt::kSaveProjectHint,
                       QKeySequence::Save, txt::kSaveProjectHelpContext),
             &QAction::triggered, this, [this] { SaveProject(); });
-    connect(AddAction("SaveProjectAs", txt::kSaveProjectAsItem, txt::kSaveProjectAsHint,
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                      txt::kSaveProjectAsHelpContext),
-            &QAction::triggered, this, [this] { SaveProjectAs(); });
+    connect(
+        AddAction("SaveProjectAs", txt::kSaveProjectAsItem, txt::kSaveProjectAsHint,
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), txt::kSaveProjectAsHelpContext),
+        &QAction::triggered, this, [this] { SaveProjectAs(); });
     AddButton();
     WatchInputControls();
     window->installEventFilter(this);
@@ -267,8 +267,8 @@ TProjectActions::TLeave TProjectActions::AskBeforeLeaving() {
     const TUnsavedChoice choice =
         FUi.AskUnsavedChanges(FWindow, Text(txt::kUnsavedChangesCaption),
                               Text(txt::kUnsavedChangesText).arg(QFileInfo(FPath).fileName()));
-    const bool leave = choice == TUnsavedChoice::Discard ||
-                       (choice == TUnsavedChoice::Save && SaveProject());
+    const bool leave =
+        choice == TUnsavedChoice::Discard || (choice == TUnsavedChoice::Save && SaveProject());
     FLeaving = leave;
     return leave ? TLeave::Leave : TLeave::Stay;
 }
