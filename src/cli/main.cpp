@@ -9,6 +9,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <set>
 
 #include "CliCommands.h"
 #include "util/Error.h"
@@ -119,6 +120,23 @@ void AddOutput(CLI::App& command, TGenerateOptions& options) {
                        "Folder of the four templates (default: beside the program)");
 }
 
+void AddProject(CLI::App& command, TGenerateOptions& options) {
+    command.add_option("--project", options.Project,
+                       "Every input from a .quenlox project file; options given beside it "
+                       "override the file's values");
+    command.add_option("--save-project", options.SaveProject,
+                       "Write the inputs in effect as a project file, then run as usual");
+}
+
+/// Names of the options the command line gave to `command`.
+std::set<std::string> GivenOptions(const CLI::App& command) {
+    std::set<std::string> given;
+    for (const CLI::Option* option : command.get_options())
+        if (option->count() > 0)
+            given.insert(option->get_name());
+    return given;
+}
+
 int Run(int argc, char** argv) {
     CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
     app.require_subcommand(1, 1);
@@ -127,6 +145,7 @@ int Run(int argc, char** argv) {
     TGenerateOptions generate;
     CLI::App* generateCommand =
         app.add_subcommand("generate", "Range check, sweep, the four generated files and the save");
+    AddProject(*generateCommand, generate);
     AddSweep(*generateCommand, generate);
     AddOutput(*generateCommand, generate);
     AddTimeLimit(*generateCommand, timeLimit);
@@ -134,6 +153,7 @@ int Run(int argc, char** argv) {
     TGenerateOptions table;
     CLI::App* tableCommand =
         app.add_subcommand("table", "Print the results table as the results grid saves it");
+    AddProject(*tableCommand, table);
     AddSweep(*tableCommand, table);
     tableCommand->add_flag("--raw", table.Raw,
                            "One line temperature,code per row, unrounded, no title line");
@@ -164,6 +184,12 @@ int Run(int argc, char** argv) {
     evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
         ->check(kThreeValues);
 
+    std::string inputsProject;
+    CLI::App* inputsCommand = app.add_subcommand(
+        "inputs", "Print the project's identifier, then every file it reads, one per line");
+    inputsCommand->add_option("--project", inputsProject, "The .quenlox project file")
+        ->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -176,6 +202,8 @@ int Run(int argc, char** argv) {
         stop.SetTimeLimit(timeLimit);
     const quenlox::TStopScope stopScope(&stop);
     try {
+        generate.Given = GivenOptions(*generateCommand);
+        table.Given = GivenOptions(*tableCommand);
         if (*generateCommand)
             RunGenerate(generate, std::cout, std::cerr);
         if (*tableCommand)
@@ -186,6 +214,8 @@ int Run(int argc, char** argv) {
             RunFit(fit, fitReport, std::cout, std::cerr);
         if (*evalCommand)
             RunEval(eval, std::cout, std::cerr);
+        if (*inputsCommand)
+            RunInputs(inputsProject, std::cout);
     } catch (const quenlox::Error& e) {
         std::cerr << e.message() << '\n';
         return 1;

@@ -109,9 +109,21 @@ const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index)
     return index == 0 ? SelectAnalyticalForm() : SelectTableForm();
 }
 
+void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
+    DecimalSeparator = other.DecimalSeparator;
+    CoefficientsGrid = other.CoefficientsGrid;
+    DataGrid = other.DataGrid;
+    FDataChanged = other.FDataChanged;
+    FDataFile = other.FDataFile;
+    FControls = other.FControls;
+    FChart = other.FChart;
+    FChartRange = other.FChartRange;
+}
+
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
     FFitReport.reset();
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
     FControls.DataGridEnabled = false;
@@ -128,6 +140,7 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 
 const TPageControls& TCharacteristicPage::SelectTableForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
+    FDataFile.clear();
     FControls.CSVActionsEnabled = true;
     FFitReport.reset();
     DataGrid.ClearCells();
@@ -193,6 +206,7 @@ void TCharacteristicPage::SortCSV() {
 
 void TCharacteristicPage::ClearGrid() {
     FFitReport.reset();
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
 }
@@ -208,6 +222,7 @@ std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
+    FDataFile = path;
     if (fileRead)
         fileRead();
     UpdateDataGridHeaders();

@@ -82,6 +82,11 @@ class TCharacteristicPage {
     TStringGrid DataGrid;
 
     bool DataChanged() const { return FDataChanged; }
+    /// The measured-data file last loaded into the data grid; empty after a change of
+    /// form or a Clear.
+    const std::string& DataFileName() const { return FDataFile; }
+    /// Takes the grids, flags and chart of `other` (not the objects it works on).
+    void CopyStateFrom(const TCharacteristicPage& other);
     const TPageControls& Controls() const { return FControls; }
     const TResistanceChart& Chart() const { return FChart; }
     const TChartRangeCheck& ChartRange() const { return FChartRange; }
@@ -184,6 +189,7 @@ class TCharacteristicPage {
     TTableData& FMeasuredData;
     TThermistor& FThermistor;
     bool FDataChanged = false;
+    std::string FDataFile;
     TPageControls FControls;
     TResistanceChart FChart;
     TChartRangeCheck FChartRange;

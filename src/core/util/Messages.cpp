@@ -32,6 +32,12 @@ std::string FormatIncorrectCell(int column, int row) {
     return FillFields(kIncorrectCellFormat, {std::to_string(column), std::to_string(row)});
 }
 
+std::string FormatProjectPlace(std::string_view file, int line, int column,
+                               std::string_view message) {
+    return FillFields(kProjectPlaceFormat,
+                      {file, std::to_string(line), std::to_string(column), message});
+}
+
 std::string FormatIncorrectCoefficient(std::string_view name) {
     return FillFields(kIncorrectCoefficientFormat, {name});
 }

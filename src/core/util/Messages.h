@@ -184,6 +184,20 @@ inline constexpr std::string_view kFormulaNotMonotonicFormat =
     "temperature cannot be found for each code";
 inline constexpr std::string_view kNoCodeInSweepRange =
     "No ADC code lies within the sweep range, so the error cannot be computed";
+// Project files: every message is shown after "FILE:LINE:COLUMN: ".
+inline constexpr std::string_view kProjectPlaceFormat = "%s:%d:%d: %s";
+inline constexpr std::string_view kProjectUnknownKeyFormat = "unknown key '%s'";
+inline constexpr std::string_view kProjectWrongTypeFormat = "'%s' must be %s";
+inline constexpr std::string_view kProjectOutOfRangeFormat = "'%s' must be between %s and %s";
+inline constexpr std::string_view kProjectNotOneOfFormat = "'%s' must be one of %s";
+inline constexpr std::string_view kProjectNotFiniteFormat = "'%s' must be a finite number";
+inline constexpr std::string_view kProjectMissingFormat = "missing 'format'";
+inline constexpr std::string_view kProjectUnknownFormatFormat =
+    "unknown format %s: this version reads format %s";
+inline constexpr std::string_view kProjectFormNeedsFormat = "the %s form needs %s";
+inline constexpr std::string_view kProjectOnlyOneOfFormat = "give only one of %s";
+inline constexpr std::string_view kProjectNotUtf8Format =
+    "'%s' is not UTF-8 text and cannot be written to a project file";
 
 // Filled messages.
 std::string FormatTimeLimitExceeded(double seconds);
@@ -209,6 +223,10 @@ std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t
 std::string FormatBadInputFile(std::string_view path, std::string_view reason);
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
+
+/// "FILE:LINE:COLUMN: message".
+std::string FormatProjectPlace(std::string_view file, int line, int column,
+                               std::string_view message);
 
 /// Replaces the printf-style fields of a message text in order: each "%s" or "%d" by
 /// the next argument. Other characters are copied unchanged.
