@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "flow/Flow.h"
+#include "io/DataFolder.h"
 #include "io/TextFile.h"
 #include "util/NumberEntry.h"
 #include "util/Rounding.h"
@@ -94,7 +95,8 @@ std::string ProgramFolder() {
 }
 
 void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    TQuenloxFlow flow(options.Templates.empty() ? ProgramFolder() : options.Templates);
+    TQuenloxFlow flow(options.Templates.empty() ? FindDataFolder(ProgramFolder())
+                                                : options.Templates);
     PrepareSweep(flow, options, err);
     flow.SetBaseFileName(options.Out);
     flow.RunCodeTableGeneration();

@@ -65,6 +65,8 @@ inline constexpr std::string_view kGridCannotCreateFile = "Cannot Create file ";
 inline constexpr std::string_view kBadInputFile = "Bad input file format or filesystem error";
 inline constexpr std::string_view kFilesSavedFormat =
     "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
+inline constexpr std::string_view kDataFolderNotFoundFormat =
+    "The program's templates were not found: looked in \"%s\" and \"%s\"";
 
 // Characteristic page texts: grid titles and the chart's resistance axis.
 inline constexpr std::string_view kCoefficientNameTitle = "Name";
@@ -129,6 +131,7 @@ std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason);
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason);
+std::string FormatDataFolderNotFound(std::string_view beside, std::string_view shared);
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
 
