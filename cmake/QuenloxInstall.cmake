@@ -49,7 +49,7 @@ set(CPACK_PACKAGE_VENDOR "Quenlox")
 set(CPACK_PACKAGE_CONTACT "Quenlox developers <quenlox@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Thermistor ADC lookup tables as C and assembler source")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Quenlox turns a thermistor's characteristic (Steinhart-Hart coefficients or measured "
     "points) and a short formula for the ADC circuit into a lookup table, written as a C "
     "header and source and an assembler source and include. It comes as a wizard (quenlox), "
