@@ -128,8 +128,14 @@ void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
-    Thermistor.BuildCodeTable(progress);
-    MendElementType(Thermistor.ResultTable, Configuration);
+    TTableData previous = Thermistor.ResultTable;
+    try {
+        Thermistor.BuildCodeTable(progress);
+        MendElementType(Thermistor.ResultTable, Configuration);
+    } catch (...) {
+        Thermistor.ResultTable = std::move(previous);
+        throw;
+    }
     FResults = TResultsView(Thermistor.ResultTable, Configuration.ElementType,
                             Configuration.ResultTemperatureUnits);
 }
@@ -148,8 +154,10 @@ void TQuenloxFlow::WizardEnterParametersPageNextButtonClick(const TProgressCallb
 }
 
 TGeneratePageView TQuenloxFlow::WizardGenerateCodePagePage(const std::string& workingPath) {
-    return {workingPath + std::string(kProposedBaseName), Configuration.PartNumber,
-            Configuration.Identifier};
+    if (!FBaseFileNameChosen)
+        FProposedBaseFileName = workingPath + std::string(kProposedBaseName);
+    return {FBaseFileNameChosen ? FBaseFileName : FProposedBaseFileName,
+            Configuration.PartNumber, Configuration.Identifier};
 }
 
 void TQuenloxFlow::LabeledEditIdentNameChange(const std::string& text) {
@@ -170,6 +178,8 @@ void TQuenloxFlow::EditPartNumChange(const std::string& text) {
 
 void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
     FBaseFileName = text;
+    if (text != FProposedBaseFileName)
+        FBaseFileNameChosen = true;
     GenerateCSource();
 }
 

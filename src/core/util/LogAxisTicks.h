@@ -1,0 +1,13 @@
+#pragma once
+// The labels of a logarithmic chart axis: each decade's 1, 2 and 5, so that a range of a
+// decade or two still carries enough labels to read values from.
+
+#include <vector>
+
+namespace quenlox {
+
+/// The values 1, 2 and 5 times a power of ten from `low` to `high` inclusive, ascending.
+/// Empty unless 0 < low <= high and both are finite.
+std::vector<double> LogAxisTicks(double low, double high);
+
+}  // namespace quenlox
