@@ -24,8 +24,8 @@ void RunInBackground(TProgressBarForm& progress, int from, int to,
     quenlox::TStopToken token;
     if (progress.CancelRequested())
         token.RequestStop();
-    const QMetaObject::Connection cancel =
-        QObject::connect(&progress, &TProgressBarForm::Cancelled, [&token] { token.RequestStop(); });
+    const QMetaObject::Connection cancel = QObject::connect(&progress, &TProgressBarForm::Cancelled,
+                                                            [&token] { token.RequestStop(); });
 
     std::atomic<int> reported{-1};
     std::exception_ptr failure;

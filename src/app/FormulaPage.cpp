@@ -115,6 +115,17 @@ void TFormulaPage::BuildControls() {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(leftColumn);
     layout->addLayout(right, 1);
+
+    // Tab follows the layout: the left column, then the toolbar above the editor.
+    QWidget* previous = FCheckRangeButton;
+    for (QToolButton* button : FToolBar->findChildren<QToolButton*>(
+             QString(), Qt::FindDirectChildrenOnly)) {
+        if (!button->objectName().startsWith(QStringLiteral("ToolButton")))
+            continue;
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, FEditor);
 }
 
 QGroupBox* TFormulaPage::BuildAdcGroup() {

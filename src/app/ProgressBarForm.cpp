@@ -22,8 +22,7 @@ void FlushPainting() {
 }  // namespace
 
 TProgressBarForm::TProgressBarForm(QWidget* owner)
-    : QFrame(owner != nullptr ? owner->window() : nullptr,
-             Qt::Dialog | Qt::FramelessWindowHint) {
+    : QFrame(owner != nullptr ? owner->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("ProgressBarForm"));
     setWindowTitle(QString());
     setWindowModality(Qt::ApplicationModal);

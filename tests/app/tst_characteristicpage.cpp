@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <cmath>
 
 #include "AppTestSupport.h"
 #include "MainForm.h"
@@ -180,6 +181,49 @@ class TestCharacteristicPage : public TWindowFixture {
         FWindow->Wizard()->NextButton()->click();
         QCOMPARE(FUi->ErrorTexts(), QStringList{"Please enter experimental data to table."});
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
+    }
+
+    void tableNextFitsTheDataAsItStandsNow_data() {
+        QTest::addColumn<QString>("after");  // what happens after a drawn fit
+        QTest::addColumn<QString>("error");  // "" when Next goes on
+        QTest::addColumn<double>("ohmsAt25");
+        QTest::newRow("rows edited without Refresh Chart") << "double" << "" << 20000.0;
+        QTest::newRow("units toggled") << "fahrenheit" << "" << 0.0;
+        QTest::newRow("too few rows left after a failed fit")
+            << "few" << "Not enough data to approximate Steinhart-Hart coefficients." << 0.0;
+    }
+    void tableNextFitsTheDataAsItStandsNow() {
+        QFETCH(QString, after);
+        QFETCH(QString, error);
+        QFETCH(double, ohmsAt25);
+        SelectForm(1);
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+        quenlox::TQuenloxFlow& flow = FWindow->Flow();
+        const long double fittedB = flow.Configuration.CoefficientValue(1);
+        const int rows = Data()->model()->rowCount();
+        if (after == QStringLiteral("double")) {
+            for (int row = 0; row < rows; ++row)
+                if (!Cell(Data(), row, 1).isEmpty())
+                    Edit(Data(), row, 1, QString::number(2 * Cell(Data(), row, 1).toDouble()));
+        } else if (after == QStringLiteral("fahrenheit")) {
+            Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
+        } else {
+            for (int row = 2; row < rows; ++row) Edit(Data(), row, 0, QString());
+            FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+            FUi->ClearRecords();
+        }
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
+        if (!error.isEmpty())
+            return;
+        QVERIFY(flow.Configuration.CoefficientValue(1) != fittedB);
+        if (ohmsAt25 > 0) {
+            flow.Configuration.InputTemperatureUnits = quenlox::TTemperatureUnitsEnum::mCelsius;
+            QVERIFY(std::fabs(flow.Thermistor.ResistanceAt(25) - ohmsAt25) < 0.01 * ohmsAt25);
+        }
     }
 
     void refreshAtStartDrawsNothing() {

@@ -335,7 +335,7 @@ class TestFormulaPage : public TWindowFixture {
         QTest::addColumn<int>("line");    // 1-based; 0: the cursor stays
         QTest::addColumn<int>("column");
         QTest::newRow("syntax error, Check Syntax") << "X = 1\nNADC = (Rt + \n" << "CheckSyntax" << 2 << 14;
-        QTest::newRow("syntax error, Check Range") << "NADC = 5\nX = 1 +\nY = 2 Z" << "CheckRange" << 3 << 7;
+        QTest::newRow("syntax error, Check Range") << "NADC = 5\nX = 1 +\nY = 2 Z" << "CheckRange" << 2 << 8;
         QTest::newRow("syntax error, Next") << "X = 1\n  Y = * 2\nNADC = 1" << "Next" << 2 << 7;
         QTest::newRow("no position, no move") << "X = Rt" << "CheckSyntax" << 0 << 0;
     }

@@ -29,7 +29,8 @@ inline TRangeCheckInputs RangeCheckInputsOf(const TQuenloxFlow& flow) {
     const TThermistorConfiguration& c = flow.Configuration;
     TRangeCheckInputs inputs;
     inputs.Form = c.RepresentationForm();
-    for (int i = 0; i < c.CoefficientCount(); ++i) inputs.Coefficients.push_back(c.CoefficientValue(i));
+    for (int i = 0; i < c.CoefficientCount(); ++i)
+        inputs.Coefficients.push_back(c.CoefficientValue(i));
     inputs.ThermistorType = c.ThermistorType;
     inputs.InputUnits = c.InputTemperatureUnits;
     inputs.ResultUnits = c.ResultTemperatureUnits;

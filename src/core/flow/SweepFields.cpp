@@ -38,12 +38,11 @@ TSweepFieldValue ReadSweepField(TSweepField field, std::string_view text, char d
     return result;
 }
 
-void CheckSweepFields(std::string_view minText, std::string_view maxText,
-                      std::string_view stepText, char decimalSeparator) {
-    const std::pair<TSweepField, std::string_view> fields[] = {
-        {TSweepField::sfMinimum, minText},
-        {TSweepField::sfMaximum, maxText},
-        {TSweepField::sfStep, stepText}};
+void CheckSweepFields(std::string_view minText, std::string_view maxText, std::string_view stepText,
+                      char decimalSeparator) {
+    const std::pair<TSweepField, std::string_view> fields[] = {{TSweepField::sfMinimum, minText},
+                                                               {TSweepField::sfMaximum, maxText},
+                                                               {TSweepField::sfStep, stepText}};
     for (const auto& [field, text] : fields) {
         const TSweepFieldValue value = ReadSweepField(field, text, decimalSeparator);
         if (!value.Valid)

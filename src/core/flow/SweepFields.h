@@ -27,7 +27,7 @@ TSweepFieldValue ReadSweepField(TSweepField field, std::string_view text, char d
 
 /// The three texts in the order Minimum, Maximum, Step; raises the first invalid field's
 /// message.
-void CheckSweepFields(std::string_view minText, std::string_view maxText,
-                      std::string_view stepText, char decimalSeparator);
+void CheckSweepFields(std::string_view minText, std::string_view maxText, std::string_view stepText,
+                      char decimalSeparator);
 
 }  // namespace quenlox

@@ -20,7 +20,8 @@ TEST(SweepFields, EachTextIsReadOrNamesItsField) {
         {TSweepField::sfMinimum, "-20", true, -20, ""},
         {TSweepField::sfMinimum, "-", false, 0, "Minimum: '-' is not a valid floating point value"},
         {TSweepField::sfMaximum, "12,5", true, 12.5L, ""},
-        {TSweepField::sfMaximum, "8x", false, 0, "Maximum: '8x' is not a valid floating point value"},
+        {TSweepField::sfMaximum, "8x", false, 0,
+         "Maximum: '8x' is not a valid floating point value"},
         {TSweepField::sfStep, "", false, 0, "Step: '' is not a valid floating point value"},
         {TSweepField::sfStep, "0", false, 0, "Step: Floating point division by zero"},
         {TSweepField::sfStep, "-0,5", true, -0.5L, ""},
@@ -37,7 +38,8 @@ TEST(SweepFields, EachTextIsReadOrNamesItsField) {
 }
 
 TEST(SweepFields, CheckRaisesTheFirstInvalidField) {
-    EXPECT_EQ(ErrorMessageOf([] { CheckSweepFields("-20", "80", "5", '.'); }), quenlox::testing::kNoError);
+    EXPECT_EQ(ErrorMessageOf([] { CheckSweepFields("-20", "80", "5", '.'); }),
+              quenlox::testing::kNoError);
     EXPECT_EQ(ErrorMessageOf([] { CheckSweepFields("-20", "", "0", '.'); }),
               "Maximum: '' is not a valid floating point value");
     EXPECT_EQ(ErrorMessageOf([] { CheckSweepFields("-20", "80", "0", '.'); }),
