@@ -20,6 +20,8 @@ std::vector<double> LogAxisTicks(double low, double high) {
                 ticks.push_back(tick);
         }
     }
+    if (ticks.size() < 2)
+        ticks = low == high ? std::vector<double>{low} : std::vector<double>{low, high};
     return ticks;
 }
 

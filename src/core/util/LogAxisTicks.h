@@ -6,8 +6,9 @@
 
 namespace quenlox {
 
-/// The values 1, 2 and 5 times a power of ten from `low` to `high` inclusive, ascending.
-/// Empty unless 0 < low <= high and both are finite.
+/// The values 1, 2 and 5 times a power of ten from `low` to `high` inclusive, ascending;
+/// when fewer than two of them lie in a narrow range, `low` and `high` themselves, so the
+/// axis always carries labels. Empty unless 0 < low <= high and both are finite.
 std::vector<double> LogAxisTicks(double low, double high);
 
 }  // namespace quenlox

@@ -12,8 +12,11 @@ TEST(LogAxisTicks, EachDecadeWithItsTwoAndFive) {
         std::vector<double> ticks;
     } cases[] = {
         {1, 100, {1, 2, 5, 10, 20, 50, 100}},
+        {0.3, 2, {0.5, 1, 2}},
         {0.3, 4, {0.5, 1, 2}},
-        {150, 180, {}},
+        {150, 180, {150, 180}},  // no 1, 2 or 5 inside: the ends
+        {0.9, 1.5, {0.9, 1.5}},  // one inside is not enough to read from
+        {31, 31, {31}},
         {1e3 * (1 + 1e-12), 1e4, {1e3, 2e3, 5e3, 1e4}},  // a rounded bound keeps its tick
         {0, 10, {}},
         {10, 1, {}},
