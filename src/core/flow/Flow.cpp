@@ -135,8 +135,14 @@ void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
-    FThermistor.BuildCodeTable(progress);
-    MendElementType(FThermistor.ResultTable, Configuration);
+    TTableData previous = FThermistor.ResultTable;
+    try {
+        FThermistor.BuildCodeTable(progress);
+        MendElementType(FThermistor.ResultTable, Configuration);
+    } catch (...) {
+        FThermistor.ResultTable = std::move(previous);
+        throw;
+    }
     FResults = TResultsView(FThermistor.ResultTable, Configuration.ElementType,
                             Configuration.ResultTemperatureUnits);
 }
@@ -155,9 +161,10 @@ void TQuenloxFlow::WizardEnterParametersPageNextButtonClick(const TProgressCallb
 }
 
 TGeneratePageView TQuenloxFlow::WizardGenerateCodePagePage(const std::string& workingPath) {
-    const std::string baseName =
-        FAppliedProject ? FBaseFileName : workingPath + std::string(kProposedBaseName);
-    return {baseName, Configuration.PartNumber,
+    const bool keep = FBaseFileNameChosen || FAppliedProject.has_value();
+    if (!keep)
+        FProposedBaseFileName = workingPath + std::string(kProposedBaseName);
+    return {keep ? FBaseFileName : FProposedBaseFileName, Configuration.PartNumber,
             Configuration.Identifier};
 }
 
@@ -178,8 +185,14 @@ void TQuenloxFlow::EditPartNumChange(const std::string& text) {
 }
 
 void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
-    FBaseFileName = text;
+    SetTypedBaseFileName(text);
     GenerateCSource();
+}
+
+void TQuenloxFlow::SetTypedBaseFileName(const std::string& text) {
+    FBaseFileName = text;
+    if (text != FProposedBaseFileName)
+        FBaseFileNameChosen = true;
 }
 
 TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(

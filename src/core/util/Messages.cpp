@@ -29,7 +29,11 @@ std::string FormatNotValidFloat(std::string_view text) {
 }
 
 std::string FormatIncorrectCell(int column, int row) {
-    return FillFields(kIncorrectCellFormat, {std::to_string(column), std::to_string(row)});
+    return FillFields(kIncorrectCellFormat, {std::to_string(row), std::to_string(column + 1)});
+}
+
+std::string FormatSweepField(std::string_view field, std::string_view reason) {
+    return FillFields(kSweepFieldFormat, {field, reason});
 }
 
 std::string FormatProjectPlace(std::string_view file, int line, int column,

@@ -50,13 +50,20 @@ inline constexpr std::string_view kEnterNonZeroCoefficients =
     "Please enter all non-zero Steinhart-Hart coefficients.";
 inline constexpr std::string_view kEnterExperimentalData =
     "Please enter experimental data to table";
-inline constexpr std::string_view kIncorrectCellFormat = "Incorrect value at [%d, %d] cell";
+/// Row and column as the grid shows them to the user, both counted from 1.
+inline constexpr std::string_view kIncorrectCellFormat = "Incorrect value at row %d, column %d";
 inline constexpr std::string_view kIncorrectCoefficientFormat = "Incorrect value at %s coefficient";
 
 // Number entry.
 inline constexpr std::string_view kNotValidFloatFormat = "'%s' is not a valid floating point value";
 inline constexpr std::string_view kKAndMSuffixes =
     "K and M suffixes simultaneous using are not enabled";
+
+// Sweep edits of the formula page: "<field>: <reason>".
+inline constexpr std::string_view kSweepFieldFormat = "%s: %s";
+inline constexpr std::string_view kSweepFieldMinimum = "Minimum";
+inline constexpr std::string_view kSweepFieldMaximum = "Maximum";
+inline constexpr std::string_view kSweepFieldStep = "Step";
 
 // Formula and range check.
 inline constexpr std::string_view kCantCalculateFormula =
@@ -205,8 +212,11 @@ inline constexpr std::string_view kProjectNotUtf8Format =
 std::string FormatTimeLimitExceeded(double seconds);
 std::string FormatUnexpectedError(std::string_view what);
 std::string FormatNotValidFloat(std::string_view text);
+/// `column` is the grid's column index from 0, `row` the grid row (row 0 holds the titles,
+/// so it is the data row counted from 1); the message names both as the user counts.
 std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
+std::string FormatSweepField(std::string_view field, std::string_view reason);
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason);
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason);
 std::string FormatCentiMinimumNotWhole(std::string_view minimum);
