@@ -21,6 +21,7 @@
 #include "UiTexts.h"
 #include "ProgressBarForm.h"
 #include "ScriptAdvMemo.h"
+#include "TargetErrorBox.h"
 #include "TemperatureKeyFilter.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
@@ -133,6 +134,8 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     form->addRow(NewLabel(txt::kTempMaxLabel, group), FTempMax);
     form->addRow(NewLabel(txt::kTempStepLabel, group), FTempStep);
     form->addRow(NewLabel(txt::kUnitsLabel, group), FResultUnits);
+    form->addRow(NewLabel(txt::kTargetErrorLabel, group),
+                 new TTargetErrorBox(FFlow, FErrors, FTempStep, group));
     return group;
 }
 

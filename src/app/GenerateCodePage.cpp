@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AccuracyTab.h"
 #include "ActionList.h"
 #include "AppException.h"
 #include "CodeEditor.h"
@@ -65,6 +66,8 @@ void TGenerateCodePage::BuildControls() {
     Describe(FTabs, "PageControlSequence", txt::kTabsHint, 140);
     FTabs->setUsesScrollButtons(false);
     FTabs->addTab(BuildResultsTab(), QString::fromUtf8(txt::kResultsTab));
+    FAccuracy = new TAccuracyTab(FTabs);
+    FTabs->addTab(FAccuracy, QString::fromUtf8(txt::kAccuracyTab));
     FCHeader = AddCodeTab("CHeaderLangAdvMemo", txt::kCHeaderTab, txt::kCHeaderHint, 205);
     FCSource = AddCodeTab("CLangAdvMemo", txt::kCSourceTab, txt::kCSourceHint, 206);
     FAsmSource = AddCodeTab("ASMLangAdvMemo", txt::kAsmSourceTab, nullptr, 213);
@@ -198,6 +201,7 @@ void TGenerateCodePage::ShowGeneratedOutputs() {
 }
 
 void TGenerateCodePage::ShowResults() {
+    FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor, FFlow.FormulaLines()));
     FResultsModel->Reload();
     FResultsGrid->SetupResultsGrid();
     const quenlox::TResultsView& results = FFlow.Results();

@@ -63,7 +63,7 @@ class TestGeneratePage : public TWindowFixture {
         QCOMPARE(tabs->currentIndex(), 0);
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i) captions.append(tabs->tabText(i));
-        QCOMPARE(captions, QStringList({"Table presentation and chart", "C Header file", "C file",
+        QCOMPARE(captions, QStringList({"Table presentation and chart", "Accuracy", "C Header file", "C file",
                                         "Assembler file", "Assembler include file"}));
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();
         QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(),
