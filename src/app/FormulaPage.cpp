@@ -71,7 +71,7 @@ TFormulaPage::TFormulaPage(quenlox::TQuenloxFlow& flow, TActionList& actions,
     ConnectActions();
     ConnectControls();
     ShowFormulaFromFlow();
-    FFlow.Evaluator.SetMessageHandler([this](const std::string& message) {
+    FFlow.SetMessageHandler([this](const std::string& message) {
         FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
                                      FromCoreText(message));
     });

@@ -7,6 +7,7 @@
 
 #include "AppLocale.h"
 #include "HelpSystem.h"
+#include "ProjectActions.h"
 #include "SelectApproxMethodPage.h"
 #include "UiServices.h"
 #include "UiTexts.h"
@@ -63,12 +64,16 @@ void TfrmMain::FormCreate() {
     FFlow = std::make_unique<quenlox::TQuenloxFlow>(ProgramFolder().toStdString(),
                                                     LocaleDecimalSeparator());
     BuildWizard();
+    FProjectActions =
+        new TProjectActions(this, *FFlow, *FWizard, *FCharacteristicPage, FUi, FErrors);
     FActions.Action(QStringLiteral("ShowPoints"))->setChecked(false);
     FCharacteristicPage->ShowStartState();
 }
 
 void TfrmMain::FormDestroy() {
     // The pages work on the flow: they go first.
+    delete FProjectActions;
+    FProjectActions = nullptr;
     delete FWizard;
     FWizard = nullptr;
     FCharacteristicPage = nullptr;
@@ -100,6 +105,13 @@ void TfrmMain::BuildWizard() {
 
 void TfrmMain::WizardMainCancelButtonClick() {
     FErrors.Guard([this] {
+        // An open project with unsaved changes asks Save, Discard or Cancel instead.
+        if (const auto leave = FProjectActions->AskBeforeLeaving();
+            leave != TProjectActions::TLeave::Unasked) {
+            if (leave == TProjectActions::TLeave::Leave)
+                close();
+            return;
+        }
         if (FUi.Confirm(this, QString::fromUtf8(txt::kExitConfirmCaption),
                         QString::fromUtf8(txt::kExitConfirmText)))
             close();

@@ -296,6 +296,11 @@ void TSelectApproxMethodPage::ShowStartState() {
     ShowGrids();
 }
 
+void TSelectApproxMethodPage::ShowFlowState() {
+    ApplyControls();
+    ShowChart();
+}
+
 bool TSelectApproxMethodPage::NextPressed() {
     const bool accepted = FErrors.Guard([this] { FPage.NextPressed(); });
     ShowGrids();
@@ -342,8 +347,8 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
             return;
         FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
         FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
-        FPage.DrawResistanceChart(FFlow.MeasuredData.MinTemperature,
-                                  FFlow.MeasuredData.MaxTemperature);
+        FPage.DrawResistanceChart(FFlow.MeasuredData().MinTemperature,
+                                  FFlow.MeasuredData().MaxTemperature);
     });
     ShowGrids();
     ShowChart();

@@ -37,6 +37,8 @@ class TSelectApproxMethodPage : public TWizardPage {
     /// The window's start-up steps for this page: linear empty chart, analytical form,
     /// unit labels, grid titles, coefficients.
     void ShowStartState();
+    /// Shows what the flow's characteristic holds now (after a project was applied).
+    void ShowFlowState();
 
     bool NextPressed() override;
     int PageHelpContext() const override;

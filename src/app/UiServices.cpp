@@ -33,6 +33,20 @@ void TQtUiServices::ShowInformation(QWidget* parent, const QString& caption, con
     QMessageBox::information(parent, caption, text, QMessageBox::Ok);
 }
 
+TUnsavedChoice TUiServices::AskUnsavedChanges(QWidget* parent, const QString& caption,
+                                              const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TUnsavedChoice::Save;
+    return box.clickedButton() == discard ? TUnsavedChoice::Discard : TUnsavedChoice::Cancel;
+}
+
 bool TQtUiServices::Confirm(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);

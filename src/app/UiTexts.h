@@ -244,4 +244,28 @@ inline constexpr const char* kChooseStepButtonHint =
     "Choose the largest step whose table keeps the lookup within the target error.";
 inline constexpr const char* kChosenStepText = "Step %1: largest error %2 %3";
 
+// Project files: the Project button in the wizard's button bar and its menu.
+inline constexpr const char* kProjectButton = "Project";
+inline constexpr const char* kProjectButtonHint =
+    "Open or save every input of the three pages as a project file.";
+inline constexpr int kProjectButtonHelpContext = 220;
+inline constexpr const char* kOpenProjectItem = "&Open project...";
+inline constexpr const char* kOpenProjectHint = "Open a project file: replaces every input.";
+inline constexpr int kOpenProjectHelpContext = 221;
+inline constexpr const char* kSaveProjectItem = "&Save project";
+inline constexpr const char* kSaveProjectHint = "Save every input to the project file.";
+inline constexpr int kSaveProjectHelpContext = 222;
+inline constexpr const char* kSaveProjectAsItem = "Save project &as...";
+inline constexpr const char* kSaveProjectAsHint = "Save every input to a new project file.";
+inline constexpr int kSaveProjectAsHelpContext = 223;
+inline constexpr const char* kRecentProjectsItem = "&Recent projects";
+inline constexpr const char* kOpenProjectCaption = "Open project";
+inline constexpr const char* kSaveProjectAsCaption = "Save project as";
+inline constexpr const char* kProjectFilter = "Quenlox projects (*.quenlox);;All files (*)";
+inline constexpr const char* kProjectProposedName = "thermistor";
+inline constexpr const char* kProjectSuffix = "quenlox";
+inline constexpr const char* kUnsavedChangesCaption = "Unsaved changes";
+inline constexpr const char* kUnsavedChangesText =
+    "The project %1 has unsaved changes. Save them before leaving?";
+
 }  // namespace quenlox::app::txt

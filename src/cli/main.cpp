@@ -3,10 +3,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
+#include <set>
 
 #include "CliCommands.h"
 #include "util/Error.h"
+#include "util/Messages.h"
+#include "util/StopToken.h"
 
 namespace {
 
@@ -21,6 +29,27 @@ const CLI::Validator kThreeValues(
                                                    : std::string("expected three values A,B,C");
     },
     "A,B,C");
+
+/// The default budget of a whole run of generate or table, in seconds.
+constexpr double kDefaultTimeLimitSeconds = 10;
+
+const CLI::Validator kTimeLimitSeconds(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        const bool valid =
+            end != text.c_str() && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+        return valid ? std::string() : std::string("expected a number of seconds, 0 or more");
+    },
+    "SECONDS");
+
+void AddTimeLimit(CLI::App& command, double& seconds) {
+    command
+        .add_option("--time-limit", seconds,
+                    "Budget for the whole run in seconds; 0 means no limit")
+        ->check(kTimeLimitSeconds)
+        ->capture_default_str();
+}
 
 void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool analytical) {
     CLI::Option* measured = command.add_option(
@@ -91,22 +120,44 @@ void AddOutput(CLI::App& command, TGenerateOptions& options) {
                        "Folder of the four templates (default: beside the program)");
 }
 
+void AddProject(CLI::App& command, TGenerateOptions& options) {
+    command.add_option("--project", options.Project,
+                       "Every input from a .quenlox project file; options given beside it "
+                       "override the file's values");
+    command.add_option("--save-project", options.SaveProject,
+                       "Write the inputs in effect as a project file, then run as usual");
+}
+
+/// Names of the options the command line gave to `command`.
+std::set<std::string> GivenOptions(const CLI::App& command) {
+    std::set<std::string> given;
+    for (const CLI::Option* option : command.get_options())
+        if (option->count() > 0)
+            given.insert(option->get_name());
+    return given;
+}
+
 int Run(int argc, char** argv) {
     CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
     app.require_subcommand(1, 1);
 
+    double timeLimit = kDefaultTimeLimitSeconds;
     TGenerateOptions generate;
     CLI::App* generateCommand =
         app.add_subcommand("generate", "Range check, sweep, the four generated files and the save");
+    AddProject(*generateCommand, generate);
     AddSweep(*generateCommand, generate);
     AddOutput(*generateCommand, generate);
+    AddTimeLimit(*generateCommand, timeLimit);
 
     TGenerateOptions table;
     CLI::App* tableCommand =
         app.add_subcommand("table", "Print the results table as the results grid saves it");
+    AddProject(*tableCommand, table);
     AddSweep(*tableCommand, table);
     tableCommand->add_flag("--raw", table.Raw,
                            "One line temperature,code per row, unrounded, no title line");
+    AddTimeLimit(*tableCommand, timeLimit);
 
     TCharacteristicOptions resistance;
     std::vector<std::string> temperatures;
@@ -119,6 +170,10 @@ int Run(int argc, char** argv) {
     CLI::App* fitCommand = app.add_subcommand(
         "fit", "Fit a measured-data CSV: prints A, B, C, then the first-stage A and B");
     AddCharacteristic(*fitCommand, fit, false);
+    bool fitReport = false;
+    fitCommand->add_flag("--report", fitReport,
+                         "Then rms,VALUE and max,VALUE,TEMP of the residuals (model minus "
+                         "measured, input units) and T,R,T_MODEL,RESIDUAL per measured pair");
 
     TEvalOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "Print the formula's Nadc for Rt and Tk");
@@ -129,6 +184,12 @@ int Run(int argc, char** argv) {
     evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
         ->check(kThreeValues);
 
+    std::string inputsProject;
+    CLI::App* inputsCommand = app.add_subcommand(
+        "inputs", "Print the project's identifier, then every file it reads, one per line");
+    inputsCommand->add_option("--project", inputsProject, "The .quenlox project file")
+        ->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -136,7 +197,13 @@ int Run(int argc, char** argv) {
         return status == 0 ? 0 : 2;
     }
 
+    quenlox::TStopToken stop;
+    if (*generateCommand || *tableCommand)
+        stop.SetTimeLimit(timeLimit);
+    const quenlox::TStopScope stopScope(&stop);
     try {
+        generate.Given = GivenOptions(*generateCommand);
+        table.Given = GivenOptions(*tableCommand);
         if (*generateCommand)
             RunGenerate(generate, std::cout, std::cerr);
         if (*tableCommand)
@@ -144,18 +211,62 @@ int Run(int argc, char** argv) {
         if (*resistanceCommand)
             RunResistance(resistance, temperatures, std::cout, std::cerr);
         if (*fitCommand)
-            RunFit(fit, std::cout, std::cerr);
+            RunFit(fit, fitReport, std::cout, std::cerr);
         if (*evalCommand)
             RunEval(eval, std::cout, std::cerr);
+        if (*inputsCommand)
+            RunInputs(inputsProject, std::cout);
     } catch (const quenlox::Error& e) {
         std::cerr << e.message() << '\n';
+        return 1;
+    }
+    if (!std::cout.flush()) {
+        std::cerr << quenlox::msg::kCannotWriteStandardOutput << '\n';
         return 1;
     }
     return 0;
 }
 
+/// Written without allocating: there may be no memory left.
+void ReportOutOfMemory() {
+    std::fwrite(quenlox::msg::kOutOfMemory.data(), 1, quenlox::msg::kOutOfMemory.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void ReportUnexpected(const char* what) {
+    std::cerr << quenlox::msg::FormatUnexpectedError(what) << '\n';
+}
+
+/// An exception that escapes where it cannot be caught (a destructor, a noexcept
+/// function) still ends the run with a message and exit status 1, not an abort.
+[[noreturn]] void TerminateWithMessage() {
+    try {
+        if (const std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+        ReportUnexpected(quenlox::msg::kUnknownError.data());
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    } catch (const std::exception& e) {
+        ReportUnexpected(e.what());
+    } catch (...) {
+        ReportUnexpected(quenlox::msg::kUnknownError.data());
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return Run(argc, argv);
+    std::set_terminate(TerminateWithMessage);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    } catch (const std::exception& e) {
+        ReportUnexpected(e.what());
+    } catch (...) {
+        ReportUnexpected(quenlox::msg::kUnknownError.data());
+    }
+    return 1;
 }

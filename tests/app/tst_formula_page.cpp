@@ -213,7 +213,7 @@ class TestFormulaPage : public TWindowFixture {
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
         QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
         // The bar is at 0 after the first row and at 100 - round(100 / n) after the last.
-        const int rows = FWindow->Flow().Thermistor.ResultTable.Count;
+        const int rows = FWindow->Flow().ResultTable().Count;
         QVERIFY(rows > 1);
         const int last = 100 - static_cast<int>(std::nearbyint(100.0 / rows));
         QCOMPARE(observer.events,

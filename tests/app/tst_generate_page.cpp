@@ -220,12 +220,21 @@ class TestGeneratePage : public TWindowFixture {
                      "--tmax", QString::number(static_cast<double>(configuration.TempratureMax)),
                      "--step", QString::number(static_cast<double>(configuration.TemperatureSteps)),
                      "--part-number", "PART-NUM", "--templates", QUENLOX_TEMPLATE_DIR, "--out",
-                     FOut.filePath(QStringLiteral("cli/ADCLookUpTable"))}));
+                     FOut.filePath(QStringLiteral("cli/ADCLookUpTable")), "--save-project",
+                     FOut.filePath(QStringLiteral("cli.quenlox"))}));
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        // The same inputs once more from the project file the command line saved.
+        QDir().mkpath(FOut.filePath(QStringLiteral("project")));
+        process.start(cli, {"generate", "--project", FOut.filePath(QStringLiteral("cli.quenlox")),
+                            "--out", FOut.filePath(QStringLiteral("project/ADCLookUpTable"))});
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
         for (const char* extension : {".c", ".h", ".asm", ".inc"}) {
             const QString name = QStringLiteral("/ADCLookUpTable") + QString::fromUtf8(extension);
             QCOMPARE(FileBytes(FOut.path() + QStringLiteral("/gui") + name),
+                     FileBytes(FOut.path() + QStringLiteral("/cli") + name));
+            QCOMPARE(FileBytes(FOut.path() + QStringLiteral("/project") + name),
                      FileBytes(FOut.path() + QStringLiteral("/cli") + name));
         }
     }

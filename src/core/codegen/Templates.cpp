@@ -91,33 +91,83 @@ void ReplaceAsmCommon(std::string& text, const TThermistorConfiguration& configu
 }  // namespace
 
 std::string NormalizeLines(std::string_view bytes) {
-    return JoinLinesCrLf(SplitLines(bytes));
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            text += c;
+            continue;
+        }
+        text += "\r\n";
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n')
+        text += "\r\n";
+    return text;
 }
+
+namespace {
+
+std::size_t CountPlaceholder(std::string_view text, std::string_view placeholder) {
+    const std::size_t length = placeholder.size();
+    const char first = LowerAscii(placeholder[0]);
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos + length <= text.size();) {
+        if (LowerAscii(text[pos]) == first &&
+            EqualsIgnoringCase(text.substr(pos, length), placeholder)) {
+            ++count;
+            pos += length;
+        } else {
+            ++pos;
+        }
+    }
+    return count;
+}
+
+/// Raises the size limit's message before a replacement that would exceed it is built.
+/// Line ends that the value's lone CR or LF gain later are counted by its byte count, at
+/// most one extra byte each.
+void CheckExpandedSize(std::string_view text, std::string_view placeholder, std::string_view value,
+                       std::size_t count) {
+    const std::size_t limit = kMaxExpandedTextBytes;
+    const std::size_t perValue =
+        value.size() +
+        (HasLineBreak(value)
+             ? static_cast<std::size_t>(std::count_if(
+                   value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }))
+             : 0);
+    const std::size_t kept = text.size() - count * placeholder.size();
+    if (kept > limit || (count > 0 && perValue > (limit - kept) / count))
+        throw Error(msg::FormatExpandedTextTooLarge(placeholder, limit));
+}
+
+}  // namespace
 
 void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value) {
     const std::size_t length = placeholder.size();
     if (length == 0 || text.size() < length)
         return;
+    const std::size_t count = CountPlaceholder(text, placeholder);
+    if (count == 0)
+        return;
+    CheckExpandedSize(text, placeholder, value, count);
     const char first = LowerAscii(placeholder[0]);
     std::string out;
+    out.reserve(text.size() - count * length + count * value.size());
     std::size_t copied = 0;
-    bool replaced = false;
     for (std::size_t pos = 0; pos + length <= text.size();) {
         if (LowerAscii(text[pos]) != first ||
             !EqualsIgnoringCase(std::string_view(text).substr(pos, length), placeholder)) {
             ++pos;
             continue;
         }
-        if (!replaced)
-            out.reserve(text.size() + value.size());
-        replaced = true;
         out.append(text, copied, pos - copied);
         out.append(value);
         pos += length;
         copied = pos;
     }
-    if (!replaced)
-        return;
     out.append(text, copied, std::string::npos);
     text = HasLineBreak(value) ? NormalizeLines(out) : std::move(out);
 }
@@ -132,7 +182,7 @@ std::string TemplatePath(const std::string& folder, std::string_view name) {
 std::string LoadTemplate(const std::string& folder, std::string_view name) {
     const std::string path = TemplatePath(folder, name);
     std::string bytes;
-    if (auto reason = TryReadFile(path, bytes))
+    if (auto reason = TryReadFile(path, bytes, kMaxTemplateFileBytes))
         throw Error(msg::FormatCannotOpenFile(path, *reason));
     return NormalizeLines(bytes);
 }

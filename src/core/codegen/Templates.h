@@ -3,6 +3,7 @@
 // CR LF (the last one too): what a list of lines loaded from the file joins to, and the
 // bytes a generated file is saved with.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ inline constexpr std::string_view kCHeaderTemplateName = "ctemplate.h";
 inline constexpr std::string_view kAsmSourceTemplateName = "asmtemplate.asm";
 inline constexpr std::string_view kAsmIncludeTemplateName = "asmtemplate.inc";
 
+/// The largest text one expansion may give (64 MiB): far beyond any real table, reached
+/// only when a placeholder whose value is large is repeated in the template or in
+/// another value (the part number is searched for the later placeholders).
+inline constexpr std::size_t kMaxExpandedTextBytes = std::size_t{64} << 20;
+
 /// The bytes of a file as lines, each ended by CR LF: lines end at CR LF, lone CR or
 /// lone LF, and a line end at the very end adds no empty line.
 std::string NormalizeLines(std::string_view bytes);
@@ -24,10 +30,14 @@ std::string NormalizeLines(std::string_view bytes);
 /// Replaces every occurrence of `placeholder` in `text` (a text of CR LF lines),
 /// letters compared without regard to case; the search goes on behind each inserted
 /// value. Line breaks inside the value become CR LF line ends. Linear in the text size.
+/// Raises "Replacing %s would make a generated text larger than the limit of %s ..."
+/// before building a text over kMaxExpandedTextBytes; `text` is then unchanged.
 void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value);
 
 /// The template file `name` in `folder` ("" = the current folder) as CR LF lines.
-/// Raises "Cannot open file "%s". %s" with the full path and the system's reason.
+/// Raises "Cannot open file "%s". %s" with the full path and the system's reason, or the
+/// refusal of a file that is not a regular file or exceeds kMaxTemplateFileBytes
+/// (io/TextFile.h).
 std::string LoadTemplate(const std::string& folder, std::string_view name);
 /// `folder` joined with `name`, a "/" added when the folder does not end with one.
 std::string TemplatePath(const std::string& folder, std::string_view name);

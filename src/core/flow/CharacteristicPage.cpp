@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "io/Csv.h"
+#include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -86,7 +87,7 @@ bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char deci
 
 void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
                           TTableData& measured, char decimalSeparator) {
-    TStringGrid grid = LoadCsvFile(path, kGridColumns);
+    TStringGrid grid = LoadMeasuredDataCsvFile(path, decimalSeparator);
     ReadMeasuredDataGrid(grid, measured, decimalSeparator);
     if (measured.Count < 3)
         Raise(msg::kNotEnoughData);
@@ -108,8 +109,21 @@ const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index)
     return index == 0 ? SelectAnalyticalForm() : SelectTableForm();
 }
 
+void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
+    DecimalSeparator = other.DecimalSeparator;
+    CoefficientsGrid = other.CoefficientsGrid;
+    DataGrid = other.DataGrid;
+    FDataChanged = other.FDataChanged;
+    FDataFile = other.FDataFile;
+    FControls = other.FControls;
+    FChart = other.FChart;
+    FChartRange = other.FChartRange;
+}
+
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
+    FFitReport.reset();
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
     FControls.DataGridEnabled = false;
@@ -126,7 +140,9 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 
 const TPageControls& TCharacteristicPage::SelectTableForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
+    FDataFile.clear();
     FControls.CSVActionsEnabled = true;
+    FFitReport.reset();
     DataGrid.ClearCells();
     FControls.DataGridEnabled = true;
     SetupCoefficientsGrid();
@@ -189,6 +205,8 @@ void TCharacteristicPage::SortCSV() {
 }
 
 void TCharacteristicPage::ClearGrid() {
+    FFitReport.reset();
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
 }
@@ -199,10 +217,12 @@ bool TCharacteristicPage::ReadMeasuredData() {
 
 std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     const std::string& path, const std::function<void()>& fileRead) {
-    TStringGrid loaded = LoadCsvFile(path, kGridColumns);
+    TStringGrid loaded = LoadMeasuredDataCsvFile(path, DecimalSeparator);
+    FFitReport.reset();
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
+    FDataFile = path;
     if (fileRead)
         fileRead();
     UpdateDataGridHeaders();
@@ -241,6 +261,9 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
         Raise(msg::kEnterNonZeroCoefficients);
     }
     FThermistor.BuildResistanceCurve(TMin, TMax);
+    if (IsTableForm())
+        FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
+                                      FConfiguration.InputTemperatureUnits);
     FillChart();
     ShowCoefficients();
     FChart.ThermistorType = FConfiguration.ThermistorType;
@@ -251,6 +274,7 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
 
 void TCharacteristicPage::ClearResistanceChart() {
     FChart = TResistanceChart{};
+    FFitReport.reset();
     FChart.YAxisTitle = std::string(msg::kResistanceTitle);
     FChart.ThermistorType = FConfiguration.ThermistorType;
 }
@@ -322,6 +346,7 @@ void TCharacteristicPage::ThermistorTypeRadioClick(int index) {
 void TCharacteristicPage::RadioGroupTemperatureUnitsClick(int index) {
     FConfiguration.InputTemperatureUnits =
         index == 1 ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
+    FFitReport.reset();
     UpdateDataGridHeaders();
     SyncControls();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "codegen/OutputNames.h"
 #include "codegen/Templates.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
@@ -24,14 +25,14 @@ constexpr long double kSampleTemperature = 25;
 }  // namespace
 
 TQuenloxFlow::TQuenloxFlow(std::string templateFolder, char decimalSeparator)
-    : Evaluator(Configuration),
-      Thermistor(Configuration, Evaluator.AsCodeFunction(), MeasuredData),
-      Characteristic(Configuration, MeasuredData, Thermistor),
+    : FEvaluator(Configuration),
+      FThermistor(Configuration, FEvaluator.AsCodeFunction(), FMeasuredData),
+      Characteristic(Configuration, FMeasuredData, FThermistor),
       FTemplateFolder(std::move(templateFolder)),
       FDecimalSeparator(decimalSeparator) {
-    Thermistor.CodeBatchFunction = Evaluator.AsCodeBatchFunction();
+    FThermistor.CodeBatchFunction = FEvaluator.AsCodeBatchFunction();
     Characteristic.DecimalSeparator = decimalSeparator;
-    Evaluator.SetFormulaLines(kStartFormulaLines);
+    FEvaluator.SetFormulaLines(kStartFormulaLines);
     ShowADCCodeRange(Configuration, FRangeLabels);
 }
 
@@ -51,14 +52,18 @@ void TQuenloxFlow::SetCoefficientTexts(const std::string& a, const std::string& 
 }
 
 void TQuenloxFlow::LoadMeasuredCharacteristic(const std::string& path) {
-    LoadMeasuredDataFile(path, Configuration, MeasuredData, FDecimalSeparator);
-    if (!Thermistor.FitCoefficients())
+    LoadMeasuredDataFile(path, Configuration, FMeasuredData, FDecimalSeparator);
+    if (!FThermistor.FitCoefficients())
         throw Error(std::string(msg::kParametersBadCalculated));
 }
 
 TParametersPageView TQuenloxFlow::WizardEnterParametersPagePage(
     const std::string& partNumberBoxText) {
-    Configuration.ResultTemperatureUnits = Configuration.InputTemperatureUnits;
+    const bool projectChoseResultUnits =
+        FAppliedProject && FAppliedProject->Sweep.Units &&
+        FAppliedProject->Characteristic.Units == Configuration.InputTemperatureUnits;
+    if (!projectChoseResultUnits)
+        Configuration.ResultTemperatureUnits = Configuration.InputTemperatureUnits;
     Configuration.PartNumber = partNumberBoxText;
     ShowADCCodeRange(Configuration, FRangeLabels);
     TParametersPageView view;
@@ -102,35 +107,37 @@ void TQuenloxFlow::ComboBoxResultTemperatureUnitsChange(int index) {
 }
 
 const TRangeLabels& TQuenloxFlow::CheckRangeExecute() {
-    quenlox::CheckRangeExecute(Thermistor, FRangeLabels);
+    quenlox::CheckRangeExecute(FThermistor, FRangeLabels);
     return FRangeLabels;
 }
 
 std::string TQuenloxFlow::CheckSyntaxExecute() {
-    const TTableData& table = Thermistor.ResultTable;
+    const TTableData& table = FThermistor.ResultTable;
     if (table.Count > 0)
-        Evaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
+        FEvaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
     else
-        Evaluator.EvaluateFormula(kSampleResistance, kSampleTemperature);
+        FEvaluator.EvaluateFormula(kSampleResistance, kSampleTemperature);
     return std::string(msg::kFormulaSyntaxCorrect);
 }
 
 void TQuenloxFlow::NewPreset() {
-    Evaluator.SetFormulaLines({});
+    FEvaluator.SetFormulaLines({});
+    FFormulaFile.clear();
 }
 
 void TQuenloxFlow::LoadPreset(const std::string& path) {
-    Evaluator.SetFormulaLines(LoadPresetFile(path));
+    FEvaluator.SetFormulaLines(LoadPresetFile(path));
+    FFormulaFile = path;
 }
 
 void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
-    SavePresetFile(path, Evaluator.FormulaLines());
+    SavePresetFile(path, FEvaluator.FormulaLines());
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
-    Thermistor.BuildCodeTable(progress);
-    MendElementType(Thermistor.ResultTable, Configuration);
-    FResults = TResultsView(Thermistor.ResultTable, Configuration.ElementType,
+    FThermistor.BuildCodeTable(progress);
+    MendElementType(FThermistor.ResultTable, Configuration);
+    FResults = TResultsView(FThermistor.ResultTable, Configuration.ElementType,
                             Configuration.ResultTemperatureUnits);
 }
 
@@ -148,7 +155,9 @@ void TQuenloxFlow::WizardEnterParametersPageNextButtonClick(const TProgressCallb
 }
 
 TGeneratePageView TQuenloxFlow::WizardGenerateCodePagePage(const std::string& workingPath) {
-    return {workingPath + std::string(kProposedBaseName), Configuration.PartNumber,
+    const std::string baseName =
+        FAppliedProject ? FBaseFileName : workingPath + std::string(kProposedBaseName);
+    return {baseName, Configuration.PartNumber,
             Configuration.Identifier};
 }
 
@@ -175,6 +184,8 @@ void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
 
 TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
     const std::function<void(const std::string&)>& rememberFolder) {
+    CheckIdentifier(Configuration.Identifier);
+    CheckBaseFileName(FBaseFileName);
     TSaveResult result;
     result.WorkingFolder = FolderOf(FBaseFileName);
     if (rememberFolder)
@@ -185,22 +196,22 @@ TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
 
 void TQuenloxFlow::GenerateCHeader() {
     FTexts.CHeader =
-        quenlox::GenerateCHeader(FTemplateFolder, Configuration, Thermistor.ResultTable);
+        quenlox::GenerateCHeader(TemplateFolder(), Configuration, FThermistor.ResultTable);
 }
 
 void TQuenloxFlow::GenerateCSource() {
-    FTexts.CSource = quenlox::GenerateCSource(FTemplateFolder, Configuration,
-                                              Thermistor.ResultTable, FBaseFileName);
+    FTexts.CSource = quenlox::GenerateCSource(TemplateFolder(), Configuration,
+                                              FThermistor.ResultTable, FBaseFileName);
 }
 
 void TQuenloxFlow::GenerateAsmSource() {
     FTexts.AsmSource =
-        quenlox::GenerateAsmSource(FTemplateFolder, Configuration, Thermistor.ResultTable);
+        quenlox::GenerateAsmSource(TemplateFolder(), Configuration, FThermistor.ResultTable);
 }
 
 void TQuenloxFlow::GenerateAsmInclude() {
     FTexts.AsmInclude =
-        quenlox::GenerateAsmInclude(FTemplateFolder, Configuration, Thermistor.ResultTable);
+        quenlox::GenerateAsmInclude(TemplateFolder(), Configuration, FThermistor.ResultTable);
 }
 
 void TQuenloxFlow::SaveResGrid(const std::string& path) const {

@@ -1,10 +1,10 @@
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "io/Csv.h"
+#include "io/TextFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -14,6 +14,7 @@ namespace {
 
 /// Separator candidates in order of preference.
 constexpr char kSeparators[] = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// The lines of a text, each ended by LF with or without a CR before it; a final line
 /// without line end counts, a line end at the very end adds no line.
@@ -122,6 +123,8 @@ char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine)
 }
 
 TStringGrid ReadCsvText(std::string_view text, int minimumColumns) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     const auto lines = CsvLines(text);
     const char separator = DetectCsvSeparator(lines.empty() ? std::string_view{} : lines[0],
                                               lines.size() < 2 ? std::string_view{} : lines[1]);
@@ -135,17 +138,15 @@ TStringGrid ReadCsvText(std::string_view text, int minimumColumns) {
 }
 
 TStringGrid LoadCsvFile(const std::string& path, int minimumColumns) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        throw Error(std::string(msg::kGridCannotOpenFile) + path);
     std::string content;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        throw Error(std::string(msg::kBadInputFile));
+    TReadFailure failure;
+    if (auto reason = TryReadFile(path, content, kMaxInputFileBytes, &failure)) {
+        if (failure == TReadFailure::Open)
+            throw Error(std::string(msg::kGridCannotOpenFile) + path);
+        if (failure == TReadFailure::Refused)
+            throw Error(std::string(msg::kGridCannotOpenFile) + path + ". " + *reason);
+        throw Error(msg::FormatBadInputFile(path, *reason));
+    }
     return ReadCsvText(content, minimumColumns);
 }
 

@@ -11,6 +11,7 @@ namespace quenlox {
 namespace {
 
 constexpr std::string_view kTabReplacement = "    ";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string ExpandTabs(const std::string& line) {
     std::string out;
@@ -27,6 +28,8 @@ std::string ExpandTabs(const std::string& line) {
 }  // namespace
 
 std::vector<std::string> ParsePresetText(std::string text) {
+    if (text.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
+        text.erase(0, kUtf8ByteOrderMark.size());
     const auto nul = text.find('\0');
     if (nul != std::string::npos)
         text.erase(nul);

@@ -6,12 +6,14 @@
 
 namespace quenlox {
 
-/// The lines of a preset text: lines end at CR LF, lone CR or lone LF, a line end at the
-/// very end adds no empty line, a NUL ends the text, every tab becomes four spaces.
+/// The lines of a preset text: a leading UTF-8 byte-order mark is dropped, lines end at
+/// CR LF, lone CR or lone LF, a line end at the very end adds no empty line, a NUL ends
+/// the text, every tab becomes four spaces.
 std::vector<std::string> ParsePresetText(std::string text);
 
 /// Reads a preset file. Raises "Cannot open file "%s". %s" with the path and the
-/// system's reason.
+/// system's reason, or the refusal of a file that is not a regular file or exceeds
+/// kMaxInputFileBytes (io/TextFile.h).
 std::vector<std::string> LoadPresetFile(const std::string& path);
 
 /// Writes the lines, each followed by CR LF, atomically. Raises "Cannot create file

@@ -1,13 +1,20 @@
 #include "io/TextFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
+
+#include "util/Messages.h"
 
 namespace quenlox {
 
@@ -17,9 +24,105 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+/// Closes a descriptor on every way out.
+class TFileDescriptor {
+  public:
+    explicit TFileDescriptor(int fd) noexcept : FFd(fd) {}
+    ~TFileDescriptor() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Get() const noexcept { return FFd; }
+    /// Closes now; false (errno set) when the close reports an error.
+    bool Close() noexcept {
+        const int fd = FFd;
+        FFd = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int FFd;
+};
+
+std::optional<std::string> Failed(TReadFailure* failure, TReadFailure kind, std::string reason) {
+    if (failure)
+        *failure = kind;
+    return reason;
+}
+
+/// The refusal of a file of this kind and size, or nothing when it may be read.
+std::optional<std::string> CheckReadable(const struct stat& info, std::size_t maxBytes,
+                                         TReadFailure* failure) {
+    if (S_ISDIR(info.st_mode))
+        return Failed(failure, TReadFailure::Read, Reason(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return Failed(failure, TReadFailure::Refused, std::string(msg::kNotRegularFile));
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return Failed(failure, TReadFailure::Refused, msg::FormatFileTooLarge(maxBytes));
+    return std::nullopt;
+}
+
+/// Reads at most `maxBytes` + 1 bytes, so an over-long file is noticed without reading it
+/// all.
+bool ReadAtMost(int fd, std::size_t maxBytes, std::string& content) {
+    char buffer[65536];
+    while (content.size() <= maxBytes) {
+        const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - content.size());
+        const ssize_t n = ::read(fd, buffer, wanted);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
 std::string TemporaryNameBeside(const std::string& path) {
-    static std::mt19937_64 generator{std::random_device{}()};
-    return path + ".tmp" + std::to_string(generator() % 1000000000ULL);
+    static std::atomic<unsigned long> counter{0};
+    return path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
+           std::to_string(counter.fetch_add(1));
+}
+
+/// Creates a new temporary for `path`; a name left by an earlier process that had the same
+/// id is passed over. Returns the descriptor (-1 and errno on failure).
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+    constexpr int kAttempts = 100;
+    int fd = -1;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = TemporaryNameBeside(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// The writer's process id of a temporary named `prefix` PID "." N, or 0 for other names.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix)
+        return 0;
+    name.remove_prefix(prefix.size());
+    const auto dot = name.find('.');
+    if (dot == std::string_view::npos || !AllDigits(name.substr(0, dot)) ||
+        !AllDigits(name.substr(dot + 1)) || dot > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(name.substr(0, dot))));
+}
+
+bool ProcessAlive(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -35,41 +138,83 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+/// Gives the temporary the permission bits of the file it replaces, if there is one.
+bool KeepPermissions(int fd, const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return true;
+    return ::fchmod(fd, info.st_mode & 07777) == 0;
+}
+
+/// Makes the rename durable; a folder that cannot be synced changes nothing for the caller.
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
-std::optional<std::string> TryReadFile(const std::string& path, std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return Reason(errno);
+std::optional<std::string> TryReadFile(const std::string& path, std::string& bytes,
+                                       std::size_t maxBytes, TReadFailure* failure) {
+    if (failure)
+        *failure = TReadFailure::None;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return Failed(failure, TReadFailure::Open, Reason(errno));
+    if (auto refused = CheckReadable(info, maxBytes, failure))
+        return refused;
+    // The path may have been replaced by a pipe since: O_NONBLOCK keeps open() from
+    // waiting for a writer, and the descriptor is checked again.
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return Failed(failure, TReadFailure::Open, Reason(errno));
+    if (::fstat(file.Get(), &info) != 0)
+        return Failed(failure, TReadFailure::Read, Reason(errno));
+    if (auto refused = CheckReadable(info, maxBytes, failure))
+        return refused;
     std::string content;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed)
-        return Reason(error ? error : EIO);
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    if (!ReadAtMost(file.Get(), maxBytes, content))
+        return Failed(failure, TReadFailure::Read, Reason(errno ? errno : EIO));
+    if (content.size() > maxBytes)
+        return Failed(failure, TReadFailure::Refused, msg::FormatFileTooLarge(maxBytes));
     bytes = std::move(content);
     return std::nullopt;
 }
 
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string prefix = FileNameOf(path) + std::string(kTemporaryMark);
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, prefix);
+        if (owner > 0 && !ProcessAlive(owner))
+            ::unlink((folder + entry->d_name).c_str());
+    }
+    ::closedir(directory);
+}
+
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes) {
-    const std::string temporary = TemporaryNameBeside(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    RemoveStaleTemporaries(path);
+    std::string temporary;
+    TFileDescriptor file(CreateTemporaryBeside(path, temporary));
+    if (file.Get() < 0)
         return Reason(errno);
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return Reason(error);
-    }
-    if (::close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!KeepPermissions(file.Get(), path) || !WriteAll(file.Get(), bytes) ||
+        ::fsync(file.Get()) != 0 || !file.Close() ||
+        std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return Reason(error);
     }
+    SyncFolderOf(path);
     return std::nullopt;
 }
 

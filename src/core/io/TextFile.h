@@ -3,6 +3,7 @@
 // temporary file in the same folder, which is then renamed over the target, so a
 // failure never leaves a truncated file where a good one was.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,40 @@
 
 namespace quenlox {
 
-/// Reads the whole file into `bytes`. Returns the system's reason on failure.
-std::optional<std::string> TryReadFile(const std::string& path, std::string& bytes);
+/// The largest input file read: measured data, formula presets, project files (16 MiB).
+inline constexpr std::size_t kMaxInputFileBytes = std::size_t{16} << 20;
+/// The largest template file read (4 MiB); real templates hold a few kilobytes.
+inline constexpr std::size_t kMaxTemplateFileBytes = std::size_t{4} << 20;
 
-/// Writes `bytes` to `path` atomically. Returns the system's reason on failure; the
-/// previous file, if any, is then untouched and no temporary is left behind.
+/// Why a read failed, for callers whose messages tell these apart.
+enum class TReadFailure {
+    None,
+    Open,     ///< the file does not exist or cannot be opened (the system's reason)
+    Refused,  ///< not a regular file (a pipe, a device, a socket) or larger than the limit
+    Read,     ///< reading failed, or the path is a folder (the system's reason)
+};
+
+/// Reads the whole file into `bytes`; `bytes` is unchanged on failure. Only a regular
+/// file of at most `maxBytes` bytes is read: the path is checked before it is opened, the
+/// file is opened without blocking (so a pipe cannot hang the caller) and checked again,
+/// and reading stops as soon as it exceeds the limit (a file that grows, or one of the
+/// kernel's files that report size 0). Returns the reason on failure: the system's
+/// reason, or a sentence naming the limit or the kind of file; `failure`, when given,
+/// receives its kind.
+std::optional<std::string> TryReadFile(const std::string& path, std::string& bytes,
+                                       std::size_t maxBytes = kMaxInputFileBytes,
+                                       TReadFailure* failure = nullptr);
+
+/// Writes `bytes` to `path` atomically: a temporary beside it, synced, then renamed over
+/// it. A replaced file's permission bits carry over to the new one. Temporaries are named
+/// PATH.tmp.PID.N; those of processes no longer alive are removed first. Returns the
+/// system's reason on failure; the previous file, if any, is then untouched and no
+/// temporary is left behind.
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes);
+
+/// Removes the temporaries of `path` (see TryWriteFileAtomic) left by processes that are
+/// no longer alive, e.g. killed while saving. Errors are ignored.
+void RemoveStaleTemporaries(const std::string& path);
 
 /// Lines joined with CR LF after each line, the last one too.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);

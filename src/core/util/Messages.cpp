@@ -32,12 +32,22 @@ std::string FormatIncorrectCell(int column, int row) {
     return FillFields(kIncorrectCellFormat, {std::to_string(column), std::to_string(row)});
 }
 
+std::string FormatProjectPlace(std::string_view file, int line, int column,
+                               std::string_view message) {
+    return FillFields(kProjectPlaceFormat,
+                      {file, std::to_string(line), std::to_string(column), message});
+}
+
 std::string FormatIncorrectCoefficient(std::string_view name) {
     return FillFields(kIncorrectCoefficientFormat, {name});
 }
 
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason) {
     return FillFields(kCannotOpenFileFormat, {path, reason});
+}
+
+std::string FormatBadInputFile(std::string_view path, std::string_view reason) {
+    return FillFields(kBadInputFileFormat, {path, reason});
 }
 
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason) {
@@ -66,6 +76,47 @@ std::string FormatTargetErrorUnreachable(std::string_view target, std::string_vi
 
 std::string FormatFormulaNotMonotonic(std::string_view temperature) {
     return FillFields(kFormulaNotMonotonicFormat, {temperature});
+}
+
+namespace {
+
+/// "16 MiB (16777216 bytes)", or "1000 bytes" for a size that is no whole number of MiB.
+std::string FormatByteSize(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const std::string exact = std::to_string(bytes) + " bytes";
+    if (bytes == 0 || bytes % kMiB != 0)
+        return exact;
+    return std::to_string(bytes / kMiB) + " MiB (" + exact + ")";
+}
+
+}  // namespace
+
+std::string FormatFileTooLarge(std::size_t limitBytes) {
+    return FillFields(kFileTooLargeFormat, {FormatByteSize(limitBytes)});
+}
+
+std::string FormatNotCIdentifier(std::string_view identifier) {
+    return FillFields(kNotCIdentifierFormat, {identifier});
+}
+
+std::string FormatBaseNameNotIncludable(std::string_view baseFileName) {
+    return FillFields(kBaseNameNotIncludableFormat, {baseFileName});
+}
+
+std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_view output) {
+    return FillFields(kResultsFileIsOutputFormat, {resultsFile, output});
+}
+
+std::string FormatUnexpectedError(std::string_view what) {
+    return FillFields(kUnexpectedErrorFormat, {what});
+}
+
+std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds) {
+    return FillFields(kSaveLockBusyFormat, {lockPath, std::to_string(seconds)});
+}
+
+std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes) {
+    return FillFields(kExpandedTextTooLargeFormat, {placeholder, FormatByteSize(limitBytes)});
 }
 
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,

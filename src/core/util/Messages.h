@@ -2,6 +2,7 @@
 // Every message text the user can see from the core, byte for byte, in one place.
 // Texts with printf-style fields are filled by the Format* helpers below them.
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -33,6 +34,16 @@ inline constexpr std::string_view kBadFlagPattern =
 inline constexpr std::string_view kParametersBadCalculated = "The parameters were bad calculated!";
 inline constexpr std::string_view kNotEnoughData =
     "Not enough data to approximate Steinhart-Hart coefficients.";
+inline constexpr std::string_view kTooFewDistinctPoints =
+    "Not enough data to approximate Steinhart-Hart coefficients: the measured data need at "
+    "least three different temperatures and three different resistances.";
+inline constexpr std::string_view kMeasuredBelowAbsoluteZeroFormat =
+    "The measured temperature %s is at or below absolute zero (-273.15 C, -459.67 F).";
+inline constexpr std::string_view kMeasuredResistanceOutOfRangeFormat =
+    "The measured resistance %s at %s is outside the range the fit handles (1E-300 to 1E300 "
+    "Ohm).";
+inline constexpr std::string_view kMeasuredNotFiniteFormat =
+    "The measured pair %s, %s is not a pair of finite numbers.";
 
 // Characteristic page.
 inline constexpr std::string_view kEnterNonZeroCoefficients =
@@ -63,8 +74,34 @@ inline constexpr std::string_view kCannotCreateFileFormat = "Cannot create file 
 inline constexpr std::string_view kGridCannotOpenFile = "Cannot open file ";
 inline constexpr std::string_view kGridCannotCreateFile = "Cannot Create file ";
 inline constexpr std::string_view kBadInputFile = "Bad input file format or filesystem error";
+/// Reasons of a refused input file, shown after "Cannot open file ...".
+inline constexpr std::string_view kNotRegularFile =
+    "It is not a regular file (a pipe, device or socket is not read)";
+inline constexpr std::string_view kFileTooLargeFormat = "It is larger than the limit of %s";
+inline constexpr std::string_view kBadInputFileFormat =
+    "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
     "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
+
+// Code generation.
+inline constexpr std::string_view kExpandedTextTooLargeFormat =
+    "Replacing %s would make a generated text larger than the limit of %s: is a placeholder "
+    "repeated in the template or in the part number?";
+
+inline constexpr std::string_view kSaveLockBusyFormat =
+    "\"%s\" is held by another save of the same files that did not finish within %s s; "
+    "nothing was written";
+
+inline constexpr std::string_view kIdentifierEmpty =
+    "The identifier is empty: the generated code needs a C identifier as the table's name";
+inline constexpr std::string_view kNotCIdentifierFormat =
+    "The identifier '%s' is not a C identifier: use letters, digits and _, not a digit first, "
+    "and no C keyword";
+inline constexpr std::string_view kBaseNameNotIncludableFormat =
+    "The base file name \"%s\" contains a backslash, a double quote or a control character: "
+    "the generated #include could not name its header";
+inline constexpr std::string_view kResultsFileIsOutputFormat =
+    "The results file \"%s\" would replace the generated file \"%s\": choose another name";
 
 // Characteristic page texts: grid titles and the chart's resistance axis.
 inline constexpr std::string_view kCoefficientNameTitle = "Name";
@@ -117,6 +154,12 @@ inline constexpr std::string_view kScriptTooMuchMemory =
 inline constexpr std::string_view kScriptBadFormatFormat =
     "Format '%s' invalid or incompatible with argument";
 
+// The command line's last resort.
+inline constexpr std::string_view kOutOfMemory =
+    "Out of memory: the input needs more memory than is available";
+inline constexpr std::string_view kUnexpectedErrorFormat = "Unexpected error: %s";
+inline constexpr std::string_view kCannotWriteStandardOutput = "Cannot write to standard output";
+
 // Stopping a long job.
 inline constexpr std::string_view kSweepCancelled = "The sweep was cancelled";
 inline constexpr std::string_view kTimeLimitExceededFormat =
@@ -141,9 +184,24 @@ inline constexpr std::string_view kFormulaNotMonotonicFormat =
     "temperature cannot be found for each code";
 inline constexpr std::string_view kNoCodeInSweepRange =
     "No ADC code lies within the sweep range, so the error cannot be computed";
+// Project files: every message is shown after "FILE:LINE:COLUMN: ".
+inline constexpr std::string_view kProjectPlaceFormat = "%s:%d:%d: %s";
+inline constexpr std::string_view kProjectUnknownKeyFormat = "unknown key '%s'";
+inline constexpr std::string_view kProjectWrongTypeFormat = "'%s' must be %s";
+inline constexpr std::string_view kProjectOutOfRangeFormat = "'%s' must be between %s and %s";
+inline constexpr std::string_view kProjectNotOneOfFormat = "'%s' must be one of %s";
+inline constexpr std::string_view kProjectNotFiniteFormat = "'%s' must be a finite number";
+inline constexpr std::string_view kProjectMissingFormat = "missing 'format'";
+inline constexpr std::string_view kProjectUnknownFormatFormat =
+    "unknown format %s: this version reads format %s";
+inline constexpr std::string_view kProjectFormNeedsFormat = "the %s form needs %s";
+inline constexpr std::string_view kProjectOnlyOneOfFormat = "give only one of %s";
+inline constexpr std::string_view kProjectNotUtf8Format =
+    "'%s' is not UTF-8 text and cannot be written to a project file";
 
 // Filled messages.
 std::string FormatTimeLimitExceeded(double seconds);
+std::string FormatUnexpectedError(std::string_view what);
 std::string FormatNotValidFloat(std::string_view text);
 std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
@@ -155,8 +213,20 @@ std::string FormatCentiOutOfRange(std::string_view temperature);
 std::string FormatTargetErrorNotPositive(std::string_view target);
 std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view limit);
 std::string FormatFormulaNotMonotonic(std::string_view temperature);
+/// "It is larger than the limit of 16 MiB (16777216 bytes)"; whole MiB are named so.
+std::string FormatFileTooLarge(std::size_t limitBytes);
+std::string FormatNotCIdentifier(std::string_view identifier);
+std::string FormatBaseNameNotIncludable(std::string_view baseFileName);
+std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_view output);
+std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds);
+std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes);
+std::string FormatBadInputFile(std::string_view path, std::string_view reason);
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
+
+/// "FILE:LINE:COLUMN: message".
+std::string FormatProjectPlace(std::string_view file, int line, int column,
+                               std::string_view message);
 
 /// Replaces the printf-style fields of a message text in order: each "%s" or "%d" by
 /// the next argument. Other characters are copied unchanged.

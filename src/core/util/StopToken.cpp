@@ -1,5 +1,7 @@
 #include "util/StopToken.h"
 
+#include <algorithm>
+
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -11,9 +13,12 @@ thread_local const TStopToken* tCurrentToken = nullptr;
 
 void TStopToken::SetTimeLimit(double seconds) {
     FLimitSeconds = seconds > 0 ? seconds : 0;
+    // Longer budgets would overflow the clock's count; a century is no limit in practice.
+    constexpr double kLongestLimitSeconds = 100.0 * 365 * 24 * 3600;
     if (FLimitSeconds > 0)
-        FDeadline = TClock::now() + std::chrono::duration_cast<TClock::duration>(
-                                        std::chrono::duration<double>(FLimitSeconds));
+        FDeadline = TClock::now() +
+                    std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(
+                        std::min(FLimitSeconds, kLongestLimitSeconds)));
 }
 
 void TStopToken::ThrowIfStopped() const {
@@ -27,8 +32,12 @@ TStopScope::TStopScope(const TStopToken* token) noexcept : FPrevious(tCurrentTok
     tCurrentToken = token;
 }
 
-TStopScope::~TStopScope() { tCurrentToken = FPrevious; }
+TStopScope::~TStopScope() {
+    tCurrentToken = FPrevious;
+}
 
-const TStopToken* CurrentStopToken() noexcept { return tCurrentToken; }
+const TStopToken* CurrentStopToken() noexcept {
+    return tCurrentToken;
+}
 
 }  // namespace quenlox

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
+#include <thread>
 
 #include "util/Error.h"
 
@@ -68,6 +73,39 @@ TEST_F(SaveFixture, FailureKeepsEarlierFilesAndGoodFiles) {
     EXPECT_EQ(Read(stem.string() + ".c"), "source\r\n\r\n");
     EXPECT_EQ(Read(stem.string() + ".asm"), "good");
     EXPECT_FALSE(fs::exists(stem.string() + ".inc"));
+}
+
+TEST_F(SaveFixture, ASaveWaitsForTheLockOfItsBaseName) {
+    const std::string stem = (folder / "t").string();
+    const int holder = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::atomic<bool> saved{false};
+    std::thread save([&] {
+        SaveAllGeneratedCode(stem, texts);
+        saved = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(fs::exists(stem + ".c"));
+    ::close(holder);  // releases the lock
+    save.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Read(stem + ".inc"), "inc\r\n");
+    EXPECT_TRUE(fs::exists(stem + ".lock"));
+}
+
+TEST_F(SaveFixture, AnUnusableLockFileIsNamed) {
+    const std::string stem = (folder / "t").string();
+    fs::create_directory(stem + ".lock");
+    try {
+        SaveAllGeneratedCode(stem, texts);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message().rfind("Cannot create file \"" + stem + ".lock\". ", 0), 0u)
+            << e.message();
+    }
+    EXPECT_FALSE(fs::exists(stem + ".c"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ErrorMessage.h"
 #include "util/Error.h"
 
 namespace quenlox {
@@ -110,10 +111,38 @@ TEST(ReplacePlaceholder, Cases) {
     }
 }
 
+TEST(ReplacePlaceholder, RefusesATextOverTheLimitBeforeBuildingIt) {
+    const std::string value(std::size_t{1} << 20, 'x');
+    const auto lines = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "%X%\r\n";
+        return text;
+    };
+    std::string text = lines(64);  // 64 MiB of values and the line ends: just too much
+    EXPECT_EQ(testing::ErrorMessageOf([&] { ReplacePlaceholder(text, "%X%", value); }),
+              "Replacing %X% would make a generated text larger than the limit of 64 MiB "
+              "(67108864 bytes): is a placeholder repeated in the template or in the part "
+              "number?");
+    EXPECT_EQ(text, lines(64));
+    text = lines(63);
+    ReplacePlaceholder(text, "%X%", value);
+    EXPECT_EQ(text.size(), 63 * (value.size() + 2));
+    // Line breaks of the value that become CR LF count too.
+    text = lines(32);
+    EXPECT_NE(testing::ErrorMessageOf([&] {
+                  ReplacePlaceholder(text, "%X%", std::string(std::size_t{1} << 20, '\n'));
+              }),
+              testing::kNoError);
+}
+
 TEST(NormalizeLines, LineEnds) {
     EXPECT_EQ(NormalizeLines("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd\r\n");
     EXPECT_EQ(NormalizeLines("a\r\n\r\n"), "a\r\n\r\n");
     EXPECT_EQ(NormalizeLines(""), "");
+    EXPECT_EQ(NormalizeLines("a\n\rb"), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(NormalizeLines("\r"), "\r\n");
+    EXPECT_EQ(NormalizeLines("\n\n"), "\r\n\r\n");
+    EXPECT_EQ(NormalizeLines("x"), "x\r\n");
 }
 
 TEST(GenerateTemplates, MissingTemplateNamesThePath) {

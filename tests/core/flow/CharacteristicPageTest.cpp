@@ -217,6 +217,69 @@ TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     std::filesystem::remove(bad);
 }
 
+TEST_F(CharacteristicPage, ResistancesInTheTitlesUnitLoadAsOhmsAndSaveAsOhms) {
+    page.SelectTableForm();
+    ASSERT_TRUE(page.LoadCSV(DataFile("ncp18xh103f03rb_kohm.csv")).has_value());
+    EXPECT_EQ(page.DataGrid.Cell(1, 0), "Resistance, Ohm");
+    EXPECT_EQ(page.DataGrid.Cell(1, 1), "195652");
+    EXPECT_EQ(measured.GetValue(0), 195652);
+    const std::string path = ::testing::TempDir() + "/quenlox_page_ohms.csv";
+    page.SaveAsCSV(path);
+    EXPECT_EQ(LoadCsvFile(path, 2).Cell(1, 1), "195652");
+
+    {
+        TStringGrid mega(3, 2);
+        mega.SetCell(0, 0, "T");
+        mega.SetCell(1, 0, "Resistance MOhm");
+        mega.SetCell(0, 1, "25");
+        mega.SetCell(1, 1, "1.5");
+        mega.SetCell(0, 2, "30");
+        mega.SetCell(1, 2, "1M");
+        SaveCsvFile(mega, path);
+    }
+    ASSERT_TRUE(page.LoadCSV(path).has_value());
+    EXPECT_EQ(page.DataGrid.Cell(1, 1), "1500000");
+    EXPECT_EQ(page.DataGrid.Cell(1, 2), "1M");
+    EXPECT_EQ(measured.GetValue(0), 1500000);
+    EXPECT_EQ(measured.GetValue(1), 1000000);
+    std::filesystem::remove(path);
+}
+
+TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
+    page.SelectTableForm();
+    const auto range = page.LoadCSV(DataFile("ntcle100e3103.csv"));
+    ASSERT_TRUE(range.has_value());
+    EXPECT_FALSE(page.FitReport().has_value());
+    const auto draw = [&] { page.RefreshChart(range->MinText, range->MaxText); };
+
+    draw();
+    ASSERT_TRUE(page.FitReport().has_value());
+    EXPECT_EQ(page.FitReport()->Points.size(), 29u);
+    EXPECT_EQ(page.FitReport()->Points.front().Temperature, -40);
+    EXPECT_EQ(page.FitReport()->Points.back().Temperature, 100);
+    EXPECT_LT(page.FitReport()->Rms, 0.05);
+
+    const std::function<void()> changes[] = {
+        [&] { page.DataGridEditChange(); },
+        [&] { page.RadioGroupTemperatureUnitsClick(1); },
+        [&] { page.ClearGrid(); },
+        [&] { page.LoadCSV(DataFile("ntcle100e3103.csv")); },
+        [&] { page.SelectTableForm(); },
+    };
+    for (const auto& change : changes) {
+        page.LoadCSV(DataFile("ntcle100e3103.csv"));
+        page.RadioGroupTemperatureUnitsClick(0);
+        draw();
+        ASSERT_TRUE(page.FitReport().has_value());
+        change();
+        EXPECT_FALSE(page.FitReport().has_value());
+    }
+
+    EnterRows({{"25", "10K"}, {"50", "3K6"}});
+    EXPECT_NE(ErrorMessageOf(draw), testing::kNoError);
+    EXPECT_FALSE(page.FitReport().has_value());
+}
+
 TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
     page.SelectTableForm();
     EnterRows({{"25", "10K"}});
@@ -240,7 +303,7 @@ TEST(LoadMeasuredDataFile, ReadsATableIntoTheTableForm) {
     EXPECT_EQ(configuration.RepresentationForm(), TRepresentationForm::rfTable);
     ASSERT_EQ(measured.Count, 34);
     EXPECT_EQ(measured.GetTemperature(0), -40);
-    EXPECT_EQ(measured.GetValue(0), 195.652);
+    EXPECT_EQ(measured.GetValue(0), 195652);  // the title names kilo-ohms
 }
 
 }  // namespace

@@ -148,5 +148,25 @@ TEST_F(FlowFixture, PresetsAndSave) {
     EXPECT_EQ(remembered, dir + "missing/");
 }
 
+TEST_F(FlowFixture, SaveRefusesNamesTheGeneratedCodeCannotUse) {
+    const std::string dir = TempFolder();
+    flow.WizardEnterParametersPageNextButtonClick();
+    const std::pair<std::string, std::string> cases[] = {
+        {"", dir + "out"}, {"9lives", dir + "out"}, {"T", dir + "a\\b"}, {"T", dir + "a\nb"}};
+    for (const auto& [identifier, base] : cases) {
+        flow.LabeledEditIdentNameChange(identifier);
+        flow.FilenameEditResultFileNameChange(base);
+        std::string remembered = "unset";
+        EXPECT_NE(
+            ErrorMessageOf([&] {
+                flow.SaveAllGeneratedCodeExecute([&](const std::string& f) { remembered = f; });
+            }),
+            testing::kNoError)
+            << identifier << " " << base;
+        EXPECT_EQ(remembered, "unset");
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 }  // namespace
 }  // namespace quenlox

@@ -23,6 +23,15 @@ TEST(ParsePresetText, LineEndsTabsAndNul) {
     EXPECT_EQ(ParsePresetText("a\r\n\r\n"), (Lines{"a", ""}));
 }
 
+TEST(ParsePresetText, ALeadingByteOrderMarkIsDropped) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(ParsePresetText("\xEF\xBB\xBFNADC = 1\r\n"), (Lines{"NADC = 1"}));
+    EXPECT_EQ(ParsePresetText("\xEF\xBB\xBF"), (Lines{}));
+    // Only at the very start: elsewhere the bytes are the formula's and stay.
+    EXPECT_EQ(ParsePresetText("a\n\xEF\xBB\xBF\n"), (Lines{"a", "\xEF\xBB\xBF"}));
+    EXPECT_EQ(ParsePresetText("\xEF\xBBx\n"), (Lines{"\xEF\xBBx"}));
+}
+
 TEST(PresetFile, RoundTripOfTheStartFormula) {
     const fs::path path = fs::temp_directory_path() / "quenlox-preset-test.f";
     const std::vector<std::string> lines = {"R1 = 5000", "K = Rt/(Rt + R1)", "NADC = NADCMax * K",

@@ -1,0 +1,121 @@
+#include "codegen/OutputNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "io/TextFile.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+
+namespace quenlox {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The keywords of C99 to C23, which cannot name a table; each between blanks.
+constexpr std::string_view kCKeywords =
+    " _Alignas _Alignof _Atomic _BitInt _Bool _Complex _Decimal128 _Decimal32 "
+    "_Decimal64 _Generic _Imaginary _Noreturn _Static_assert _Thread_local alignas "
+    "alignof auto bool break case char const constexpr continue default do double "
+    "else enum extern false float for goto if inline int long nullptr register "
+    "restrict return short signed sizeof static static_assert struct switch "
+    "thread_local true typedef typeof typeof_unqual union unsigned void volatile "
+    "while ";
+
+/// For a name without blanks.
+bool IsKeyword(std::string_view name) {
+    for (auto pos = kCKeywords.find(name); pos != std::string_view::npos;
+         pos = kCKeywords.find(name, pos + 1)) {
+        if (kCKeywords[pos - 1] == ' ' && kCKeywords[pos + name.size()] == ' ')
+            return true;
+    }
+    return false;
+}
+
+bool IsAsciiLetterOrUnderscore(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+/// A name as a message shows it: printable ASCII as is, every other byte as \xNN, so a
+/// line break in a name cannot break the message's line.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+            continue;
+        }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+        out += escape;
+    }
+    return out;
+}
+
+/// The path as the file system resolves it, as far as it exists; lexically normalised
+/// when even that fails.
+fs::path Resolved(const std::string& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error)
+        return fs::path(path).lexically_normal();
+    fs::path resolved = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (Resolved(a) == Resolved(b))
+        return true;
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+}  // namespace
+
+bool IsCIdentifier(const std::string& identifier) {
+    if (identifier.empty() || !IsAsciiLetterOrUnderscore(identifier.front()))
+        return false;
+    const bool allValid = std::all_of(identifier.begin(), identifier.end(), [](char c) {
+        return IsAsciiLetterOrUnderscore(c) || IsAsciiDigit(c);
+    });
+    return allValid && !IsKeyword(identifier);
+}
+
+void CheckIdentifier(const std::string& identifier) {
+    if (identifier.empty())
+        throw Error(std::string(msg::kIdentifierEmpty));
+    if (!IsCIdentifier(identifier))
+        throw Error(msg::FormatNotCIdentifier(Printable(identifier)));
+}
+
+void CheckBaseFileName(const std::string& baseFileName) {
+    const bool unnameable = std::any_of(baseFileName.begin(), baseFileName.end(), [](char c) {
+        return c == '\\' || c == '"' || IsControl(c);
+    });
+    if (unnameable)
+        throw Error(msg::FormatBaseNameNotIncludable(Printable(baseFileName)));
+}
+
+void CheckResultsFileIsNotOutput(const std::string& resultsFile, const std::string& baseFileName) {
+    for (const char* extension : {".c", ".h", ".asm", ".inc", ".lock"}) {
+        const std::string output = ChangeFileExt(baseFileName, extension);
+        if (SameFile(resultsFile, output))
+            throw Error(msg::FormatResultsFileIsOutput(Printable(resultsFile), Printable(output)));
+    }
+}
+
+}  // namespace quenlox

@@ -1,0 +1,445 @@
+// quenlox-cli under hostile input, as a whole process under an address-space limit: each
+// case must end with exit status 1 and its message, and leave the files of an earlier
+// good run as they were. ctest's timeout guards against hangs; nothing here times a run.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCoefficients = "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7";
+constexpr const char* kNotRegular =
+    "It is not a regular file (a pipe, device or socket is not read)";
+constexpr long long kAddressSpace = 1LL << 30;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int RunCommand(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+/// Every regular file below `folder` with its bytes (only the size of the large hostile
+/// inputs), except the run's own output in run/.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().parent_path() == folder / "run")
+            continue;
+        const auto size = entry.file_size();
+        files[fs::relative(entry.path(), folder).string()] =
+            size > (1 << 20) ? "size " + std::to_string(size) : Read(entry.path());
+    }
+    return files;
+}
+
+class CliHostile : public ::testing::Test {
+  public:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("quenlox-hostile-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "run");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    std::string Quoted(const std::string& name) const { return ShellQuoted(Path(name)); }
+
+    /// Runs quenlox-cli with the arguments under an address-space limit; standard output
+    /// and error go to files outside the checked folder's files.
+    int Cli(const std::string& arguments, long long addressSpace = kAddressSpace) const {
+        return RunCommand("prlimit --as=" + std::to_string(addressSpace) + " " +
+                          std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
+                          Quoted("run/out.txt") + " 2>" + Quoted("run/err.txt"));
+    }
+    std::string Out() const { return Read(Path("run/out.txt")); }
+    std::string Err() const { return Read(Path("run/err.txt")); }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    /// A file of `bytes` bytes that takes no disk space.
+    void WriteSparse(const std::string& name, std::uintmax_t bytes) const {
+        Write(name, "");
+        fs::resize_file(Path(name), bytes);
+    }
+    void MakeFifo(const std::string& name) const {
+        ASSERT_EQ(::mkfifo(Path(name).c_str(), 0600), 0);
+    }
+    /// The shipped templates, copied into `name` to be spoilt one by one.
+    void CopyTemplates(const std::string& name) const {
+        fs::create_directories(Path(name));
+        for (const char* file :
+             {"ctemplate.c", "ctemplate.h", "asmtemplate.asm", "asmtemplate.inc"})
+            fs::copy_file(fs::path(QUENLOX_CLI_PATH).parent_path() / file,
+                          Path(name) / fs::path(file));
+    }
+
+    fs::path folder;
+};
+
+/// One hostile input: what to prepare, the arguments (a function of the fixture, for the
+/// paths) and the whole of standard error expected.
+struct HostileCase {
+    const char* name;
+    std::function<void(const CliHostile&)> prepare;
+    std::function<std::string(const CliHostile&)> arguments;
+    std::function<std::string(const CliHostile&)> message;
+};
+
+std::string GenerateTo(const CliHostile& f, const std::string& out, const std::string& more) {
+    return std::string("generate ") + kCoefficients + " --out " + f.Quoted(out) + " " + more;
+}
+
+std::string Generate(const CliHostile& f, const std::string& more) {
+    return GenerateTo(f, "good", more);
+}
+
+std::string RepeatedText(const std::string& text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+}
+
+std::string BaseNameMessage(const std::string& shown) {
+    return "The base file name \"" + shown +
+           "\" contains a backslash, a double quote or a control character: the generated "
+           "#include could not name its header\n";
+}
+
+std::string IdentifierMessage(const std::string& identifier) {
+    return "The identifier '" + identifier +
+           "' is not a C identifier: use letters, digits and _, not a digit first, and no C "
+           "keyword\n";
+}
+
+const std::string kExpansionLimit =
+    "Replacing %TABLE_DATA% would make a generated text larger than the limit of 64 MiB "
+    "(67108864 bytes): is a placeholder repeated in the template or in the part number?\n";
+const std::string kInputLimit = "It is larger than the limit of 16 MiB (16777216 bytes)";
+
+const auto kNothing = [](const CliHostile&) {};
+
+const HostileCase kCases[] = {
+    {"measured data from a pipe", [](const CliHostile& f) { f.MakeFifo("data.csv"); },
+     [](const CliHostile& f) { return "fit --measured " + f.Quoted("data.csv"); },
+     [](const CliHostile& f) {
+         return "Cannot open file " + f.Path("data.csv") + ". " + kNotRegular + "\n";
+     }},
+    {"measured data from a device", kNothing,
+     [](const CliHostile&) { return std::string("fit --measured /dev/zero"); },
+     [](const CliHostile&) {
+         return std::string("Cannot open file /dev/zero. ") + kNotRegular + "\n";
+     }},
+    {"measured data of 200 MB", [](const CliHostile& f) { f.WriteSparse("big.csv", 200'000'000); },
+     [](const CliHostile& f) { return "fit --measured " + f.Quoted("big.csv"); },
+     [](const CliHostile& f) {
+         return "Cannot open file " + f.Path("big.csv") + ". " + kInputLimit + "\n";
+     }},
+    {"formula from a pipe", [](const CliHostile& f) { f.MakeFifo("formula.f"); },
+     [](const CliHostile& f) { return Generate(f, "--formula " + f.Quoted("formula.f")); },
+     [](const CliHostile& f) {
+         return "Cannot open file \"" + f.Path("formula.f") + "\". " + kNotRegular + "\n";
+     }},
+    {"formula from a device", kNothing,
+     [](const CliHostile&) { return std::string("eval --formula /dev/zero --rt 1 --tk 1"); },
+     [](const CliHostile&) {
+         return std::string("Cannot open file \"/dev/zero\". ") + kNotRegular + "\n";
+     }},
+    {"formula of 17 MiB", [](const CliHostile& f) { f.WriteSparse("big.f", 17 << 20); },
+     [](const CliHostile& f) { return Generate(f, "--formula " + f.Quoted("big.f")); },
+     [](const CliHostile& f) {
+         return "Cannot open file \"" + f.Path("big.f") + "\". " + kInputLimit + "\n";
+     }},
+    {"template from a pipe",
+     [](const CliHostile& f) {
+         f.CopyTemplates("tpl");
+         fs::remove(f.Path("tpl/ctemplate.h"));
+         f.MakeFifo("tpl/ctemplate.h");
+     },
+     [](const CliHostile& f) { return Generate(f, "--templates " + f.Quoted("tpl")); },
+     [](const CliHostile& f) {
+         return "Cannot open file \"" + f.Path("tpl") + "/ctemplate.h\". " + kNotRegular + "\n";
+     }},
+    {"template of 5 MiB",
+     [](const CliHostile& f) {
+         f.CopyTemplates("tpl");
+         f.WriteSparse("tpl/ctemplate.c", 5 << 20);
+     },
+     [](const CliHostile& f) { return Generate(f, "--templates " + f.Quoted("tpl")); },
+     [](const CliHostile& f) {
+         return "Cannot open file \"" + f.Path("tpl") +
+                "/ctemplate.c\". It is larger than the limit of 4 MiB (4194304 bytes)\n";
+     }},
+    {"table data repeated in a template",
+     [](const CliHostile& f) {
+         f.CopyTemplates("tpl");
+         f.Write("tpl/asmtemplate.asm", RepeatedText("%TABLE_DATA%\n", 1000));
+     },
+     [](const CliHostile& f) { return Generate(f, "--step 0.001 --templates " + f.Quoted("tpl")); },
+     [](const CliHostile&) { return kExpansionLimit; }},
+    {"table data repeated in the part number", kNothing,
+     [](const CliHostile& f) {
+         return Generate(f, "--step 0.001 --part-number " + RepeatedText("%TABLE_DATA%", 200));
+     },
+     [](const CliHostile&) { return kExpansionLimit; }},
+    {"base name with a backslash", kNothing,
+     [](const CliHostile& f) { return GenerateTo(f, "a\\b", ""); },
+     [](const CliHostile& f) { return BaseNameMessage(f.Path("a\\b")); }},
+    {"base name with a line break", kNothing,
+     [](const CliHostile& f) { return GenerateTo(f, "a\nb", ""); },
+     [](const CliHostile& f) { return BaseNameMessage(f.Path("a") + "\\x0Ab"); }},
+    {"base name with a double quote", kNothing,
+     [](const CliHostile& f) { return GenerateTo(f, "a\"b", ""); },
+     [](const CliHostile& f) { return BaseNameMessage(f.Path("a\"b")); }},
+    {"results file naming the C source", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--csv " + f.Quoted("good.c")); },
+     [](const CliHostile& f) {
+         return "The results file \"" + f.Path("good.c") +
+                "\" would replace the generated file \"" + f.Path("good.c") +
+                "\": choose another name\n";
+     }},
+    {"results file naming the header another way", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--csv " + f.Quoted("run/../good.h")); },
+     [](const CliHostile& f) {
+         return "The results file \"" + f.Path("run/../good.h") +
+                "\" would replace the generated file \"" + f.Path("good.h") +
+                "\": choose another name\n";
+     }},
+    {"empty identifier", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--identifier ''"); },
+     [](const CliHostile&) {
+         return std::string(
+             "The identifier is empty: the generated code needs a C identifier "
+             "as the table's name\n");
+     }},
+    {"identifier with a leading digit", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--identifier 1abc"); },
+     [](const CliHostile&) { return IdentifierMessage("1abc"); }},
+    {"identifier with a bad character", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--identifier a-b"); },
+     [](const CliHostile&) { return IdentifierMessage("a-b"); }},
+    {"identifier that is a keyword", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--identifier int"); },
+     [](const CliHostile&) { return IdentifierMessage("int"); }},
+};
+
+TEST_F(CliHostile, EachCaseFailsWithItsMessageAndKeepsTheGoodFiles) {
+    ASSERT_EQ(Cli(Generate(*this, "--csv " + Quoted("good.csv"))), 0) << Err();
+    for (const HostileCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*this);
+        const auto before = Snapshot(folder);
+        EXPECT_EQ(Cli(c.arguments(*this)), 1);
+        EXPECT_EQ(Err(), c.message(*this));
+        EXPECT_EQ(Out(), "");
+        EXPECT_TRUE(Snapshot(folder) == before) << "files changed";
+        fs::remove_all(Path("tpl"));
+    }
+    EXPECT_TRUE(fs::exists(Path("good.inc")));
+}
+
+TEST_F(CliHostile, UsageErrorsOfTheTimeLimit) {
+    for (const char* limit : {"-1", "nan", "inf", "ten"}) {
+        EXPECT_EQ(Cli(std::string("table --time-limit ") + limit), 2) << limit;
+        EXPECT_NE(Err().find("--time-limit"), std::string::npos) << limit;
+    }
+    EXPECT_EQ(Cli(std::string("table ") + kCoefficients + " --time-limit 0"), 0) << Err();
+}
+
+TEST_F(CliHostile, AFullStandardOutputIsAnError) {
+    EXPECT_EQ(RunCommand(std::string(QUENLOX_CLI_PATH) + " table " + kCoefficients +
+                         " >/dev/full 2>" + Quoted("run/err.txt")),
+              1);
+    EXPECT_EQ(Err(), "Cannot write to standard output\n");
+}
+
+TEST_F(CliHostile, APresetWithAByteOrderMarkLoads) {
+    Write("bom.f", "\xEF\xBB\xBFNADC = Rt / 1000\r\n");
+    ASSERT_EQ(Cli("eval --formula " + Quoted("bom.f") + " --rt 5000 --tk 25"), 0) << Err();
+    EXPECT_EQ(Out(), "5\n");
+}
+
+/// The smallest address space, in steps of 2 MiB, in which the program starts and answers.
+long long SmallestWorkingAddressSpace(const CliHostile& f) {
+    for (long long mib = 8; mib <= 256; mib += 2)
+        if (f.Cli("eval --rt 5000 --tk 25", mib << 20) == 0)
+            return mib << 20;
+    return 0;
+}
+
+TEST_F(CliHostile, RunningOutOfMemoryIsReportedNotAnAbort) {
+    // A preset within the size limit, read where there is not room for it.
+    Write("large.f", "NADC = 1\n' " + std::string(15 << 20, 'x') + "\n");
+    const long long startable = SmallestWorkingAddressSpace(*this);
+    ASSERT_GT(startable, 0);
+    EXPECT_EQ(
+        Cli("eval --formula " + Quoted("large.f") + " --rt 5000 --tk 25", startable + (4 << 20)),
+        1);
+    EXPECT_EQ(Err(), "Out of memory: the input needs more memory than is available\n");
+}
+
+/// Needs the sweep and the formula engine to check the stop token, which they do not yet
+/// in this tree: until then the run ends after all its rows, with exit status 0.
+TEST_F(CliHostile, DISABLED_TheTimeLimitStopsALongSweep) {
+    // About 1.5 million steps a row: far within one run's budget, 1001 rows far beyond 1 s.
+    Write("slow.f", "S = 0\nFOR I = 1 TO 500000\nS = S + 1\nNEXT I\nNADC = 10\n");
+    ASSERT_EQ(Cli(Generate(*this, "")), 0) << Err();
+    const auto before = Snapshot(folder);
+    const std::string sweep = " --formula " + Quoted("slow.f") + " --step 0.1 --time-limit 1";
+    for (const std::string& command :
+         {std::string("table ") + kCoefficients + sweep, Generate(*this, sweep)}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Cli(command), 1);
+        EXPECT_EQ(Err(), "The sweep took longer than its time limit of 1 s and was stopped\n");
+        EXPECT_TRUE(Snapshot(folder) == before);
+    }
+}
+
+/// The identifier of a generated text: every "Tn" it declares must be the same.
+std::set<std::string> IdentifiersIn(const std::string& text) {
+    static const std::regex identifier("\\bT[0-9]+\\b");
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), identifier);
+         it != std::sregex_iterator(); ++it)
+        found.insert(it->str());
+    return found;
+}
+
+/// The four files of the base name `set`, copied while holding its save lock, as a save
+/// would hold it; nothing when the first save has not run yet.
+bool CopySetUnderLock(const fs::path& folder, const fs::path& copy) {
+    const int fd = ::open((folder / "set.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return false;
+    bool copied = fs::exists(folder / "set.c");
+    if (copied) {
+        fs::create_directories(copy);
+        for (const char* extension : {".c", ".h", ".asm", ".inc"})
+            fs::copy_file(folder / ("set" + std::string(extension)),
+                          copy / ("set" + std::string(extension)),
+                          fs::copy_options::overwrite_existing);
+    }
+    ::close(fd);
+    return copied;
+}
+
+/// A set is consistent when all four files name one identifier and the C source compiles
+/// against its header.
+void ExpectConsistentSet(const fs::path& set) {
+    const auto identifiers = IdentifiersIn(Read(set / "set.c"));
+    ASSERT_EQ(identifiers.size(), 1u) << set;
+    for (const char* extension : {".h", ".asm", ".inc"})
+        EXPECT_EQ(IdentifiersIn(Read(set / ("set" + std::string(extension)))), identifiers)
+            << set << extension;
+    EXPECT_EQ(RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +
+                         ShellQuoted((set / "set.c").string()) + " -o " +
+                         ShellQuoted((set / "set.o").string())),
+              0)
+        << set;
+}
+
+TEST_F(CliHostile, ConcurrentSavesToOneBaseNamePublishWholeSets) {
+    // Eight runs at once, each with its own identifier and table size, all to one base.
+    std::string script;
+    for (int i = 0; i < 8; ++i)
+        script += "(prlimit --as=" + std::to_string(kAddressSpace) + " " + QUENLOX_CLI_PATH +
+                  " generate " + kCoefficients + " --identifier T" + std::to_string(i) +
+                  " --step " + std::to_string(0.01 + 0.002 * i) + " --out " + Quoted("set") +
+                  " >/dev/null 2>" + Quoted("run/err" + std::to_string(i)) + "; echo $? >" +
+                  Quoted("run/rc" + std::to_string(i)) + ") & ";
+    script += "wait; touch " + Quoted("run/done");
+    std::thread runs([&] { RunCommand(script); });
+    int copies = 0;
+    while (!fs::exists(Path("run/done"))) {
+        if (CopySetUnderLock(folder, folder / ("seen" + std::to_string(copies))))
+            ++copies;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    runs.join();
+    RecordProperty("sets_copied_while_saving", copies);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Read(Path("run/rc" + std::to_string(i))), "0\n")
+            << Read(Path("run/err" + std::to_string(i)));
+    for (int i = 0; i < copies; ++i) ExpectConsistentSet(folder / ("seen" + std::to_string(i)));
+    ExpectConsistentSet(folder);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(CliHostile, TheNextSaveRemovesTemporariesOfKilledSaves) {
+    // Real kills at moments spread over a run that writes large files...
+    const std::string command = std::string(QUENLOX_CLI_PATH) + " generate " + kCoefficients +
+                                " --step 0.0001 --out " + Path("k");
+    for (int i = 0; i < 10; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 + 60 * i));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    // ...and the temporaries such a kill leaves, of a process surely gone.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    for (const char* extension : {".c", ".h", ".asm", ".inc"})
+        Write("k" + std::string(extension) + ".tmp." + std::to_string(gone) + ".0", "partial");
+    ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("k")), 0) << Err();
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_NE(Read(Path("k.h")).find("ResistanceLookupTable_SIZE      21\r\n"), std::string::npos);
+}
+
+TEST_F(CliHostile, AReplacedFileKeepsItsPermissionBits) {
+    ASSERT_EQ(Cli(Generate(*this, "")), 0) << Err();
+    ASSERT_EQ(::chmod(Path("good.h").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(Path("good.c").c_str(), 0664), 0);
+    ASSERT_EQ(Cli(Generate(*this, "--identifier Other")), 0) << Err();
+    EXPECT_NE(Read(Path("good.h")).find("Other_SIZE"), std::string::npos);
+    EXPECT_EQ(fs::status(Path("good.h")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(Path("good.c")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::group_write | fs::perms::others_read);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "io/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "util/Messages.h"
+
+namespace quenlox {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TextFileFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("quenlox-textfile-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(TextFileFixture, ReadsOnlyRegularFilesWithinTheLimit) {
+    Write("ten", "0123456789");
+    Write("eleven", "0123456789A");
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    const std::string tooLarge = msg::FormatFileTooLarge(10);
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        TReadFailure failure;
+        std::string reason;  ///< empty: read
+    };
+    const Case cases[] = {
+        {Path("ten"), 10, TReadFailure::None, ""},
+        {Path("eleven"), 10, TReadFailure::Refused, tooLarge},
+        // A pipe without a writer would block open() for ever.
+        {Path("fifo"), 10, TReadFailure::Refused, std::string(msg::kNotRegularFile)},
+        {"/dev/zero", 10, TReadFailure::Refused, std::string(msg::kNotRegularFile)},
+        // Regular, but the kernel reports size 0: the read itself must stop at the limit.
+        {"/proc/self/status", 10, TReadFailure::Refused, tooLarge},
+        {folder.string(), 10, TReadFailure::Read, "Is a directory"},
+        {Path("missing"), 10, TReadFailure::Open, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "kept";
+        TReadFailure failure = TReadFailure::Read;
+        const auto reason = TryReadFile(c.path, bytes, c.limit, &failure);
+        EXPECT_EQ(failure, c.failure) << c.path;
+        if (c.reason.empty()) {
+            EXPECT_FALSE(reason) << c.path << ": " << *reason;
+            EXPECT_EQ(bytes, "0123456789");
+        } else {
+            EXPECT_EQ(reason.value_or("<read>"), c.reason) << c.path;
+            EXPECT_EQ(bytes, "kept") << c.path;
+        }
+    }
+    EXPECT_EQ(tooLarge, "It is larger than the limit of 10 bytes");
+    EXPECT_EQ(msg::FormatFileTooLarge(kMaxInputFileBytes),
+              "It is larger than the limit of 16 MiB (16777216 bytes)");
+}
+
+TEST_F(TextFileFixture, TheDefaultLimitRefusesALargeSparseFile) {
+    { std::ofstream(Path("big")) << ""; }
+    fs::resize_file(Path("big"), kMaxInputFileBytes + 1);
+    std::string bytes;
+    EXPECT_EQ(TryReadFile(Path("big"), bytes).value_or("<read>"),
+              msg::FormatFileTooLarge(kMaxInputFileBytes));
+}
+
+TEST_F(TextFileFixture, AReplacedFileKeepsItsPermissionBits) {
+    Write("kept", "old");
+    ASSERT_EQ(::chmod(Path("kept").c_str(), 0640), 0);
+    ASSERT_FALSE(TryWriteFileAtomic(Path("kept"), "new"));
+    EXPECT_EQ(Read(Path("kept")), "new");
+    EXPECT_EQ(fs::status(Path("kept")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const mode_t mask = ::umask(022);
+    ASSERT_FALSE(TryWriteFileAtomic(Path("created"), "x"));
+    ::umask(mask);
+    EXPECT_EQ(fs::status(Path("created")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+}
+
+/// The id of a process that has ended.
+pid_t DeadProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(TextFileFixture, WritingRemovesTemporariesOfDeadProcessesOnly) {
+    const std::string dead = "t.c.tmp." + std::to_string(DeadProcessId()) + ".3";
+    const std::string own = "t.c.tmp." + std::to_string(::getpid()) + ".9";
+    const std::string alive = "t.c.tmp.1.0";  // init never ends
+    const std::string otherFile = "t.h.tmp." + std::to_string(DeadProcessId()) + ".0";
+    const std::string notTemporary = "t.c.tmp.12x.0";
+    for (const std::string& name : {dead, own, alive, otherFile, notTemporary}) Write(name, "x");
+    ASSERT_FALSE(TryWriteFileAtomic(Path("t.c"), "c"));
+    EXPECT_FALSE(fs::exists(Path(dead)));
+    for (const std::string& name : {own, alive, otherFile, notTemporary})
+        EXPECT_TRUE(fs::exists(Path(name))) << name;
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 5u);  // the new file and the four kept; its own temporary is gone
+}
+
+TEST_F(TextFileFixture, ATemporaryNameLeftUnderTheOwnProcessIdIsPassedOver) {
+    // What a process with a recycled id finds: names it would choose, already taken.
+    const std::string own = "t.c.tmp." + std::to_string(::getpid()) + ".";
+    for (int i = 0; i < 50; ++i) Write(own + std::to_string(i), "x");
+    ASSERT_FALSE(TryWriteFileAtomic(Path("t.c"), "c"));
+    ASSERT_FALSE(TryWriteFileAtomic(Path("t.c"), "c2"));
+    EXPECT_EQ(Read(Path("t.c")), "c2");
+}
+
+TEST_F(TextFileFixture, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    fs::create_directory(Path("target"));  // rename cannot replace a folder by a file
+    EXPECT_TRUE(TryWriteFileAtomic(Path("target"), "x"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 1u);
+    EXPECT_TRUE(fs::is_directory(Path("target")));
+}
+
+}  // namespace
+}  // namespace quenlox
