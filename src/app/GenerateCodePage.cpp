@@ -201,7 +201,7 @@ void TGenerateCodePage::ShowGeneratedOutputs() {
 }
 
 void TGenerateCodePage::ShowResults() {
-    FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor, FFlow.FormulaLines()));
+    FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines()));
     FResultsModel->Reload();
     FResultsGrid->SetupResultsGrid();
     const quenlox::TResultsView& results = FFlow.Results();

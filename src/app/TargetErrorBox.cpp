@@ -71,7 +71,7 @@ void TTargetErrorBox::ChooseStepExecute() {
         {
             const TWaitCursor wait;
             choice = ChooseStepForTargetError(
-                AccuracyInputOf(FFlow.Thermistor, FFlow.FormulaLines()), target);
+                AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines()), target);
         }
         FStep->setText(FromCoreText(FormatGeneral(choice.Step, separator)));
         FChosen->setText(
