@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "Wizard.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
+#include "io/DataFolder.h"
 
 // Pages 2 and 3 join the wizard as soon as their classes are part of the build.
 #if __has_include("FormulaPage.h")
@@ -34,6 +36,17 @@ namespace {
 
 QString ProgramFolder() {
     return QCoreApplication::applicationDirPath() + u'/';
+}
+
+/// The folder of the program's data: beside the program, or ../share/quenlox when
+/// installed. When neither holds it, the error box says where the program looked and the
+/// program's own folder stands in.
+QString DataFolder(TAppExceptionHandler& errors) {
+    QString folder = ProgramFolder();
+    errors.Guard([&folder] {
+        folder = QString::fromStdString(quenlox::FindDataFolder(folder.toStdString()));
+    });
+    return folder;
 }
 
 }  // namespace
@@ -58,11 +71,12 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormCreate() {
     // The error box handler exists with the window; every handler runs under it.
     FHelp = new THelpSystem(FUi, this);
-    FHelp->SetHelpFile(DefaultHelpFilePath());
+    const QString dataFolder = DataFolder(FErrors);
+    FHelp->SetHelpFile(dataFolder + QFileInfo(DefaultHelpFilePath()).fileName());
     LoadWorkingPath(ProgramFolder());
     // Measured data, configuration and thermistor, then the templates' buffers.
-    FFlow = std::make_unique<quenlox::TQuenloxFlow>(ProgramFolder().toStdString(),
-                                                    LocaleDecimalSeparator());
+    FFlow =
+        std::make_unique<quenlox::TQuenloxFlow>(dataFolder.toStdString(), LocaleDecimalSeparator());
     BuildWizard();
     FProjectActions =
         new TProjectActions(this, *FFlow, *FWizard, *FCharacteristicPage, FUi, FErrors);

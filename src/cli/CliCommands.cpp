@@ -8,6 +8,7 @@
 #include "accuracy/AccuracyReportText.h"
 #include "codegen/OutputNames.h"
 #include "flow/Flow.h"
+#include "io/DataFolder.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
 #include "model/FitReport.h"
@@ -99,6 +100,12 @@ void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage throug
     flow.ApplyProject(project, apply);
 }
 
+/// Where the templates are looked up when the project names no folder of its own: beside
+/// the program, then in its ../share/quenlox.
+std::string ProgramDataFolder(const TProject& project) {
+    return project.Code.Templates.empty() ? FindDataFolder(ProgramFolder()) : ProgramFolder();
+}
+
 TProject ProjectToRun(const TGenerateOptions& options) {
     TProject project = BuildProject(options);
     if (!options.SaveProject.empty())
@@ -173,7 +180,7 @@ void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostrea
     CheckBaseFileName(project.Code.Out);
     if (!options.Csv.empty())
         CheckResultsFileIsNotOutput(options.Csv, project.Code.Out);
-    TQuenloxFlow flow(ProgramFolder());
+    TQuenloxFlow flow(ProgramDataFolder(project));
     ApplyInputs(flow, project, TApplyStage::asCode, err);
     flow.SaveAllGeneratedCodeExecute();
     for (const char* extension : {".c", ".h", ".asm", ".inc"})
@@ -258,7 +265,7 @@ void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err) 
 void RunInputs(const std::string& projectPath, std::ostream& out) {
     const TProject project = LoadProjectFile(projectPath);
     out << project.Code.Identifier << '\n';
-    for (const std::string& file : ProjectInputFiles(project, ProgramFolder())) out << file << '\n';
+    for (const std::string& file : ProjectInputFiles(project, ProgramDataFolder(project))) out << file << '\n';
 }
 
 }  // namespace quenlox::cli

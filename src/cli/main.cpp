@@ -120,7 +120,8 @@ void AddOutput(CLI::App& command, TGenerateOptions& options) {
         ->capture_default_str();
     command.add_option("--csv", options.Csv, "Also write the results table to this CSV file");
     command.add_option("--templates", options.Templates,
-                       "Folder of the four templates (default: beside the program)");
+                       "Folder of the four templates (default: beside the program, then "
+                       "../share/quenlox relative to it)");
 }
 
 void AddProject(CLI::App& command, TGenerateOptions& options) {
@@ -143,6 +144,8 @@ std::set<std::string> GivenOptions(const CLI::App& command) {
 int Run(int argc, char** argv) {
     CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
     app.require_subcommand(1, 1);
+    app.set_version_flag("--version", std::string("quenlox-cli ") + QUENLOX_VERSION,
+                         "Print the version and exit");
 
     double timeLimit = kDefaultTimeLimitSeconds;
     TGenerateOptions generate;

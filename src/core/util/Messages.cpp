@@ -42,6 +42,10 @@ std::string FormatIncorrectCoefficient(std::string_view name) {
     return FillFields(kIncorrectCoefficientFormat, {name});
 }
 
+std::string FormatDataFolderNotFound(std::string_view beside, std::string_view shared) {
+    return FillFields(kDataFolderNotFoundFormat, {beside, shared});
+}
+
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason) {
     return FillFields(kCannotOpenFileFormat, {path, reason});
 }

@@ -82,6 +82,8 @@ inline constexpr std::string_view kBadInputFileFormat =
     "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
     "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
+inline constexpr std::string_view kDataFolderNotFoundFormat =
+    "The program's templates were not found: looked in \"%s\" and \"%s\"";
 
 // Code generation.
 inline constexpr std::string_view kExpandedTextTooLargeFormat =
@@ -221,6 +223,7 @@ std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_
 std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds);
 std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes);
 std::string FormatBadInputFile(std::string_view path, std::string_view reason);
+std::string FormatDataFolderNotFound(std::string_view beside, std::string_view shared);
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
 
