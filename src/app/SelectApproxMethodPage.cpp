@@ -31,7 +31,9 @@ namespace quenlox::app {
 namespace {
 
 constexpr int kPageHelpContext = 184;
-constexpr int kDataGridWidth = 190;
+constexpr int kDataGridWidth = 250;
+constexpr int kTemperatureColumnWidth = 65;
+constexpr int kResistanceColumnWidth = 104;
 constexpr int kScrollBarWidth = 21;
 constexpr int kGridRowHeight = 22;
 constexpr int kLeftColumnWidth = 240;
@@ -185,14 +187,23 @@ QWidget* TSelectApproxMethodPage::BuildDataColumn() {
     layout->addWidget(BuildDataToolBar(column));
 
     FDataModel = new TStringGridModel(FPage.DataGrid, 0, this);
-    FDataModel->SetColumnHints(Items({txt::kTemperatureCellHint, ""}));
+    FDataModel->SetColumnHints(Items({txt::kTemperatureCellHint, "", txt::kResidualCellHint}));
+    FDataModel->SetExtraColumn(Text(txt::kResidualColumnTitle), [this](int row) {
+        return QString::fromStdString(FPage.ResidualCell(row));
+    });
     FDataGrid = Named(new TStringGridView(FDataModel, {true, true}, column), "DataGrid", 159,
                       txt::kDataGridHint);
     FDataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FDataGrid->setFixedWidth(kDataGridWidth);
     layout->addWidget(FDataGrid, 1);
-    connect(FDataModel, &TStringGridModel::CellEdited, this,
-            [this] { FPage.DataGridEditChange(); });
+    FFitReportLine = Named(new QLabel(column), "LabelFitReport", 240, txt::kFitReportHint);
+    layout->addWidget(FFitReportLine);
+    const auto dataEdited = [this] {
+        FPage.DataGridEditChange();
+        ShowFitReport();
+    };
+    connect(FDataModel, &TStringGridModel::CellEdited, this, dataEdited);
+    connect(FDataModel, &TStringGridModel::RowsEdited, this, dataEdited);
     return column;
 }
 
@@ -306,7 +317,8 @@ void TSelectApproxMethodPage::ShowFlowState() {
 }
 
 bool TSelectApproxMethodPage::NextPressed() {
-    const bool accepted = FErrors.Guard([this] { RememberErrorCell([this] { FPage.NextPressed(); }); });
+    const bool accepted =
+        FErrors.Guard([this] { RememberErrorCell([this] { FPage.NextPressed(); }); });
     ShowGrids();
     ShowChart();
     SelectErrorCell();
@@ -438,14 +450,37 @@ void TSelectApproxMethodPage::ShowGrids() {
     FCoefficientsGrid->setColumnWidth(0, 45);
     FCoefficientsGrid->setColumnWidth(1, 170);
     FDataModel->Reload();
-    const int temperatureWidth = kDataGridWidth / 2 - 30;
-    FDataGrid->setColumnWidth(0, temperatureWidth);
-    FDataGrid->setColumnWidth(1, kDataGridWidth - temperatureWidth - kScrollBarWidth);
+    FDataGrid->setColumnWidth(0, kTemperatureColumnWidth);
+    FDataGrid->setColumnWidth(1, kResistanceColumnWidth);
+    FDataGrid->setColumnWidth(
+        2, kDataGridWidth - kTemperatureColumnWidth - kResistanceColumnWidth - kScrollBarWidth);
+    ShowFitReport();
+}
+
+void TSelectApproxMethodPage::ShowFitReport() {
+    // The residual cells are read from the page whenever the grid repaints.
+    FDataGrid->viewport()->update();
+    const std::optional<quenlox::TFitReportTexts> summary = FPage.FitReportSummary();
+    const bool fahrenheit =
+        FFlow.Configuration.InputTemperatureUnits == quenlox::TTemperatureUnitsEnum::mFahrenheit;
+    const QString units = Text(fahrenheit ? txt::kAccuracyUnitsF : txt::kAccuracyUnitsC);
+    FFitReportLine->setText(
+        summary ? Text(txt::kFitReportLine)
+                      .arg(QString::fromStdString(summary->Rms), units,
+                           QString::fromStdString(summary->MaxAbsResidual),
+                           QString::fromStdString(summary->MaxAbsResidualTemperature))
+                : QString());
+    QList<QPointF> residuals;
+    if (FPage.FitReport())
+        for (const quenlox::TFitReportPoint& point : FPage.FitReport()->Points)
+            residuals.append({point.Temperature, point.Residual});
+    FChart->ShowResiduals(residuals);
 }
 
 void TSelectApproxMethodPage::ShowChart() {
     const quenlox::TResistanceChart& content = FPage.Chart();
     FChart->ShowChart(content);
+    ShowFitReport();
     // A table-form drawing stores the type the fit implied; the selector shows the stored type.
     FThermistorType->SetItemIndex(static_cast<int>(FFlow.Configuration.ThermistorType));
     const quenlox::TChartRangeCheck& range = FPage.ChartRange();

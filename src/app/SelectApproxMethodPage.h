@@ -75,6 +75,8 @@ class TSelectApproxMethodPage : public TWizardPage {
     void ApplyControls();
     void ShowGrids();
     void ShowChart();
+    /// The last fit's residual column, summary line and residual series.
+    void ShowFitReport();
     void UpdateTemperatureUnitLabels();
     std::string ChartTempMinText() const;
     std::string ChartTempMaxText() const;
@@ -94,6 +96,7 @@ class TSelectApproxMethodPage : public TWizardPage {
     TStringGridView* FCoefficientsGrid = nullptr;
     TStringGridModel* FDataModel = nullptr;
     TStringGridView* FDataGrid = nullptr;
+    QLabel* FFitReportLine = nullptr;
     TResistanceChartView* FChart = nullptr;
     QLabel* FChartTempMinLabel = nullptr;
     QLabel* FChartTempMaxLabel = nullptr;

@@ -53,6 +53,17 @@ inline constexpr const char* kDataGridHint =
     "Resistance vs. Temperature characteristics Grid. To insert new row press \"Ins\" key, to "
     "remove row pres \"Del\" key";
 inline constexpr const char* kTemperatureCellHint = "Temperature";
+inline constexpr const char* kResidualColumnTitle = "Residual";
+inline constexpr const char* kResidualCellHint =
+    "The fitted curve's temperature at this resistance minus the measured temperature, in the "
+    "temperature units (after the last fit; not saved with the data)";
+/// %1 rms, %2 the unit (kAccuracyUnitsC or F), %3 the largest residual, %4 the measured
+/// temperature where it lies.
+inline constexpr const char* kFitReportLine = "rms %1 %2, max %3 %2 at %4 %2";
+inline constexpr const char* kFitReportHint =
+    "How far the fitted curve lies from the measured data: root mean square and largest "
+    "residual, model minus measured";
+
 inline constexpr const char* kClearGridItem = "&Clear";
 inline constexpr const char* kLoadCSVItem = "&Load CSV";
 inline constexpr const char* kSaveAsCSVItem = "&Save";
@@ -70,6 +81,7 @@ inline constexpr const char* kResistanceChartHint =
     "Thermistor resistance versus temperature graph.";
 inline constexpr const char* kTemperatureAxisTitle = "Temperature, ";
 inline constexpr const char* kResistanceAxisOhm = "Resistance, Ohm";
+inline constexpr const char* kResidualAxisTitle = "Residual, ";
 inline constexpr const char* kChartTempMinLabel = "Min temp, ";
 inline constexpr const char* kChartTempMaxLabel = "Max temp, ";
 inline constexpr const char* kChartTempMinText = "-40,0";

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QValueAxis>
 #include <cmath>
+#include <string>
 
 #include "AppTestSupport.h"
 #include "MainForm.h"
@@ -38,12 +39,15 @@ void Edit(TStringGridView* grid, int row, int column, const QString& text) {
     grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole);
 }
 
-QStringList GridTexts(TStringGridView* grid) {
+/// Titles and cells of the first `columns` columns (all when -1).
+QStringList GridTexts(TStringGridView* grid, int columns = -1) {
+    if (columns < 0)
+        columns = grid->model()->columnCount();
     QStringList texts;
-    for (int column = 0; column < grid->model()->columnCount(); ++column)
+    for (int column = 0; column < columns; ++column)
         texts.append(grid->model()->headerData(column, Qt::Horizontal).toString());
     for (int row = 0; row < grid->model()->rowCount(); ++row)
-        for (int column = 0; column < grid->model()->columnCount(); ++column)
+        for (int column = 0; column < columns; ++column)
             texts.append(Cell(grid, row, column));
     return texts;
 }
@@ -271,6 +275,128 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
     }
 
+    void fitReport_data() {
+        QTest::addColumn<int>("units");  // item of the units selector
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("Celsius") << 0 << QStringLiteral("\u00B0C");
+        QTest::newRow("Fahrenheit: the same numbers read as \u00B0F") << 1
+                                                                      << QStringLiteral("\u00B0F");
+    }
+    void fitReport() {
+        QFETCH(int, units);
+        QFETCH(QString, unit);
+        SelectForm(1);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(units)->click();
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+
+        const auto& report = FWindow->Flow().Characteristic.FitReport();
+        QVERIFY(report.has_value());
+        QCOMPARE(Data()->model()->columnCount(), 3);
+        QCOMPARE(Data()->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("Residual"));
+        QVERIFY(!(Data()->model()->flags(Data()->model()->index(0, 2)) & Qt::ItemIsEditable));
+        const quenlox::TStringGrid& grid = FWindow->Flow().Characteristic.DataGrid;
+        const auto& coefficients = FWindow->Flow().Thermistor().FittedCoefficients;
+        for (int row = 0; row < 29; ++row) {
+            // The model's temperature at the row's resistance, minus the row's temperature.
+            const double lnR = std::log(std::stod(grid.Cell(1, row + 1)));
+            double model = 1 / (coefficients[1] + coefficients[2] * lnR +
+                                coefficients[3] * lnR * lnR * lnR) -
+                           273.15;
+            if (units == 1)
+                model = model * 9 / 5 + 32;
+            const double residual = model - std::stod(grid.Cell(0, row + 1));
+            const double shown = Cell(Data(), row, 2).toDouble();
+            QVERIFY2(std::fabs(shown - residual) <= 0.051 * std::fabs(residual) + 1e-12,
+                     qPrintable(QStringLiteral("row %1: %2 vs %3")
+                                    .arg(row)
+                                    .arg(Cell(Data(), row, 2))
+                                    .arg(residual)));
+        }
+        QCOMPARE(Cell(Data(), 29 - 1 + 1, 2), QString());  // no such data row
+
+        const QString line = Child<QLabel>(FWindow.get(), "LabelFitReport")->text();
+        const QString expected = QStringLiteral("rms %1 %2, max %3 %2 at %4 %2")
+                                     .arg(QString::number(report->Rms, 'g', 2), unit,
+                                          QString::number(report->MaxAbsResidual, 'g', 2),
+                                          QString::number(report->MaxAbsResidualTemperature));
+        QCOMPARE(line, expected);
+        if (units == 0)  // a datasheet table the model describes within a tenth of a degree
+            QVERIFY(report->Rms > 0.001 && report->Rms < 0.1);
+
+        QVERIFY(Chart()->ResidualSeries() != nullptr);
+        QCOMPARE(Chart()->ResidualSeries()->count(), 29);
+        QCOMPARE(Chart()->ResidualSeries()->at(0),
+                 QPointF(report->Points[0].Temperature, report->Points[0].Residual));
+        QVERIFY(Chart()->ResidualAxis()->isVisible());
+        QCOMPARE(Chart()->ResidualAxis()->titleText(),
+                 QStringLiteral("Residual, ") + (units == 1 ? "F" : "C"));
+        QVERIFY(Chart()->ResidualAxis()->max() >= report->MaxAbsResidual);
+
+        // Saving writes the file's two columns only.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("saved.csv"));
+        FUi->saveAnswers = {path};
+        FWindow->Actions().Action(QStringLiteral("SaveAsCSV"))->trigger();
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QVERIFY(lines.size() > 29);
+        for (int i = 1; i <= 29; ++i) QCOMPARE(lines.at(i).count(','), 1);
+    }
+
+    void fitReportClearsWhenTheDataChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a cell typed") << "edit";
+        QTest::newRow("a row deleted") << "delete";
+        QTest::newRow("a row inserted") << "insert";
+        QTest::newRow("grid cleared") << "clear";
+        QTest::newRow("units switched") << "units";
+        QTest::newRow("analytical form") << "analytical";
+    }
+    void fitReportClearsWhenTheDataChange() {
+        QFETCH(QString, change);
+        SelectForm(1);
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        auto* line = Child<QLabel>(FWindow.get(), "LabelFitReport");
+        QVERIFY(!line->text().isEmpty());
+        QVERIFY(!Cell(Data(), 3, 2).isEmpty());
+        if (change == "edit") {
+            Edit(Data(), 3, 1, QStringLiteral("12K"));
+        } else if (change == "delete" || change == "insert") {
+            Data()->setFocus();
+            Data()->setCurrentIndex(Data()->model()->index(1, 0));
+            QTest::keyClick(Data(), change == "delete" ? Qt::Key_Delete : Qt::Key_Insert);
+        } else if (change == "clear") {
+            FWindow->Actions().Action(QStringLiteral("ClearGrid"))->trigger();
+        } else if (change == "units") {
+            Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
+        } else {
+            SelectForm(0);
+        }
+        QCOMPARE(line->text(), QString());
+        for (int row = 0; row < Data()->model()->rowCount(); ++row)
+            QCOMPARE(Cell(Data(), row, 2), QString());
+        QVERIFY(Chart()->ResidualSeries() == nullptr);
+        QVERIFY(!Chart()->ResidualAxis()->isVisible());
+
+        // The next fit reports again.
+        if (change == "analytical")
+            return;
+        if (change == "clear") {
+            FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+            FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        } else {
+            FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        }
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QVERIFY(!line->text().isEmpty());
+        QVERIFY(Chart()->ResidualSeries() != nullptr);
+    }
+
     void chartRangeFarFromTheDataTurnsRed() {
         SelectForm(1);
         FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
@@ -351,7 +477,8 @@ class TestCharacteristicPage : public TWindowFixture {
         const QStringList rows{"-10" + decimal + "5", "55000", "0",
                                "32" + decimal + "6k", "25",    "10K"};
         for (int i = 0; i < rows.size(); ++i) Edit(Data(), i / 2, i % 2, rows.at(i));
-        const QStringList before = GridTexts(Data());
+        // The two columns of the file; the residual column beside them is not saved.
+        const QStringList before = GridTexts(Data(), 2);
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("thermistor.csv"));
@@ -363,7 +490,7 @@ class TestCharacteristicPage : public TWindowFixture {
         FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
 
         QCOMPARE(FUi->ErrorTexts(), QStringList());
-        QCOMPARE(GridTexts(Data()), before);
+        QCOMPARE(GridTexts(Data(), 2), before);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray firstRow = decimal == "," ? "\"-10,5\",55000\r\n" : "-10.5,55000\r\n";

@@ -1,5 +1,6 @@
 #include "flow/CharacteristicPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -28,6 +29,11 @@ constexpr long double kRangeRatio = 1.1L;
 
 std::string CoefficientCellText(long double value, char decimalSeparator) {
     return FormatGeneralWidth(value, 3, 6, decimalSeparator);
+}
+
+/// A residual or an rms: two significant digits are all a reader compares.
+std::string ResidualText(double value, char decimalSeparator) {
+    return FormatGeneralWidth(value, 0, 2, decimalSeparator);
 }
 
 int ReadableRowCount(const TStringGrid& grid) {
@@ -119,11 +125,13 @@ void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
     FControls = other.FControls;
     FChart = other.FChart;
     FChartRange = other.FChartRange;
+    FFitReport = other.FFitReport;
+    FFitReportRows = other.FFitReportRows;
 }
 
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
-    FFitReport.reset();
+    ClearFitReport();
     FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
@@ -143,7 +151,7 @@ const TPageControls& TCharacteristicPage::SelectTableForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
     FDataFile.clear();
     FControls.CSVActionsEnabled = true;
-    FFitReport.reset();
+    ClearFitReport();
     DataGrid.ClearCells();
     FControls.DataGridEnabled = true;
     SetupCoefficientsGrid();
@@ -204,7 +212,7 @@ void TCharacteristicPage::SortCSV() {
 }
 
 void TCharacteristicPage::ClearGrid() {
-    FFitReport.reset();
+    ClearFitReport();
     FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
@@ -217,7 +225,7 @@ bool TCharacteristicPage::ReadMeasuredData() {
 std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     const std::string& path, const std::function<void()>& fileRead) {
     TStringGrid loaded = LoadMeasuredDataCsvFile(path, DecimalSeparator);
-    FFitReport.reset();
+    ClearFitReport();
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
@@ -252,6 +260,7 @@ void TCharacteristicPage::NextPressed() {
     if (!FThermistor.FitCoefficients())
         Raise(msg::kParametersBadCalculated);
     FThermistor.DetectThermistorType();
+    UpdateFitReport();
     ShowCoefficients();
     SyncControls();
 }
@@ -270,8 +279,7 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
     }
     FThermistor.BuildResistanceCurve(TMin, TMax);
     if (IsTableForm())
-        FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
-                                      FConfiguration.InputTemperatureUnits);
+        UpdateFitReport();
     FillChart();
     // The analytical form's cells keep the user's text; the table form shows the fit.
     if (IsTableForm())
@@ -284,9 +292,42 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
 
 void TCharacteristicPage::ClearResistanceChart() {
     FChart = TResistanceChart{};
-    FFitReport.reset();
+    ClearFitReport();
     FChart.YAxisTitle = std::string(msg::kResistanceTitle);
     FChart.ThermistorType = FConfiguration.ThermistorType;
+}
+
+void TCharacteristicPage::UpdateFitReport() {
+    FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
+                                  FConfiguration.InputTemperatureUnits);
+    // The grid was sorted and read just now: its readable rows are the points, in order.
+    FFitReportRows.clear();
+    for (int row = 1; row < DataGrid.RowCount(); ++row)
+        if (!DataGrid.Cell(0, row).empty() && !DataGrid.Cell(1, row).empty())
+            FFitReportRows.push_back(row);
+    if (FFitReportRows.size() != FFitReport->Points.size())
+        FFitReportRows.clear();
+}
+
+void TCharacteristicPage::ClearFitReport() {
+    FFitReport.reset();
+    FFitReportRows.clear();
+}
+
+std::string TCharacteristicPage::ResidualCell(int row) const {
+    const auto found = std::find(FFitReportRows.begin(), FFitReportRows.end(), row);
+    if (!FFitReport || found == FFitReportRows.end())
+        return {};
+    const auto point = static_cast<std::size_t>(found - FFitReportRows.begin());
+    return ResidualText(FFitReport->Points[point].Residual, DecimalSeparator);
+}
+
+std::optional<TFitReportTexts> TCharacteristicPage::FitReportSummary() const {
+    if (!FFitReport)
+        return std::nullopt;
+    return TFitReportTexts{ResidualText(FFitReport->Rms, DecimalSeparator),
+                           ResidualText(FFitReport->MaxAbsResidual, DecimalSeparator),
+                           FormatGeneral(FFitReport->MaxAbsResidualTemperature, DecimalSeparator)};
 }
 
 void TCharacteristicPage::FillChart() {
@@ -356,7 +397,7 @@ void TCharacteristicPage::ThermistorTypeRadioClick(int index) {
 void TCharacteristicPage::RadioGroupTemperatureUnitsClick(int index) {
     FConfiguration.InputTemperatureUnits =
         index == 1 ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
-    FFitReport.reset();
+    ClearFitReport();
     UpdateDataGridHeaders();
     SyncControls();
 }

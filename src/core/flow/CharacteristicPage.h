@@ -54,6 +54,15 @@ struct TResistanceChart {
     TThermistorType ThermistorType = TThermistorType::ttNTC;
 };
 
+/// The summary of a fit report as the page shows it: the rms and the largest residual with
+/// two significant digits, the measured temperature where it lies in the shortest general
+/// form, all in the input units with the locale's decimal separator.
+struct TFitReportTexts {
+    std::string Rms;
+    std::string MaxAbsResidual;
+    std::string MaxAbsResidualTemperature;
+};
+
 /// Which chart range edits (and their labels) are shown in red.
 struct TChartRangeCheck {
     bool MinOutOfRange = false;
@@ -95,6 +104,12 @@ class TCharacteristicPage {
     /// the first fit, after a failed drawing, and once the data or their units change
     /// (an edit, a load, clearing the grid, a switch of the form or of the units).
     const std::optional<TFitReport>& FitReport() const { return FFitReport; }
+    /// The residual of the report's point read from data grid row `row`, with two
+    /// significant digits; empty without a report, for the title row and for rows that
+    /// were not read (an empty cell, or a row added since).
+    std::string ResidualCell(int row) const;
+    /// The summary of FitReport(); nothing without a report.
+    std::optional<TFitReportTexts> FitReportSummary() const;
 
     // Representation form.
     /// Item 0 selects the analytical form, any other the table form.
@@ -128,9 +143,10 @@ class TCharacteristicPage {
     /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell, keeping
     /// the rows before it. Returns whether at least one pair was read.
     bool ReadMeasuredData();
+    /// Any edit of the data grid: a cell's text, a row inserted or deleted.
     void DataGridEditChange() {
         FDataChanged = true;
-        FFitReport.reset();
+        ClearFitReport();
     }
 
     // Measured-data file.
@@ -182,6 +198,9 @@ class TCharacteristicPage {
   private:
     void ClearResistanceChart();
     void FillChart();
+    /// The report of the fit just made, and the data grid row of each of its points.
+    void UpdateFitReport();
+    void ClearFitReport();
     void SyncControls();
     bool IsTableForm() const;
 
@@ -194,6 +213,8 @@ class TCharacteristicPage {
     TResistanceChart FChart;
     TChartRangeCheck FChartRange;
     std::optional<TFitReport> FFitReport;
+    /// The data grid row each point of FFitReport was read from.
+    std::vector<int> FFitReportRows;
 };
 
 /// Converts a data grid into `measured`: sorts it, skips rows with an empty cell,
@@ -204,9 +225,10 @@ class TCharacteristicPage {
 bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char decimalSeparator);
 
 /// A measured-data file into `measured` for the command line: the file is read as the
-/// page loads it (resistances in the units its title names, converted to ohms), the configuration switched to the table form and the rows converted.
-/// Raises the load's messages, the cell message, and "Not enough data to approximate
-/// Steinhart-Hart coefficients." when fewer than 3 pairs were read.
+/// page loads it (resistances in the units its title names, converted to ohms), the configuration
+/// switched to the table form and the rows converted. Raises the load's messages, the cell message,
+/// and "Not enough data to approximate Steinhart-Hart coefficients." when fewer than 3 pairs were
+/// read.
 void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
                           TTableData& measured, char decimalSeparator);
 

@@ -4,6 +4,7 @@
 
 #include "ErrorMessage.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "io/Csv.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/NumberEntry.h"
+#include "util/RealFormat.h"
 
 namespace quenlox {
 namespace {
@@ -319,6 +322,58 @@ TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
     EnterRows({{"25", "10K"}, {"50", "3K6"}});
     EXPECT_NE(ErrorMessageOf(draw), testing::kNoError);
     EXPECT_FALSE(page.FitReport().has_value());
+}
+
+TEST_F(CharacteristicPage, ResidualCellsSitBesideTheRowsTheirPointsWereReadFrom) {
+    page.SelectTableForm();
+    page.DecimalSeparator = ',';
+    // Unsorted, with a row that is not read and a blank row between the data.
+    EnterRows({{"50", "3K6"},
+               {"30", ""},
+               {"0", "32K6"},
+               {"", ""},
+               {"-20", "97K"},
+               {"25", "10K"},
+               {"80", "1K25"}});
+    page.NextPressed();  // Next fits too, and reports
+    ASSERT_TRUE(page.FitReport().has_value());
+    ASSERT_EQ(page.FitReport()->Points.size(), 5u);
+
+    const std::vector<std::string> temperatures{"-20", "0", "25", "30", "50", "80", ""};
+    long double worst = 0, sumOfSquares = 0;
+    std::string worstAt;
+    for (int row = 1; row <= 7; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(page.DataGrid.Cell(0, row), temperatures[row - 1]);
+        if (page.DataGrid.Cell(1, row).empty()) {
+            EXPECT_EQ(page.ResidualCell(row), "");
+            continue;
+        }
+        // The model's temperature at the row's own resistance, from the coefficients.
+        const long double lnR = std::log(StrToResistance(page.DataGrid.Cell(1, row), ','));
+        const long double residual =
+            1 / (configuration.CoefficientValue(0) + configuration.CoefficientValue(1) * lnR +
+                 configuration.CoefficientValue(2) * lnR * lnR * lnR) -
+            273.15L - std::stold(page.DataGrid.Cell(0, row));
+        EXPECT_EQ(page.ResidualCell(row), FormatGeneralWidth(residual, 0, 2, ','));
+        sumOfSquares += residual * residual;
+        if (std::fabs(residual) > worst) {
+            worst = std::fabs(residual);
+            worstAt = page.DataGrid.Cell(0, row);
+        }
+    }
+    EXPECT_EQ(page.ResidualCell(0), "");
+    EXPECT_EQ(page.ResidualCell(8), "");
+    const auto summary = page.FitReportSummary();
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->Rms, FormatGeneralWidth(std::sqrt(sumOfSquares / 5), 0, 2, ','));
+    EXPECT_EQ(summary->MaxAbsResidual, FormatGeneralWidth(worst, 0, 2, ','));
+    EXPECT_EQ(summary->MaxAbsResidualTemperature, worstAt);
+    EXPECT_NE(summary->Rms.find(','), std::string::npos);
+
+    page.DataGridEditChange();  // a row inserted or deleted, a cell typed
+    EXPECT_EQ(page.ResidualCell(1), "");
+    EXPECT_FALSE(page.FitReportSummary().has_value());
 }
 
 TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
