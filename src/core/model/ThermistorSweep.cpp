@@ -104,27 +104,49 @@ class TSweepRows {
 /// Rows per block of the batched sweep: resistances first, then the block's codes.
 constexpr int kSweepBlock = 256;
 
+/// Rows first..first+count-1: their temperatures (RowTemperature) rounded to double, in °C
+/// (ResultTemperatureInCelsius) and that rounded to double, as CalcRow computes them.
+void BlockTemperatures(const TThermistor& thermistor, int first, int count, double* temperatures,
+                       long double* celsius, double* solved) {
+    const TThermistorConfiguration& configuration = thermistor.Configuration;
+    const long double min = configuration.TempratureMin;
+    const long double step = configuration.TemperatureSteps;
+    for (int k = 0; k < count; ++k) {
+        const long double t = min + step * (first + k);
+        temperatures[k] = static_cast<double>(t);
+        celsius[k] = t;
+    }
+    if (configuration.ResultTemperatureUnits != TTemperatureUnitsEnum::mCelsius)
+        for (int k = 0; k < count; ++k) celsius[k] = FahrenheitToCelsius(celsius[k]);
+    for (int k = 0; k < count; ++k) solved[k] = static_cast<double>(celsius[k]);
+}
+
 /// The sweep with the thermistor's CodeBatchFunction: row for row the same table, errors
 /// and progress as calling CalcRow for every row. A row the batch leaves goes through
 /// CalcRow; a failing resistance ends the sweep after the rows before it.
 void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
+    const TResistanceSolver solver = thermistor.PrepareResistanceSolver();
     std::array<double, kSweepBlock> temperatures;
     std::array<long double, kSweepBlock> celsius;
+    std::array<double, kSweepBlock> solved;
     std::array<double, kSweepBlock> resistances;
     std::array<double, kSweepBlock> codes;
     // A long long start: the step past the last block must not overflow.
     for (long long first = 0; first < rowCount; first += kSweepBlock) {
         const int start = static_cast<int>(first);
         const int count = std::min(kSweepBlock, rowCount - start);
+        BlockTemperatures(thermistor, start, count, temperatures.data(), celsius.data(),
+                          solved.data());
         int ready = 0;
         std::exception_ptr failure;
         try {
-            for (; ready < count; ++ready) {
-                const long double t = thermistor.RowTemperature(start + ready);
-                const long double tc = thermistor.ResultTemperatureInCelsius(t);
-                resistances[ready] = thermistor.ResistanceAt(static_cast<double>(tc));
-                temperatures[ready] = static_cast<double>(t);
-                celsius[ready] = tc;
+            while (ready < count) {
+                ready += static_cast<int>(
+                    solver.ResistancesAt(&solved[ready], &resistances[ready], count - ready));
+                if (ready < count) {
+                    resistances[ready] = solver.ResistanceAt(solved[ready]);
+                    ++ready;
+                }
             }
         } catch (...) {
             failure = std::current_exception();

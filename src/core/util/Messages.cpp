@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "util/RealFormat.h"
+
 
 namespace quenlox::msg {
 
@@ -53,6 +55,25 @@ std::string FormatTimeLimitExceeded(double seconds) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
     return FillFields(kTimeLimitExceededFormat, {std::string_view(text, end - text)});
+}
+
+std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit) {
+    const std::string suffix = std::string(" ") + unit;
+    const char* zero = unit == 'F' ? "-459.67" : "-273.15";
+    return FillFields(kAtOrBelowAbsoluteZeroFormat,
+                      {FormatGeneral(temperature) + suffix, zero + suffix});
+}
+
+std::string FormatSweepNoRows(long double min, long double max, long double step) {
+    return FillFields(kSweepNoRowsFormat,
+                      {FormatGeneral(min), FormatGeneral(max), FormatGeneral(step)});
+}
+
+std::string FormatSweepTooManyRows(long double min, long double max, long double step,
+                                   long double rows, long long limit) {
+    return FillFields(kSweepTooManyRowsFormat,
+                      {FormatGeneral(min), FormatGeneral(max), FormatGeneral(step),
+                       FormatGeneral(rows), std::to_string(limit)});
 }
 
 }  // namespace quenlox::msg

@@ -22,6 +22,15 @@ inline constexpr std::string_view kNotExistentRepresentationForm =
     "You selected not existent representation form";
 inline constexpr std::string_view kResistanceIndexTooBig = "Resistance Index to big ";
 inline constexpr std::string_view kCannotFindRoots = "Cannot find roots for the curve";
+inline constexpr std::string_view kAtOrBelowAbsoluteZeroFormat =
+    "The temperature %s is at or below absolute zero (%s): a thermistor has no resistance there";
+
+// The sweep's range and step.
+inline constexpr std::string_view kSweepNoRowsFormat =
+    "The range %s to %s with step %s gives no rows: the step must go from the first "
+    "temperature towards the last";
+inline constexpr std::string_view kSweepTooManyRowsFormat =
+    "The range %s to %s with step %s gives too many rows: %s, more than the limit of %s";
 
 // Fitting.
 inline constexpr std::string_view kPause1 = "pause 1 in routine MRQMIN";
@@ -123,6 +132,12 @@ inline constexpr std::string_view kTimeLimitExceededFormat =
     "The sweep took longer than its time limit of %s s and was stopped";
 
 // Filled messages.
+/// `unit` is 'C' or 'F'; the temperature and absolute zero are given in it.
+std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit);
+std::string FormatSweepNoRows(long double min, long double max, long double step);
+/// `rows` may be far beyond any integer type: it is printed as a real.
+std::string FormatSweepTooManyRows(long double min, long double max, long double step,
+                                   long double rows, long long limit);
 std::string FormatTimeLimitExceeded(double seconds);
 std::string FormatNotValidFloat(std::string_view text);
 std::string FormatIncorrectCell(int column, int row);

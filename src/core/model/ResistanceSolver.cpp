@@ -1,0 +1,262 @@
+#include "model/ResistanceSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/Rounding.h"
+
+namespace quenlox {
+
+namespace {
+
+/// The second solve that tells how each root moves with temperature runs at T × this.
+constexpr double kSecondSolveFactor = 1.0002;
+/// Newton steps of the polish, and the largest step (relative to 1 + |y|) it trusts: a
+/// larger one means the double root was not near a simple root of the extended cubic.
+constexpr int kPolishSteps = 3;
+constexpr long double kLargestPolishStep = 1e-6L;
+
+[[noreturn]] void RaiseDivisionByZero() {
+    throw Error(std::string(msg::kFloatingPointDivisionByZero));
+}
+
+/// The constant term q = (A - 1/T) / C of the cubic y³ + p·y + q = 0, the difference in
+/// extended precision.
+double CubicConstant(long double A, long double C, double T) {
+    const double q = static_cast<double>((A - 1.0L / T) / C);
+    CheckFinite(q);
+    return q;
+}
+
+}  // namespace
+
+int SolveCubic(double roots[3], double a, double b, double c) {
+    const double Q = (a * a - 3 * b) / 9;
+    const double H = ((2 * a * a - 9 * b) * a + 27 * c) / 54;
+    const double H2 = H * H;
+    const double Q3 = Q * Q * Q;
+    const double aThird = a / 3;
+    if (H2 < Q3) {
+        const double theta = std::acos(H / std::sqrt(Q3));
+        const double s = -2 * std::sqrt(Q);
+        roots[0] = s * std::cos(theta / 3) - aThird;
+        roots[1] = s * std::cos((theta + 2 * M_PI) / 3) - aThird;
+        roots[2] = s * std::cos((theta - 2 * M_PI) / 3) - aThird;
+        return 3;
+    }
+    double U = 0;
+    if (H > 0)
+        U = -std::cbrt(H + std::sqrt(H2 - Q3));
+    else if (H < 0)
+        U = std::cbrt(std::sqrt(H2 - Q3) - H);
+    const double V = U != 0 ? Q / U : 0;
+    roots[0] = (U + V) - aThird;
+    roots[1] = -0.5 * (U + V) - aThird;
+    roots[2] = (std::sqrt(3.0) / 2) * std::fabs(U - V);
+    return roots[2] == 0 ? 2 : 1;
+}
+
+TResistanceSolver::TResistanceSolver(long double A, long double B, long double C,
+                                     TThermistorType type, std::optional<TTwoTermGuide> guide)
+    : FA(A), FB(B), FC(C), FType(type), FGuide(guide) {
+    // C/B³ > 0 exactly when B and C have the same sign.
+    const bool oneRoot = B != 0 && (C == 0 || (C > 0) == (B > 0));
+    if (!oneRoot)
+        return;
+    FAHigh = static_cast<double>(A);
+    FBDouble = static_cast<double>(B);
+    FThreeC = static_cast<double>(3 * C);
+    FInverseB = static_cast<double>(1 / B);
+    FKScale = static_cast<double>(std::sqrt(27 * (C / (B * B * B))));
+    FTwoTerm = FKScale == 0;
+    if (!FTwoTerm)
+        FYScale = static_cast<double>(std::copysign(std::sqrt(B / (3 * C)), B));
+    FSingleRoot = std::isfinite(FAHigh) && std::isfinite(FBDouble) && FBDouble != 0 &&
+                  std::isfinite(FThreeC) && std::isfinite(FInverseB) && FInverseB != 0 &&
+                  std::isfinite(FKScale) && std::isfinite(FYScale) && (FTwoTerm || FYScale != 0);
+}
+
+std::size_t TResistanceSolver::ResistancesAt(const double* t, double* R, std::size_t count) const {
+    if (!FSingleRoot)
+        return 0;
+    // In passes over a run of rows, so that the rows' divisions and calls overlap.
+    constexpr std::size_t kRun = 64;
+    alignas(16) double T[kRun], inverseT[kRun], y[kRun], dy[kRun];
+    const long double A = FA, B = FB, C = FC;
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = std::min(kRun, count - done);
+        for (std::size_t k = 0; k < n; ++k) T[k] = t[done + k] + kKelvinOffset;
+        SingleRootLogResistances(T, y, inverseT, n);
+        std::size_t fast = 0;
+        while (fast < n && std::fabs(y[fast]) < kLargestLogResistance) ++fast;
+        for (std::size_t k = 0; k < fast; ++k)
+            dy[k] = NewtonCorrection(y[k], T[k], inverseT[k], A, B, C);
+        for (std::size_t k = 0; k < fast; ++k) R[done + k] = ExpOf(y[k], dy[k]);
+        done += fast;
+        if (fast < n)
+            break;
+    }
+    return done;
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+/// ApproximateCbrt of both lanes.
+__m128d ApproximateCbrt2(__m128d x) {
+    const __m128i bits = _mm_castps_si128(_mm_cvtpd_ps(x));
+    const __m128d third = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(bits), _mm_set1_pd(1.0 / 3)),
+                                     _mm_set1_pd(solver_detail::kCbrtMagic));
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_cvttpd_epi32(third)));
+}
+
+/// HalleyStep of both lanes.
+__m128d HalleyStep2(__m128d s, __m128d a) {
+    const __m128d one = _mm_set1_pd(1), two = _mm_set1_pd(2), three = _mm_set1_pd(3);
+    const __m128d s2 = _mm_mul_pd(s, s);
+    const __m128d g = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(s2, three), s), a);
+    const __m128d g1 = _mm_mul_pd(three, _mm_add_pd(s2, one));
+    const __m128d numerator = _mm_mul_pd(_mm_mul_pd(two, g), g1);
+    const __m128d denominator = _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(two, g1), g1),
+                                           _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(6), s), g));
+    return _mm_sub_pd(s, _mm_div_pd(numerator, denominator));
+}
+
+/// ScaledRoot of both lanes.
+__m128d ScaledRoot2(__m128d a) {
+    const __m128d one = _mm_set1_pd(1);
+    const __m128d h = _mm_mul_pd(_mm_set1_pd(0.5), a);
+    const __m128d m =
+        ApproximateCbrt2(_mm_add_pd(h, _mm_sqrt_pd(_mm_add_pd(one, _mm_mul_pd(h, h)))));
+    const __m128d m2 = _mm_mul_pd(m, m);
+    const __m128d s =
+        _mm_div_pd(_mm_mul_pd(a, m2), _mm_add_pd(_mm_mul_pd(_mm_add_pd(m2, one), m2), one));
+    return HalleyStep2(HalleyStep2(s, a), a);
+}
+
+}  // namespace
+
+void TResistanceSolver::SingleRootLogResistances(const double* T, double* y, double* inverseT,
+                                                 std::size_t count) const {
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d nan = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
+    std::size_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+        const __m128d t = _mm_loadu_pd(T + k);
+        const __m128d inverse = _mm_div_pd(_mm_set1_pd(1), t);
+        _mm_storeu_pd(inverseT + k, inverse);
+        const __m128d d = _mm_sub_pd(inverse, _mm_set1_pd(FAHigh));
+        const __m128d a = _mm_mul_pd(_mm_andnot_pd(signBit, d), _mm_set1_pd(FKScale));
+        const __m128d valid =
+            _mm_and_pd(_mm_cmpgt_pd(t, _mm_setzero_pd()),
+                       _mm_cmple_pd(a, _mm_set1_pd(solver_detail::kLargestScaled)));
+        __m128d root;
+        if (FTwoTerm) {
+            root = _mm_mul_pd(d, _mm_set1_pd(FInverseB));
+        } else {
+            const __m128d s = ScaledRoot2(a);
+            const __m128d signed_s = _mm_or_pd(_mm_andnot_pd(signBit, s), _mm_and_pd(signBit, d));
+            root = _mm_mul_pd(signed_s, _mm_set1_pd(FYScale));
+        }
+        _mm_storeu_pd(y + k, _mm_or_pd(_mm_and_pd(valid, root), _mm_andnot_pd(valid, nan)));
+    }
+    for (; k < count; ++k) {
+        inverseT[k] = 1 / T[k];
+        y[k] = SingleRootLogResistance(T[k], inverseT[k]);
+    }
+}
+
+#else
+
+void TResistanceSolver::SingleRootLogResistances(const double* T, double* y, double* inverseT,
+                                                 std::size_t count) const {
+    for (std::size_t k = 0; k < count; ++k) {
+        inverseT[k] = 1 / T[k];
+        y[k] = SingleRootLogResistance(T[k], inverseT[k]);
+    }
+}
+
+#endif
+
+double TResistanceSolver::GeneralResistanceAt(double t) const {
+    const long double y = GeneralLogResistance(t);
+    CheckFinite(y);
+    const double high = static_cast<double>(y);
+    const double R = ExpOf(high, static_cast<double>(y - high));
+    CheckFinite(R);
+    return R;
+}
+
+long double TResistanceSolver::GeneralLogResistance(double t) const {
+    const double T = t + kKelvinOffset;
+    if (T <= 0)
+        throw Error(msg::FormatAtOrBelowAbsoluteZero(t, 'C'));
+    if (FC == 0) {
+        if (FB == 0)
+            RaiseDivisionByZero();
+        return (1.0L / T - FA) / FB;
+    }
+    const double p = static_cast<double>(FB / FC);
+    CheckFinite(p);
+    const double q = CubicConstant(FA, FC, T);
+
+    double r1[3];
+    const int n1 = SolveCubic(r1, 0, p, q);
+    if (n1 == 1)
+        return PolishedRoot(r1[0], T);
+    double r2[3];
+    const int n2 = SolveCubic(r2, 0, p, CubicConstant(FA, FC, T * kSecondSolveFactor));
+    const int n = std::min(n1, n2);
+    double candidates[3];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool falling = r1[i] > r2[i] && FType == TThermistorType::ttNTC;
+        const bool rising = r1[i] < r2[i] && FType == TThermistorType::ttPTC;
+        if (falling || rising)
+            candidates[count++] = r1[i];
+    }
+    if (count == 0)
+        throw Error(std::string(msg::kCannotFindRoots));
+    double y = candidates[0];
+    if (FGuide) {
+        if (FGuide->a2 == 0)
+            RaiseDivisionByZero();
+        const double guide = std::log(std::exp((1 / T - FGuide->a1) / FGuide->a2));
+        double best = 1e100;
+        for (int i = 0; i < count; ++i) {
+            const double distance = std::fabs(guide - candidates[i]);
+            if (distance < best) {
+                best = distance;
+                y = candidates[i];
+            }
+        }
+    } else if (count > 1 && candidates[0] <= candidates[1]) {
+        y = candidates[1];
+    }
+    return PolishedRoot(y, T);
+}
+
+long double TResistanceSolver::PolishedRoot(double y, long double T) const {
+    const long double d = 1 / T - FA;
+    long double Y = y;
+    for (int i = 0; i < kPolishSteps; ++i) {
+        const long double slope = 3 * FC * Y * Y + FB;
+        const long double step = ((FC * Y * Y + FB) * Y - d) / slope;
+        if (!(std::fabs(step) <= kLargestPolishStep * (1 + std::fabs(Y))))
+            break;
+        Y -= step;
+    }
+    return Y;
+}
+
+}  // namespace quenlox

@@ -1,0 +1,200 @@
+#pragma once
+// The resistance of a Steinhart–Hart characteristic at a temperature: the root y = ln R of
+//
+//     C·y³ + B·y = 1/T − A        (T in kelvin = t + 273.15, R in ohms),
+//
+// chosen among the real roots by the thermistor type. Everything that does not depend on the
+// temperature is worked out once, when the solver is made, so that a sweep pays per row only
+// for what changes with the row.
+//
+// Two ways to the root:
+// - One real root at every temperature (C = 0 with B != 0, or B and C of the same sign: the
+//   usual NTC): the root in a form that never cancels, however small C is; C = 0 gives the
+//   two-term root (1/T − A)/B. The cubic is scaled to s³ + 3s = |k| with
+//   k = (1/T − A)·√(27C/B³), solved in double from a rough cube root by two Halley steps;
+//   then y = (1/T − A) / (B·(1 + s²/3)), a quotient of positive terms, and one Newton step
+//   with the residual in extended precision, so that R is within about 2 ulps of e^y of
+//   the exact root.
+// - Otherwise (B and C of opposite signs, or B = 0) the general solve: the real roots of
+//   y³ + (B/C)·y + (A − 1/T)/C = 0 at T and at T·1.0002, the candidates whose ln R moves with
+//   temperature as the type demands (falling for NTC, rising for PTC), the choice among them
+//   (the guide's nearest in the table form, else the larger of the first two), then Newton
+//   steps in extended precision on the chosen root. A single real root needs no choice.
+// Either way R = e^y is formed from the double part of y and the rest, so that the
+// double rounding of y (|y| up to about 15) costs nothing.
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "model/Configuration.h"
+
+namespace quenlox {
+
+namespace solver_detail {
+/// Largest scaled constant |k| of the fast form: its cube root starts from a float.
+inline constexpr double kLargestScaled = 1e30;
+/// Added to a third of a float's bits, it gives the bits of a rough cube root.
+inline constexpr double kCbrtMagic = 0x2a5137a0;
+}  // namespace solver_detail
+
+/// The first-stage fit's two-term curve 1/T = a1 + a2·ln R: in the table form the guide
+/// among several roots.
+struct TTwoTermGuide {
+    double a1 = 0;
+    double a2 = 0;
+};
+
+/// Real roots of y³ + a·y² + b·y + c = 0 by the trigonometric / Cardano method, every
+/// intermediate a double. Returns 3 (three real roots in roots[0..2]), or, on the Cardano
+/// branch (taken also when the discriminant is exactly 0), roots[0] = the real root,
+/// roots[1] = the real part of the other pair and roots[2] = its imaginary part (>= 0);
+/// 2 when that is exactly 0, else 1.
+int SolveCubic(double roots[3], double a, double b, double c);
+
+/// The resistance solve of one characteristic. Small, copyable; allocates nothing. It
+/// holds its own copy of the coefficients: a change of the configuration needs a new solver.
+class TResistanceSolver {
+  public:
+    /// A, B, C as in 1/T = A + B·ln R + C·(ln R)³; `type` decides among several roots; the
+    /// guide, when given (the table form), chooses the nearest of several candidates.
+    TResistanceSolver(long double A, long double B, long double C, TThermistorType type,
+                      std::optional<TTwoTermGuide> guide = std::nullopt);
+
+    /// Resistance in ohms at t °C (t + 273.15 in double). Raises:
+    /// - "The temperature … is at or below absolute zero …" when t + 273.15 <= 0;
+    /// - "Floating point division by zero" when B = C = 0 (or the guide's a2 = 0, when the
+    ///   guide is needed);
+    /// - "Cannot find roots for the curve" when no root moves with temperature as the type
+    ///   demands;
+    /// - "Floating point overflow" / "Invalid floating point operation" for an intermediate or
+    ///   a result that is infinite / NaN.
+    /// A resistance below the double range is 0.
+    double ResistanceAt(double t) const {
+        const double T = t + kKelvinOffset;
+        const double inverseT = 1 / T;
+        const double y = SingleRootLogResistance(T, inverseT);
+        if (std::fabs(y) < kLargestLogResistance) [[likely]]
+            return ExpOf(y, NewtonCorrection(y, T, inverseT, FA, FB, FC));
+        return GeneralResistanceAt(t);
+    }
+
+    /// ResistanceAt of each of `count` temperatures in °C, into R, bit for bit; faster for
+    /// a run of them. Returns how many leading ones it computed: it stops before the first
+    /// that needs the general solve (or fails), which the caller hands to ResistanceAt.
+    /// Raises nothing.
+    std::size_t ResistancesAt(const double* t, double* R, std::size_t count) const;
+
+    /// True when the cubic has one real root at every temperature and the fast form applies.
+    bool SingleRoot() const { return FSingleRoot; }
+    /// True when made from exactly these arguments.
+    bool MadeFrom(long double A, long double B, long double C, TThermistorType type,
+                  const std::optional<TTwoTermGuide>& guide) const {
+        return A == FA && B == FB && C == FC && type == FType &&
+               guide.has_value() == FGuide.has_value() &&
+               (!guide || (guide->a1 == FGuide->a1 && guide->a2 == FGuide->a2));
+    }
+
+    static constexpr double kKelvinOffset = 273.15;
+
+  private:
+    /// ln R on the one-real-root path to about 1e-9 relative; NaN when that path does not
+    /// apply: not a single root, T <= 0, or the scaled cubic beyond the range in which the
+    /// form is exact (the general solve then takes over).
+    double SingleRootLogResistance(double T, double inverseT) const;
+    /// The Newton step from y towards the root, the residual in extended precision; A, B, C
+    /// handed in, so that a loop can keep them in registers. inverseT = 1 / T in double.
+    double NewtonCorrection(double y, double T, double inverseT, long double A, long double B,
+                            long double C) const;
+    /// e^(y + dy) for a small dy.
+    static double ExpOf(double y, double dy) {
+        const double R = std::exp(y);
+        return R + R * dy;
+    }
+    /// SingleRootLogResistance of count kelvin temperatures, two at a time where the
+    /// processor allows, bit for bit the same; also 1 / T of each.
+    void SingleRootLogResistances(const double* T, double* y, double* inverseT,
+                                  std::size_t count) const;
+    double GeneralResistanceAt(double t) const;
+    /// ln R in extended precision.
+    long double GeneralLogResistance(double t) const;
+    long double PolishedRoot(double y, long double T) const;
+
+    /// The fast path's e^y and its correction stay finite and normal below this.
+    static constexpr double kLargestLogResistance = 700.0;
+
+    long double FA, FB, FC;
+    TThermistorType FType;
+    std::optional<TTwoTermGuide> FGuide;
+
+    bool FSingleRoot = false;
+    /// C is 0 or too small to show in a double: ln R starts as the two-term (1/T − A)/B.
+    bool FTwoTerm = false;
+    double FAHigh = 0;
+    double FInverseB = 0;
+    /// √(27C/B³): the scale that turns 1/T − A into k.
+    double FKScale = 0;
+    /// ±√(B/3C), the sign of B: ln R = FYScale·s with the sign of 1/T − A.
+    double FYScale = 0;
+    /// B and 3C as doubles, for the slope of the Newton correction.
+    double FBDouble = 0, FThreeC = 0;
+};
+
+// Implementation of the one-real-root path, inline: it is the inner step of every sweep row.
+
+namespace solver_detail {
+
+/// A first approximation to ∛x (within 3.3 %) for 1 <= x <= kLargestScaled, from the bits of
+/// x as a float; every step is one a vector unit has too, so a vector version can be bit
+/// for bit the same.
+inline double ApproximateCbrt(double x) {
+    const std::int32_t bits = std::bit_cast<std::int32_t>(static_cast<float>(x));
+    const double third = static_cast<double>(bits) * (1.0 / 3) + kCbrtMagic;
+    return static_cast<double>(std::bit_cast<float>(static_cast<std::int32_t>(third)));
+}
+
+/// One Halley step towards the root of g(s) = s³ + 3s − a (g' = 3s² + 3 >= 3, g'' = 6s).
+inline double HalleyStep(double s, double a) {
+    const double s2 = s * s;
+    const double g = (s2 + 3) * s - a;
+    const double g1 = 3 * (s2 + 1);
+    return s - 2 * g * g1 / (2 * g1 * g1 - 6 * s * g);
+}
+
+/// The real root s >= 0 of s³ + 3s = a for 0 <= a <= kLargestScaled, to about 1e-11
+/// relative: s = m − 1/m with m³ = a/2 + √(1 + a²/4), started as a / (m² + 1 + m⁻²) from a
+/// rough ∛ (no cancellation; within 7 %), then two Halley steps (each one cubes the error).
+inline double ScaledRoot(double a) {
+    const double h = 0.5 * a;
+    const double m = ApproximateCbrt(h + std::sqrt(1 + h * h));
+    const double m2 = m * m;
+    const double s = a * m2 / ((m2 + 1) * m2 + 1);
+    return HalleyStep(HalleyStep(s, a), a);
+}
+
+}  // namespace solver_detail
+
+inline double TResistanceSolver::SingleRootLogResistance(double T, double inverseT) const {
+    const double d = inverseT - FAHigh;
+    const double a = std::fabs(d) * FKScale;
+    if (!(FSingleRoot && T > 0 && a <= solver_detail::kLargestScaled)) [[unlikely]]
+        return std::numeric_limits<double>::quiet_NaN();
+    if (FTwoTerm)
+        return d * FInverseB;
+    return std::copysign(solver_detail::ScaledRoot(a), d) * FYScale;
+}
+
+inline double TResistanceSolver::NewtonCorrection(double y, double T, double inverseT,
+                                                  long double A, long double B,
+                                                  long double C) const {
+    // 1/T in extended precision from the double quotient and its residual, no division.
+    const long double inverse = inverseT + inverseT * (1 - static_cast<long double>(inverseT) * T);
+    const long double Y = y;
+    const long double residual = (C * Y * Y + B) * Y - (inverse - A);
+    return static_cast<double>(-residual) / (FThreeC * y * y + FBDouble);
+}
+
+}  // namespace quenlox
