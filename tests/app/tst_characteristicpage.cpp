@@ -125,12 +125,11 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("cellB");
-        QTest::newRow("C = 0 is refused")
-            << QStringList{"1e-3", "2e-4", "0"}
-            << "Please enter all non-zero Steinhart-Hart coefficients."
-            << "0.0002";
-        QTest::newRow("A and B may be 0") << QStringList{"0", "0", "1e-7"} << ""
-                                          << "0";
+        QTest::newRow("C = 0 is the two-term curve") << QStringList{"1e-3", "2e-4", "0"} << ""
+                                                     << "0.0002";
+        QTest::newRow("A and B = 0 are refused")
+            << QStringList{"0", "0", "1e-7"}
+            << "Please enter all non-zero Steinhart-Hart coefficients." << "0";
         QTest::newRow("decimal comma accepted")
             << QStringList{"1,129e-3", "2,341e-4", "8,775e-8"} << ""
             << "0.0002341";

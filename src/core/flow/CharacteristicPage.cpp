@@ -173,7 +173,8 @@ bool TCharacteristicPage::ReadCoefficientsGrid() {
             throw Error(msg::FormatIncorrectCoefficient(CoefficientsGrid.Cell(0, row)));
         }
     }
-    return FConfiguration.CoefficientValue(2) != 0;
+    // C = 0 is the two-term (beta) curve; without A or B there is no curve.
+    return FConfiguration.CoefficientValue(0) != 0 && FConfiguration.CoefficientValue(1) != 0;
 }
 
 void TCharacteristicPage::UpdateDataGridHeaders() {

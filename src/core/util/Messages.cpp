@@ -1,6 +1,7 @@
 #include "util/Messages.h"
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -57,23 +58,31 @@ std::string FormatTimeLimitExceeded(double seconds) {
     return FillFields(kTimeLimitExceededFormat, {std::string_view(text, end - text)});
 }
 
+std::string RealText(long double value) {
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    return FormatGeneral(value);
+}
+
 std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit) {
     const std::string suffix = std::string(" ") + unit;
     const char* zero = unit == 'F' ? "-459.67" : "-273.15";
     return FillFields(kAtOrBelowAbsoluteZeroFormat,
-                      {FormatGeneral(temperature) + suffix, zero + suffix});
+                      {RealText(temperature) + suffix, zero + suffix});
 }
 
 std::string FormatSweepNoRows(long double min, long double max, long double step) {
     return FillFields(kSweepNoRowsFormat,
-                      {FormatGeneral(min), FormatGeneral(max), FormatGeneral(step)});
+                      {RealText(min), RealText(max), RealText(step)});
 }
 
 std::string FormatSweepTooManyRows(long double min, long double max, long double step,
                                    long double rows, long long limit) {
     return FillFields(kSweepTooManyRowsFormat,
-                      {FormatGeneral(min), FormatGeneral(max), FormatGeneral(step),
-                       FormatGeneral(rows), std::to_string(limit)});
+                      {RealText(min), RealText(max), RealText(step),
+                       RealText(rows), std::to_string(limit)});
 }
 
 }  // namespace quenlox::msg

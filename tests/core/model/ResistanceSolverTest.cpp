@@ -109,6 +109,9 @@ TEST_F(ResistanceAtTest, Errors) {
         {"below absolute zero", 1e-3L, 2e-4L, 0, -300,
          "The temperature -300 C is at or below absolute zero (-273.15 C): a thermistor has no "
          "resistance there"},
+        {"minus infinity", 1e-3L, 2e-4L, 2e-7L, -INFINITY,
+         "The temperature -INF C is at or below absolute zero (-273.15 C): a thermistor has no "
+         "resistance there"},
         {"a resistance beyond the double range", -1, 2e-4L, 0, 25, "Floating point overflow"},
         {"the same, the cubic", -1, 2e-4L, 1e-12L, 25, "Floating point overflow"},
         {"B/C beyond the double range", 1e-3L, 2e-4L, -1e-320L, 25, "Floating point overflow"},
