@@ -60,6 +60,11 @@ TThermistorType TThermistor::DetectThermistorType() {
 
 long double TThermistor::CodeAt(long double t) {
     const long double tc = ResultTemperatureInCelsius(t);
+    if (static_cast<double>(tc) + kKelvinOffset <= 0) {
+        const bool celsius =
+            Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius;
+        throw Error(msg::FormatAtOrBelowAbsoluteZero(t, celsius ? 'C' : 'F'));
+    }
     const double R = ResistanceAt(static_cast<double>(tc));
     return CodeFunction(R, tc);
 }

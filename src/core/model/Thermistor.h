@@ -65,7 +65,8 @@ class TThermistor {
     TThermistorType DetectThermistorType();
 
     /// Code at t given in ResultTemperatureUnits: the callback of the resistance at the
-    /// Celsius temperature. Errors of the callback pass unchanged.
+    /// Celsius temperature. Errors of the callback pass unchanged; a t at or below absolute
+    /// zero is refused (the message in ResultTemperatureUnits).
     long double CodeAt(long double t);
     /// t given in ResultTemperatureUnits, in °C.
     long double ResultTemperatureInCelsius(long double t) const {
@@ -89,9 +90,20 @@ class TThermistor {
     /// error at a row ends the sweep and keeps the rows before it. With CodeBatchFunction
     /// set, the resistances of a block of rows come first and then their codes in one
     /// batch; the table, the progress and the error are those of the row-by-row sweep.
+    /// Before any row (after clearing ResultTable) it raises SweepRowCount's errors, and
+    /// for a first or last row at or below absolute zero "The temperature … is at or below
+    /// absolute zero …" (or "Floating point overflow" beyond the double range). Between
+    /// rows (every row, or every block of rows with the batch) it calls CheckStop(), so
+    /// the current thread's stop token ends it as an error at that row would.
     void BuildCodeTable(const TProgressCallback& progress = {});
-    /// Number of sweep rows for the configured limits and step.
+    /// Number of sweep rows for the configured limits and step: ⌈(max − min) / step⌉ + 1.
+    /// Raises "Floating point division by zero" for a step of 0 ("Invalid floating point
+    /// operation" when max = min too), "The range … gives no rows …" when the step goes
+    /// away from max, and "… gives too many rows: N, more than the limit of 2000000" above
+    /// kMaxSweepRows.
     long long SweepRowCount() const;
+    /// The most rows a sweep may have.
+    static constexpr long long kMaxSweepRows = 2'000'000;
 
     /// Two-stage Levenberg–Marquardt fit of the measured data; every failure raises
     /// "The parameters were bad calculated!" and leaves the configuration's coefficients
@@ -115,6 +127,8 @@ class TThermistor {
     TTableData ResultTable;
 
   private:
+    void CheckSweepTemperatures(long long rowCount) const;
+
     std::optional<TResistanceSolver> FSolver;
 };
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "model/Thermistor.h"
@@ -12,6 +13,7 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/Rounding.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 
@@ -35,7 +37,9 @@ int ProgressPosition(long long n, long long i) {
 }  // namespace
 
 long long TThermistor::SweepRowCount() const {
-    const long double span = Configuration.TempratureMax - Configuration.TempratureMin;
+    const long double min = Configuration.TempratureMin;
+    const long double max = Configuration.TempratureMax;
+    const long double span = max - min;
     const long double step = Configuration.TemperatureSteps;
     if (step == 0) {
         throw Error(std::string(span == 0 ? msg::kInvalidFloatingPointOperation
@@ -43,11 +47,26 @@ long long TThermistor::SweepRowCount() const {
     }
     const long double quotient = span / step;
     CheckFinite(quotient);
+    // Checked as a real before the cast: a count outside long long must not reach it.
     const long double rows = std::ceil(SnapToWholeNumber(quotient)) + 1;
-    // The table is indexed by int; a count beyond it is a bad range, not a long wait.
-    if (rows > INT_MAX)
-        throw Error(std::string(msg::kRangeCheckError));
+    if (rows < 1)
+        throw Error(msg::FormatSweepNoRows(min, max, step));
+    if (rows > kMaxSweepRows)
+        throw Error(msg::FormatSweepTooManyRows(min, max, step, rows, kMaxSweepRows));
     return static_cast<long long>(rows);
+}
+
+void TThermistor::CheckSweepTemperatures(long long rowCount) const {
+    const char unit =
+        Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius ? 'C' : 'F';
+    for (const long long row : {0LL, rowCount - 1}) {
+        const long double t = RowTemperature(static_cast<int>(row));
+        if (!(std::fabs(t) <= std::numeric_limits<double>::max()))
+            RaiseNotFinite(std::numeric_limits<long double>::infinity());
+        const double celsius = static_cast<double>(ResultTemperatureInCelsius(t));
+        if (celsius + TResistanceSolver::kKelvinOffset <= 0)
+            throw Error(msg::FormatAtOrBelowAbsoluteZero(t, unit));
+    }
 }
 
 double TThermistor::CalcRow(int i) {
@@ -133,6 +152,7 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
     std::array<double, kSweepBlock> codes;
     // A long long start: the step past the last block must not overflow.
     for (long long first = 0; first < rowCount; first += kSweepBlock) {
+        CheckStop();
         const int start = static_cast<int>(first);
         const int count = std::min(kSweepBlock, rowCount - start);
         BlockTemperatures(thermistor, start, count, temperatures.data(), celsius.data(),
@@ -173,15 +193,17 @@ void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
     const TADCCodeRange range = ADCCodeRange(Configuration.ADCSigned(), Configuration.ADCBits());
     ResultTable.Clear();
     const long long n = SweepRowCount();
-    ResultTable.SetCapacity(static_cast<int>(n > 0 ? n : 1));
-    if (n <= 0)
-        return;
+    CheckSweepTemperatures(n);
+    ResultTable.SetCapacity(static_cast<int>(n));
     TSweepRows rows(ResultTable, range, progress, n);
     if (CodeBatchFunction) {
         SweepInBlocks(*this, static_cast<int>(n), rows);
         return;
     }
-    for (int i = 0; i < n; ++i) rows.Finish(i, CalcRow(i));
+    for (int i = 0; i < n; ++i) {
+        CheckStop();
+        rows.Finish(i, CalcRow(i));
+    }
 }
 
 }  // namespace quenlox
