@@ -6,7 +6,7 @@
 #include <string>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "util/Error.h"
@@ -144,13 +144,87 @@ __m128d ScaledRoot2(__m128d a) {
     return HalleyStep2(HalleyStep2(s, a), a);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define QUENLOX_SOLVER_AVX 1
+
+/// The same four lanes at a time, for processors with AVX (no FMA: every operation rounds
+/// as its SSE2 and scalar twins do).
+__attribute__((target("avx"))) __m256d ApproximateCbrt4(__m256d x) {
+    const __m128i bits = _mm_castps_si128(_mm256_cvtpd_ps(x));
+    const __m256d third =
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(bits), _mm256_set1_pd(1.0 / 3)),
+                      _mm256_set1_pd(solver_detail::kCbrtMagic));
+    return _mm256_cvtps_pd(_mm_castsi128_ps(_mm256_cvttpd_epi32(third)));
+}
+
+__attribute__((target("avx"))) __m256d HalleyStep4(__m256d s, __m256d a) {
+    const __m256d one = _mm256_set1_pd(1), two = _mm256_set1_pd(2), three = _mm256_set1_pd(3);
+    const __m256d s2 = _mm256_mul_pd(s, s);
+    const __m256d g = _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(s2, three), s), a);
+    const __m256d g1 = _mm256_mul_pd(three, _mm256_add_pd(s2, one));
+    const __m256d numerator = _mm256_mul_pd(_mm256_mul_pd(two, g), g1);
+    const __m256d denominator =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, g1), g1),
+                      _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(6), s), g));
+    return _mm256_sub_pd(s, _mm256_div_pd(numerator, denominator));
+}
+
+__attribute__((target("avx"))) __m256d ScaledRoot4(__m256d a) {
+    const __m256d one = _mm256_set1_pd(1);
+    const __m256d h = _mm256_mul_pd(_mm256_set1_pd(0.5), a);
+    const __m256d m =
+        ApproximateCbrt4(_mm256_add_pd(h, _mm256_sqrt_pd(_mm256_add_pd(one, _mm256_mul_pd(h, h)))));
+    const __m256d m2 = _mm256_mul_pd(m, m);
+    const __m256d s = _mm256_div_pd(_mm256_mul_pd(a, m2),
+                                    _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(m2, one), m2), one));
+    return HalleyStep4(HalleyStep4(s, a), a);
+}
+
+#endif
+
 }  // namespace
+
+#if defined(QUENLOX_SOLVER_AVX)
+
+__attribute__((target("avx"))) std::size_t TResistanceSolver::SingleRootLogResistances4(
+    const double* T, double* y, double* inverseT, std::size_t count) const {
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    const __m256d nan = _mm256_set1_pd(std::numeric_limits<double>::quiet_NaN());
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256d t = _mm256_loadu_pd(T + k);
+        const __m256d inverse = _mm256_div_pd(_mm256_set1_pd(1), t);
+        _mm256_storeu_pd(inverseT + k, inverse);
+        const __m256d d = _mm256_sub_pd(inverse, _mm256_set1_pd(FAHigh));
+        const __m256d a = _mm256_mul_pd(_mm256_andnot_pd(signBit, d), _mm256_set1_pd(FKScale));
+        const __m256d valid = _mm256_and_pd(
+            _mm256_cmp_pd(t, _mm256_setzero_pd(), _CMP_GT_OQ),
+            _mm256_cmp_pd(a, _mm256_set1_pd(solver_detail::kLargestScaled), _CMP_LE_OQ));
+        __m256d root;
+        if (FTwoTerm) {
+            root = _mm256_mul_pd(d, _mm256_set1_pd(FInverseB));
+        } else {
+            const __m256d s = ScaledRoot4(a);
+            const __m256d signedS =
+                _mm256_or_pd(_mm256_andnot_pd(signBit, s), _mm256_and_pd(signBit, d));
+            root = _mm256_mul_pd(signedS, _mm256_set1_pd(FYScale));
+        }
+        _mm256_storeu_pd(y + k, _mm256_blendv_pd(nan, root, valid));
+    }
+    return k;
+}
+
+#endif
 
 void TResistanceSolver::SingleRootLogResistances(const double* T, double* y, double* inverseT,
                                                  std::size_t count) const {
+    std::size_t k = 0;
+#if defined(QUENLOX_SOLVER_AVX)
+    if (__builtin_cpu_supports("avx"))
+        k = SingleRootLogResistances4(T, y, inverseT, count);
+#endif
     const __m128d signBit = _mm_set1_pd(-0.0);
     const __m128d nan = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
-    std::size_t k = 0;
     for (; k + 2 <= count; k += 2) {
         const __m128d t = _mm_loadu_pd(T + k);
         const __m128d inverse = _mm_div_pd(_mm_set1_pd(1), t);

@@ -118,6 +118,9 @@ class TResistanceSolver {
     /// processor allows, bit for bit the same; also 1 / T of each.
     void SingleRootLogResistances(const double* T, double* y, double* inverseT,
                                   std::size_t count) const;
+    /// Its leading multiple of four rows with AVX; returns how many it did.
+    std::size_t SingleRootLogResistances4(const double* T, double* y, double* inverseT,
+                                          std::size_t count) const;
     double GeneralResistanceAt(double t) const;
     /// ln R in extended precision.
     long double GeneralLogResistance(double t) const;

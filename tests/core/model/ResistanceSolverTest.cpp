@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ErrorMessage.h"
 #include "model/Thermistor.h"
@@ -90,6 +91,29 @@ TEST_F(ResistanceAtTest, RandomNtcCharacteristicsSatisfyTheCubic) {
         EXPECT_LE(std::fabs(residual) / (B + 3 * C * y * y), 4e-16L + 3e-16L * std::fabs(y))
             << "A " << static_cast<double>(A) << " B " << static_cast<double>(B) << " C "
             << static_cast<double>(C) << " t " << t;
+    }
+}
+
+// The sweep's run of rows takes the vector path where the processor has one; a row the
+// one-root form cannot take (below absolute zero, beyond its range) ends the run there.
+TEST(ResistanceSolver, ARunOfRowsIsBitForBitTheRowByRowSolve) {
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 200; ++i) {
+        const long double A = 0.4e-3 + 1.2e-3 * unit(random);
+        const long double B = 1.5e-4 + 2e-4 * unit(random);
+        const long double C = i % 5 == 0 ? 0 : std::pow(10.0L, -16 + 11 * unit(random));
+        const TResistanceSolver solver(A, B, C, TThermistorType::ttNTC);
+        std::vector<double> t(1 + i % 37);
+        for (double& value : t) value = -55 + 355 * unit(random);
+        if (i % 4 == 1)
+            t[t.size() / 2] = -300;
+        std::vector<double> R(t.size(), -1);
+        const std::size_t done = solver.ResistancesAt(t.data(), R.data(), t.size());
+        const std::size_t stop = i % 4 == 1 ? t.size() / 2 : t.size();
+        ASSERT_EQ(done, stop) << i;
+        for (std::size_t k = 0; k < done; ++k)
+            EXPECT_EQ(R[k], solver.ResistanceAt(t[k])) << i << " row " << k;
     }
 }
 
