@@ -89,7 +89,7 @@ std::size_t TResistanceSolver::ResistancesAt(const double* t, double* R, std::si
         return 0;
     // In passes over a run of rows, so that the rows' divisions and calls overlap.
     constexpr std::size_t kRun = 64;
-    alignas(16) double T[kRun], inverseT[kRun], y[kRun], dy[kRun];
+    alignas(16) double T[kRun], inverseT[kRun], y[kRun], residual[kRun];
     const long double A = FA, B = FB, C = FC;
     std::size_t done = 0;
     while (done < count) {
@@ -99,8 +99,8 @@ std::size_t TResistanceSolver::ResistancesAt(const double* t, double* R, std::si
         std::size_t fast = 0;
         while (fast < n && std::fabs(y[fast]) < kLargestLogResistance) ++fast;
         for (std::size_t k = 0; k < fast; ++k)
-            dy[k] = NewtonCorrection(y[k], T[k], inverseT[k], A, B, C);
-        for (std::size_t k = 0; k < fast; ++k) R[done + k] = ExpOf(y[k], dy[k]);
+            residual[k] = Residual(y[k], T[k], inverseT[k], A, B, C);
+        CorrectedResistances(y, residual, R + done, fast);
         done += fast;
         if (fast < n)
             break;
@@ -180,11 +180,62 @@ __attribute__((target("avx"))) __m256d ScaledRoot4(__m256d a) {
     return HalleyStep4(HalleyStep4(s, a), a);
 }
 
+__attribute__((target("avx"))) __m256d ExpNear4(__m256d x, __m256d dx) {
+    using namespace solver_detail;
+    const __m256d shifter = _mm256_set1_pd(kExpShifter);
+    const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kInverseLn2)), shifter);
+    const __m256d n = _mm256_sub_pd(shifted, shifter);
+    const __m256d r =
+        _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(n, _mm256_set1_pd(kLn2High))),
+                                    _mm256_mul_pd(n, _mm256_set1_pd(kLn2Low))),
+                      dx);
+    __m256d p = _mm256_set1_pd(kExpSeries[0]);
+    for (int k = 1; k < 14; ++k)
+        p = _mm256_add_pd(_mm256_mul_pd(p, r), _mm256_set1_pd(kExpSeries[k]));
+    // The exponent in the two 128-bit halves: AVX has no 256-bit integer arithmetic.
+    const __m128i bias = _mm_set1_epi64x(1023 - std::bit_cast<std::int64_t>(kExpShifter));
+    const __m256i bits = _mm256_castpd_si256(shifted);
+    const __m128i low = _mm_slli_epi64(_mm_add_epi64(_mm256_castsi256_si128(bits), bias), 52);
+    const __m128i high = _mm_slli_epi64(_mm_add_epi64(_mm256_extractf128_si256(bits, 1), bias), 52);
+    const __m256d scale = _mm256_castsi256_pd(_mm256_set_m128i(high, low));
+    return _mm256_mul_pd(p, scale);
+}
+
 #endif
+
+/// ExpNear of both lanes.
+__m128d ExpNear2(__m128d x, __m128d dx) {
+    using namespace solver_detail;
+    const __m128d shifter = _mm_set1_pd(kExpShifter);
+    const __m128d shifted = _mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(kInverseLn2)), shifter);
+    const __m128d n = _mm_sub_pd(shifted, shifter);
+    const __m128d r = _mm_add_pd(_mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(n, _mm_set1_pd(kLn2High))),
+                                            _mm_mul_pd(n, _mm_set1_pd(kLn2Low))),
+                                 dx);
+    __m128d p = _mm_set1_pd(kExpSeries[0]);
+    for (int k = 1; k < 14; ++k) p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(kExpSeries[k]));
+    const __m128i bias = _mm_set1_epi64x(1023 - std::bit_cast<std::int64_t>(kExpShifter));
+    const __m128i exponent = _mm_add_epi64(_mm_castpd_si128(shifted), bias);
+    return _mm_mul_pd(p, _mm_castsi128_pd(_mm_slli_epi64(exponent, 52)));
+}
 
 }  // namespace
 
 #if defined(QUENLOX_SOLVER_AVX)
+
+__attribute__((target("avx"))) std::size_t TResistanceSolver::CorrectedResistances4(
+    const double* y, const double* residual, double* R, std::size_t count) const {
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256d x = _mm256_loadu_pd(y + k);
+        const __m256d slope = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(FThreeC), x), x), _mm256_set1_pd(FBDouble));
+        const __m256d minusResidual =
+            _mm256_xor_pd(_mm256_loadu_pd(residual + k), _mm256_set1_pd(-0.0));
+        _mm256_storeu_pd(R + k, ExpNear4(x, _mm256_div_pd(minusResidual, slope)));
+    }
+    return k;
+}
 
 __attribute__((target("avx"))) std::size_t TResistanceSolver::SingleRootLogResistances4(
     const double* T, double* y, double* inverseT, std::size_t count) const {
@@ -250,6 +301,23 @@ void TResistanceSolver::SingleRootLogResistances(const double* T, double* y, dou
     }
 }
 
+void TResistanceSolver::CorrectedResistances(const double* y, const double* residual, double* R,
+                                             std::size_t count) const {
+    std::size_t k = 0;
+#if defined(QUENLOX_SOLVER_AVX)
+    if (__builtin_cpu_supports("avx"))
+        k = CorrectedResistances4(y, residual, R, count);
+#endif
+    for (; k + 2 <= count; k += 2) {
+        const __m128d x = _mm_loadu_pd(y + k);
+        const __m128d slope =
+            _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(FThreeC), x), x), _mm_set1_pd(FBDouble));
+        const __m128d minusResidual = _mm_xor_pd(_mm_loadu_pd(residual + k), _mm_set1_pd(-0.0));
+        _mm_storeu_pd(R + k, ExpNear2(x, _mm_div_pd(minusResidual, slope)));
+    }
+    for (; k < count; ++k) R[k] = CorrectedResistance(y[k], residual[k]);
+}
+
 #else
 
 void TResistanceSolver::SingleRootLogResistances(const double* T, double* y, double* inverseT,
@@ -258,6 +326,11 @@ void TResistanceSolver::SingleRootLogResistances(const double* T, double* y, dou
         inverseT[k] = 1 / T[k];
         y[k] = SingleRootLogResistance(T[k], inverseT[k]);
     }
+}
+
+void TResistanceSolver::CorrectedResistances(const double* y, const double* residual, double* R,
+                                             std::size_t count) const {
+    for (std::size_t k = 0; k < count; ++k) R[k] = CorrectedResistance(y[k], residual[k]);
 }
 
 #endif

@@ -39,6 +39,42 @@ namespace solver_detail {
 inline constexpr double kLargestScaled = 1e30;
 /// Added to a third of a float's bits, it gives the bits of a rough cube root.
 inline constexpr double kCbrtMagic = 0x2a5137a0;
+
+/// e^x = 2ⁿ·e^r: n the nearest integer to x/ln 2 (by the 1.5·2⁵² shifter, whose low bits
+/// then hold n), r = x − n·ln 2 (ln 2 in two parts, the first with trailing zeros so that
+/// n times it is exact), |r| <= 0.347.
+inline constexpr double kExpShifter = 0x1.8p52;
+inline constexpr double kInverseLn2 = 1.4426950408889634074;
+inline constexpr double kLn2High = 6.93147180369123816490e-01;  // 0x3fe62e42fee00000
+inline constexpr double kLn2Low = 1.90821492927058770002e-10;
+/// 1/k! for k = 13 down to 0: the Taylor series of e^r, its error below 1e-17 for |r| <= 0.347.
+inline constexpr double kExpSeries[14] = {1.0 / 6227020800,
+                                          1.0 / 479001600,
+                                          1.0 / 39916800,
+                                          1.0 / 3628800,
+                                          1.0 / 362880,
+                                          1.0 / 40320,
+                                          1.0 / 5040,
+                                          1.0 / 720,
+                                          1.0 / 120,
+                                          1.0 / 24,
+                                          1.0 / 6,
+                                          0.5,
+                                          1,
+                                          1};
+
+/// e^(x + dx) for |x| < 700 and a small dx (|dx| < 1e-6), within about an ulp; the same
+/// operations in the same order as its vector twins, so that they give the same bits.
+inline double ExpNear(double x, double dx) {
+    const double shifted = x * kInverseLn2 + kExpShifter;
+    const double n = shifted - kExpShifter;
+    const double r = ((x - n * kLn2High) - n * kLn2Low) + dx;
+    double p = kExpSeries[0];
+    for (int k = 1; k < 14; ++k) p = p * r + kExpSeries[k];
+    const std::uint64_t exponent =
+        std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kExpShifter) + 1023;
+    return p * std::bit_cast<double>(exponent << 52);
+}
 }  // namespace solver_detail
 
 /// The first-stage fit's two-term curve 1/T = a1 + a2·ln R: in the table form the guide
@@ -78,7 +114,7 @@ class TResistanceSolver {
         const double inverseT = 1 / T;
         const double y = SingleRootLogResistance(T, inverseT);
         if (std::fabs(y) < kLargestLogResistance) [[likely]]
-            return ExpOf(y, NewtonCorrection(y, T, inverseT, FA, FB, FC));
+            return CorrectedResistance(y, Residual(y, T, inverseT, FA, FB, FC));
         return GeneralResistanceAt(t);
     }
 
@@ -105,10 +141,18 @@ class TResistanceSolver {
     /// apply: not a single root, T <= 0, or the scaled cubic beyond the range in which the
     /// form is exact (the general solve then takes over).
     double SingleRootLogResistance(double T, double inverseT) const;
-    /// The Newton step from y towards the root, the residual in extended precision; A, B, C
-    /// handed in, so that a loop can keep them in registers. inverseT = 1 / T in double.
-    double NewtonCorrection(double y, double T, double inverseT, long double A, long double B,
-                            long double C) const;
+    /// C·y³ + B·y − (1/T − A), in extended precision; A, B, C handed in, so that a loop can
+    /// keep them in registers. inverseT = 1 / T in double.
+    static double Residual(double y, double T, double inverseT, long double A, long double B,
+                           long double C);
+    /// e^(y + dy), dy the Newton step from y that the residual gives.
+    double CorrectedResistance(double y, double residual) const {
+        return solver_detail::ExpNear(y, -residual / (FThreeC * y * y + FBDouble));
+    }
+    /// CorrectedResistance of count rows, four or two at a time where the processor allows,
+    /// bit for bit the same.
+    void CorrectedResistances(const double* y, const double* residual, double* R,
+                              std::size_t count) const;
     /// e^(y + dy) for a small dy.
     static double ExpOf(double y, double dy) {
         const double R = std::exp(y);
@@ -118,9 +162,11 @@ class TResistanceSolver {
     /// processor allows, bit for bit the same; also 1 / T of each.
     void SingleRootLogResistances(const double* T, double* y, double* inverseT,
                                   std::size_t count) const;
-    /// Its leading multiple of four rows with AVX; returns how many it did.
+    /// Their leading multiple of four rows with AVX; return how many they did.
     std::size_t SingleRootLogResistances4(const double* T, double* y, double* inverseT,
                                           std::size_t count) const;
+    std::size_t CorrectedResistances4(const double* y, const double* residual, double* R,
+                                      std::size_t count) const;
     double GeneralResistanceAt(double t) const;
     /// ln R in extended precision.
     long double GeneralLogResistance(double t) const;
@@ -190,14 +236,12 @@ inline double TResistanceSolver::SingleRootLogResistance(double T, double invers
     return std::copysign(solver_detail::ScaledRoot(a), d) * FYScale;
 }
 
-inline double TResistanceSolver::NewtonCorrection(double y, double T, double inverseT,
-                                                  long double A, long double B,
-                                                  long double C) const {
+inline double TResistanceSolver::Residual(double y, double T, double inverseT, long double A,
+                                          long double B, long double C) {
     // 1/T in extended precision from the double quotient and its residual, no division.
     const long double inverse = inverseT + inverseT * (1 - static_cast<long double>(inverseT) * T);
     const long double Y = y;
-    const long double residual = (C * Y * Y + B) * Y - (inverse - A);
-    return static_cast<double>(-residual) / (FThreeC * y * y + FBDouble);
+    return static_cast<double>((C * Y * Y + B) * Y - (inverse - A));
 }
 
 }  // namespace quenlox
