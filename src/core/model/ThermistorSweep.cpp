@@ -102,13 +102,14 @@ class TSweepRows {
             FTable.SetValue(i, FLow);
         if (code > FHigh)
             FTable.SetValue(i, FHigh);
-        if (!FProgress)
+        if (!FProgress || i < FNextChange)
             return;
         const int position = ProgressPosition(FRowCount, i);
         if (position != FLastPosition) {
             FLastPosition = position;
             FProgress(position);
         }
+        FNextChange = FirstRowAfterPosition(i, position);
     }
 
   private:
@@ -116,8 +117,21 @@ class TSweepRows {
     const double FLow;
     const double FHigh;
     const TProgressCallback& FProgress;
+    /// The first row after `row` whose position is not `position`: the position never falls
+    /// as the rows go on, so the rows between need no look. Found from the formula's
+    /// estimate, then by the exact position of the rows around it.
+    long long FirstRowAfterPosition(long long row, int position) const {
+        const long long n = FRowCount;
+        long long next = n - static_cast<long long>((99.5 - position) * n / 100);
+        next = std::clamp(next, row + 1, n);
+        while (next - 1 > row && ProgressPosition(n, next - 1) != position) --next;
+        while (next < n && ProgressPosition(n, next) == position) ++next;
+        return next;
+    }
+
     const long long FRowCount;
     int FLastPosition = -1;
+    long long FNextChange = 0;
 };
 
 /// Rows per block of the batched sweep: resistances first, then the block's codes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -213,6 +214,21 @@ TEST_F(SweepFixture, ProgressPositions) {
     EXPECT_EQ(progress[20], 95);
     Sweep(0, 7, 1);  // n = 8: 100 - round(12.5) = 88 after the last row (ties to even)
     EXPECT_EQ(progress.back(), 88);
+}
+
+// Every position the rows reach, once and in order, for counts of rows that round in every way.
+TEST_F(SweepFixture, ProgressReportsEveryPositionReached) {
+    for (const int n : {1, 2, 3, 7, 8, 99, 100, 101, 199, 200, 201, 333, 1000, 4097}) {
+        std::vector<int> expected;
+        for (long long i = 0; i < n; ++i) {
+            const int position = 100 - static_cast<int>(std::nearbyint((n - i) * 100.0 / n));
+            if (expected.empty() || expected.back() != position)
+                expected.push_back(position);
+        }
+        progress.clear();
+        Sweep(0, n - 1, 1);
+        EXPECT_EQ(progress, expected) << n << " rows";
+    }
 }
 
 TEST_F(SweepFixture, ErrorAtARowKeepsTheRowsBefore) {
