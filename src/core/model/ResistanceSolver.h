@@ -9,19 +9,20 @@
 //
 // Two ways to the root:
 // - One real root at every temperature (C = 0 with B != 0, or B and C of the same sign: the
-//   usual NTC): the root in a form that never cancels, however small C is; C = 0 gives the
-//   two-term root (1/T − A)/B. The cubic is scaled to s³ + 3s = |k| with
-//   k = (1/T − A)·√(27C/B³), solved in double from a rough cube root by two Halley steps;
-//   then y = (1/T − A) / (B·(1 + s²/3)), a quotient of positive terms, and one Newton step
-//   with the residual in extended precision, so that R is within about 2 ulps of e^y of
-//   the exact root.
+//   usual NTC): the root in a form that never cancels, however small C is. The cubic is
+//   scaled to s³ + 3s = |k| with k = (1/T − A)·√(27C/B³) and solved in double from a rough
+//   cube root by two Halley steps; y = ±s·√(B/3C) (C = 0: the two-term root (1/T − A)/B);
+//   then one Newton step whose residual is taken in extended precision, folded into
+//   R = e^(y + step) by a series of its own. R is within about 1.3 ulps of e^y of the exact
+//   root. A run of rows (ResistancesAt) takes the same steps four rows at a time with AVX
+//   or two with SSE2, giving the same bits as ResistanceAt.
 // - Otherwise (B and C of opposite signs, or B = 0) the general solve: the real roots of
 //   y³ + (B/C)·y + (A − 1/T)/C = 0 at T and at T·1.0002, the candidates whose ln R moves with
 //   temperature as the type demands (falling for NTC, rising for PTC), the choice among them
 //   (the guide's nearest in the table form, else the larger of the first two), then Newton
-//   steps in extended precision on the chosen root. A single real root needs no choice.
-// Either way R = e^y is formed from the double part of y and the rest, so that the
-// double rounding of y (|y| up to about 15) costs nothing.
+//   steps in extended precision on the chosen root, and R = e^y from the double part of y
+//   and the rest. A single real root needs no choice.
+// Both ways are continuous as C goes to 0 and agree with the exact root to about 1e-16.
 
 #include <bit>
 #include <cmath>
@@ -47,7 +48,7 @@ inline constexpr double kExpShifter = 0x1.8p52;
 inline constexpr double kInverseLn2 = 1.4426950408889634074;
 inline constexpr double kLn2High = 6.93147180369123816490e-01;  // 0x3fe62e42fee00000
 inline constexpr double kLn2Low = 1.90821492927058770002e-10;
-/// 1/k! for k = 13 down to 0: the Taylor series of e^r, its error below 1e-17 for |r| <= 0.347.
+/// 1/k! for k = 13 down to 0: the Taylor series of e^r, below 1e-17 off for |r| <= 0.347.
 inline constexpr double kExpSeries[14] = {1.0 / 6227020800,
                                           1.0 / 479001600,
                                           1.0 / 39916800,
