@@ -1,7 +1,17 @@
 #include "model/ResistanceSolver.h"
 
+// The row-by-row solve and the runs of rows must give the same bits: no fused multiply-add
+// may replace a product and a sum in one of them only.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -36,7 +46,115 @@ double CubicConstant(long double A, long double C, double T) {
     return q;
 }
 
+/// The one-root form's e^y and its correction stay finite and normal below this |y|.
+constexpr double kLargestLogResistance = 700.0;
+
+/// Largest scaled constant |k| of the fast form: its cube root starts from a float.
+constexpr double kLargestScaled = 1e30;
+/// Added to a third of a float's bits, it gives the bits of a rough cube root.
+constexpr double kCbrtMagic = 0x2a5137a0;
+
+/// e^x = 2ⁿ·e^r: n the nearest integer to x/ln 2 (by the 1.5·2⁵² shifter, whose low bits
+/// then hold n), r = x − n·ln 2 (ln 2 in two parts, the first with trailing zeros so that
+/// n times it is exact), |r| <= 0.347.
+constexpr double kExpShifter = 0x1.8p52;
+constexpr double kInverseLn2 = 1.4426950408889634074;
+constexpr double kLn2High = 6.93147180369123816490e-01;  // 0x3fe62e42fee00000
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+/// 1/k! for k = 13 down to 0: the Taylor series of e^r, below 1e-17 off for |r| <= 0.347.
+constexpr double kExpSeries[14] = {1.0 / 6227020800,
+                                   1.0 / 479001600,
+                                   1.0 / 39916800,
+                                   1.0 / 3628800,
+                                   1.0 / 362880,
+                                   1.0 / 40320,
+                                   1.0 / 5040,
+                                   1.0 / 720,
+                                   1.0 / 120,
+                                   1.0 / 24,
+                                   1.0 / 6,
+                                   0.5,
+                                   1,
+                                   1};
+
+/// e^(x + dx) for |x| < 700 and a small dx (|dx| < 1e-6), within about an ulp; the same
+/// operations in the same order as its vector twins, so that they give the same bits.
+double ExpNear(double x, double dx) {
+    const double shifted = x * kInverseLn2 + kExpShifter;
+    const double n = shifted - kExpShifter;
+    const double r = ((x - n * kLn2High) - n * kLn2Low) + dx;
+    double p = kExpSeries[0];
+    for (int k = 1; k < 14; ++k) p = p * r + kExpSeries[k];
+    const std::uint64_t exponent =
+        std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kExpShifter) + 1023;
+    return p * std::bit_cast<double>(exponent << 52);
+}
+
+/// A first approximation to ∛x (within 3.3 %) for 1 <= x <= kLargestScaled, from the bits of
+/// x as a float; every step is one a vector unit has too, so a vector version can be bit
+/// for bit the same.
+double ApproximateCbrt(double x) {
+    const std::int32_t bits = std::bit_cast<std::int32_t>(static_cast<float>(x));
+    const double third = static_cast<double>(bits) * (1.0 / 3) + kCbrtMagic;
+    return static_cast<double>(std::bit_cast<float>(static_cast<std::int32_t>(third)));
+}
+
+/// One Halley step towards the root of g(s) = s³ + 3s − a (g' = 3s² + 3 >= 3, g'' = 6s).
+double HalleyStep(double s, double a) {
+    const double s2 = s * s;
+    const double g = (s2 + 3) * s - a;
+    const double g1 = 3 * (s2 + 1);
+    return s - 2 * g * g1 / (2 * g1 * g1 - 6 * s * g);
+}
+
+/// The real root s >= 0 of s³ + 3s = a for 0 <= a <= kLargestScaled, to about 1e-11
+/// relative: s = m − 1/m with m³ = a/2 + √(1 + a²/4), started as a / (m² + 1 + m⁻²) from a
+/// rough ∛ (no cancellation; within 7 %), then two Halley steps (each one cubes the error).
+double ScaledRoot(double a) {
+    const double h = 0.5 * a;
+    const double m = ApproximateCbrt(h + std::sqrt(1 + h * h));
+    const double m2 = m * m;
+    const double s = a * m2 / ((m2 + 1) * m2 + 1);
+    return HalleyStep(HalleyStep(s, a), a);
+}
+
+double ExpOf(double y, double dy) {
+    const double R = std::exp(y);
+    return R + R * dy;
+}
+
 }  // namespace
+
+double TResistanceSolver::SingleRootLogResistance(double T, double inverseT) const {
+    const double d = inverseT - FAHigh;
+    const double a = std::fabs(d) * FKScale;
+    if (!(FSingleRoot && T > 0 && a <= kLargestScaled)) [[unlikely]]
+        return std::numeric_limits<double>::quiet_NaN();
+    if (FTwoTerm)
+        return d * FInverseB;
+    return std::copysign(ScaledRoot(a), d) * FYScale;
+}
+
+double TResistanceSolver::Residual(double y, double T, double inverseT, long double A,
+                                   long double B, long double C) {
+    // 1/T in extended precision from the double quotient and its residual, no division.
+    const long double inverse = inverseT + inverseT * (1 - static_cast<long double>(inverseT) * T);
+    const long double Y = y;
+    return static_cast<double>((C * Y * Y + B) * Y - (inverse - A));
+}
+
+double TResistanceSolver::ResistanceAt(double t) const {
+    const double T = t + kKelvinOffset;
+    const double inverseT = 1 / T;
+    const double y = SingleRootLogResistance(T, inverseT);
+    if (std::fabs(y) < kLargestLogResistance) [[likely]]
+        return CorrectedResistance(y, Residual(y, T, inverseT, FA, FB, FC));
+    return GeneralResistanceAt(t);
+}
+
+double TResistanceSolver::CorrectedResistance(double y, double residual) const {
+    return ExpNear(y, -residual / (FThreeC * y * y + FBDouble));
+}
 
 int SolveCubic(double roots[3], double a, double b, double c) {
     const double Q = (a * a - 3 * b) / 9;
@@ -116,7 +234,7 @@ namespace {
 __m128d ApproximateCbrt2(__m128d x) {
     const __m128i bits = _mm_castps_si128(_mm_cvtpd_ps(x));
     const __m128d third = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(bits), _mm_set1_pd(1.0 / 3)),
-                                     _mm_set1_pd(solver_detail::kCbrtMagic));
+                                     _mm_set1_pd(kCbrtMagic));
     return _mm_cvtps_pd(_mm_castsi128_ps(_mm_cvttpd_epi32(third)));
 }
 
@@ -153,7 +271,7 @@ __attribute__((target("avx"))) __m256d ApproximateCbrt4(__m256d x) {
     const __m128i bits = _mm_castps_si128(_mm256_cvtpd_ps(x));
     const __m256d third =
         _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(bits), _mm256_set1_pd(1.0 / 3)),
-                      _mm256_set1_pd(solver_detail::kCbrtMagic));
+                      _mm256_set1_pd(kCbrtMagic));
     return _mm256_cvtps_pd(_mm_castsi128_ps(_mm256_cvttpd_epi32(third)));
 }
 
@@ -181,7 +299,6 @@ __attribute__((target("avx"))) __m256d ScaledRoot4(__m256d a) {
 }
 
 __attribute__((target("avx"))) __m256d ExpNear4(__m256d x, __m256d dx) {
-    using namespace solver_detail;
     const __m256d shifter = _mm256_set1_pd(kExpShifter);
     const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kInverseLn2)), shifter);
     const __m256d n = _mm256_sub_pd(shifted, shifter);
@@ -205,7 +322,6 @@ __attribute__((target("avx"))) __m256d ExpNear4(__m256d x, __m256d dx) {
 
 /// ExpNear of both lanes.
 __m128d ExpNear2(__m128d x, __m128d dx) {
-    using namespace solver_detail;
     const __m128d shifter = _mm_set1_pd(kExpShifter);
     const __m128d shifted = _mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(kInverseLn2)), shifter);
     const __m128d n = _mm_sub_pd(shifted, shifter);
@@ -248,9 +364,9 @@ __attribute__((target("avx"))) std::size_t TResistanceSolver::SingleRootLogResis
         _mm256_storeu_pd(inverseT + k, inverse);
         const __m256d d = _mm256_sub_pd(inverse, _mm256_set1_pd(FAHigh));
         const __m256d a = _mm256_mul_pd(_mm256_andnot_pd(signBit, d), _mm256_set1_pd(FKScale));
-        const __m256d valid = _mm256_and_pd(
-            _mm256_cmp_pd(t, _mm256_setzero_pd(), _CMP_GT_OQ),
-            _mm256_cmp_pd(a, _mm256_set1_pd(solver_detail::kLargestScaled), _CMP_LE_OQ));
+        const __m256d valid =
+            _mm256_and_pd(_mm256_cmp_pd(t, _mm256_setzero_pd(), _CMP_GT_OQ),
+                          _mm256_cmp_pd(a, _mm256_set1_pd(kLargestScaled), _CMP_LE_OQ));
         __m256d root;
         if (FTwoTerm) {
             root = _mm256_mul_pd(d, _mm256_set1_pd(FInverseB));
@@ -282,9 +398,8 @@ void TResistanceSolver::SingleRootLogResistances(const double* T, double* y, dou
         _mm_storeu_pd(inverseT + k, inverse);
         const __m128d d = _mm_sub_pd(inverse, _mm_set1_pd(FAHigh));
         const __m128d a = _mm_mul_pd(_mm_andnot_pd(signBit, d), _mm_set1_pd(FKScale));
-        const __m128d valid =
-            _mm_and_pd(_mm_cmpgt_pd(t, _mm_setzero_pd()),
-                       _mm_cmple_pd(a, _mm_set1_pd(solver_detail::kLargestScaled)));
+        const __m128d valid = _mm_and_pd(_mm_cmpgt_pd(t, _mm_setzero_pd()),
+                                         _mm_cmple_pd(a, _mm_set1_pd(kLargestScaled)));
         __m128d root;
         if (FTwoTerm) {
             root = _mm_mul_pd(d, _mm_set1_pd(FInverseB));

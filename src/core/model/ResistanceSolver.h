@@ -24,59 +24,12 @@
 //   and the rest. A single real root needs no choice.
 // Both ways are continuous as C goes to 0 and agree with the exact root to about 1e-16.
 
-#include <bit>
-#include <cmath>
 #include <cstddef>
-#include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "model/Configuration.h"
 
 namespace quenlox {
-
-namespace solver_detail {
-/// Largest scaled constant |k| of the fast form: its cube root starts from a float.
-inline constexpr double kLargestScaled = 1e30;
-/// Added to a third of a float's bits, it gives the bits of a rough cube root.
-inline constexpr double kCbrtMagic = 0x2a5137a0;
-
-/// e^x = 2ⁿ·e^r: n the nearest integer to x/ln 2 (by the 1.5·2⁵² shifter, whose low bits
-/// then hold n), r = x − n·ln 2 (ln 2 in two parts, the first with trailing zeros so that
-/// n times it is exact), |r| <= 0.347.
-inline constexpr double kExpShifter = 0x1.8p52;
-inline constexpr double kInverseLn2 = 1.4426950408889634074;
-inline constexpr double kLn2High = 6.93147180369123816490e-01;  // 0x3fe62e42fee00000
-inline constexpr double kLn2Low = 1.90821492927058770002e-10;
-/// 1/k! for k = 13 down to 0: the Taylor series of e^r, below 1e-17 off for |r| <= 0.347.
-inline constexpr double kExpSeries[14] = {1.0 / 6227020800,
-                                          1.0 / 479001600,
-                                          1.0 / 39916800,
-                                          1.0 / 3628800,
-                                          1.0 / 362880,
-                                          1.0 / 40320,
-                                          1.0 / 5040,
-                                          1.0 / 720,
-                                          1.0 / 120,
-                                          1.0 / 24,
-                                          1.0 / 6,
-                                          0.5,
-                                          1,
-                                          1};
-
-/// e^(x + dx) for |x| < 700 and a small dx (|dx| < 1e-6), within about an ulp; the same
-/// operations in the same order as its vector twins, so that they give the same bits.
-inline double ExpNear(double x, double dx) {
-    const double shifted = x * kInverseLn2 + kExpShifter;
-    const double n = shifted - kExpShifter;
-    const double r = ((x - n * kLn2High) - n * kLn2Low) + dx;
-    double p = kExpSeries[0];
-    for (int k = 1; k < 14; ++k) p = p * r + kExpSeries[k];
-    const std::uint64_t exponent =
-        std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kExpShifter) + 1023;
-    return p * std::bit_cast<double>(exponent << 52);
-}
-}  // namespace solver_detail
 
 /// The first-stage fit's two-term curve 1/T = a1 + a2·ln R: in the table form the guide
 /// among several roots.
@@ -110,14 +63,7 @@ class TResistanceSolver {
     /// - "Floating point overflow" / "Invalid floating point operation" for an intermediate or
     ///   a result that is infinite / NaN.
     /// A resistance below the double range is 0.
-    double ResistanceAt(double t) const {
-        const double T = t + kKelvinOffset;
-        const double inverseT = 1 / T;
-        const double y = SingleRootLogResistance(T, inverseT);
-        if (std::fabs(y) < kLargestLogResistance) [[likely]]
-            return CorrectedResistance(y, Residual(y, T, inverseT, FA, FB, FC));
-        return GeneralResistanceAt(t);
-    }
+    double ResistanceAt(double t) const;
 
     /// ResistanceAt of each of `count` temperatures in °C, into R, bit for bit; faster for
     /// a run of them. Returns how many leading ones it computed: it stops before the first
@@ -147,18 +93,11 @@ class TResistanceSolver {
     static double Residual(double y, double T, double inverseT, long double A, long double B,
                            long double C);
     /// e^(y + dy), dy the Newton step from y that the residual gives.
-    double CorrectedResistance(double y, double residual) const {
-        return solver_detail::ExpNear(y, -residual / (FThreeC * y * y + FBDouble));
-    }
+    double CorrectedResistance(double y, double residual) const;
     /// CorrectedResistance of count rows, four or two at a time where the processor allows,
     /// bit for bit the same.
     void CorrectedResistances(const double* y, const double* residual, double* R,
                               std::size_t count) const;
-    /// e^(y + dy) for a small dy.
-    static double ExpOf(double y, double dy) {
-        const double R = std::exp(y);
-        return R + R * dy;
-    }
     /// SingleRootLogResistance of count kelvin temperatures, two at a time where the
     /// processor allows, bit for bit the same; also 1 / T of each.
     void SingleRootLogResistances(const double* T, double* y, double* inverseT,
@@ -172,9 +111,6 @@ class TResistanceSolver {
     /// ln R in extended precision.
     long double GeneralLogResistance(double t) const;
     long double PolishedRoot(double y, long double T) const;
-
-    /// The fast path's e^y and its correction stay finite and normal below this.
-    static constexpr double kLargestLogResistance = 700.0;
 
     long double FA, FB, FC;
     TThermistorType FType;
@@ -192,57 +128,5 @@ class TResistanceSolver {
     /// B and 3C as doubles, for the slope of the Newton correction.
     double FBDouble = 0, FThreeC = 0;
 };
-
-// Implementation of the one-real-root path, inline: it is the inner step of every sweep row.
-
-namespace solver_detail {
-
-/// A first approximation to ∛x (within 3.3 %) for 1 <= x <= kLargestScaled, from the bits of
-/// x as a float; every step is one a vector unit has too, so a vector version can be bit
-/// for bit the same.
-inline double ApproximateCbrt(double x) {
-    const std::int32_t bits = std::bit_cast<std::int32_t>(static_cast<float>(x));
-    const double third = static_cast<double>(bits) * (1.0 / 3) + kCbrtMagic;
-    return static_cast<double>(std::bit_cast<float>(static_cast<std::int32_t>(third)));
-}
-
-/// One Halley step towards the root of g(s) = s³ + 3s − a (g' = 3s² + 3 >= 3, g'' = 6s).
-inline double HalleyStep(double s, double a) {
-    const double s2 = s * s;
-    const double g = (s2 + 3) * s - a;
-    const double g1 = 3 * (s2 + 1);
-    return s - 2 * g * g1 / (2 * g1 * g1 - 6 * s * g);
-}
-
-/// The real root s >= 0 of s³ + 3s = a for 0 <= a <= kLargestScaled, to about 1e-11
-/// relative: s = m − 1/m with m³ = a/2 + √(1 + a²/4), started as a / (m² + 1 + m⁻²) from a
-/// rough ∛ (no cancellation; within 7 %), then two Halley steps (each one cubes the error).
-inline double ScaledRoot(double a) {
-    const double h = 0.5 * a;
-    const double m = ApproximateCbrt(h + std::sqrt(1 + h * h));
-    const double m2 = m * m;
-    const double s = a * m2 / ((m2 + 1) * m2 + 1);
-    return HalleyStep(HalleyStep(s, a), a);
-}
-
-}  // namespace solver_detail
-
-inline double TResistanceSolver::SingleRootLogResistance(double T, double inverseT) const {
-    const double d = inverseT - FAHigh;
-    const double a = std::fabs(d) * FKScale;
-    if (!(FSingleRoot && T > 0 && a <= solver_detail::kLargestScaled)) [[unlikely]]
-        return std::numeric_limits<double>::quiet_NaN();
-    if (FTwoTerm)
-        return d * FInverseB;
-    return std::copysign(solver_detail::ScaledRoot(a), d) * FYScale;
-}
-
-inline double TResistanceSolver::Residual(double y, double T, double inverseT, long double A,
-                                          long double B, long double C) {
-    // 1/T in extended precision from the double quotient and its residual, no division.
-    const long double inverse = inverseT + inverseT * (1 - static_cast<long double>(inverseT) * T);
-    const long double Y = y;
-    return static_cast<double>((C * Y * Y + B) * Y - (inverse - A));
-}
 
 }  // namespace quenlox
