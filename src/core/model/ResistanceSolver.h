@@ -98,7 +98,7 @@ class TResistanceSolver {
     /// bit for bit the same.
     void CorrectedResistances(const double* y, const double* residual, double* R,
                               std::size_t count) const;
-    /// SingleRootLogResistance of count kelvin temperatures, two at a time where the
+    /// SingleRootLogResistance of count kelvin temperatures, four or two at a time where the
     /// processor allows, bit for bit the same; also 1 / T of each.
     void SingleRootLogResistances(const double* T, double* y, double* inverseT,
                                   std::size_t count) const;
