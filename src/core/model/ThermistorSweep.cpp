@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -113,10 +112,6 @@ class TSweepRows {
     }
 
   private:
-    TTableData& FTable;
-    const double FLow;
-    const double FHigh;
-    const TProgressCallback& FProgress;
     /// The first row after `row` whose position is not `position`: the position never falls
     /// as the rows go on, so the rows between need no look. Found from the formula's
     /// estimate, then by the exact position of the rows around it.
@@ -129,6 +124,10 @@ class TSweepRows {
         return next;
     }
 
+    TTableData& FTable;
+    const double FLow;
+    const double FHigh;
+    const TProgressCallback& FProgress;
     const long long FRowCount;
     int FLastPosition = -1;
     long long FNextChange = 0;
