@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -43,14 +44,25 @@ std::vector<long double> SweepResistances() {
     return resistances;
 }
 
+/// y³ + p·y + q = 0 for its one real root (p > 0) by Cardano's formula, written plainly.
+double PlainRealRoot(double p, double q) {
+    const double Q = -p / 3;
+    const double H = q / 2;
+    const double root = std::sqrt(H * H - Q * Q * Q);
+    const double U = H > 0 ? -std::cbrt(H + root) : std::cbrt(root - H);
+    return U + Q / U;
+}
+
+/// The row as anybody would write it, calling no project code: the Steinhart–Hart cubic
+/// solved by Cardano (long double coefficients), then the start formula.
 void BM_NativeRow(benchmark::State& state) {
-    TThermistorConfiguration configuration;
-    Configure(configuration);
-    TTableData measured(100);
-    TThermistor thermistor(configuration, {}, measured);
+    const long double A = 1.009249522e-3L, B = 2.378405444e-4L, C = 2.019202697e-7L;
     double t = -50;
     for (auto _ : state) {
-        const long double rt = thermistor.ResistanceAt(t);
+        const double T = t + 273.15;
+        const double p = static_cast<double>(B / C);
+        const double q = static_cast<double>((A - 1.0L / T) / C);
+        const long double rt = std::exp(PlainRealRoot(p, q));
         const long double r1 = 5000;
         const long double k = rt / (rt + r1);
         benchmark::DoNotOptimize(65535 * k);

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
             "BadCoefficient",
             [](TProject& p) { p.Characteristic.Coefficients[1] = TProjectNumber::FromText("x"); },
             "Incorrect value at B coefficient"},
-        TBadProject{"ZeroC", [](TProject& p) { p.Characteristic.Coefficients[2] = N("0"); },
+        TBadProject{"ZeroB", [](TProject& p) { p.Characteristic.Coefficients[1] = N("0"); },
                     "Please enter all non-zero Steinhart-Hart coefficients."},
         TBadProject{"TwoPairs",
                     [](TProject& p) {
