@@ -7,6 +7,7 @@
 #include "io/Csv.h"
 #include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
+#include "model/Characteristic.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -113,11 +114,22 @@ TCharacteristicPage::TCharacteristicPage(TThermistorConfiguration& configuration
 }
 
 const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index) {
-    return index == 0 ? SelectAnalyticalForm() : SelectTableForm();
+    switch (index) {
+        case static_cast<int>(TFunctionForm::ffAnalytical):
+            return SelectAnalyticalForm();
+        case static_cast<int>(TFunctionForm::ffBeta):
+            return SelectInputForm(TFunctionForm::ffBeta);
+        case static_cast<int>(TFunctionForm::ffPoints):
+            return SelectInputForm(TFunctionForm::ffPoints);
+        default:
+            return SelectTableForm();
+    }
 }
 
 void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
     DecimalSeparator = other.DecimalSeparator;
+    FForm = other.FForm;
+    FResultRead = other.FResultRead;
     CoefficientsGrid = other.CoefficientsGrid;
     DataGrid = other.DataGrid;
     FDataChanged = other.FDataChanged;
@@ -130,6 +142,8 @@ void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
 }
 
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
+    FForm = TFunctionForm::ffAnalytical;
+    FResultRead = false;
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
     ClearFitReport();
     FDataFile.clear();
@@ -148,6 +162,8 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 }
 
 const TPageControls& TCharacteristicPage::SelectTableForm() {
+    FForm = TFunctionForm::ffTable;
+    FResultRead = false;
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
     FDataFile.clear();
     FControls.CSVActionsEnabled = true;
@@ -161,7 +177,28 @@ const TPageControls& TCharacteristicPage::SelectTableForm() {
     return FControls;
 }
 
+const TPageControls& TCharacteristicPage::SelectInputForm(TFunctionForm form) {
+    FForm = form == TFunctionForm::ffBeta ? form : TFunctionForm::ffPoints;
+    FResultRead = false;
+    FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
+    ClearFitReport();
+    FDataFile.clear();
+    DataGrid.ClearCells();
+    UpdateDataGridHeaders();
+    FControls.DataGridEnabled = false;
+    FControls.CSVActionsEnabled = false;
+    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
+        FConfiguration.SetCoefficientValue(i, 0);
+    SetupCoefficientsGrid();
+    if (FForm == TFunctionForm::ffBeta)
+        CoefficientsGrid.SetCell(1, 2, kDefaultBetaT0);
+    FControls.ThermistorTypeEnabled = false;
+    SyncControls();
+    return FControls;
+}
+
 void TCharacteristicPage::SyncControls() {
+    FControls.Form = FForm;
     FControls.InputTemperatureUnits = FConfiguration.InputTemperatureUnits;
     FControls.ThermistorType = FConfiguration.ThermistorType;
 }
@@ -170,22 +207,84 @@ bool TCharacteristicPage::IsTableForm() const {
     return FConfiguration.RepresentationForm() == TRepresentationForm::rfTable;
 }
 
+bool TCharacteristicPage::IsInputForm() const {
+    return FForm == TFunctionForm::ffBeta || FForm == TFunctionForm::ffPoints;
+}
+
+std::optional<std::array<std::string, 3>> TCharacteristicPage::ResultingCoefficients() const {
+    if (!IsInputForm() || !FResultRead)
+        return std::nullopt;
+    std::array<std::string, 3> texts;
+    for (int i = 0; i < 3; ++i)
+        texts[i] = FormatGeneral(FConfiguration.CoefficientValue(i), DecimalSeparator);
+    return texts;
+}
+
 void TCharacteristicPage::SetupCoefficientsGrid() {
+    std::vector<std::string> names;
+    if (FForm == TFunctionForm::ffBeta)
+        names.assign(std::begin(kBetaInputNames), std::end(kBetaInputNames));
+    else if (FForm == TFunctionForm::ffPoints)
+        names.assign(std::begin(kPointsInputNames), std::end(kPointsInputNames));
+    else
+        for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
+            names.push_back(FConfiguration.CoefficientName(i));
     CoefficientsGrid.ClearCells();
-    CoefficientsGrid.Resize(FConfiguration.CoefficientCount() + 1, kGridColumns);
+    CoefficientsGrid.Resize(static_cast<int>(names.size()) + 1, kGridColumns);
     CoefficientsGrid.SetCell(0, 0, std::string(msg::kCoefficientNameTitle));
     CoefficientsGrid.SetCell(1, 0, std::string(msg::kCoefficientValueTitle));
-    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
-        CoefficientsGrid.SetCell(0, i + 1, FConfiguration.GetCoefficient(i).Name);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        CoefficientsGrid.SetCell(0, static_cast<int>(i) + 1, names[i]);
 }
 
 void TCharacteristicPage::ShowCoefficients() {
+    if (IsInputForm())
+        return;
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
         CoefficientsGrid.SetCell(
             1, i + 1, CoefficientCellText(FConfiguration.CoefficientValue(i), DecimalSeparator));
 }
 
+long double TCharacteristicPage::ReadInput(int row, bool resistance) const {
+    const std::string& text = CoefficientsGrid.Cell(1, row);
+    try {
+        return resistance ? StrToResistance(text, DecimalSeparator)
+                          : StrToFloatAnySep(text, DecimalSeparator);
+    } catch (const Error&) {
+        throw Error(msg::FormatIncorrectInput(CoefficientsGrid.Cell(0, row)),
+                    TTextPosition{row, 2});
+    }
+}
+
+void TCharacteristicPage::ReadInputForm() {
+    const TTemperatureUnitsEnum units = FConfiguration.InputTemperatureUnits;
+    TSteinhartHartCoefficients result;
+    if (FForm == TFunctionForm::ffBeta) {
+        const long double R0 = ReadInput(1, true);
+        const long double T0 = ReadInput(2, false);
+        const long double B = ReadInput(3, false);
+        result = BetaCoefficients(R0, T0, B, units);
+    } else {
+        std::array<TCharacteristicPoint, 3> points;
+        for (int i = 0; i < 3; ++i) {
+            points[i].Temperature = ReadInput(2 * i + 1, false);
+            points[i].Resistance = ReadInput(2 * i + 2, true);
+        }
+        result = ThreePointCoefficients(points, units);
+    }
+    FConfiguration.SetCoefficientValue(0, result.A);
+    FConfiguration.SetCoefficientValue(1, result.B);
+    FConfiguration.SetCoefficientValue(2, result.C);
+    FConfiguration.ThermistorType = result.Type;
+    FResultRead = true;
+}
+
 bool TCharacteristicPage::ReadCoefficientsGrid() {
+    if (IsInputForm()) {
+        FResultRead = false;
+        ReadInputForm();
+        return true;
+    }
     for (int row = 1; row <= FConfiguration.CoefficientCount(); ++row) {
         // The cell keeps what the user typed; the value is read from it at full precision.
         try {
@@ -249,6 +348,7 @@ void TCharacteristicPage::NextPressed() {
     if (!IsTableForm()) {
         if (!ReadCoefficientsGrid())
             Raise(msg::kEnterNonZeroCoefficients);
+        SyncControls();
         return;
     }
     SortCSV();
@@ -399,6 +499,7 @@ void TCharacteristicPage::RadioGroupTemperatureUnitsClick(int index) {
     FConfiguration.InputTemperatureUnits =
         index == 1 ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
     ClearFitReport();
+    FResultRead = false;  // the inputs' temperatures are read in the new units
     UpdateDataGridHeaders();
     SyncControls();
 }

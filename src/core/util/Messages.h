@@ -82,6 +82,8 @@ inline constexpr std::string_view kEnterExperimentalData =
 /// Row and column as the grid shows them to the user, both counted from 1.
 inline constexpr std::string_view kIncorrectCellFormat = "Incorrect value at row %d, column %d";
 inline constexpr std::string_view kIncorrectCoefficientFormat = "Incorrect value at %s coefficient";
+/// An input of the beta or the three-point form (R0, T0, B; T1, R1, ...).
+inline constexpr std::string_view kIncorrectInputFormat = "Incorrect value at %s";
 
 // Number entry.
 inline constexpr std::string_view kNotValidFloatFormat = "'%s' is not a valid floating point value";
@@ -253,6 +255,7 @@ std::string FormatNotValidFloat(std::string_view text);
 /// so it is the data row counted from 1); the message names both as the user counts.
 std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
+std::string FormatIncorrectInput(std::string_view name);
 std::string FormatSweepField(std::string_view field, std::string_view reason);
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason);
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason);
