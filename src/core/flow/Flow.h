@@ -245,8 +245,11 @@ class TQuenloxFlow {
     void RunProject(const TProject& project, const TApplyOptions& options);
     void ApplyCharacteristic(const TCharacteristicInput& characteristic);
     void ApplyTableData(const TCharacteristicInput& characteristic);
+    /// The beta or three-point form: the inputs typed into the coefficient grid and read.
+    void ApplyInputForm(const TCharacteristicInput& characteristic);
     void TakeStateOf(TQuenloxFlow& other);
     void ReadCharacteristicInto(TCharacteristicInput& characteristic) const;
+    void ReadInputFormInto(TCharacteristicInput& characteristic) const;
     void ReadFormulaInto(TFormulaInput& formula) const;
 
     std::function<void(const std::string&)> FMessageHandler;

@@ -1,6 +1,7 @@
 // The flow's domain face: every input at once, in and out, as a TProject.
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "accuracy/AccuracyReport.h"
@@ -119,6 +120,11 @@ void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& opti
 }
 
 void TQuenloxFlow::ApplyCharacteristic(const TCharacteristicInput& characteristic) {
+    if (characteristic.Form == TCharacteristicForm::cfBeta ||
+        characteristic.Form == TCharacteristicForm::cfPoints) {
+        ApplyInputForm(characteristic);
+        return;
+    }
     if (characteristic.Form == TCharacteristicForm::cfTable) {
         Characteristic.RadioGroupFunctionFormClick(1);
         Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
@@ -133,6 +139,27 @@ void TQuenloxFlow::ApplyCharacteristic(const TCharacteristicInput& characteristi
     Characteristic.NextPressed();
     Characteristic.ThermistorTypeRadioClick(characteristic.Type == TThermistorType::ttPTC ? 1 : 0);
     Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
+}
+
+void TQuenloxFlow::ApplyInputForm(const TCharacteristicInput& characteristic) {
+    // The temperatures are read in the units: those come first.
+    Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
+    std::vector<std::string> cells;
+    if (characteristic.Form == TCharacteristicForm::cfBeta) {
+        Characteristic.SelectInputForm(TFunctionForm::ffBeta);
+        cells = {characteristic.Beta.R0.Text, characteristic.Beta.T0.Text,
+                 characteristic.Beta.B.Text};
+    } else {
+        Characteristic.SelectInputForm(TFunctionForm::ffPoints);
+        for (const TMeasuredPoint& point : characteristic.Points) {
+            cells.push_back(point.Temperature.Text);
+            cells.push_back(point.Resistance.Text);
+        }
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        Characteristic.CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, cells[i]);
+    Characteristic.CoefficientsGridEditChange();
+    Characteristic.NextPressed();
 }
 
 void TQuenloxFlow::ApplyTableData(const TCharacteristicInput& characteristic) {
@@ -221,6 +248,11 @@ TProject TQuenloxFlow::CurrentProject() const {
 
 void TQuenloxFlow::ReadCharacteristicInto(TCharacteristicInput& characteristic) const {
     characteristic.Units = Configuration.InputTemperatureUnits;
+    const TFunctionForm form = Characteristic.Form();
+    if (form == TFunctionForm::ffBeta || form == TFunctionForm::ffPoints) {
+        ReadInputFormInto(characteristic);
+        return;
+    }
     if (Configuration.RepresentationForm() == TRepresentationForm::rfTable) {
         characteristic.Form = TCharacteristicForm::cfTable;
         const TPairs pairs = GridPairs(Characteristic.DataGrid, FDecimalSeparator);
@@ -246,6 +278,31 @@ void TQuenloxFlow::ReadCharacteristicInto(TCharacteristicInput& characteristic) 
             throw Error(msg::FormatIncorrectCoefficient(grid.Cell(0, row)));
         }
     }
+}
+
+void TQuenloxFlow::ReadInputFormInto(TCharacteristicInput& characteristic) const {
+    const TStringGrid& grid = Characteristic.CoefficientsGrid;
+    // Resistances keep their value in ohms (a "10K" is written 10000), temperatures and B
+    // their text.
+    const auto cell = [&](int row, bool resistance) {
+        const std::string text = NormalizeDecimalSeparator(grid.Cell(1, row), '.');
+        TProjectNumber number = resistance ? TProjectNumber::FromResistanceText(text)
+                                           : TProjectNumber::FromText(text);
+        if (std::isnan(number.Value))
+            throw Error(msg::FormatIncorrectInput(grid.Cell(0, row)));
+        if (!resistance)
+            number = TProjectNumber::Parse(number.Text);
+        return number;
+    };
+    if (Characteristic.Form() == TFunctionForm::ffBeta) {
+        characteristic.Form = TCharacteristicForm::cfBeta;
+        characteristic.Beta = {cell(1, true), cell(2, false), cell(3, false)};
+        return;
+    }
+    characteristic.Form = TCharacteristicForm::cfPoints;
+    for (int i = 0; i < 3; ++i)
+        characteristic.Points[static_cast<std::size_t>(i)] = {cell(2 * i + 1, false),
+                                                              cell(2 * i + 2, true)};
 }
 
 void TQuenloxFlow::ReadFormulaInto(TFormulaInput& formula) const {

@@ -1,6 +1,7 @@
 #include "project/Project.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -55,6 +56,17 @@ TProjectNumber TProjectNumber::FromText(std::string text) {
         // The text stays; whoever reads it reports it.
     }
     return {value, std::move(text)};
+}
+
+TProjectNumber TProjectNumber::FromResistanceText(std::string text) {
+    TProjectNumber number = FromText(text);
+    if (!std::isnan(number.Value))
+        return number;
+    try {
+        return Of(StrToResistance(text, '.'));
+    } catch (const Error&) {
+        return number;
+    }
 }
 
 }  // namespace quenlox

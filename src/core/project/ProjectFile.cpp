@@ -38,6 +38,11 @@ constexpr TKnownKey kKnownKeys[] = {
     {"characteristic.coefficients", TKeyKind::Value},
     {"characteristic.data_file", TKeyKind::Value},
     {"characteristic.data", TKeyKind::Value},
+    {"characteristic.beta", TKeyKind::Table},
+    {"characteristic.beta.r0", TKeyKind::Value},
+    {"characteristic.beta.t0", TKeyKind::Value},
+    {"characteristic.beta.b", TKeyKind::Value},
+    {"characteristic.points", TKeyKind::Value},
     {"formula", TKeyKind::Table},
     {"formula.text", TKeyKind::Value},
     {"formula.file", TKeyKind::Value},
@@ -58,7 +63,7 @@ constexpr TKnownKey kKnownKeys[] = {
 };
 
 /// The file's names of the enumerations' values, indexed by the value.
-constexpr std::string_view kFormNames[] = {"analytical", "table"};
+constexpr std::string_view kFormNames[] = {"analytical", "table", "beta", "points"};
 constexpr std::string_view kTypeNames[] = {"ntc", "ptc"};
 constexpr std::string_view kUnitNames[] = {"c", "f"};
 
@@ -312,6 +317,61 @@ class TProjectReader {
             case TCharacteristicForm::cfTable:
                 ReadTable(section, formPlace, characteristic);
                 break;
+            case TCharacteristicForm::cfBeta:
+                ReadBeta(section, formPlace, characteristic);
+                break;
+            case TCharacteristicForm::cfPoints:
+                ReadPoints(section, formPlace, characteristic);
+                break;
+        }
+    }
+
+    /// The node the form needs, or the form's message naming it.
+    const toml::node& Needed(const TSection& section, const toml::source_region& formPlace,
+                             TCharacteristicForm form, std::string_view key) const {
+        const toml::node* node = section.Node(key);
+        if (!node)
+            Fail(formPlace, msg::FillFields(msg::kProjectFormNeedsFormat,
+                                            {kFormNames[static_cast<int>(form)],
+                                             Quoted(section.PathOf(key))}));
+        return *node;
+    }
+
+    void ReadBeta(const TSection& section, const toml::source_region& formPlace,
+                  TCharacteristicInput& characteristic) const {
+        const toml::node& beta = Needed(section, formPlace, TCharacteristicForm::cfBeta, "beta");
+        const std::string name = section.PathOf("beta");
+        const toml::table* table = beta.as_table();
+        if (!table)
+            FailType(beta, name, "a table { r0 = OHMS, t0 = TEMPERATURE, b = KELVIN }");
+        const auto field = [&](std::string_view key, TProjectNumber& value) {
+            const std::string path = name + "." + std::string(key);
+            const toml::node* node = table->get(key);
+            if (!node)
+                Fail(beta.source(), msg::FillFields(msg::kProjectFormNeedsFormat,
+                                                    {kFormNames[2], Quoted(path)}));
+            value = Number(*node, path);
+        };
+        field("r0", characteristic.Beta.R0);
+        if (table->get("t0"))
+            field("t0", characteristic.Beta.T0);
+        field("b", characteristic.Beta.B);
+    }
+
+    void ReadPoints(const TSection& section, const toml::source_region& formPlace,
+                    TCharacteristicInput& characteristic) const {
+        const toml::node& points =
+            Needed(section, formPlace, TCharacteristicForm::cfPoints, "points");
+        const std::string name = section.PathOf("points");
+        constexpr std::string_view kThreePairs = "an array of three [temperature, ohms] pairs";
+        const toml::array* rows = points.as_array();
+        if (!rows || rows->size() != characteristic.Points.size())
+            FailType(points, name, kThreePairs);
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const toml::array* pair = rows->get(i)->as_array();
+            if (!pair || pair->size() != 2)
+                FailType(*rows->get(i), name, kThreePairs);
+            characteristic.Points[i] = {Number(*pair->get(0), name), Number(*pair->get(1), name)};
         }
     }
 
@@ -628,6 +688,21 @@ class TProjectWriter {
                          NumberText(point.Resistance) + "],");
                 Line("]");
                 break;
+            case TCharacteristicForm::cfBeta: {
+                const TBetaInput& beta = characteristic.Beta;
+                Key("beta", "{ r0 = " + NumberText(beta.R0) + ", t0 = " + NumberText(beta.T0) +
+                                ", b = " + NumberText(beta.B) + " }");
+                break;
+            }
+            case TCharacteristicForm::cfPoints: {
+                std::string points;
+                for (const TMeasuredPoint& point : characteristic.Points)
+                    points += std::string(points.empty() ? "" : ", ") + "[" +
+                              NumberText(point.Temperature) + ", " +
+                              NumberText(point.Resistance) + "]";
+                Key("points", "[" + points + "]");
+                break;
+            }
         }
     }
 
