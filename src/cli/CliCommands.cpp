@@ -63,6 +63,18 @@ void OverrideCharacteristic(TCharacteristicInput& characteristic,
         characteristic.Form = TCharacteristicForm::cfTable;
         characteristic.DataFile = options.Measured;
         characteristic.Data.clear();
+    } else if (!options.Beta.empty()) {
+        characteristic.Form = TCharacteristicForm::cfBeta;
+        const std::vector<std::string> fields = SplitCoefficients(options.Beta);
+        characteristic.Beta = {TProjectNumber::FromResistanceText(fields.at(0)),
+                               TProjectNumber::FromText(fields.at(1)),
+                               TProjectNumber::FromText(fields.at(2))};
+    } else if (!options.Points.empty()) {
+        characteristic.Form = TCharacteristicForm::cfPoints;
+        const std::vector<std::string> fields = SplitCoefficients(options.Points);
+        for (std::size_t i = 0; i < characteristic.Points.size(); ++i)
+            characteristic.Points[i] = {TProjectNumber::FromText(fields.at(2 * i)),
+                                        TProjectNumber::FromResistanceText(fields.at(2 * i + 1))};
     } else if (given("--coefficients")) {
         characteristic.Form = TCharacteristicForm::cfAnalytical;
         const std::vector<std::string> fields = SplitCoefficients(options.Coefficients);
@@ -114,6 +126,11 @@ TProject ProjectToRun(const TGenerateOptions& options) {
 }
 
 }  // namespace
+
+bool HasCharacteristic(const TCharacteristicOptions& options) {
+    return !options.Coefficients.empty() || !options.Beta.empty() || !options.Points.empty() ||
+           !options.Measured.empty();
+}
 
 std::vector<std::string> SplitCoefficients(const std::string& text) {
     std::vector<std::string> fields;

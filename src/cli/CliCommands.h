@@ -17,6 +17,8 @@ struct TCharacteristicOptions {
     std::string Coefficients;      ///< "A,B,C" as typed (analytical form)
     std::string Type = "ntc";      ///< ntc | ptc
     std::string Measured;          ///< measured-data CSV (table form)
+    std::string Beta;              ///< "R0,T0,B" as typed (beta form; R0 with K/M)
+    std::string Points;            ///< "T1,R1,T2,R2,T3,R3" as typed (three-point form)
     std::string InputUnits = "c";  ///< c | f
 };
 
@@ -57,6 +59,9 @@ struct TEvalOptions {
     TAdcOptions Adc;
     std::string Coefficients;  ///< "A,B,C"; empty = all 0
 };
+
+/// Whether one of the four forms was given.
+bool HasCharacteristic(const TCharacteristicOptions& options);
 
 /// The comma-separated fields of a coefficient list.
 std::vector<std::string> SplitCoefficients(const std::string& text);

@@ -22,13 +22,19 @@ using namespace quenlox::cli;
 
 const std::vector<std::string> kUnits = {"c", "f"};
 
+/// `count` comma-separated fields, named in `fields`.
+CLI::Validator FieldCount(std::size_t count, const std::string& fields) {
+    return CLI::Validator(
+        [count, fields](std::string& text) {
+            return SplitCoefficients(text).size() == count
+                       ? std::string()
+                       : "expected " + std::to_string(count) + " values " + fields;
+        },
+        fields);
+}
+
 /// A,B,C: three comma-separated fields.
-const CLI::Validator kThreeValues(
-    [](std::string& text) {
-        return SplitCoefficients(text).size() == 3 ? std::string()
-                                                   : std::string("expected three values A,B,C");
-    },
-    "A,B,C");
+const CLI::Validator kThreeValues = FieldCount(3, "A,B,C");
 
 /// The default budget of a whole run of generate or table, in seconds.
 constexpr double kDefaultTimeLimitSeconds = 10;
@@ -57,15 +63,36 @@ void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool 
         "Table form: a measured-data CSV of temperature,resistance pairs, fitted by "
         "Levenberg-Marquardt");
     if (analytical) {
-        command
-            .add_option("--coefficients", options.Coefficients,
-                        "Analytical form: Steinhart-Hart coefficients A,B,C of "
-                        "1/T = A + B*ln(R) + C*ln(R)^3 (T in kelvin, R in ohms)")
-            ->check(kThreeValues)
-            ->excludes(measured);
+        CLI::Option* coefficients =
+            command
+                .add_option("--coefficients", options.Coefficients,
+                            "Analytical form: Steinhart-Hart coefficients A,B,C of "
+                            "1/T = A + B*ln(R) + C*ln(R)^3 (T in kelvin, R in ohms)")
+                ->check(kThreeValues)
+                ->excludes(measured);
+        CLI::Option* beta =
+            command
+                .add_option("--beta", options.Beta,
+                            "Beta form: R0 ohms (K and M multipliers allowed) at T0 (input "
+                            "units), B in kelvin; 1/T = 1/T0 + ln(R/R0)/B, an NTC")
+                ->check(FieldCount(3, "R0,T0,B"))
+                ->excludes(measured)
+                ->excludes(coefficients);
+        CLI::Option* points =
+            command
+                .add_option("--points", options.Points,
+                            "Three points T1,R1,T2,R2,T3,R3 (input units, ohms with K and M "
+                            "allowed): the exact Steinhart-Hart curve through them; the type "
+                            "follows from the points")
+                ->check(FieldCount(6, "T1,R1,T2,R2,T3,R3"))
+                ->excludes(measured)
+                ->excludes(coefficients)
+                ->excludes(beta);
         command.add_option("--type", options.Type, "Thermistor type of the analytical form")
             ->check(CLI::IsMember({"ntc", "ptc"}))
-            ->capture_default_str();
+            ->capture_default_str()
+            ->excludes(beta)
+            ->excludes(points);
     } else {
         measured->required();
     }
@@ -211,6 +238,17 @@ int Run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
+    }
+
+    const bool characteristicMissing =
+        (*generateCommand && generate.Project.empty() &&
+         !HasCharacteristic(generate.Characteristic)) ||
+        (*tableCommand && table.Project.empty() && !HasCharacteristic(table.Characteristic)) ||
+        (*reportCommand && report.Project.empty() && !HasCharacteristic(report.Characteristic)) ||
+        (*resistanceCommand && !HasCharacteristic(resistance));
+    if (characteristicMissing) {
+        std::cerr << quenlox::msg::kCliCharacteristicRequired << '\n';
+        return 2;
     }
 
     quenlox::TStopToken stop;

@@ -286,8 +286,8 @@ void TQuenloxFlow::ReadInputFormInto(TCharacteristicInput& characteristic) const
     // their text.
     const auto cell = [&](int row, bool resistance) {
         const std::string text = NormalizeDecimalSeparator(grid.Cell(1, row), '.');
-        TProjectNumber number = resistance ? TProjectNumber::FromResistanceText(text)
-                                           : TProjectNumber::FromText(text);
+        TProjectNumber number =
+            resistance ? TProjectNumber::FromResistanceText(text) : TProjectNumber::FromText(text);
         if (std::isnan(number.Value))
             throw Error(msg::FormatIncorrectInput(grid.Cell(0, row)));
         if (!resistance)

@@ -331,9 +331,9 @@ class TProjectReader {
                              TCharacteristicForm form, std::string_view key) const {
         const toml::node* node = section.Node(key);
         if (!node)
-            Fail(formPlace, msg::FillFields(msg::kProjectFormNeedsFormat,
-                                            {kFormNames[static_cast<int>(form)],
-                                             Quoted(section.PathOf(key))}));
+            Fail(formPlace,
+                 msg::FillFields(msg::kProjectFormNeedsFormat, {kFormNames[static_cast<int>(form)],
+                                                                Quoted(section.PathOf(key))}));
         return *node;
     }
 
@@ -348,8 +348,8 @@ class TProjectReader {
             const std::string path = name + "." + std::string(key);
             const toml::node* node = table->get(key);
             if (!node)
-                Fail(beta.source(), msg::FillFields(msg::kProjectFormNeedsFormat,
-                                                    {kFormNames[2], Quoted(path)}));
+                Fail(beta.source(),
+                     msg::FillFields(msg::kProjectFormNeedsFormat, {kFormNames[2], Quoted(path)}));
             value = Number(*node, path);
         };
         field("r0", characteristic.Beta.R0);
@@ -698,8 +698,8 @@ class TProjectWriter {
                 std::string points;
                 for (const TMeasuredPoint& point : characteristic.Points)
                     points += std::string(points.empty() ? "" : ", ") + "[" +
-                              NumberText(point.Temperature) + ", " +
-                              NumberText(point.Resistance) + "]";
+                              NumberText(point.Temperature) + ", " + NumberText(point.Resistance) +
+                              "]";
                 Key("points", "[" + points + "]");
                 break;
             }

@@ -130,13 +130,11 @@ TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
         const TSteinhartHartCoefficients k =
             c.Form == TCharacteristicForm::cfBeta
                 ? BetaCoefficients(c.Beta.R0.Value, c.Beta.T0.Value, c.Beta.B.Value, c.Units)
-                : ThreePointCoefficients({{{c.Points[0].Temperature.Value,
-                                            c.Points[0].Resistance.Value},
-                                           {c.Points[1].Temperature.Value,
-                                            c.Points[1].Resistance.Value},
-                                           {c.Points[2].Temperature.Value,
-                                            c.Points[2].Resistance.Value}}},
-                                         c.Units);
+                : ThreePointCoefficients(
+                      {{{c.Points[0].Temperature.Value, c.Points[0].Resistance.Value},
+                        {c.Points[1].Temperature.Value, c.Points[1].Resistance.Value},
+                        {c.Points[2].Temperature.Value, c.Points[2].Resistance.Value}}},
+                      c.Units);
         TProject analytical = project;
         analytical.Characteristic.Form = TCharacteristicForm::cfAnalytical;
         analytical.Characteristic.Coefficients = {TProjectNumber::Of(k.A), TProjectNumber::Of(k.B),
