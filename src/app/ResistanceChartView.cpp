@@ -36,6 +36,18 @@ TRange Extent(const QList<QPointF>& curve, const QList<QPointF>& measured, bool 
 
 const QColor kResidualColour(0, 140, 0);
 
+/// The smallest 1, 2 or 5 times a power of ten above `value` (1 for nothing to show): the
+/// residual axis then reads -L, 0 and L in a few characters.
+double NiceLimit(double value) {
+    if (!(value > 0) || !std::isfinite(value))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    for (const double mantissa : {1.0, 2.0, 5.0, 10.0})
+        if (mantissa * power > value)
+            return mantissa * power;
+    return 10 * power;
+}
+
 QList<QPointF> Points(const std::vector<quenlox::TChartPoint>& points) {
     QList<QPointF> result;
     result.reserve(static_cast<qsizetype>(points.size()));
@@ -59,7 +71,8 @@ TResistanceChartView::TResistanceChartView(QWidget* parent)
     FYTitle = QString::fromUtf8(txt::kResistanceAxisOhm);
     ReplaceResistanceAxis();
     FResidualAxis->setObjectName(QStringLiteral("ResidualAxis"));
-    FResidualAxis->setLabelFormat(QStringLiteral("%.2g"));
+    FResidualAxis->setLabelFormat(QStringLiteral("%g"));
+    FResidualAxis->setTickCount(3);
     FResidualAxis->setLinePenColor(kResidualColour);
     FResidualAxis->setLabelsColor(kResidualColour);
     FResidualAxis->setTitleBrush(kResidualColour);
@@ -121,8 +134,7 @@ void TResistanceChartView::ShowResiduals(const QList<QPointF>& residuals) {
     for (const QPointF& point : residuals)
         if (std::isfinite(point.y()))
             largest = std::max(largest, std::fabs(point.y()));
-    const double limit = largest > 0 ? largest * 1.2 : 1;
-    FResidualAxis->setRange(-limit, limit);
+    FResidualAxis->setRange(-NiceLimit(largest), NiceLimit(largest));
     FResidualAxis->show();
 }
 

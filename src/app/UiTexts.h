@@ -27,7 +27,8 @@ inline constexpr const char* kHelpTopicMissing = "There is no help topic %1 in t
 
 // Characteristic page: selectors.
 inline constexpr const char* kFunctionFormCaption = "Function representation:";
-inline constexpr const char* kFunctionFormItems[] = {"Analytical", "Table"};
+inline constexpr const char* kFunctionFormItems[] = {"Analytical", "Table", "Beta (R0, T0, B)",
+                                                     "Three points"};
 inline constexpr const char* kFunctionFormHint = "Function representation radio button.";
 inline constexpr const char* kThermistorTypeCaption = "Thermistor type:";
 inline constexpr const char* kThermistorTypeItems[] = {"NTC ", "PTC"};
@@ -47,6 +48,27 @@ inline constexpr const char* kCoefficientsGroupCaption = "Coefficients";
 inline constexpr const char* kCoefficientsGridHint = "Steinhart-Hart coefficients";
 inline constexpr const char* kCoefficientNameHint = "Steinhart-Hart coefficient name";
 inline constexpr const char* kCoefficientValueHint = "Steinhart-Hart coefficient value";
+inline constexpr const char* kBetaNameHint =
+    "R0: resistance at T0; T0: its temperature; B: the datasheet B value";
+inline constexpr const char* kBetaValueHint =
+    "R0 in ohms (K and M multipliers allowed, e.g. 10K), T0 in the temperature units, B in "
+    "kelvin";
+inline constexpr const char* kPointsNameHint = "Three points of the characteristic: T1, R1 .. T3, R3";
+inline constexpr const char* kPointsValueHint =
+    "Temperatures in the temperature units, resistances in ohms (K and M multipliers allowed)";
+inline constexpr const char* kResultingCoefficientsCaption = "Resulting coefficients";
+inline constexpr const char* kBetaEquationHtml =
+    "The beta form<br><span style='font-size:11pt'><sup>1</sup>&frasl;<sub>T</sub> = "
+    "<sup>1</sup>&frasl;<sub>T0</sub> + <sup>1</sup>&frasl;<sub>B</sub>&middot;ln(<sup>R</sup>"
+    "&frasl;<sub>R0</sub>)</span><br>is the Steinhart-Hart equation with C = 0:";
+inline constexpr const char* kPointsEquationHtml =
+    "The Steinhart-Hart curve through the three points:";
+/// The coefficients the beta or three-point inputs give: %1 the name, %2 the value.
+inline constexpr const char* kResultingCoefficientLine = "%1 = %2";
+inline constexpr const char* kResultingCoefficientsPending =
+    "A, B, C follow from these inputs at Next or Refresh Chart.";
+inline constexpr const char* kResultingCoefficientsHint =
+    "The Steinhart-Hart coefficients the inputs give (read-only): the later pages use these";
 
 // Characteristic page: data grid and its toolbar.
 inline constexpr const char* kDataGridHint =

@@ -39,6 +39,14 @@ void Edit(TStringGridView* grid, int row, int column, const QString& text) {
     grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole);
 }
 
+/// Ohms of "100K" or "850".
+double Ohms(QString text) {
+    const double multiplier = text.endsWith(u'K', Qt::CaseInsensitive) ? 1000 : 1;
+    if (multiplier > 1)
+        text.chop(1);
+    return text.toDouble() * multiplier;
+}
+
 /// Titles and cells of the first `columns` columns (all when -1).
 QStringList GridTexts(TStringGridView* grid, int columns = -1) {
     if (columns < 0)
@@ -394,6 +402,118 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(FUi->ErrorTexts(), QStringList());
         QVERIFY(!line->text().isEmpty());
         QVERIFY(Chart()->ResidualSeries() != nullptr);
+    }
+
+    void inputForms_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("error");  // "" when Next goes on
+        QTest::addColumn<int>("selectedRow");  // the cell selected after the error; -1 none
+        QTest::newRow("beta: 10 kOhm, B25/85 = 3435")
+            << 2 << 0 << QStringList{"10K", "25", "3435"} << "" << -1;
+        QTest::newRow("beta: T0 in Fahrenheit, decimal comma")
+            << 2 << 1 << QStringList{"4.7k", "77", "3977,5"} << "" << -1;
+        QTest::newRow("beta: a bad R0 is named and selected")
+            << 2 << 0 << QStringList{"10Q", "25", "3435"} << "Incorrect value at R0." << 0;
+        QTest::newRow("beta: B must be above 0")
+            << 2 << 0 << QStringList{"10K", "25", "0"}
+            << "The beta form needs a B value above 0 K, not 0 (a PTC is given by coefficients "
+               "or points)"
+            << -1;
+        QTest::newRow("three points: an NTC")
+            << 3 << 0 << QStringList{"25", "100K", "150", "1641.9", "250", "226.15"} << "" << -1;
+        QTest::newRow("three points: a PTC")
+            << 3 << 0 << QStringList{"0", "850", "50", "1000", "100", "1.2K"} << "" << -1;
+        QTest::newRow("three points: a bad R3 is named and selected")
+            << 3 << 0 << QStringList{"0", "32K", "25", "10K", "50", "x"}
+            << "Incorrect value at R3." << 5;
+        QTest::newRow("three points: two equal temperatures")
+            << 3 << 0 << QStringList{"25", "10K", "25", "9K", "50", "3605"}
+            << "Two of the three points have the same temperature 25 C: the temperatures must "
+               "differ."
+            << -1;
+        QTest::newRow("three points: a curve that turns back")
+            << 3 << 0 << QStringList{"0", "32554", "25", "3700", "50", "3605"}
+            << "The Steinhart-Hart curve through the three points turns back between 0 C and "
+               "50 C: its resistance does not fall throughout, so the points do not describe a "
+               "thermistor there."
+            << -1;
+    }
+    void inputForms() {
+        QFETCH(int, form);
+        QFETCH(int, units);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, error);
+        QFETCH(int, selectedRow);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(units)->click();
+        SelectForm(form);
+        auto* formGroup = Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm");
+        QCOMPARE(formGroup->ItemIndex(), form);
+        QCOMPARE(formGroup->Item(2)->text(), QStringLiteral("Beta (R0, T0, B)"));
+        QCOMPARE(formGroup->Item(3)->text(), QStringLiteral("Three points"));
+        const QStringList names = form == 2 ? QStringList{"R0", "T0", "B"}
+                                            : QStringList{"T1", "R1", "T2", "R2", "T3", "R3"};
+        QCOMPARE(Coefficients()->model()->rowCount(), names.size());
+        for (int row = 0; row < names.size(); ++row) QCOMPARE(Cell(Coefficients(), row, 0), names[row]);
+        if (form == 2)
+            QCOMPARE(Cell(Coefficients(), 1, 1), QStringLiteral("25"));
+        // Every row is visible: the grid is as tall as its rows.
+        QVERIFY(Coefficients()->height() >= (names.size() + 1) * 22);
+        QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+        QVERIFY(!Data()->isVisible());
+        auto* resulting = Child<QLabel>(FWindow.get(), "LabelResultingCoefficients");
+        QVERIFY(resulting->isVisible());
+        QVERIFY(!resulting->text().contains(QStringLiteral("A = ")));
+
+        for (int row = 0; row < inputs.size(); ++row) Edit(Coefficients(), row, 1, inputs[row]);
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
+        if (selectedRow >= 0) {
+            QCOMPARE(Coefficients()->currentIndex(),
+                     Coefficients()->model()->index(selectedRow, 1));
+            QVERIFY(Coefficients()->hasFocus());
+        }
+        if (!error.isEmpty())
+            return;
+
+        // The page shows the coefficients the later pages use, at full precision.
+        const quenlox::TThermistorConfiguration& configuration = FWindow->Flow().Configuration;
+        QStringList lines;
+        for (int i = 0; i < 3; ++i)
+            lines.append(QStringLiteral("%1 = %2").arg(
+                QString::fromStdString(configuration.CoefficientName(i)),
+                QString::number(static_cast<double>(configuration.CoefficientValue(i)), 'g', 15)
+                    .replace(QStringLiteral("e-0"), QStringLiteral("E-"))));
+        FWindow->Wizard()->BackButton()->click();
+        QCOMPARE(resulting->text(), lines.join(u'\n'));
+        const bool rising = form == 3 && inputs[5] == QStringLiteral("1.2K");
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->ItemIndex(),
+                 rising ? 1 : 0);
+        if (form == 2)
+            QCOMPARE(configuration.CoefficientValue(2), 0.0L);
+
+        // The chart draws the curve of those coefficients, through the given points.
+        FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QVERIFY(Chart()->CurveSeries() != nullptr);
+        QVERIFY(Chart()->MeasuredSeries() == nullptr);
+        QVERIFY(Chart()->CurveSeries()->count() > 10);
+        const double celsius = form == 2 ? 25 : inputs[0].toDouble();
+        const double ohms = form == 2 ? (units == 1 ? 4700 : 10000) : Ohms(inputs[1]);
+        QVERIFY(std::fabs(FWindow->Flow().ResistanceAt(celsius) / ohms - 1) < 1e-9);
+
+        // Editing an input forgets the result until it is read again.
+        Edit(Coefficients(), 0, 1, inputs[0]);
+        Edit(Coefficients(), 0, 1, inputs[0] + QStringLiteral("0"));
+        QVERIFY(!resulting->text().contains(QStringLiteral("A = ")));
+
+        // Back to the two first forms: their grid, their panel.
+        SelectForm(1);
+        QVERIFY(Data()->isVisible());
+        QVERIFY(!resulting->isVisible());
+        QCOMPARE(Coefficients()->model()->rowCount(), 3);
     }
 
     void chartRangeFarFromTheDataTurnsRed() {
