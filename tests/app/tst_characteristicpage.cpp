@@ -19,6 +19,7 @@
 
 #include "AppTestSupport.h"
 #include "MainForm.h"
+#include "ProjectActions.h"
 #include "RadioGroup.h"
 #include "ResistanceChartView.h"
 #include "StringGridView.h"
@@ -514,6 +515,39 @@ class TestCharacteristicPage : public TWindowFixture {
         QVERIFY(Data()->isVisible());
         QVERIFY(!resulting->isVisible());
         QCOMPARE(Coefficients()->model()->rowCount(), 3);
+    }
+
+    void openedInputFormProjectsShowTheirForm_data() {
+        QTest::addColumn<QByteArray>("characteristic");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("beta") << QByteArray("form = \"beta\"\nbeta = { r0 = 1e4, t0 = 25, b = 3435 }\n")
+                              << 2 << QStringList{"1e4", "25", "3435"};
+        QTest::newRow("three points, a PTC")
+            << QByteArray("form = \"points\"\npoints = [[0, 850], [50, 1000], [100, 1200]]\n") << 3
+            << QStringList{"0", "850", "50", "1000", "100", "1200"};
+    }
+    void openedInputFormProjectsShowTheirForm() {
+        QFETCH(QByteArray, characteristic);
+        QFETCH(int, form);
+        QFETCH(QStringList, cells);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("ntc.quenlox"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("format = 1\n[characteristic]\n" + characteristic);
+        file.close();
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->ItemIndex(), form);
+        QCOMPARE(Coefficients()->model()->rowCount(), cells.size());
+        for (int row = 0; row < cells.size(); ++row) QCOMPARE(Cell(Coefficients(), row, 1), cells[row]);
+        auto* resulting = Child<QLabel>(FWindow.get(), "LabelResultingCoefficients");
+        QVERIFY(resulting->isVisible());
+        QVERIFY(resulting->text().startsWith(QStringLiteral("A = ")));
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->ItemIndex(),
+                 form == 3 ? 1 : 0);
+        QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
     }
 
     void chartRangeFarFromTheDataTurnsRed() {
