@@ -85,6 +85,11 @@ const std::vector<std::string>& TFormulaEvaluator::FormulaLines() const {
     return *FLines;
 }
 
+void TFormulaEvaluator::SetParameterSettings(TParameterSettings settings) {
+    FParameterSettings = std::move(settings);
+    FParameterValues = ParameterValues(FParameters, FParameterSettings);
+}
+
 void TFormulaEvaluator::SetMessageHandler(std::function<void(const std::string&)> handler) {
     FEngine.SetMessageHandler(std::move(handler));
 }
@@ -113,6 +118,8 @@ void TFormulaEvaluator::CollectNumbers(long double Rt, long double Tk) {
     for (int i = 0; i < count; ++i)
         FNumbers[static_cast<std::size_t>(kFirstCoefficient + i)] =
             AsDouble(FConfiguration.CoefficientValue(i));
+    if (FBound)
+        for (long double value : FParameterValues) FNumbers.push_back(AsDouble(value));
 }
 
 TADCCodeRange TFormulaEvaluator::CodeRange() {
@@ -145,12 +152,23 @@ void TFormulaEvaluator::PrepareEngine() {
     bool allAdded = true;
     for (std::size_t i = 0; i < kFixedNames.size(); ++i)
         allAdded = FEngine.AddVariable(kFixedNames[i], kRealType, FNumbers[i]) && allAdded;
+    FParameters = ParseFormulaParameters(*FLines);
+    FParameterValues = ParameterValues(FParameters, FParameterSettings);
     FBoundNames.clear();
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i) {
         FBoundNames.push_back(FConfiguration.CoefficientName(i));
         allAdded = FEngine.AddVariable(FBoundNames.back(), kRealType,
                                        FNumbers[static_cast<std::size_t>(kFirstCoefficient + i)]) &&
                    allAdded;
+    }
+    FNumbers.resize(kFixedNames.size() + FBoundNames.size());
+    for (std::size_t i = 0; i < FParameters.size(); ++i) {
+        const TFormulaParameter& parameter = FParameters[i];
+        if (!FEngine.AddVariable(parameter.Name, kRealType, AsDouble(FParameterValues[i])))
+            throw Error(msg::FillFields(msg::kParamHostNameFormat, {parameter.Name}) + " at " +
+                            std::to_string(parameter.Line) + ":1",
+                        {parameter.Line, 1});
+        FNumbers.push_back(AsDouble(FParameterValues[i]));
     }
     if (!FEngine.Compile())
         throw Error(FEngine.ErrorMessage() + " at " + FEngine.ErrorPosition());

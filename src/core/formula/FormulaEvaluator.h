@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
 #include "model/Thermistor.h"
 #include "script/ScriptEngine.h"
@@ -35,6 +36,9 @@ class TFormulaEvaluator {
     /// The editor's whole text; lines split at CR LF, lone CR or LF.
     void SetFormulaText(std::string_view text);
     const std::vector<std::string>& FormulaLines() const;
+    /// Values for the formula's parameters in place of the declared ones; settings that
+    /// name no declared parameter are passed over.
+    void SetParameterSettings(TParameterSettings settings);
     /// ShowMessage(text) in a formula calls this; without a handler the text is dropped.
     void SetMessageHandler(std::function<void(const std::string&)> handler);
     /// Runs the formula once; returns Nadc unrounded. Raises quenlox::Error with
@@ -75,6 +79,10 @@ class TFormulaEvaluator {
     std::vector<double> FBatchTk;
     /// The coefficient names of the last full preparation; valid while FBound.
     std::vector<std::string> FBoundNames;
+    TParameterSettings FParameterSettings;
+    /// The declarations of the lines, parsed at the full preparation.
+    TFormulaParameters FParameters;
+    std::vector<long double> FParameterValues;
     bool FBound = false;
     bool FRangeKnown = false;
     bool FRangeSigned = false;
