@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "ActionList.h"
 #include "AppException.h"
 #include "AppLocale.h"
+#include "CircuitControls.h"
 #include "PageHelpers.h"
 #include "UiTexts.h"
 #include "ProgressBarForm.h"
@@ -93,10 +95,12 @@ void TFormulaPage::BuildControls() {
 
     FEditor = new TScriptAdvMemo(this);
     Describe(FEditor, "ScriptAdvMemo", txt::kFormulaEditorHint, 105);
+    FCircuit = new TCircuitControls(FFlow, FErrors, this);
     auto* right = new QVBoxLayout;
     right->addWidget(BuildReservedVariablesGroup());
     right->addWidget(BuildFormulaToolBar());
     right->addWidget(FEditor, 1);
+    right->addWidget(FCircuit->ParameterTable());
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(leftColumn);
@@ -206,6 +210,9 @@ QToolBar* TFormulaPage::BuildFormulaToolBar() {
                                                  : Qt::ToolButtonTextBesideIcon);
         FToolBar->addWidget(button);
     }
+    FToolBar->addSeparator();
+    FToolBar->addWidget(FCircuit->CircuitLabel());
+    FToolBar->addWidget(FCircuit->CircuitBox());
     return FToolBar;
 }
 
@@ -242,6 +249,7 @@ void TFormulaPage::ConnectControls() {
     connect(FResultUnits, &QComboBox::currentIndexChanged, this,
             &TFormulaPage::ComboBoxResultTemperatureUnitsChange);
     connect(FEditor, &QPlainTextEdit::textChanged, this, &TFormulaPage::SendFormulaToFlow);
+    connect(FCircuit, &TCircuitControls::FormulaReplaced, this, &TFormulaPage::ShowFormulaFromFlow);
 }
 
 QString TFormulaPage::PartNumberBoxText() const {
@@ -254,10 +262,12 @@ void TFormulaPage::SendFormulaToFlow() {
     std::vector<std::string> lines;
     for (const QString& line : FEditor->Lines()) lines.push_back(ToCoreText(line));
     FFlow.SetFormulaLines(std::move(lines));
+    FCircuit->ShowFormulaState();
 }
 
 void TFormulaPage::ShowFormulaFromFlow() {
     FEditor->SetLines(ToLines(FFlow.FormulaLines()));
+    FCircuit->ShowFormulaState();
 }
 
 void TFormulaPage::ShowADCRangeLabels(const QString& minText, const QString& maxText) {

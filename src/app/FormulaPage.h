@@ -24,6 +24,7 @@ namespace quenlox::app {
 
 class TActionList;
 class TAppExceptionHandler;
+class TCircuitControls;
 class TScriptAdvMemo;
 class TTemperatureKeyFilter;
 
@@ -93,6 +94,7 @@ class TFormulaPage : public TWizardPage {
     QLabel* FADCMax = nullptr;
     QToolBar* FToolBar = nullptr;
     TScriptAdvMemo* FEditor = nullptr;
+    TCircuitControls* FCircuit = nullptr;
     TTemperatureKeyFilter* FKeyFilter = nullptr;
 };
 
