@@ -80,9 +80,9 @@ TEST_F(FormulaEvaluatorTest, ErrorsCarryTheirMessages) {
         {"Nadc = \"high\"", cant},
         {"Nadc = True", cant},
         {"DIM Nadc(2)", cant},
-        {"IF Rt > 1\nNadc = 1\nEND IF", "Expected THEN at 1:10"},
-        {"Nadc = Rt / (Rt - 5000)", "Division by zero"},
-        {"Nadc = Foo(Rt)", "Unknown function Foo"},
+        {"IF Rt > 1\nNadc = 1\nEND IF", "Expected THEN but found end of line at 1:10"},
+        {"Nadc = Rt / (Rt - 5000)", "Division by zero at 1:11"},
+        {"Nadc = Foo(Rt)", "Unknown function Foo at 1:8"},
         {"DO\nLOOP", std::string(msg::kScriptStepLimit)},
     };
     for (const auto& c : cases) {
@@ -96,7 +96,7 @@ TEST_F(FormulaEvaluatorTest, SyntaxErrorStopsBeforeAnythingRuns) {
     std::vector<std::string> shown;
     evaluator.SetMessageHandler([&shown](const std::string& text) { shown.push_back(text); });
     EXPECT_EQ(MessageOf([&] { Evaluate("ShowMessage(\"ran\")\nNadc = (1"); }),
-              "Expected ) at 2:10");
+              "Expected ) but found end of line at 2:10");
     EXPECT_TRUE(shown.empty());
     Evaluate("ShowMessage(\"R=\" & Rt)\nNadc = 1");
     EXPECT_EQ(shown, std::vector<std::string>{"R=5000"});
@@ -106,7 +106,8 @@ TEST_F(FormulaEvaluatorTest, NothingLeaksFromOneCallIntoTheNext) {
     evaluator.SetFormulaLines(
         {"IF Rt > 1000 THEN kept = 7", "IF Rt > 1000 THEN Nadc = kept ELSE Nadc = kept + 1"});
     EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 7);
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(10, 25); }), "Variable kept has no value");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(10, 25); }),
+              "Variable kept has no value at 2:43");
     // An assignment to a reserved variable lasts for its own call only.
     evaluator.SetFormulaLines({"Rt = Rt * 2", "Nadc = Rt"});
     EXPECT_EQ(evaluator.EvaluateFormula(5, 25), 10);
@@ -116,21 +117,25 @@ TEST_F(FormulaEvaluatorTest, NothingLeaksFromOneCallIntoTheNext) {
 TEST_F(FormulaEvaluatorTest, AnEditTakesEffectAtTheNextCall) {
     EXPECT_EQ(Evaluate("Nadc = 1"), 1);
     EXPECT_EQ(Evaluate("Nadc = 2"), 2);
-    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = "); }), "Expected expression at 1:8");
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Expected expression at 1:8");
+    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = "); }),
+              "Expected expression but found end of line at 1:8");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }),
+              "Expected expression but found end of line at 1:8");
     EXPECT_EQ(Evaluate("Nadc = 3"), 3);
 }
 
 TEST_F(FormulaEvaluatorTest, RepeatedCallsFollowEveryInputAndFaultOnlyWhereTheyShould) {
     evaluator.SetFormulaLines({"R1 = 5000", "K = Rt/(Rt - R1)", "NADC = NADCMax * K + Tk"});
     EXPECT_EQ(evaluator.EvaluateFormula(10000, 1), 511);
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 1); }), "Division by zero");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 1); }), "Division by zero at 2:7");
     EXPECT_EQ(evaluator.EvaluateFormula(2500, 2), -253);
     configuration.ADCResolution = 0;  // 6 bits
     EXPECT_EQ(evaluator.EvaluateFormula(10000, 0), 126);
     evaluator.SetFormulaLines({"NADC = A * 1e4 + K", "K = 1"});
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }),
+              "Variable K has no value at 1:18");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }),
+              "Variable K has no value at 1:18");
 }
 
 TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
@@ -138,7 +143,7 @@ TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
     EXPECT_EQ(evaluator.EvaluateFormula(15000, 25), 191.25L);
     EXPECT_EQ(MessageOf([&] { Evaluate("R1 = 5000\nK = Rt/(Rt + R1)"); }),
               std::string(msg::kCantCalculateFormula));
-    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = K\nK = 1"); }), "Variable K has no value");
+    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = K\nK = 1"); }), "Variable K has no value at 1:8");
     EXPECT_EQ(Evaluate("K = Rt * 2\nNadc = K"), 10000);
     // An overflow on the reused form reports what a fresh compile reports.
     TFormulaEvaluator fresh(configuration);
@@ -150,24 +155,24 @@ TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
 }
 
 TEST_F(FormulaEvaluatorTest, AFaultInAnyStatementIsReportedEvenWhenLaterResultsAreFinite) {
-    // Each text faults midway on straight-line code; the same text with parentheses runs
-    // on the tree alone and tells the message to expect.
-    const struct {
-        const char* straight;
-        const char* tree;
-    } cases[] = {
-        {"Big = Rt * 1e4000 * 1e4000\nNadc = 1 / Big",
-         "Big = (Rt * 1e4000 * 1e4000)\nNadc = (1 / Big)"},
-        {"Big = Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000\nNadc = 0 * Big",
-         "Big = (Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000)\nNadc = (0 * Big)"},
-        {"Z = Rt - Rt\nQ = Z / Z\nNadc = 1", "Z = (Rt - Rt)\nQ = (Z / Z)\nNadc = 1"},
-        {"Q = Rt / 0\nNadc = 1", "Q = (Rt / 0)\nNadc = 1"},
+    // Each text faults midway on straight-line code; the tree alone tells the message to
+    // expect.
+    const char* cases[] = {
+        "Big = Rt * 1e4000 * 1e4000\nNadc = 1 / Big",
+        "Big = Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000\nNadc = 0 * Big",
+        "Z = Rt - Rt\nQ = Z / Z\nNadc = 1",
+        "Q = Rt / 0\nNadc = 1",
     };
-    for (const auto& c : cases) {
-        const std::string expected = MessageOf([&] { Evaluate(c.tree); });
-        EXPECT_NE(expected, "<no error>") << c.tree;
-        EXPECT_EQ(MessageOf([&] { Evaluate(c.straight); }), expected) << c.straight;
-        EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }), expected) << c.straight;
+    TFormulaEvaluator tree(configuration);
+    script::TRunOptions treeOnly;
+    treeOnly.UseRegisterProgram = false;
+    tree.SetRunOptions(treeOnly);
+    for (const char* text : cases) {
+        tree.SetFormulaText(text);
+        const std::string expected = MessageOf([&] { tree.EvaluateFormula(5000, 25); });
+        EXPECT_NE(expected, "<no error>") << text;
+        EXPECT_EQ(MessageOf([&] { Evaluate(text); }), expected) << text;
+        EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }), expected) << text;
     }
     EXPECT_EQ(Evaluate("Z = Rt - 1\nNadc = Z / Z"), 1);
 }
