@@ -102,11 +102,13 @@ void TQuenloxFlow::ComboBoxResultTemperatureUnitsChange(int index) {
 }
 
 const TRangeLabels& TQuenloxFlow::CheckRangeExecute() {
+    Evaluator.ResetMessageBudget();
     quenlox::CheckRangeExecute(Thermistor, FRangeLabels);
     return FRangeLabels;
 }
 
 std::string TQuenloxFlow::CheckSyntaxExecute() {
+    Evaluator.ResetMessageBudget();
     const TTableData& table = Thermistor.ResultTable;
     if (table.Count > 0)
         Evaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
@@ -128,6 +130,7 @@ void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
+    Evaluator.ResetMessageBudget();
     Thermistor.BuildCodeTable(progress);
     MendElementType(Thermistor.ResultTable, Configuration);
     FResults = TResultsView(Thermistor.ResultTable, Configuration.ElementType,

@@ -60,7 +60,17 @@ bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
         stmt.Target->HasParentheses)
         return false;
     const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
-    const std::int64_t value = CompileExpression(*stmt.Value, target);
+    const TExpr& expr = *stmt.Value;
+    if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
+        !FAssigned[target]) {
+        // Nothing reads a script variable before its first assignment: the constant is
+        // loaded into its register with the others.
+        FConstantSlots.push_back(target);
+        FConstants.push_back(expr.Constant.AsNumber());
+        FAssigned[target] = true;
+        return true;
+    }
+    const std::int64_t value = CompileExpression(expr, target);
     if (value < 0)
         return false;
     if (value != target)
@@ -121,17 +131,17 @@ std::uint32_t TRegisterProgram::NewConstant(long double value) {
     return static_cast<std::uint32_t>(FRegisterCount++);
 }
 
-void TRegisterProgram::LoadConstants(TRegisterScratch& scratch) const {
-    if (scratch.Registers.size() < FRegisterCount)
+long double* TRegisterProgram::LoadConstants(TRegisterScratch& scratch) const {
+    if (scratch.Registers.size() < FRegisterCount) [[unlikely]]
         scratch.Registers.resize(FRegisterCount);
     long double* registers = scratch.Registers.data();
-    for (std::size_t i = 0; i < FConstants.size(); ++i)
-        registers[FConstantSlots[i]] = FConstants[i];
+    const std::size_t count = FConstants.size();
+    for (std::size_t i = 0; i < count; ++i) registers[FConstantSlots[i]] = FConstants[i];
+    return registers;
 }
 
 bool TRegisterProgram::Execute(const double* hostNumbers, TRegisterScratch& scratch) const {
-    LoadConstants(scratch);
-    long double* registers = scratch.Registers.data();
+    long double* registers = LoadConstants(scratch);
     // Widened straight into the registers: a long double copied bytewise and then loaded
     // whole stalls the load.
     for (const std::uint32_t slot : FHostReads) registers[slot] = hostNumbers[slot];
@@ -139,8 +149,7 @@ bool TRegisterProgram::Execute(const double* hostNumbers, TRegisterScratch& scra
 }
 
 bool TRegisterProgram::Execute(const TValue* hostValues, TRegisterScratch& scratch) const {
-    LoadConstants(scratch);
-    long double* registers = scratch.Registers.data();
+    long double* registers = LoadConstants(scratch);
     for (const std::uint32_t slot : FHostReads) {
         if (!hostValues[slot].IsNumber())
             return false;

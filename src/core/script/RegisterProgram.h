@@ -79,7 +79,8 @@ class TRegisterProgram {
     std::uint32_t NewTemporary();
     std::uint32_t NewConstant(long double value);
     bool CompileStatement(const TStmt& stmt);
-    void LoadConstants(TRegisterScratch& scratch) const;
+    /// The scratch's registers, sized, with the constants in place.
+    long double* LoadConstants(TRegisterScratch& scratch) const;
     bool ExecuteInstructions(long double* registers) const;
 
     /// One block of at most kBatchBlock runs; returns the leading runs without a fault.

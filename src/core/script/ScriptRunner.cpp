@@ -21,10 +21,12 @@ void TScriptRunner::RunTree(const TCompiledFormula& formula) {
 void TScriptRunner::Run(const TCompiledFormula& formula, const TValue* hostValues) {
     const std::size_t hosts = formula.HostNames().size();
     FGlobals.resize(formula.GlobalCount());
-    if (MayUseRegisters(formula) && formula.Registers()->Execute(hostValues, FScratch)) {
+    if (MayUseRegisters(formula)) {
         ++FCounts.RegisterRuns;
-        formula.Registers()->StoreRun(FScratch, hostValues, FGlobals);
-        return;
+        if (formula.Registers()->Execute(hostValues, FScratch)) {
+            formula.Registers()->StoreRun(FScratch, hostValues, FGlobals);
+            return;
+        }
     }
     for (std::size_t i = 0; i < hosts; ++i) FGlobals[i].Assign(hostValues[i]);
     for (std::size_t i = hosts; i < FGlobals.size(); ++i) FGlobals[i].SetNull();
@@ -34,11 +36,12 @@ void TScriptRunner::Run(const TCompiledFormula& formula, const TValue* hostValue
 const TValue& TScriptRunner::RunForResult(const TCompiledFormula& formula,
                                           const double* hostNumbers) {
     const int slot = formula.ResultSlot();
-    if (formula.RegistersStoreResult() && MayUseRegisters(formula) &&
-        formula.Registers()->Execute(hostNumbers, FScratch)) {
+    if (formula.RegistersStoreResult() && MayUseRegisters(formula)) {
         ++FCounts.RegisterRuns;
-        FResult.SetNumber(FScratch.Registers[static_cast<std::size_t>(slot)]);
-        return FResult;
+        if (formula.Registers()->Execute(hostNumbers, FScratch)) {
+            FResult.SetNumber(FScratch.Registers[static_cast<std::size_t>(slot)]);
+            return FResult;
+        }
     }
     const std::size_t hosts = formula.HostNames().size();
     FGlobals.resize(formula.GlobalCount());

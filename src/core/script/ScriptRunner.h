@@ -32,7 +32,8 @@ struct TRunOptions {
     bool UseRegisterProgram = true;
 };
 
-/// How many runs took which way since the runner was made.
+/// How many runs took which way since the runner was made; a register run that faults is
+/// repeated on the tree and counts for both.
 struct TRunCounts {
     std::uint64_t RegisterRuns = 0;
     std::uint64_t TreeRuns = 0;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,78 @@ TEST_F(FormulaEvaluatorTest, ABatchGivesWhatSingleCallsGiveUpToTheFirstFailure) 
             EXPECT_NE(MessageOf([&] { evaluator.EvaluateFormula(rt[done], tk[done]); }),
                       "<no error>")
                 << c.lines[0];
+        }
+    }
+}
+
+/// The code's bits, or the error's message and position.
+std::string Outcome(TFormulaEvaluator& evaluator, long double Rt, long double Tk) {
+    try {
+        const double code = static_cast<double>(evaluator.EvaluateFormula(Rt, Tk));
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &code, sizeof bits);
+        return std::to_string(bits);
+    } catch (const Error& error) {
+        return std::string(error.what()) + "@" + std::to_string(error.Position().Line) + ":" +
+               std::to_string(error.Position().Column);
+    }
+}
+
+// The register program, single and batched, against the tree alone: every code equal bit
+// for bit, every fault with the same message and position.
+TEST_F(FormulaEvaluatorTest, RegisterRunsSingleAndBatchedMatchTheTree) {
+    const struct {
+        std::vector<std::string> lines;
+        bool registers;  ///< must run as register code
+    } formulas[] = {
+        {kStartFormulaLines, true},
+        {{"Nadc = NADCMax * Rt / (Rt + 5000)"}, true},
+        {{"K = Rt / (Rt - 5000)", "Nadc = -K * NADCMax + Tk / 3"}, true},
+        {{"Rt = Rt * A / B", "Nadc = Rt - -C + NADCMin"}, true},
+        {{"Big = Rt * 1e4000 * 1e4000", "Nadc = 1 / Big"}, true},
+        {{"x = 1 / (Tk - 25)", "Nadc = 1 / x"}, true},
+        {{"Nadc = Rt * Rt * Rt * Rt * Rt * 1e300"}, true},
+        {{"Nadc = (Rt) / Tk"}, true},
+        {{"Nadc = Rt MOD 7 + Rt / Tk"}, false},
+        {{"IF Rt > 5000 THEN Nadc = Rt / (Tk - 25) ELSE Nadc = Tk \\ (Rt - 3)"}, false},
+    };
+    const double rt[] = {5000, 0, -0.0, 1e-320, -12.5, 4999.999, 1e300, 3, 1e-3, 7e77};
+    const long double tk[] = {25, 0, -273.15L, 1e10L, 25, 1e-300L, 1, 25, -1, 26};
+    constexpr std::size_t kPairs = std::size(rt);
+    script::TRunOptions treeOnly;
+    treeOnly.UseRegisterProgram = false;
+    for (const auto& formula : formulas) {
+        TFormulaEvaluator tree(configuration);
+        tree.SetRunOptions(treeOnly);
+        tree.SetFormulaLines(formula.lines);
+        TFormulaEvaluator fast(configuration);
+        fast.SetFormulaLines(formula.lines);
+        std::string expected[kPairs];
+        for (std::size_t i = 0; i < kPairs; ++i) {
+            expected[i] = Outcome(tree, rt[i], tk[i]);
+            EXPECT_EQ(Outcome(fast, rt[i], tk[i]), expected[i]) << formula.lines[0] << " #" << i;
+        }
+        EXPECT_EQ(tree.RunCounts().RegisterRuns, 0u);
+        EXPECT_EQ(fast.RunCounts().RegisterRuns, formula.registers ? kPairs : 0u)
+            << formula.lines[0];
+        // Batches from every starting pair, so that each fault is met first once.
+        for (std::size_t first = 0; first < kPairs; ++first) {
+            double codes[kPairs];
+            const std::size_t done =
+                fast.EvaluateFormulaBatch(rt + first, tk + first, codes, kPairs - first);
+            for (std::size_t r = 0; r < done; ++r) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &codes[r], sizeof bits);
+                EXPECT_EQ(std::to_string(bits), expected[first + r])
+                    << formula.lines[0] << " batch from #" << first << " row " << r;
+            }
+            if (formula.registers && first + done < kPairs) {
+                EXPECT_NE(expected[first + done].find('@'), std::string::npos)
+                    << formula.lines[0] << " batch stopped at #" << first + done;
+            }
+            if (!formula.registers) {
+                EXPECT_EQ(done, 0u);
+            }
         }
     }
 }

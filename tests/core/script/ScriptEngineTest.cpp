@@ -9,14 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ErrorMessage.h"
 #include "formula/FormulaEvaluator.h"
 #include "script/CompiledFormula.h"
 #include "script/Limits.h"
 #include "script/ScriptRunner.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/StopToken.h"
 
 namespace quenlox::script {
 namespace {
@@ -192,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Nadc = StrToFloat(\" 1.5e2 \") + 1", "151"},
         TCase{"Nadc = Format(\"%d|%5.2f|%-4s|%x|%%|%.3e\", 42, Pi, \"ab\", 255, 12345)",
               "42| 3.14|ab  |ff|%|1.234e+04"},
+        TCase{"big = \"ab\"\nFOR k = 1 TO 12: big = big & big: NEXT\n"
+              "Nadc = Length(Format(\"%s|%s\", big, big)) & Format(\"%.3s|%5s\", big, \"z\")",
+              "16385aba|    z"},
         TCase{"Nadc = Now - Date - Time", "0"},
         TCase{"Nadc = (Date > 45000) AND (Time >= 0) AND (Time < 1)", "True"},
         TCase{"Nadc = \"a\"\"b\" + txt", "a\"bab"}, TCase{"Nadc = \"abc\" < \"abd\"", "True"}));
@@ -220,6 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Nadc = 1 2", "syntax: Expected end of statement but found '2' at 1:10"},
         TCase{"Nadc = \"open", "syntax: Unterminated string at 1:8"},
         TCase{"Nadc = 1 # 2", "syntax: Unexpected character '#' at 1:10"},
+        TCase{"Nadc = 1 \x01", "syntax: Unexpected character '\\x01' at 1:10"},
+        TCase{"Nadc = \xC3\xA9", "syntax: Unexpected character '\\xC3' at 1:8"},
+        TCase{"Nadc = (1 \"\xC3\xA9\"", "syntax: Expected ) but found '\"\\xC3\\xA9\"' at 1:11"},
+        TCase{"Nadc = (1 \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\"",
+              "syntax: Expected ) but found '\"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...' at 1:11"},
         TCase{"Nadc = 12abc", "syntax: Invalid number 12abc at 1:8"},
         TCase{"Nadc = 0x", "syntax: Invalid number 0x at 1:8"},
         TCase{"Nadc = 1e+", "syntax: Invalid number 1e+ at 1:8"},
@@ -433,7 +444,7 @@ TEST(ScriptRunner, RunsOneCompiledFormulaFromAnyHostValues) {
         EXPECT_EQ(ValueToText(c.Global("m")), "3");
         const TRunCounts& counts = c.runner.Counts();
         // The faulting run is repeated on the tree, which reports it.
-        EXPECT_EQ(counts.RegisterRuns, registers ? 2u : 0u);
+        EXPECT_EQ(counts.RegisterRuns, registers ? 3u : 0u);
         EXPECT_EQ(counts.TreeRuns, registers ? 1u : 3u);
     }
 }
@@ -611,6 +622,79 @@ TEST(ScriptLimits, CostlyStatementsStopWithinASecond) {
         "error: The script ran too long (endless loop?) and was stopped");
 }
 
+// A stop (the Cancel button, another thread) or the job's time limit ends a formula that
+// would otherwise run for a good while and then give its code.
+TEST(ScriptLimits, AStopOrTheJobsTimeLimitEndsARunningFormula) {
+    TThermistorConfiguration configuration;
+    TFormulaEvaluator evaluator(configuration);
+    evaluator.SetFormulaText("n = 0\nFOR i = 1 TO 4000000\nn = n + 1\nNEXT\nNadc = n");
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 4000000);
+
+    TStopToken cancel;
+    std::string cancelled;
+    std::thread sweep([&] {
+        TStopScope scope(&cancel);
+        cancelled = quenlox::testing::ErrorMessageOf([&] { evaluator.EvaluateFormula(5000, 25); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cancel.RequestStop();
+    sweep.join();
+    EXPECT_EQ(cancelled, msg::kSweepCancelled);
+
+    TStopToken limited;
+    limited.SetTimeLimit(0.01);
+    TStopScope scope(&limited);
+    EXPECT_EQ(quenlox::testing::ErrorMessageOf([&] {
+                  evaluator.EvaluateFormula(5000, 25);
+              }).rfind("The sweep took longer than its time limit of", 0),
+              0u);
+}
+
+// Long strings count against the clock by their length: a stop is seen within the first
+// statements that handle a megabyte, not after thousands of them.
+TEST(ScriptLimits, CostlyStepsBringTheClockCheckForward) {
+    TScriptEngine engine;
+    engine.SetLibrary(&GlobalLibrary());
+    engine.SetSyntaxType(kBasicScriptSyntax);
+    engine.AddVariable("big", "String", TValue::String(std::string(1u << 20, 'x')));
+    engine.SetLines(
+        SplitFormulaText("FOR i = 1 TO 3000: s = Copy(big, 2, 1000000): NEXT\nNadc = 1"));
+    ASSERT_TRUE(engine.Compile());
+    TStopToken token;
+    token.RequestStop();
+    TStopScope scope(&token);
+    EXPECT_EQ(quenlox::testing::ErrorMessageOf([&] { engine.Execute(); }), msg::kSweepCancelled);
+    const TValue* turn = engine.FindVariable("i");
+    ASSERT_NE(turn, nullptr);
+    ASSERT_TRUE(turn->IsNumber());
+    EXPECT_LT(turn->AsNumber(), 5);
+}
+
+TEST(ScriptLimits, ShowMessageTextIsCappedPerBudget) {
+    TThermistorConfiguration configuration;
+    TFormulaEvaluator evaluator(configuration);
+    std::vector<std::string> shown;
+    std::size_t bytes = 0;
+    evaluator.SetMessageHandler([&](const std::string& text) {
+        shown.push_back(text.size() < 100 ? text : "<long>");
+        bytes += text.size();
+    });
+    // 100 messages of 64 KB: 6.4 MB asked for.
+    evaluator.SetFormulaText(
+        "big = \"x\"\nFOR k = 1 TO 16: big = big & big: NEXT\n"
+        "FOR i = 1 TO 100: ShowMessage(big): NEXT\nShowMessage(\"end\")\nNadc = 1");
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 1);
+    ASSERT_EQ(shown.size(), 17u);  // 16 whole messages, then the notice
+    EXPECT_EQ(shown.back(), msg::kScriptMessagesDropped);
+    EXPECT_LE(bytes, kMaxMessageBytes + msg::kScriptMessagesDropped.size());
+    // The budget runs across calls until its owner starts a new one.
+    evaluator.EvaluateFormula(5000, 25);
+    EXPECT_EQ(shown.size(), 17u);
+    evaluator.ResetMessageBudget();
+    evaluator.EvaluateFormula(5000, 25);
+    EXPECT_EQ(shown.size(), 34u);
+}
+
 TEST(ScriptLimits, StoredStringsAndArraysHaveABudget) {
     const std::string tooMuch = "error: The script uses too much memory for strings and arrays";
     EXPECT_EQ(RunScript("big = \"x\"\nFOR i = 1 TO 19: big = big & big: NEXT\nDIM keep(1000)\n"
@@ -640,34 +724,57 @@ TEST(ScriptLimits, DeepOrLongInputFailsWithAMessage) {
     EXPECT_EQ(RunScript(calls), "0");
 }
 
-// Script files under tests/data/script state their result in a first-line comment
-// "' expect: <Nadc>" and run with Rt = 5000 on an 8-bit unsigned ADC.
-TEST(ScriptFiles, EachGivesItsExpectedResult) {
+// Script files under tests/data/script state their outcome in a first-line comment,
+// "' expect: <Nadc>" or "' expect error: <message>", and run with Rt = 5000 on an 8-bit
+// unsigned ADC. Each runs twice, with and without the register program, and both runs
+// must agree; a file with a "' straight-line" line must run as register code.
+TEST(ScriptFiles, EachGivesItsExpectedOutcomeOnEveryPath) {
     const std::filesystem::path folder = std::filesystem::path(QUENLOX_TEST_DATA_DIR) / "script";
     int count = 0;
+    int straight = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".bas")
             continue;
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)),
                                std::istreambuf_iterator<char>());
-        const std::string marker = "' expect: ";
-        ASSERT_EQ(text.rfind(marker, 0), 0u) << entry.path();
-        const std::string expected = text.substr(marker.size(), text.find('\n') - marker.size());
-        TThermistorConfiguration configuration;
-        configuration.ADCResolution = 2;
-        TFormulaEvaluator evaluator(configuration);
-        evaluator.SetFormulaText(text);
-        std::string actual;
-        try {
-            actual = ValueToText(TValue::Number(evaluator.EvaluateFormula(5000, 25)));
-        } catch (const Error& error) {
-            actual = std::string("error: ") + error.what();
+        const std::string firstLine = text.substr(0, text.find('\n'));
+        std::string expected;
+        for (const std::string marker : {"' expect: ", "' expect error: "})
+            if (firstLine.rfind(marker, 0) == 0)
+                expected =
+                    (marker == "' expect: " ? "" : "error: ") + firstLine.substr(marker.size());
+        ASSERT_FALSE(expected.empty()) << entry.path();
+        const bool straightLine = text.find("\n' straight-line\n") != std::string::npos;
+        std::string outcomes[2];
+        for (const bool registers : {true, false}) {
+            TThermistorConfiguration configuration;
+            configuration.ADCResolution = 2;
+            TFormulaEvaluator evaluator(configuration);
+            TRunOptions options;
+            options.UseRegisterProgram = registers;
+            evaluator.SetRunOptions(options);
+            evaluator.SetFormulaText(text);
+            std::string& actual = outcomes[registers ? 0 : 1];
+            try {
+                actual = ValueToText(TValue::Number(evaluator.EvaluateFormula(5000, 25)));
+            } catch (const Error& error) {
+                actual = std::string("error: ") + error.what();
+            }
+            if (registers && straightLine) {
+                EXPECT_EQ(evaluator.RunCounts().RegisterRuns, 1u) << entry.path();
+                // A fault is repeated on the tree to tell where; nothing else takes the tree.
+                EXPECT_EQ(evaluator.RunCounts().TreeRuns, actual.rfind("error: ", 0) == 0 ? 1u : 0u)
+                    << entry.path();
+            }
         }
-        EXPECT_EQ(actual, expected) << entry.path();
+        EXPECT_EQ(outcomes[0], expected) << entry.path();
+        EXPECT_EQ(outcomes[1], outcomes[0]) << entry.path();
         ++count;
+        straight += straightLine ? 1 : 0;
     }
-    EXPECT_GE(count, 5);
+    EXPECT_GE(count, 10);
+    EXPECT_GE(straight, 5);
 }
 
 }  // namespace
