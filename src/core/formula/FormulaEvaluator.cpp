@@ -98,14 +98,22 @@ const script::TRunCounts& TFormulaEvaluator::RunCounts() const {
     return FRunner.Counts();
 }
 
-bool TFormulaEvaluator::HostNamesCurrent() const {
-    const auto count = static_cast<std::size_t>(FConfiguration.CoefficientCount());
-    if (count != FBoundCoefficients.size())
+inline bool TFormulaEvaluator::HostNamesCurrent() const {
+    const int count = FConfiguration.CoefficientCount();
+    if (static_cast<std::size_t>(count) != FBoundCoefficients.size())
         return false;
-    for (std::size_t i = 0; i < count; ++i)
-        if (!script::SameText(FConfiguration.CoefficientName(static_cast<int>(i)),
-                              FBoundCoefficients[i]))
+    const std::string* bound = FBoundCoefficients.data();
+    for (int i = 0; i < count; ++i) {
+        const std::string& name = FConfiguration.CoefficientName(i);
+        const std::size_t size = name.size();
+        if (size != bound[i].size())
             return false;
+        const char* a = name.data();
+        const char* b = bound[i].data();
+        for (std::size_t k = 0; k < size; ++k)
+            if (a[k] != b[k])
+                return false;
+    }
     return true;
 }
 
@@ -131,7 +139,7 @@ void TFormulaEvaluator::BindHosts() {
     FFormula = script::TCompiledFormula::Compile(FLines, std::move(names), library, kCodeName);
 }
 
-const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
+inline const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
     if (!FFormula || !HostNamesCurrent())
         BindHosts();
     if (!FFormula->Ok())
@@ -139,7 +147,7 @@ const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
     return *FFormula;
 }
 
-void TFormulaEvaluator::FillHostNumbers(long double Rt, long double Tk) {
+inline void TFormulaEvaluator::FillHostNumbers(long double Rt, long double Tk) {
     const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
     double* values = FEveryValueBound ? FHostNumbers.data() : FValues.data();
     values[0] = static_cast<double>(Rt);

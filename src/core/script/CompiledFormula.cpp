@@ -50,7 +50,12 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
         formula->FProgram = std::move(program);
         if (!resultName.empty())
             formula->FResultSlot = formula->SlotOf(resultName);
+        const TRegisterProgram* registers = formula->FRegisters.get();
+        if (registers != nullptr && formula->FResultSlot >= 0 &&
+            registers->Stores(static_cast<std::size_t>(formula->FResultSlot)))
+            formula->FResultRegisters = registers;
     } catch (const TCompileFailure& failure) {
+        formula->FResultRegisters = nullptr;
         formula->FRegisters.reset();
         formula->FErrorMessage = failure.Message;
         formula->FErrorPosition = {failure.Line, failure.Column};

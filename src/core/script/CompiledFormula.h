@@ -52,10 +52,9 @@ class TCompiledFormula {
     /// The slot of the result name given to Compile; -1 when the formula has none.
     int ResultSlot() const { return FResultSlot; }
     /// True when the register program assigns the result.
-    bool RegistersStoreResult() const {
-        return FRegisters != nullptr && FResultSlot >= 0 &&
-               FRegisters->Stores(static_cast<std::size_t>(FResultSlot));
-    }
+    bool RegistersStoreResult() const { return FResultRegisters != nullptr; }
+    /// The register program when it assigns the result; null otherwise.
+    const TRegisterProgram* ResultRegisters() const { return FResultRegisters; }
 
   private:
     TCompiledFormula() = default;
@@ -66,6 +65,7 @@ class TCompiledFormula {
     std::unique_ptr<const TProgram> FProgram;
     std::unique_ptr<const TRegisterProgram> FRegisters;
     int FResultSlot = -1;
+    const TRegisterProgram* FResultRegisters = nullptr;
     std::string FErrorMessage;
     TTextPosition FErrorPosition;
 };

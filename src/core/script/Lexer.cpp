@@ -243,6 +243,12 @@ class TLineScanner {
 
 std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
     std::vector<TToken> tokens;
+    Tokenize(lines, tokens);
+    return tokens;
+}
+
+void Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
+    tokens.clear();
     tokens.reserve(lines.size() * 8 + 1);
     int lineNumber = 0;
     for (const std::string& line : lines) TLineScanner(line, ++lineNumber, tokens).Scan();
@@ -250,7 +256,6 @@ std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
     eof.Kind = TTokenKind::tkEof;
     eof.Line = lineNumber + 1;
     eof.Column = 1;
-    return tokens;
 }
 
 std::string StringLiteralValue(const TToken& token) {

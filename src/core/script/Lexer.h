@@ -206,6 +206,8 @@ struct TCompileFailure {
 /// them. Raises TCompileFailure for a character no token starts with, an unterminated
 /// string or a malformed number.
 std::vector<TToken> Tokenize(const std::vector<std::string>& lines);
+/// The same into `tokens`, which is cleared first (its memory is reused).
+void Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens);
 
 /// The text a tkString token stands for: without its quotes, "" undoubled.
 std::string StringLiteralValue(const TToken& token);

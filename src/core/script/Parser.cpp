@@ -61,7 +61,17 @@ struct TLoopEntry {
 
 class TBasicParser {
   public:
-    explicit TBasicParser(const std::vector<std::string>& lines) : FTokens(Tokenize(lines)) {}
+    explicit TBasicParser(const std::vector<std::string>& lines) : FTokens(TokenBuffer()) {
+        Tokenize(lines, FTokens);
+    }
+    ~TBasicParser() {
+        // A long text's tokens are not worth keeping.
+        constexpr std::size_t kKeptTokens = 4096;
+        if (FTokens.capacity() > kKeptTokens)
+            std::vector<TToken>().swap(FTokens);
+    }
+    TBasicParser(const TBasicParser&) = delete;
+    TBasicParser& operator=(const TBasicParser&) = delete;
 
     /* program -> { statement | subdef | functiondef } EOF */
     TProgram ParseProgram() {
@@ -654,7 +664,14 @@ class TBasicParser {
         return binary;
     }
 
-    std::vector<TToken> FTokens;
+    /// The tokens of one parse at a time on a thread; kept between parses so that a
+    /// compile does not allocate them anew.
+    static std::vector<TToken>& TokenBuffer() {
+        thread_local std::vector<TToken> buffer;
+        return buffer;
+    }
+
+    std::vector<TToken>& FTokens;
     std::size_t FPos = 0;
     int FDepth = 0;
     std::vector<TLoopEntry> FLoops;

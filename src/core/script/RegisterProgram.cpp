@@ -1,6 +1,7 @@
 #include "script/RegisterProgram.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <limits>
 
@@ -33,23 +34,20 @@ std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& 
                                                                 std::size_t hostCount) {
     if (!program.Routines.empty())
         return nullptr;
+    static std::atomic<std::uint64_t> lastId{0};
     std::unique_ptr<TRegisterProgram> built(new TRegisterProgram());
     TRegisterProgram& code = *built;
+    code.FId = ++lastId;
     code.FHostCount = hostCount;
     code.FRegisterCount = program.GlobalNames.size();
     code.FAssigned.assign(program.GlobalNames.size(), false);
+    code.FAssignments.assign(program.GlobalNames.size(), 0);
+    for (const auto& stmt : program.Main)
+        if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
+            ++code.FAssignments[static_cast<std::size_t>(stmt->Target->Slot)];
     for (const auto& stmt : program.Main)
         if (!code.CompileStatement(*stmt))
             return nullptr;
-    for (std::size_t slot = 0; slot < code.FAssigned.size(); ++slot) {
-        const auto index = static_cast<std::uint32_t>(slot);
-        if (code.FAssigned[slot])
-            code.FStores.push_back(index);
-        else if (slot < hostCount)
-            code.FUnassignedHosts.push_back(index);
-        else
-            code.FUnassignedScript.push_back(index);
-    }
     code.FStatementCount = static_cast<std::int64_t>(program.Main.size());
     return built;
 }
@@ -62,8 +60,8 @@ bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
     const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
     const TExpr& expr = *stmt.Value;
     if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
-        !FAssigned[target]) {
-        // Nothing reads a script variable before its first assignment: the constant is
+        FAssignments[target] == 1) {
+        // Nothing reads a script variable before its only assignment: the constant is
         // loaded into its register with the others.
         FConstantSlots.push_back(target);
         FConstants.push_back(expr.Constant.AsNumber());
@@ -131,13 +129,13 @@ std::uint32_t TRegisterProgram::NewConstant(long double value) {
     return static_cast<std::uint32_t>(FRegisterCount++);
 }
 
-long double* TRegisterProgram::LoadConstants(TRegisterScratch& scratch) const {
-    if (scratch.Registers.size() < FRegisterCount) [[unlikely]]
+void TRegisterProgram::Prepare(TRegisterScratch& scratch) const {
+    if (scratch.Registers.size() < FRegisterCount)
         scratch.Registers.resize(FRegisterCount);
     long double* registers = scratch.Registers.data();
-    const std::size_t count = FConstants.size();
-    for (std::size_t i = 0; i < count; ++i) registers[FConstantSlots[i]] = FConstants[i];
-    return registers;
+    for (std::size_t i = 0; i < FConstants.size(); ++i)
+        registers[FConstantSlots[i]] = FConstants[i];
+    scratch.PreparedFor = FId;
 }
 
 bool TRegisterProgram::Execute(const double* hostNumbers, TRegisterScratch& scratch) const {
@@ -160,31 +158,36 @@ bool TRegisterProgram::Execute(const TValue* hostValues, TRegisterScratch& scrat
 
 void TRegisterProgram::StoreRun(const TRegisterScratch& scratch, const TValue* hostValues,
                                 std::vector<TValue>& globals) const {
-    for (const std::uint32_t slot : FUnassignedHosts) globals[slot].Assign(hostValues[slot]);
-    for (const std::uint32_t slot : FUnassignedScript) globals[slot].SetNull();
-    for (const std::uint32_t slot : FStores) globals[slot].SetNumber(scratch.Registers[slot]);
+    for (std::size_t slot = 0; slot < FAssigned.size(); ++slot) {
+        if (FAssigned[slot])
+            globals[slot].SetNumber(scratch.Registers[slot]);
+        else if (slot < FHostCount)
+            globals[slot].Assign(hostValues[slot]);
+        else
+            globals[slot].SetNull();
+    }
 }
 
-bool TRegisterProgram::ExecuteInstructions(long double* registers) const {
-    // The last result is reused from the FPU: re-reading a long double just stored would
-    // wait for the store to complete.
-    long double last = 0;
-    std::uint32_t lastTarget = UINT32_MAX;
+inline bool TRegisterProgram::ExecuteInstructions(long double* registers) const {
     // Stays zero while every result is finite; a fault makes it NaN for good.
     long double faults = 0;
-    const auto operand = [&](std::uint32_t index) {
-        return index == lastTarget ? last : registers[index];
-    };
     for (const TInstruction& instruction : FCode) {
-        const long double a = operand(instruction.Left);
-        const long double b = operand(instruction.Right);
-        const long double result = RawArithmetic(instruction.Op, a, b);
+        const long double result = RawArithmetic(instruction.Op, registers[instruction.Left],
+                                                 registers[instruction.Right]);
         faults += FaultTerm(result);
         registers[instruction.Target] = result;
-        last = result;
-        lastTarget = instruction.Target;
     }
     return faults == 0;
+}
+
+bool TRegisterProgram::Evaluate(const double* hostNumbers, std::size_t slot,
+                                TRegisterScratch& scratch, long double& value) const {
+    long double* registers = LoadConstants(scratch);
+    for (const std::uint32_t host : FHostReads) registers[host] = hostNumbers[host];
+    if (!ExecuteInstructions(registers))
+        return false;
+    value = registers[slot];
+    return true;
 }
 
 namespace {

@@ -24,6 +24,8 @@ enum class TBatchKind : std::uint8_t { bkUniform, bkColumn, bkHostColumn };
 
 /// The working memory of runs: the registers of a single run, the columns of a batch.
 struct TRegisterScratch {
+    /// The program whose constants Registers holds (its Id); 0: none.
+    std::uint64_t PreparedFor = 0;
     std::vector<long double> Registers;
     std::vector<TBatchKind> BatchKinds;
     std::vector<long double> BatchColumns;
@@ -49,6 +51,9 @@ class TRegisterProgram {
     /// One run from the host's numbers (one per host slot), leaving every global's value
     /// in scratch.Registers[slot]. False at a fault.
     bool Execute(const double* hostNumbers, TRegisterScratch& scratch) const;
+    /// Execute, then the value of global `slot` (which a statement assigns) in `value`.
+    bool Evaluate(const double* hostNumbers, std::size_t slot, TRegisterScratch& scratch,
+                  long double& value) const;
     /// The same from the host's values; false also when a host it reads holds no number.
     bool Execute(const TValue* hostValues, TRegisterScratch& scratch) const;
     /// The globals after a successful run: assigned ones from the registers, the host's
@@ -79,8 +84,14 @@ class TRegisterProgram {
     std::uint32_t NewTemporary();
     std::uint32_t NewConstant(long double value);
     bool CompileStatement(const TStmt& stmt);
-    /// The scratch's registers, sized, with the constants in place.
-    long double* LoadConstants(TRegisterScratch& scratch) const;
+    /// The scratch's registers, sized, with the constants in place. Instructions never
+    /// write a constant's register, so a scratch prepared for this program stays so.
+    long double* LoadConstants(TRegisterScratch& scratch) const {
+        if (scratch.PreparedFor != FId) [[unlikely]]
+            Prepare(scratch);
+        return scratch.Registers.data();
+    }
+    void Prepare(TRegisterScratch& scratch) const;
     bool ExecuteInstructions(long double* registers) const;
 
     /// One block of at most kBatchBlock runs; returns the leading runs without a fault.
@@ -96,8 +107,13 @@ class TRegisterProgram {
     bool ExecuteBatchInstruction(const TInstruction& instruction, std::size_t rows, bool trackRuns,
                                  long double& faults, TRegisterScratch& scratch) const;
 
+    /// Unique among all programs ever built, so that a scratch never mistakes another
+    /// program (even one at the same address) for this one.
+    std::uint64_t FId = 0;
     std::size_t FHostCount = 0;
     std::int64_t FStatementCount = 0;
+    /// Assignments of each global in the program.
+    std::vector<std::uint32_t> FAssignments;
     std::vector<TInstruction> FCode;
     /// Registers: globals first (by slot), then constants and temporaries.
     std::size_t FRegisterCount = 0;
@@ -105,10 +121,6 @@ class TRegisterProgram {
     std::vector<long double> FConstants;
     std::vector<bool> FAssigned;
     std::vector<std::uint32_t> FHostReads;
-    std::vector<std::uint32_t> FStores;
-    /// Host slots no statement assigns, and script slots no statement assigns.
-    std::vector<std::uint32_t> FUnassignedHosts;
-    std::vector<std::uint32_t> FUnassignedScript;
 
     static constexpr std::size_t kBatchBlock = 128;
 };

@@ -33,16 +33,9 @@ void TScriptRunner::Run(const TCompiledFormula& formula, const TValue* hostValue
     RunTree(formula);
 }
 
-const TValue& TScriptRunner::RunForResult(const TCompiledFormula& formula,
-                                          const double* hostNumbers) {
+const TValue& TScriptRunner::RunTreeForResult(const TCompiledFormula& formula,
+                                              const double* hostNumbers) {
     const int slot = formula.ResultSlot();
-    if (formula.RegistersStoreResult() && MayUseRegisters(formula)) {
-        ++FCounts.RegisterRuns;
-        if (formula.Registers()->Execute(hostNumbers, FScratch)) {
-            FResult.SetNumber(FScratch.Registers[static_cast<std::size_t>(slot)]);
-            return FResult;
-        }
-    }
     const std::size_t hosts = formula.HostNames().size();
     FGlobals.resize(formula.GlobalCount());
     for (std::size_t i = 0; i < hosts; ++i) FGlobals[i].SetNumber(hostNumbers[i]);

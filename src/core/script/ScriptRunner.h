@@ -65,7 +65,20 @@ class TScriptRunner {
     /// Runs `formula` (Ok()) from host numbers, one per host name, and gives the value of
     /// its result variable (null when the run left none), valid until the next run.
     /// Raises as Run. Globals() is valid afterwards only when the tree ran.
-    const TValue& RunForResult(const TCompiledFormula& formula, const double* hostNumbers);
+    const TValue& RunForResult(const TCompiledFormula& formula, const double* hostNumbers) {
+        const TRegisterProgram* code = formula.ResultRegisters();
+        if (code != nullptr && FOptions.UseRegisterProgram &&
+            code->StatementCount() <= FOptions.StepLimit) {
+            ++FCounts.RegisterRuns;
+            long double value = 0;
+            if (code->Evaluate(hostNumbers, static_cast<std::size_t>(formula.ResultSlot()),
+                               FScratch, value)) {
+                FResult.SetNumber(value);
+                return FResult;
+            }
+        }
+        return RunTreeForResult(formula, hostNumbers);
+    }
     /// Many runs of `formula` through its register program, without any effect on
     /// Globals(): run r takes `hostNumbers` with host h < `varyingCount` replaced by
     /// varying[h][r]; out[r] gets its result as a double. Returns how many leading runs
@@ -81,6 +94,7 @@ class TScriptRunner {
 
   private:
     bool MayUseRegisters(const TCompiledFormula& formula) const;
+    const TValue& RunTreeForResult(const TCompiledFormula& formula, const double* hostNumbers);
     void RunTree(const TCompiledFormula& formula);
 
     TRunOptions FOptions;
