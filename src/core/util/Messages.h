@@ -150,9 +150,9 @@ inline constexpr std::string_view kResistanceTitle = "Resistance, Ohm";
 inline constexpr std::string_view kResistanceKOhmTitle = "Resistance, kOhm";
 
 // Script engine: compile errors (shown with " at line:column") and run-time errors.
-inline constexpr std::string_view kScriptExpectedFormat = "Expected %s";
+inline constexpr std::string_view kScriptExpectedFoundFormat = "Expected %s but found %s";
 inline constexpr std::string_view kScriptExpectedToCloseFormat =
-    "Expected %s (to close %s at line %d)";
+    "Expected %s (to close %s at line %d) but found %s";
 inline constexpr std::string_view kScriptUnexpectedFormat = "Unexpected %s";
 inline constexpr std::string_view kScriptUnexpectedCharacterFormat = "Unexpected character '%s'";
 inline constexpr std::string_view kScriptUnterminatedString = "Unterminated string";
@@ -189,6 +189,8 @@ inline constexpr std::string_view kScriptNotValidIntegerFormat =
 inline constexpr std::string_view kScriptNotCompiled = "The script is not compiled";
 inline constexpr std::string_view kScriptTooMuchMemory =
     "The script uses too much memory for strings and arrays";
+inline constexpr std::string_view kScriptMessagesDropped =
+    "Further ShowMessage output was dropped (more than 1 MB)";
 inline constexpr std::string_view kScriptBadFormatFormat =
     "Format '%s' invalid or incompatible with argument";
 
