@@ -104,7 +104,7 @@ void TCircuitControls::CircuitChosen(int index) {
     const TCircuitPreset& preset = FPresets[static_cast<std::size_t>(index - 1)];
     if (FFlow.FormulaModified() &&
         !FErrors.Ui().Confirm(
-            FCircuit, QString::fromUtf8(kApplicationTitle),
+            FCircuit, QString::fromUtf8(txt::kExitConfirmCaption),
             QString::fromUtf8(txt::kCircuitReplaceText).arg(FCircuit->itemText(index)))) {
         ShowFormulaState();
         return;
@@ -141,8 +141,10 @@ void TCircuitControls::ParameterEdited(QTableWidgetItem* item) {
         return;
     const std::string name = ToCoreText(FTable->item(item->row(), kNameColumn)->text());
     const std::string text = ToCoreText(item->text());
-    if (FErrors.Guard([&] { FFlow.SetParameterValue(name, text); }))
+    if (FErrors.Guard([&] { FFlow.SetParameterValue(name, text); })) {
+        emit ParameterValueChanged();
         return;
+    }
     // The value in effect stays, and the cell shows it again.
     for (const TFormulaParameter& parameter : FFlow.FormulaParameters())
         if (parameter.Name == name) {

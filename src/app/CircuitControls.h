@@ -42,6 +42,8 @@ class TCircuitControls : public QObject {
   signals:
     /// A circuit was picked and the flow holds its lines: the editor should show them.
     void FormulaReplaced();
+    /// A value typed into the parameter table took effect.
+    void ParameterValueChanged();
 
   private:
     void LoadPresets();

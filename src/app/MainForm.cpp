@@ -99,13 +99,21 @@ void TfrmMain::BuildWizard() {
     FCharacteristicPage = new TSelectApproxMethodPage(*FFlow, FActions, FErrors, FWizard);
     FWizard->AddPage(FCharacteristicPage);
 #ifdef QUENLOX_HAS_FORMULA_PAGE
-    FWizard->AddPage(new TFormulaPage(*FFlow, FActions, FErrors, FWizard));
+    auto* formulaPage = new TFormulaPage(*FFlow, FActions, FErrors, FWizard);
+    FWizard->AddPage(formulaPage);
 #else
     FWizard->AddPage(new TPendingPage(QStringLiteral("WizardEnterParametersPage"),
                                       QString::fromUtf8(txt::kPage2Title), 185, FWizard));
 #endif
 #ifdef QUENLOX_HAS_GENERATE_CODE_PAGE
-    FWizard->AddPage(new TGenerateCodePage(*FFlow, FActions, FErrors, FWizard));
+    auto* generatePage = new TGenerateCodePage(*FFlow, FActions, FErrors, FWizard);
+    FWizard->AddPage(generatePage);
+#ifdef QUENLOX_HAS_FORMULA_PAGE
+    // Page 3's views are filled behind page 2's progress window, as part of Next.
+    formulaPage->SetFillNextPage([generatePage](const std::function<void(int)>& progress) {
+        generatePage->ShowGeneratedOutputs(progress);
+    });
+#endif
 #else
     FWizard->AddPage(new TPendingPage(QStringLiteral("WizardGenerateCodePage"),
                                       QString::fromUtf8(txt::kPage3Title), 186, FWizard));

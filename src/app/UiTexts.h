@@ -12,6 +12,8 @@ inline constexpr const char* kExitButton = "Exit";
 inline constexpr const char* kHelpButton = "&Help";
 inline constexpr const char* kExitConfirmCaption = "Confirm";
 inline constexpr const char* kExitConfirmText = "Are you shure want to exit from application now?";
+inline constexpr const char* kNewFormulaConfirmText =
+    "The formula has changes that are not saved. Discard them?";
 inline constexpr const char* kPage1Title = "Select Presentation form";
 inline constexpr const char* kPage2Title = "Formula parameters";
 inline constexpr const char* kPage3Title = "Generate code";
@@ -31,7 +33,7 @@ inline constexpr const char* kThermistorTypeCaption = "Thermistor type:";
 inline constexpr const char* kThermistorTypeItems[] = {"NTC ", "PTC"};
 inline constexpr const char* kThermistorTypeHint = "Thermistor type radio button.";
 inline constexpr const char* kTemperatureUnitsCaption = "Temperature units";
-inline constexpr const char* kTemperatureUnitsItems[] = {"Celsius", "Fahrengeit"};
+inline constexpr const char* kTemperatureUnitsItems[] = {"Celsius", "Fahrenheit"};
 inline constexpr const char* kTemperatureUnitsHint =
     "Temperature units of input data and X axis of chart.";
 
@@ -110,7 +112,7 @@ inline constexpr const char* kTempMaxHint =
 inline constexpr const char* kTempStepHint =
     "Determine temperature step with which we must calculate ADC codes.";
 inline constexpr const char* kUnitsLabel = "Units:";
-inline constexpr const char* kUnitsItems[] = {"Celsius", "Fahrengeit"};
+inline constexpr const char* kUnitsItems[] = {"Celsius", "Fahrenheit"};
 inline constexpr const char* kUnitsHint = "Result temperature units.";
 
 // Formula page: output values range.
@@ -147,7 +149,8 @@ inline constexpr TFixedLabel kReservedLabels[] = {
 };
 
 // Formula page: toolbar and editor.
-inline constexpr const char* kNewPresetItem = "&New Formula with defaults";
+// "&N" belongs to Next on this page.
+inline constexpr const char* kNewPresetItem = "Ne&w Formula with defaults";
 inline constexpr const char* kLoadPresetItem = "&Load Formula";
 inline constexpr const char* kSaveAsPresetItem = "Save";
 inline constexpr const char* kCheckSyntaxItem = "&Check Syntax";
@@ -178,6 +181,7 @@ inline constexpr const char* kPartNumBoxText = "PART-NUM";
 
 // Progress window.
 inline constexpr const char* kProgressText = "Calculating values please wait...";
+inline constexpr const char* kProgressCancelButton = "Cancel";
 
 // Generate-code page: settings.
 inline constexpr const char* kSettingsGroupCaption = "Code generation settings:";
@@ -219,6 +223,42 @@ inline constexpr const char* kResultChartTitle = "NADC Code vs. Temperature";
 inline constexpr const char* kResultChartHint = "NADC code versus Temperature";
 inline constexpr const char* kResultChartYTitle = "NADC Code";
 inline constexpr const char* kSaveAllItem = "Save";
+
+// Generate-code page: accuracy tab. %1.. are filled by QString::arg.
+inline constexpr const char* kAccuracyTab = "Accuracy";
+inline constexpr const char* kAccuracyTabHint =
+    "How far the temperature the generated lookup returns lies from the true one.";
+inline constexpr const char* kAccuracyComputing = "computing\u2026";
+inline constexpr const char* kAccuracyUnitsC = "\u00B0C";
+inline constexpr const char* kAccuracyUnitsF = "\u00B0F";
+inline constexpr const char* kAccuracyMaxErrorLine = "Largest error: %1 %2 at %3 %2";
+inline constexpr const char* kAccuracyRmsLine = "RMS error: %1 %2 over %3 ADC codes, %4 rows";
+inline constexpr const char* kAccuracyCentiLine = "Integer lookup: largest error %1 %2";
+inline constexpr const char* kAccuracyResolutionLine = "Coarsest resolution: %1 %2 per count";
+inline constexpr const char* kAccuracyNoCodesLine = "%1 rows";
+inline constexpr const char* kAccuracyClampedWarning =
+    "%1 rows clamped to the ADC range (NADCMin..NADCMax): %2";
+inline constexpr const char* kAccuracyNonMonotonicWarning =
+    "The stored codes are not strictly monotonic at %1 rows, where the lookup returns wrong "
+    "temperatures: %2";
+inline constexpr const char* kAccuracyExtrapolatedWarning =
+    "The table reaches %1 %3 below and %2 %3 above the measured data (extrapolated).";
+inline constexpr const char* kAccuracyFailed = "No accuracy report: %1";
+inline constexpr const char* kAccuracyChartTitle = "Lookup error vs. Temperature";
+inline constexpr const char* kAccuracyChartHint =
+    "Error of the lookup's temperature (blue) and the band of half an ADC count (grey)";
+inline constexpr const char* kAccuracyChartYTitle = "Error, %1";
+inline constexpr const char* kAccuracyErrorSeriesName = "Lookup error";
+inline constexpr const char* kAccuracyBandSeriesName = "\u00B1\u00BD count";
+
+// Formula page: step from a target error.
+inline constexpr const char* kTargetErrorLabel = "Target error:";
+inline constexpr const char* kTargetErrorHint =
+    "Largest error of the lookup's temperature you accept, in the result units (optional).";
+inline constexpr const char* kChooseStepButton = "Choose step";
+inline constexpr const char* kChooseStepButtonHint =
+    "Choose the largest step whose table keeps the lookup within the target error.";
+inline constexpr const char* kChosenStepText = "Step %1: largest error %2 %3";
 
 // Project files: the Project button in the wizard's button bar and its menu.
 inline constexpr const char* kProjectButton = "Project";

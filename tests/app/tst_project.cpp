@@ -130,7 +130,7 @@ class TestProject : public TWindowFixture {
         QVERIFY(FWindow->ProjectActions()->OpenProject(path));
         auto* grid = Child<TStringGridView>(FWindow.get(), "CoefficientsGrid");
         QCOMPARE(grid->model()->index(0, 1).data().toString(),
-                 QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("001129148"));
+                 QStringLiteral("1") + QLocale().decimalPoint() + QStringLiteral("129148e-3"));
         QCOMPARE(Edit("LabeledEditIdentName")->text(), QStringLiteral("NtcTable"));
         QCOMPARE(Edit("EditPartNum")->text(), QStringLiteral("NTC-10K"));
         FWindow->Wizard()->Next();
@@ -151,11 +151,11 @@ class TestProject : public TWindowFixture {
         const quenlox::TProject before = FWindow->Flow().CurrentProject();
         const QString title = FWindow->windowTitle();
         const QString bad = FOut.filePath(QStringLiteral("bad.quenlox"));
-        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 2, 0]\n[sweep]\nstpe = 5\n");
+        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 0, 2]\n[sweep]\nstpe = 5\n");
         QVERIFY(!FWindow->ProjectActions()->OpenProject(bad));
         QCOMPARE(FUi->ErrorTexts(),
                  QStringList({bad + QStringLiteral(":4:1: unknown key 'sweep.stpe'")}));
-        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 2, 0]\n");
+        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 0, 2]\n");
         QVERIFY(!FWindow->ProjectActions()->OpenProject(bad));
         QCOMPARE(FUi->ErrorTexts().last(),
                  QStringLiteral("Please enter all non-zero Steinhart-Hart coefficients."));
@@ -217,7 +217,7 @@ class TestProject : public TWindowFixture {
         QCOMPARE(FWindow->ProjectActions()->ProjectPath(), path);
         QVERIFY(FWindow->windowTitle().startsWith(QStringLiteral("mine.quenlox - ")));
         const quenlox::TProject saved = quenlox::LoadProjectFile(path.toStdString());
-        QCOMPARE(saved.Characteristic.Coefficients[0].Text, std::string("0.001129148"));
+        QCOMPARE(saved.Characteristic.Coefficients[0].Text, std::string("1.129148e-3"));
         QCOMPARE(saved.Code.Out, (FOut.path() + QStringLiteral("/ADCLookUpTable")).toStdString());
         QVERIFY(saved == FWindow->Flow().CurrentProject());
         QCOMPARE(FWindow->findChild<QToolButton*>(QStringLiteral("ProjectButton"))->text(),

@@ -50,7 +50,8 @@ long double ReadCell(TStringGrid& grid, int column, int row, char decimalSeparat
         return column == 0 ? StrToFloatLenient(text, decimalSeparator)
                            : StrToResistance(text, decimalSeparator);
     } catch (const Error&) {
-        throw Error(msg::FormatIncorrectCell(column, row));
+        // The position names the cell as the user counts: data row, column from 1.
+        throw Error(msg::FormatIncorrectCell(column, row), TTextPosition{row, column + 1});
     }
 }
 
@@ -178,18 +179,17 @@ void TCharacteristicPage::ShowCoefficients() {
 
 bool TCharacteristicPage::ReadCoefficientsGrid() {
     for (int row = 1; row <= FConfiguration.CoefficientCount(); ++row) {
-        const std::string& text = NormalizeCell(CoefficientsGrid, 1, row, DecimalSeparator);
+        // The cell keeps what the user typed; the value is read from it at full precision.
         try {
-            const long double value = StrToFloatAnySep(text, DecimalSeparator);
-            CoefficientsGrid.SetCell(1, row, FormatGeneral(value, DecimalSeparator));
             FConfiguration.SetCoefficientValue(
-                row - 1, StrToFloatStrict(CoefficientsGrid.Cell(1, row), DecimalSeparator));
+                row - 1, StrToFloatAnySep(CoefficientsGrid.Cell(1, row), DecimalSeparator));
         } catch (const Error&) {
-            CoefficientsGrid.SetCell(1, row, CoefficientCellText(0, DecimalSeparator));
-            throw Error(msg::FormatIncorrectCoefficient(CoefficientsGrid.Cell(0, row)));
+            throw Error(msg::FormatIncorrectCoefficient(CoefficientsGrid.Cell(0, row)),
+                        TTextPosition{row, 2});
         }
     }
-    return FConfiguration.CoefficientValue(2) != 0;
+    // C = 0 is the two-term (beta) curve; without A or B there is no curve.
+    return FConfiguration.CoefficientValue(0) != 0 && FConfiguration.CoefficientValue(1) != 0;
 }
 
 void TCharacteristicPage::UpdateDataGridHeaders() {
@@ -246,6 +246,15 @@ void TCharacteristicPage::NextPressed() {
     SortCSV();
     if (!ReadMeasuredData())
         Raise(msg::kEnterExperimentalData);
+    // The later pages use the coefficients of the data as it stands now, never those of
+    // an earlier fit or of the analytical form.
+    if (FMeasuredData.Count < 3)
+        Raise(msg::kNotEnoughData);
+    if (!FThermistor.FitCoefficients())
+        Raise(msg::kParametersBadCalculated);
+    FThermistor.DetectThermistorType();
+    ShowCoefficients();
+    SyncControls();
 }
 
 const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMin,
@@ -265,7 +274,9 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
         FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
                                       FConfiguration.InputTemperatureUnits);
     FillChart();
-    ShowCoefficients();
+    // The analytical form's cells keep the user's text; the table form shows the fit.
+    if (IsTableForm())
+        ShowCoefficients();
     FChart.ThermistorType = FConfiguration.ThermistorType;
     SyncControls();
     FChart.Drawn = true;

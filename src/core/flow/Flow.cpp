@@ -107,11 +107,13 @@ void TQuenloxFlow::ComboBoxResultTemperatureUnitsChange(int index) {
 }
 
 const TRangeLabels& TQuenloxFlow::CheckRangeExecute() {
+    FEvaluator.ResetMessageBudget();
     quenlox::CheckRangeExecute(FThermistor, FRangeLabels);
     return FRangeLabels;
 }
 
 std::string TQuenloxFlow::CheckSyntaxExecute() {
+    FEvaluator.ResetMessageBudget();
     const TTableData& table = FThermistor.ResultTable;
     if (table.Count > 0)
         FEvaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
@@ -135,8 +137,15 @@ void TQuenloxFlow::SaveAsPreset(const std::string& path) {
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
-    FThermistor.BuildCodeTable(progress);
-    MendElementType(FThermistor.ResultTable, Configuration);
+    FEvaluator.ResetMessageBudget();
+    TTableData previous = FThermistor.ResultTable;
+    try {
+        FThermistor.BuildCodeTable(progress);
+        MendElementType(FThermistor.ResultTable, Configuration);
+    } catch (...) {
+        FThermistor.ResultTable = std::move(previous);
+        throw;
+    }
     FResults = TResultsView(FThermistor.ResultTable, Configuration.ElementType,
                             Configuration.ResultTemperatureUnits);
 }
@@ -155,9 +164,10 @@ void TQuenloxFlow::WizardEnterParametersPageNextButtonClick(const TProgressCallb
 }
 
 TGeneratePageView TQuenloxFlow::WizardGenerateCodePagePage(const std::string& workingPath) {
-    const std::string baseName =
-        FAppliedProject ? FBaseFileName : workingPath + std::string(kProposedBaseName);
-    return {baseName, Configuration.PartNumber,
+    const bool keep = FBaseFileNameChosen || FAppliedProject.has_value();
+    if (!keep)
+        FProposedBaseFileName = workingPath + std::string(kProposedBaseName);
+    return {keep ? FBaseFileName : FProposedBaseFileName, Configuration.PartNumber,
             Configuration.Identifier};
 }
 
@@ -178,8 +188,14 @@ void TQuenloxFlow::EditPartNumChange(const std::string& text) {
 }
 
 void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
-    FBaseFileName = text;
+    SetTypedBaseFileName(text);
     GenerateCSource();
+}
+
+void TQuenloxFlow::SetTypedBaseFileName(const std::string& text) {
+    FBaseFileName = text;
+    if (text != FProposedBaseFileName)
+        FBaseFileNameChosen = true;
 }
 
 TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(

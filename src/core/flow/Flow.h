@@ -68,6 +68,8 @@ struct TApplyOptions {
     /// Runs after the range check, before the sweep, with its labels (the command line
     /// prints the saturation warning there).
     std::function<void(const TRangeLabels&)> RangeChecked;
+    /// Runs after a project's Sweep.MaxError chose the step, with that step.
+    std::function<void(long double)> StepChosen;
 };
 
 class TQuenloxFlow {
@@ -99,8 +101,9 @@ class TQuenloxFlow {
     /// succeeded does the flow take the new state, all at once; on an error nothing of
     /// the flow has changed. Formula messages are shown as they occur. A formula File is
     /// read anew; the base name is Code.Out; Code.Templates, when given, replaces the
-    /// template folder for this project. Raises the pages' messages, and "'adc.bits'
-    /// must be between 6 and 16".
+    /// template folder for this project. Sweep.MaxError, when set, chooses the step after
+    /// the range check (ChooseStepForTargetError). Raises the pages' messages, the step
+    /// choice's, and "'adc.bits' must be between 6 and 16".
     void ApplyProject(const TProject& project, const TApplyOptions& options = {});
     /// The inputs as the pages hold them now. Numbers keep the texts of the last applied
     /// project while their values are unchanged. A data or formula file is named only
@@ -200,8 +203,8 @@ class TQuenloxFlow {
 
     // Sweep and generation.
     /// The sweep (progress 0..100 after every row), the element-type check of the table,
-    /// the results view. A failing row keeps the rows before it; the view is then not
-    /// refreshed.
+    /// the results view. On a failure (a row's error, a cancel, the time limit) the
+    /// thermistor's ResultTable and the results view stay as they were before.
     void RunSweep(const TProgressCallback& progress = {});
     /// RunSweep, then GenerateCSource, GenerateCHeader, GenerateAsmSource and
     /// GenerateAsmInclude. A missing template raises "Cannot open file "%s". %s": that
@@ -212,18 +215,29 @@ class TQuenloxFlow {
     void WizardEnterParametersPageNextButtonClick(const TProgressCallback& progress = {});
 
     // Generate-code page (page 3).
-    /// Page entry: base name := workingPath + "ADCLookUpTable" (workingPath ends with a
-    /// path delimiter or is empty); once a project was applied, its base name stays. Regenerates nothing itself: the GUI writes the texts
-    /// into the boxes and the boxes' change handlers below run for the ones that changed.
+    /// Page entry: proposes workingPath + "ADCLookUpTable" (workingPath ends with a path
+    /// delimiter or is empty) until a base name of the user's own was set or a project was
+    /// applied; that one is kept for the session. Regenerates nothing itself: the GUI writes
+    /// the texts into the boxes and the boxes' change handlers below run for the ones that
+    /// changed.
     TGeneratePageView WizardGenerateCodePagePage(const std::string& workingPath);
     /// Identifier := text; regenerates C header, asm source, asm include, C source.
     void LabeledEditIdentNameChange(const std::string& text);
     /// PartNumber := text; regenerates C header, asm source, asm include, C source.
     void EditPartNumChange(const std::string& text);
-    /// Base name := text; regenerates the C source only.
+    /// Base name := text; regenerates the C source only. A text other than the last
+    /// proposal is the user's own choice.
     void FilenameEditResultFileNameChange(const std::string& text);
-    /// Sets the base name without regenerating (for the command line).
-    void SetBaseFileName(std::string name) { FBaseFileName = std::move(name); }
+    /// The base name as the user types it, without regenerating (the window regenerates
+    /// the C source after typing pauses); a text other than the last proposal is the
+    /// user's own choice.
+    void SetTypedBaseFileName(const std::string& text);
+    /// Sets the base name without regenerating (for the command line); it counts as
+    /// chosen.
+    void SetBaseFileName(std::string name) {
+        FBaseFileName = std::move(name);
+        FBaseFileNameChosen = true;
+    }
     const std::string& BaseFileName() const { return FBaseFileName; }
     /// Writes BASE.c, .h, .asm, .inc. First refuses an identifier that is not a C
     /// identifier and a base name the generated #include cannot name (codegen/
@@ -282,6 +296,8 @@ class TQuenloxFlow {
     std::optional<TProject> FAppliedState;
     char FDecimalSeparator;
     std::string FBaseFileName = "ADCLookUpTable";
+    std::string FProposedBaseFileName = "ADCLookUpTable";
+    bool FBaseFileNameChosen = false;
     TRangeLabels FRangeLabels;
     TGeneratedTexts FTexts;
     TResultsView FResults;

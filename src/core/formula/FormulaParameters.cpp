@@ -35,6 +35,7 @@ class TDeclarationReader {
         TFormulaParameter parameter;
         parameter.Line = FLineNumber;
         SkipBlanks();
+        parameter.Column = static_cast<int>(FAt) + 1;
         parameter.Name = ReadName();
         SkipBlanks();
         if (!Take('='))
@@ -65,10 +66,7 @@ class TDeclarationReader {
     }
 
     [[noreturn]] void FailAt(std::size_t at, std::string_view message) const {
-        const TTextPosition position{FLineNumber, static_cast<int>(at) + 1};
-        throw Error(std::string(message) + " at " + std::to_string(position.Line) + ":" +
-                        std::to_string(position.Column),
-                    position);
+        throw TDeclarationProblem{std::string(message), {FLineNumber, static_cast<int>(at) + 1}};
     }
 
   private:
@@ -159,10 +157,7 @@ std::string DeclaredNames(const TFormulaParameters& parameters) {
     return names;
 }
 
-}  // namespace
-
-TFormulaParameters ParseFormulaParameters(const std::vector<std::string>& lines) {
-    TFormulaParameters parameters;
+void ReadDeclarations(const std::vector<std::string>& lines, TFormulaParameters& parameters) {
     bool atTop = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -178,12 +173,35 @@ TFormulaParameters ParseFormulaParameters(const std::vector<std::string>& lines)
         const int earlier = FindParameter(parameters, parameter.Name);
         if (earlier >= 0)
             reader.FailAt(
-                line.find(parameter.Name, body),
+                static_cast<std::size_t>(parameter.Column - 1),
                 msg::FillFields(msg::kParamDeclaredTwiceFormat,
                                 {parameter.Name, std::to_string(parameters[earlier].Line)}));
         parameters.push_back(std::move(parameter));
     }
+}
+
+}  // namespace
+
+TFormulaParameters ParseFormulaParameters(const std::vector<std::string>& lines) {
+    TFormulaParameters parameters;
+    if (const auto problem = TryParseFormulaParameters(lines, parameters)) {
+        const TTextPosition& at = problem->Position;
+        throw Error(
+            problem->Message + " at " + std::to_string(at.Line) + ":" + std::to_string(at.Column),
+            at);
+    }
     return parameters;
+}
+
+std::optional<TDeclarationProblem> TryParseFormulaParameters(const std::vector<std::string>& lines,
+                                                             TFormulaParameters& parameters) {
+    parameters.clear();
+    try {
+        ReadDeclarations(lines, parameters);
+    } catch (const TDeclarationProblem& problem) {
+        return problem;
+    }
+    return std::nullopt;
 }
 
 long double ParameterValueOf(std::string_view text, char decimalSeparator) {

@@ -10,9 +10,12 @@
 // the formula: it reads it and never assigns it. Its value is the declared one unless a
 // setting (the parameter table, --param, the project file) gives another.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/Error.h"
 
 namespace quenlox {
 
@@ -23,6 +26,7 @@ struct TFormulaParameter {
     std::string Unit;         ///< "ohm", "V", ...; empty for "-"
     std::string Description;  ///< without its quotes
     int Line = 0;             ///< 1-based line of the declaration
+    int Column = 0;           ///< 1-based column of its name
     bool operator==(const TFormulaParameter&) const = default;
 };
 
@@ -42,6 +46,17 @@ using TParameterSettings = std::vector<TParameterSetting>;
 /// <line>:<column>" with its position for a malformed declaration, a name declared twice
 /// (any case), and a declaration below the top of the formula.
 TFormulaParameters ParseFormulaParameters(const std::vector<std::string>& lines);
+
+/// What is wrong with a declaration, and where; the message names no place.
+struct TDeclarationProblem {
+    std::string Message;
+    TTextPosition Position;
+};
+
+/// ParseFormulaParameters without raising: the declarations go into `parameters`, or the
+/// first problem is returned (`parameters` then holds the declarations before it).
+std::optional<TDeclarationProblem> TryParseFormulaParameters(const std::vector<std::string>& lines,
+                                                             TFormulaParameters& parameters);
 
 /// A parameter value typed by the user: "." or "," as decimal point (the locale's
 /// `decimalSeparator` too), the multipliers K and M. Raises "'%s' is not a valid floating

@@ -53,6 +53,7 @@ constexpr TKnownKey kKnownKeys[] = {
     {"sweep.max", TKeyKind::Value},
     {"sweep.step", TKeyKind::Value},
     {"sweep.units", TKeyKind::Value},
+    {"sweep.max_error", TKeyKind::Value},
     {"code", TKeyKind::Table},
     {"code.identifier", TKeyKind::Value},
     {"code.part_number", TKeyKind::Value},
@@ -119,8 +120,7 @@ struct TSection {
 
 class TProjectReader {
   public:
-    TProjectReader(std::string_view text, const std::string& path,
-                   const std::string& presetsFolder)
+    TProjectReader(std::string_view text, const std::string& path, const std::string& presetsFolder)
         : FText(text), FPath(path), FFolder(FolderOf(path)), FPresetsFolder(presetsFolder) {
         IndexLines();
     }
@@ -431,10 +431,9 @@ class TProjectReader {
             const std::string path = name + "." + setting.Name;
             for (const TParameterSetting& earlier : formula.Parameters)
                 if (script::SameName(earlier.Name, setting.Name))
-                    Fail(key.source(),
-                         msg::FillFields(msg::kProjectOnlyOneOfFormat,
-                                         {Quoted(name + "." + earlier.Name) + " and " +
-                                          Quoted(path)}));
+                    Fail(key.source(), msg::FillFields(msg::kProjectOnlyOneOfFormat,
+                                                       {Quoted(name + "." + earlier.Name) +
+                                                        " and " + Quoted(path)}));
             try {
                 CheckParameterSettings(declared, {setting});
             } catch (const Error& error) {
@@ -487,6 +486,12 @@ class TProjectReader {
         if (const toml::node* units = section.Node("units"))
             sweep.Units =
                 Choice<TTemperatureUnitsEnum>(*units, section.PathOf("units"), kUnitNames);
+        if (const toml::node* maxError = section.Node("max_error")) {
+            const std::string name = section.PathOf("max_error");
+            sweep.MaxError = Number(*maxError, name);
+            if (!(sweep.MaxError->Value > 0))
+                FailType(*maxError, name, "a positive number");
+        }
     }
 
     void ReadCode(const TSection& section, TCodeInput& code) const {
@@ -728,11 +733,10 @@ class TProjectWriter {
     }
 
     static std::string ParameterKey(const std::string& name) {
-        const bool bare =
-            !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '_' || c == '-';
-            });
+        const bool bare = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == '-';
+        });
         return bare ? name : BasicString(name, "formula.parameters");
     }
 
@@ -750,6 +754,8 @@ class TProjectWriter {
         Key("step", NumberText(sweep.Step));
         if (sweep.Units)
             Key("units", BasicString(kUnitNames[static_cast<int>(*sweep.Units)], "sweep.units"));
+        if (sweep.MaxError)
+            Key("max_error", NumberText(*sweep.MaxError));
     }
 
     void WriteCode(const TCodeInput& code) {

@@ -6,7 +6,7 @@
 //   [formula]         text | file | preset
 //   [formula.parameters]  NAME = value (a number, or a text such as "4.7K")
 //   [adc]             bits, signed
-//   [sweep]           min, max, step, units
+//   [sweep]           min, max, step, units, max_error
 //   [code]            identifier, part_number, out, templates
 //
 // Every key but `format` is optional and absent keys take the program's defaults. Keys of

@@ -57,18 +57,46 @@ TEST_F(CharacteristicPage, StartsInTheAnalyticalFormWithZeroCoefficients) {
     EXPECT_FALSE(page.RefreshChart("-40", "80").Drawn);  // nothing entered yet
 }
 
-TEST_F(CharacteristicPage, CoefficientCellsAreNormalisedOrResetNamingTheCoefficient) {
-    EnterCoefficients("0", "0", "1,5e-7");
+TEST_F(CharacteristicPage, CoefficientCellsKeepTheTypedTextOrNameTheBadCoefficient) {
+    EnterCoefficients("1e-3", "2e-4", "1,5e-7");
     page.NextPressed();
-    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 3), "1.5E-7");
+    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 3), "1,5e-7");
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);
 
+    // Every typed digit counts, beyond the 15 a shortest-form rewrite would keep.
+    EnterCoefficients("1.12914812345678912e-3", "2.34125e-4", "8.76741e-8");
+    page.NextPressed();
+    EXPECT_EQ(configuration.CoefficientValue(0), 1.12914812345678912e-3L);
+
     EnterCoefficients("1e-3", "abc", "1e-7");
-    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCoefficientsGrid(); }),
-              "Incorrect value at B coefficient");
-    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "  0");
+    try {
+        page.ReadCoefficientsGrid();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Incorrect value at B coefficient");
+        EXPECT_EQ(error.Position().Line, 2);  // the cell: row of B, value column
+        EXPECT_EQ(error.Position().Column, 2);
+    }
+    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "abc");
     EXPECT_EQ(configuration.CoefficientValue(0), 1e-3L);
-    EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);  // row 3 not reached
+    EXPECT_EQ(configuration.CoefficientValue(2), 8.76741e-8L);  // row 3 not reached
+}
+
+TEST_F(CharacteristicPage, NextNeedsANonZeroAAndB) {
+    const struct {
+        const char *a, *b, *c;
+        bool accepted;
+    } cases[] = {
+        {"1e-3", "2e-4", "1e-7", true}, {"1e-3", "2e-4", "0", true},  // the two-term curve
+        {"0", "2e-4", "1e-7", false},   {"1e-3", "0", "1e-7", false}, {"0", "0", "1e-7", false},
+    };
+    for (const auto& c : cases) {
+        EnterCoefficients(c.a, c.b, c.c);
+        EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }),
+                  c.accepted ? std::string(quenlox::testing::kNoError)
+                             : std::string(msg::kEnterNonZeroCoefficients))
+            << c.a << " " << c.b << " " << c.c;
+    }
 }
 
 TEST_F(CharacteristicPage, AnalyticalChartShowsTheCurveInKiloOhms) {
@@ -80,7 +108,7 @@ TEST_F(CharacteristicPage, AnalyticalChartShowsTheCurveInKiloOhms) {
     EXPECT_TRUE(chart.KiloOhms);
     EXPECT_EQ(chart.YAxisTitle, "Resistance, kOhm");
     EXPECT_NEAR(chart.Curve[0].Resistance, thermistor.ResistanceAt(-40) / 1000, 1e-9);
-    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "0.00112915");
+    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "1.129148e-3");  // as typed
 }
 
 TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
@@ -91,7 +119,7 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kEnterExperimentalData);
 
     EnterRows({{"50", "3605"}, {"", "1"}, {"  25,0 ", "2.2K"}, {"0", ""}});
-    page.NextPressed();
+    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kNotEnoughData);
     ASSERT_EQ(measured.Count, 2);
     EXPECT_EQ(measured.GetTemperature(0), 25);
     EXPECT_EQ(measured.GetValue(0), 2200);
@@ -104,18 +132,48 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_EQ(measured.GetTemperature(1), 30);
     EXPECT_FALSE(page.Chart().Drawn);
 
+    // Row and column as the user counts them, and the cell as the error's position.
     struct TCase {
-        std::pair<std::string, std::string> row;
+        std::vector<std::pair<std::string, std::string>> rows;
         std::string message;
+        int row;
+        int column;
     } cases[] = {
-        {{"1.2.3", "100"}, msg::FormatIncorrectCell(0, 1)},
-        {{"10", "1K5M"}, msg::FormatIncorrectCell(1, 1)},
-        {{"10", "ten"}, msg::FormatIncorrectCell(1, 1)},
+        {{{"1.2.3", "100"}}, "Incorrect value at row 1, column 1", 1, 1},
+        {{{"10", "1K5M"}}, "Incorrect value at row 1, column 2", 1, 2},
+        {{{"5", "1K"}, {"10", "ten"}}, "Incorrect value at row 2, column 2", 2, 2},
     };
     for (const auto& c : cases) {
-        EnterRows({c.row});
-        EXPECT_EQ(ErrorMessageOf([&] { page.ReadMeasuredData(); }), c.message) << c.row.first;
+        EnterRows(c.rows);
+        try {
+            page.ReadMeasuredData();
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.Position().Line, c.row) << c.message;
+            EXPECT_EQ(error.Position().Column, c.column) << c.message;
+        }
     }
+}
+
+TEST_F(CharacteristicPage, TableNextFitsTheDataAsItStandsNow) {
+    page.SelectTableForm();
+    EnterRows({{"0", "32554"}, {"25", "10000"}, {"50", "3605"}, {"100", "677.3"}});
+    page.NextPressed();
+    const long double fittedA = configuration.CoefficientValue(0);
+    EXPECT_NE(fittedA, 0);
+    EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttNTC);
+    EXPECT_FALSE(page.CoefficientsGrid.Cell(1, 1).empty());  // the fit is shown
+
+    // Rows edited without a chart drawing: Next fits them, not the earlier data.
+    EnterRows({{"0", "65108"}, {"25", "20000"}, {"50", "7210"}, {"100", "1354.6"}});
+    page.NextPressed();
+    EXPECT_NE(configuration.CoefficientValue(0), fittedA);
+    EXPECT_NEAR(static_cast<double>(thermistor.ResistanceAt(25)), 20000, 20);
+
+    // Too few rows now: Next refuses instead of keeping the earlier fit.
+    EnterRows({{"0", "65108"}, {"25", "20000"}});
+    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kNotEnoughData);
 }
 
 TEST_F(CharacteristicPage, MoreThanAHundredRowsAreReadAndFitted) {

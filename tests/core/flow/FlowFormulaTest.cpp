@@ -28,7 +28,9 @@ TProject PullUpProject() {
     project.Formula.Lines = preset.Lines;
     project.Formula.Preset = preset.Name;
     project.Adc = {10, false};
-    project.Sweep = {N("25"), N("25"), N("1"), std::nullopt};
+    project.Sweep.Min = N("25");
+    project.Sweep.Max = N("25");
+    project.Sweep.Step = N("1");
     return project;
 }
 

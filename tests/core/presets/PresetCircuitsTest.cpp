@@ -123,6 +123,24 @@ TEST(PresetCircuits, EveryShippedPresetHasItsEquationHere) {
         EXPECT_EQ(kEquations.count(preset.Name), 1u) << preset.Name;
 }
 
+TEST(PresetCircuits, TheStartFormulaAndEveryPresetRunAsRegisterCode) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> formulas = {
+        {"start formula", kStartFormulaLines}};
+    for (const TCircuitPreset& preset : LoadCircuitPresets(kPresets))
+        formulas.emplace_back(preset.Name, preset.Lines);
+    constexpr std::uint64_t kRuns = 5;
+    for (const auto& [name, lines] : formulas) {
+        SCOPED_TRACE(name);
+        TThermistorConfiguration configuration;
+        TFormulaEvaluator evaluator(configuration);
+        evaluator.SetFormulaLines(lines);
+        for (std::uint64_t i = 0; i < kRuns; ++i)
+            evaluator.EvaluateFormula(1000.0 * static_cast<double>(i + 1), 25);
+        EXPECT_EQ(evaluator.RunCounts().RegisterRuns, kRuns);
+        EXPECT_EQ(evaluator.RunCounts().TreeRuns, 0u);
+    }
+}
+
 TEST(PresetCircuits, WithTheirDeclaredValuesNoRowOfA10kNtcIsClampedAt12Bits) {
     TProject project;
     project.Characteristic.Coefficients = {TProjectNumber::Parse("1.009249522e-3"),
