@@ -238,7 +238,7 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
     const TAccuracyReport report =
-        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines()));
+        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
     if (!options.Csv.empty())
         if (const auto reason = TryWriteFileAtomic(options.Csv, AccuracyRowsCsvText(report)))
             throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));

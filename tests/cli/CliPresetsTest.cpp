@@ -137,6 +137,18 @@ TEST_F(CliPresets, TheReadmeExampleGeneratesTheClassicPrinterTable) {
         << Read(Path("printer.c"));
 }
 
+TEST_F(CliPresets, TheReportUsesTheParameterValues) {
+    Write("fixed.f", "FS = NADCMax + 1\r\nNadc = FS * Rt / (Rt + 10000)\r\n");
+    const std::string common =
+        std::string("report ") + kCoefficients + " --bits 12 --tmin 0 --tmax 100";
+    ASSERT_EQ(Cli(common + " --formula " + Quoted("fixed.f")), 0) << Err();
+    const std::string fixed = Out();
+    ASSERT_EQ(Cli(common + " --formula pullup-divider --param R_PULLUP=10K"), 0) << Err();
+    EXPECT_EQ(Out(), fixed);
+    ASSERT_EQ(Cli(common + " --formula pullup-divider"), 0) << Err();
+    EXPECT_NE(Out(), fixed);
+}
+
 TEST_F(CliPresets, ProjectPresetParametersAndTheirOverride) {
     Write("p.quenlox",
           "format = 1\n[characteristic]\ncoefficients = [1.009249522e-3, 2.378405444e-4, "
