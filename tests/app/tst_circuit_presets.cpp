@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -12,10 +13,13 @@
 #include <cmath>
 
 #include "AppTestSupport.h"
+#include "MainForm.h"
+#include "ProjectActions.h"
 #include "ScriptAdvMemo.h"
 #include "WizardWalk.h"
 #include "flow/Flow.h"
 #include "presets/CircuitPresets.h"
+#include "project/ProjectFile.h"
 
 using namespace quenlox::app;
 using namespace quenlox::app::test;
@@ -188,6 +192,36 @@ class TestCircuitPresets : public TWindowFixture {
         FWindow->Actions().Action(QStringLiteral("CheckSyntax"))->trigger();
         QCOMPARE(FUi->ErrorTexts(),
                  QStringList{QStringLiteral("Expected '=' after the parameter name at 1:12.")});
+    }
+
+    void aProjectBringsItsCircuitAndValuesAndSavesEdits() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("hotend.quenlox"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(
+                "format = 1\n[characteristic]\n"
+                "coefficients = [1.129148e-3, 2.34125e-4, 8.76741e-8]\n"
+                "[formula]\npreset = \"pullup-divider\"\n"
+                "[formula.parameters]\nr_pullup = \"10K\"\n[adc]\nbits = 10\n");
+        }
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
+        QCOMPARE(Circuit()->currentData().toString(), QStringLiteral("pullup-divider"));
+        QCOMPARE(Table()->item(0, 1)->text(), QStringLiteral("10K"));
+        QVERIFY(!FWindow->ProjectActions()->Modified());
+
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        QVERIFY(!FWindow->ProjectActions()->Modified());
+        Table()->item(0, 1)->setText(QStringLiteral("22K"));
+        QVERIFY(FWindow->ProjectActions()->Modified());
+        QVERIFY(FWindow->ProjectActions()->SaveProject());
+        const quenlox::TProject saved = quenlox::LoadProjectFile(path.toStdString());
+        QCOMPARE(saved.Formula.Preset, std::string("pullup-divider"));
+        QCOMPARE(saved.Formula.Parameters.size(), std::size_t{1});
+        QCOMPARE(saved.Formula.Parameters[0].Text, std::string("22K"));
     }
 
   private:
