@@ -1,9 +1,13 @@
 #include "CircuitControls.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -22,6 +26,7 @@ constexpr int kCircuitHelpContext = 230;
 constexpr int kParameterTableHelpContext = 231;
 constexpr int kValueColumn = 1;
 constexpr int kVisibleRows = 4;
+constexpr int kShownCharacters = 14;
 
 enum TColumn { kNameColumn = 0, kUnitColumn = 2, kDescriptionColumn = 3 };
 
@@ -29,6 +34,11 @@ QTableWidgetItem* ReadOnlyItem(const std::string& text) {
     auto* item = new QTableWidgetItem(FromCoreText(text));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+/// What the drop-down shows for a preset: its description, or its name without one.
+const std::string& ShownName(const TCircuitPreset& preset) {
+    return preset.Description.empty() ? preset.Name : preset.Description;
 }
 
 /// The value the formula runs with, as its setting or declaration wrote it.
@@ -48,8 +58,9 @@ TCircuitControls::TCircuitControls(quenlox::TQuenloxFlow& flow, TAppExceptionHan
     FLabel = new QLabel(QString::fromUtf8(txt::kCircuitLabel), parent);
     FCircuit = new QComboBox(parent);
     Describe(FCircuit, "ComboBoxCircuit", txt::kCircuitHint, kCircuitHelpContext);
+    // Narrow enough for the formula toolbar; the list opens as wide as its descriptions.
     FCircuit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FCircuit->setMinimumContentsLength(24);
+    FCircuit->setMinimumContentsLength(kShownCharacters);
     FLabel->setBuddy(FCircuit);
 
     FTable = new QTableWidget(0, static_cast<int>(std::size(txt::kParameterTableTitles)), parent);
@@ -60,8 +71,7 @@ TCircuitControls::TCircuitControls(quenlox::TQuenloxFlow& flow, TAppExceptionHan
     FTable->verticalHeader()->hide();
     FTable->horizontalHeader()->setStretchLastSection(true);
     FTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    FTable->setMaximumHeight(FTable->horizontalHeader()->sizeHint().height() +
-                             kVisibleRows * FTable->verticalHeader()->defaultSectionSize() + 4);
+    FTable->setWordWrap(false);
     FTable->hide();
 
     LoadPresets();
@@ -82,11 +92,18 @@ void TCircuitControls::LoadPresets() {
         FCircuit->setToolTip(FromCoreText(error.message()));
         return;
     }
+    // Listed by what they are, as the user reads them.
+    std::stable_sort(
+        FPresets.begin(), FPresets.end(), [](const TCircuitPreset& a, const TCircuitPreset& b) {
+            return QString::fromStdString(ShownName(a))
+                       .compare(QString::fromStdString(ShownName(b)), Qt::CaseInsensitive) < 0;
+        });
     for (const TCircuitPreset& preset : FPresets) {
-        const std::string& shown = preset.Description.empty() ? preset.Name : preset.Description;
-        FCircuit->addItem(FromCoreText(shown), FromCoreText(preset.Name));
+        FCircuit->addItem(FromCoreText(ShownName(preset)), FromCoreText(preset.Name));
         FCircuit->setItemData(FCircuit->count() - 1, FromCoreText(preset.Name), Qt::ToolTipRole);
     }
+    FCircuit->view()->setMinimumWidth(FCircuit->view()->sizeHintForColumn(0) +
+                                      FCircuit->view()->verticalScrollBar()->sizeHint().width());
 }
 
 void TCircuitControls::ShowFormulaState() {
@@ -130,10 +147,21 @@ void TCircuitControls::FillParameterTable() {
             row, kValueColumn,
             new QTableWidgetItem(FromCoreText(ValueText(parameter, FFlow.ParameterSettings()))));
         FTable->setItem(row, kUnitColumn, ReadOnlyItem(parameter.Unit));
-        FTable->setItem(row, kDescriptionColumn, ReadOnlyItem(parameter.Description));
+        QTableWidgetItem* description = ReadOnlyItem(parameter.Description);
+        description->setToolTip(description->text());
+        FTable->setItem(row, kDescriptionColumn, description);
     }
     FTable->resizeColumnToContents(kNameColumn);
+    FitTableHeight();
     FTable->setVisible(!parameters.empty());
+}
+
+void TCircuitControls::FitTableHeight() {
+    // As high as its rows, up to a few: the editor keeps the rest of the column.
+    const int rows = std::clamp(FTable->rowCount(), 1, kVisibleRows);
+    FTable->setFixedHeight(FTable->horizontalHeader()->sizeHint().height() +
+                           rows * FTable->verticalHeader()->defaultSectionSize() +
+                           2 * FTable->frameWidth());
 }
 
 void TCircuitControls::ParameterEdited(QTableWidgetItem* item) {

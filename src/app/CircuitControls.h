@@ -50,6 +50,7 @@ class TCircuitControls : public QObject {
     void CircuitChosen(int index);
     void ParameterEdited(QTableWidgetItem* item);
     void FillParameterTable();
+    void FitTableHeight();
 
     quenlox::TQuenloxFlow& FFlow;
     TAppExceptionHandler& FErrors;

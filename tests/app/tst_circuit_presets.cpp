@@ -228,6 +228,8 @@ class TestCircuitPresets : public TWindowFixture {
     /// Opens the drop-down and clicks the circuit's item, as the user does.
     void PickFromPopup(const QString& preset) {
         QComboBox* box = Circuit();
+        // On the toolbar itself, not behind its extension button.
+        QVERIFY(box->isVisible());
         const int index = box->findData(preset);
         QVERIFY(index > 0);
         box->showPopup();
