@@ -130,7 +130,9 @@ void TFormulaPage::BuildControls() {
         setTabOrder(previous, button);
         previous = button;
     }
-    setTabOrder(previous, FEditor);
+    setTabOrder(previous, FCircuit->CircuitBox());
+    setTabOrder(FCircuit->CircuitBox(), FEditor);
+    setTabOrder(FEditor, FCircuit->ParameterTable());
 }
 
 QGroupBox* TFormulaPage::BuildAdcGroup() {
