@@ -198,6 +198,18 @@ inline constexpr const char* kCompletionWords[] = {"ShowMessage", "MessageDlg"};
 inline constexpr const char* kCompletionHints[] = {
     "ShowMessage(string Msg)",
     "MessageDlg(string Msg; TMsgDlgType DlgType; TMsgDlgButtons Buttons; LongInt: HelpCtx)"};
+// Formula page: circuit presets and the formula's parameters.
+inline constexpr const char* kCircuitLabel = "Circuit:";
+inline constexpr const char* kCircuitHint =
+    "Circuit presets: pick the circuit in front of your ADC to replace the formula with it";
+inline constexpr const char* kCircuitOwnFormulaItem = "(own formula)";
+/// %1 is the circuit's description.
+inline constexpr const char* kCircuitReplaceText =
+    "The formula has changes that are not saved. Replace it with the circuit \"%1\"?";
+inline constexpr const char* kParameterTableHint =
+    "Parameters the formula declares: type a value to use in place of the declared one";
+inline constexpr const char* kParameterTableTitles[] = {"Name", "Value", "Unit", "Description"};
+
 /// The part-number box's text before the generate-code page was ever shown.
 inline constexpr const char* kPartNumBoxText = "PART-NUM";
 

@@ -12,7 +12,9 @@
 #include "io/Presets.h"
 #include "io/TextFile.h"
 #include "model/FitReport.h"
+#include "presets/CircuitPresets.h"
 #include "project/ProjectFile.h"
+#include "script/Names.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -151,6 +153,34 @@ std::string ProgramFolder() {
     return exe.parent_path().string() + "/";
 }
 
+TFormulaInput FormulaOption(const std::string& formula) {
+    TFormulaInput input;
+    std::error_code error;
+    const bool isFile = std::filesystem::exists(formula, error) ||
+                        formula.find_first_of("/\\") != std::string::npos ||
+                        formula.ends_with(kPresetExtension);
+    if (isFile) {
+        input.File = formula;
+        input.Lines = LoadPresetFile(formula);
+        return input;
+    }
+    TCircuitPreset preset = FindCircuitPreset(FindPresetsFolder(ProgramFolder()), formula);
+    input.Preset = preset.Name;
+    input.Lines = std::move(preset.Lines);
+    return input;
+}
+
+void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& assignments) {
+    for (const std::string& assignment : assignments) {
+        TParameterSetting setting = ParseParameterAssignment(assignment);
+        std::erase_if(formula.Parameters, [&setting](const TParameterSetting& earlier) {
+            return script::SameName(earlier.Name, setting.Name);
+        });
+        formula.Parameters.push_back(std::move(setting));
+    }
+    CheckParameterSettings(ParseFormulaParameters(formula.Lines), formula.Parameters);
+}
+
 TProject BuildProject(const TGenerateOptions& options) {
     const bool fromFile = !options.Project.empty();
     TProject project;
@@ -161,7 +191,8 @@ TProject BuildProject(const TGenerateOptions& options) {
     const TGivenOptions given(options.Given, fromFile);
     OverrideCharacteristic(project.Characteristic, options.Characteristic, given);
     if (!options.Formula.empty())
-        project.Formula.File = options.Formula;
+        project.Formula = FormulaOption(options.Formula);
+    OverrideParameters(project.Formula, options.Parameters);
     if (given("--bits"))
         project.Adc.Bits = options.Adc.Bits;
     if (options.Adc.Signed)
@@ -224,7 +255,7 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
     const TAccuracyReport report =
-        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines()));
+        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
     if (!options.Csv.empty())
         if (const auto reason = TryWriteFileAtomic(options.Csv, AccuracyRowsCsvText(report)))
             throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));
@@ -274,9 +305,18 @@ void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err) 
         configuration.SetCoefficientValue(static_cast<int>(i), Number(coefficients[i]));
     configuration.SetADCResolution(AdcResolutionIndex(options.Adc.Bits));
     configuration.ADCType = options.Adc.Signed ? 1 : 0;
+    TFormulaInput formula;
+    formula.Lines = kStartFormulaLines;
     if (!options.Formula.empty())
-        evaluator.SetFormulaLines(LoadPresetFile(options.Formula));
+        formula = FormulaOption(options.Formula);
+    OverrideParameters(formula, options.Parameters);
+    evaluator.SetFormulaLines(formula.Lines);
+    evaluator.SetParameterSettings(formula.Parameters);
     out << G17(evaluator.EvaluateFormula(Number(options.Rt), Number(options.Tk))) << '\n';
+}
+
+void RunPresets(std::ostream& out) {
+    out << PresetListing(LoadCircuitPresets(FindPresetsFolder(ProgramFolder())));
 }
 
 void RunInputs(const std::string& projectPath, std::ostream& out) {

@@ -110,15 +110,21 @@ void AddAdc(CLI::App& command, TAdcOptions& adc) {
     command.add_flag("--signed", adc.Signed, "Signed ADC codes (default: unsigned)");
 }
 
-void AddFormula(CLI::App& command, std::string& formula) {
+void AddFormula(CLI::App& command, std::string& formula, std::vector<std::string>& parameters) {
     command.add_option("--formula", formula,
-                       "Formula preset file computing Nadc from Rt, Tk, NADCMin, NADCMax, A, B, C "
-                       "(default: the start formula)");
+                       "Formula preset file computing Nadc from Rt, Tk, NADCMin, NADCMax, A, B, C, "
+                       "or the name of a shipped circuit preset (see the presets command; "
+                       "default: the start formula)");
+    command.add_option("--param", parameters,
+                       "NAME=VALUE: a value for a parameter the formula declares, in place of "
+                       "its declared one (repeatable; K and M multipliers as in 4.7K)")
+        ->take_all()
+        ->allow_extra_args(false);
 }
 
 void AddSweep(CLI::App& command, TGenerateOptions& options) {
     AddCharacteristic(command, options.Characteristic, true);
-    AddFormula(command, options.Formula);
+    AddFormula(command, options.Formula, options.Parameters);
     AddAdc(command, options.Adc);
     command.add_option("--tmin", options.Sweep.TMin, "First temperature of the table")
         ->capture_default_str();
@@ -220,12 +226,16 @@ int Run(int argc, char** argv) {
 
     TEvalOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "Print the formula's Nadc for Rt and Tk");
-    AddFormula(*evalCommand, eval.Formula);
+    AddFormula(*evalCommand, eval.Formula, eval.Parameters);
     evalCommand->add_option("--rt", eval.Rt, "Thermistor resistance in ohms")->required();
     evalCommand->add_option("--tk", eval.Tk, "Temperature in degrees Celsius")->required();
     AddAdc(*evalCommand, eval.Adc);
     evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
         ->check(kThreeValues);
+
+    CLI::App* presetsCommand = app.add_subcommand(
+        "presets", "List the shipped circuit presets: NAME<TAB>description, then each "
+                   "parameter as NAME = VALUE UNIT  description");
 
     std::string inputsProject;
     CLI::App* inputsCommand = app.add_subcommand(
@@ -273,6 +283,8 @@ int Run(int argc, char** argv) {
             RunEval(eval, std::cout, std::cerr);
         if (*inputsCommand)
             RunInputs(inputsProject, std::cout);
+        if (*presetsCommand)
+            RunPresets(std::cout);
     } catch (const quenlox::Error& e) {
         std::cerr << e.message() << '\n';
         return 1;

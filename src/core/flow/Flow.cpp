@@ -32,7 +32,7 @@ TQuenloxFlow::TQuenloxFlow(std::string templateFolder, char decimalSeparator)
       FDecimalSeparator(decimalSeparator) {
     FThermistor.CodeBatchFunction = FEvaluator.AsCodeBatchFunction();
     Characteristic.DecimalSeparator = decimalSeparator;
-    FEvaluator.SetFormulaLines(kStartFormulaLines);
+    StartFormula(kStartFormulaLines);
     ShowADCCodeRange(Configuration, FRangeLabels);
 }
 
@@ -107,11 +107,13 @@ void TQuenloxFlow::ComboBoxResultTemperatureUnitsChange(int index) {
 }
 
 const TRangeLabels& TQuenloxFlow::CheckRangeExecute() {
+    FEvaluator.ResetMessageBudget();
     quenlox::CheckRangeExecute(FThermistor, FRangeLabels);
     return FRangeLabels;
 }
 
 std::string TQuenloxFlow::CheckSyntaxExecute() {
+    FEvaluator.ResetMessageBudget();
     const TTableData& table = FThermistor.ResultTable;
     if (table.Count > 0)
         FEvaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
@@ -121,20 +123,21 @@ std::string TQuenloxFlow::CheckSyntaxExecute() {
 }
 
 void TQuenloxFlow::NewPreset() {
-    FEvaluator.SetFormulaLines({});
-    FFormulaFile.clear();
+    StartFormula({});
 }
 
 void TQuenloxFlow::LoadPreset(const std::string& path) {
-    FEvaluator.SetFormulaLines(LoadPresetFile(path));
+    StartFormula(LoadPresetFile(path));
     FFormulaFile = path;
 }
 
-void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
+void TQuenloxFlow::SaveAsPreset(const std::string& path) {
     SavePresetFile(path, FEvaluator.FormulaLines());
+    FFormulaBaseline = FEvaluator.FormulaLines();
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
+    FEvaluator.ResetMessageBudget();
     TTableData previous = FThermistor.ResultTable;
     try {
         FThermistor.BuildCodeTable(progress);

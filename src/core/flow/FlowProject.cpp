@@ -93,19 +93,14 @@ void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& opti
         RaiseBitsOutOfRange();
     Configuration.SetADCResolution(AdcResolutionIndex(project.Adc.Bits));
     Configuration.ADCType = project.Adc.Signed ? 1 : 0;
-    if (!project.Formula.File.empty()) {
-        LoadPreset(project.Formula.File);
-    } else {
-        SetFormulaLines(project.Formula.Lines);
-        FFormulaFile.clear();
-    }
+    ApplyFormula(project.Formula);
     Configuration.Identifier = project.Code.Identifier;
     CheckRangeExecute();
     if (options.RangeChecked)
         options.RangeChecked(FRangeLabels);
     if (project.Sweep.MaxError) {
         Configuration.TemperatureSteps =
-            ChooseStepForTargetError(AccuracyInputOf(FThermistor, FormulaLines()),
+            ChooseStepForTargetError(AccuracyInputOf(FThermistor, FormulaLines(), FParameterSettings),
                                      project.Sweep.MaxError->Value)
                 .Step;
         if (options.StepChosen)
@@ -117,6 +112,21 @@ void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& opti
     }
     FBaseFileName = project.Code.Out;
     RunCodeTableGeneration(options.Progress);
+}
+
+void TQuenloxFlow::ApplyFormula(const TFormulaInput& formula) {
+    if (!formula.File.empty()) {
+        LoadPreset(formula.File);
+    } else {
+        StartFormula(formula.Lines);
+        if (!formula.Preset.empty()) {
+            FFormulaPreset = formula.Preset;
+            FFormulaPresetLines = formula.Lines;
+        }
+    }
+    CheckParameterSettings(FormulaParameters(), formula.Parameters);
+    FParameterSettings = formula.Parameters;
+    SendParameterSettings();
 }
 
 void TQuenloxFlow::ApplyCharacteristic(const TCharacteristicInput& characteristic) {
@@ -190,6 +200,11 @@ void TQuenloxFlow::TakeStateOf(TQuenloxFlow& other) {
     Configuration = other.Configuration;
     FMeasuredData = other.FMeasuredData;
     FEvaluator.SetFormulaLines(other.FEvaluator.FormulaLines());
+    FFormulaPreset = std::move(other.FFormulaPreset);
+    FFormulaPresetLines = std::move(other.FFormulaPresetLines);
+    FFormulaBaseline = std::move(other.FFormulaBaseline);
+    FParameterSettings = std::move(other.FParameterSettings);
+    SendParameterSettings();
     FThermistor.FittedCoefficients = std::move(other.FThermistor.FittedCoefficients);
     FThermistor.TwoTermCoefficients = std::move(other.FThermistor.TwoTermCoefficients);
     FThermistor.CodeMin = other.FThermistor.CodeMin;
@@ -307,6 +322,8 @@ void TQuenloxFlow::ReadInputFormInto(TCharacteristicInput& characteristic) const
 
 void TQuenloxFlow::ReadFormulaInto(TFormulaInput& formula) const {
     formula.Lines = FEvaluator.FormulaLines();
+    ReadParametersInto(formula);
+    formula.Preset = FormulaPreset();
     if (FFormulaFile.empty())
         return;
     try {
@@ -315,6 +332,19 @@ void TQuenloxFlow::ReadFormulaInto(TFormulaInput& formula) const {
     } catch (const Error&) {
         // An unreadable file no longer holds the formula: the lines go inline.
     }
+}
+
+void TQuenloxFlow::ReadParametersInto(TFormulaInput& formula) const {
+    TFormulaParameters declared;
+    try {
+        declared = FormulaParameters();
+    } catch (const Error&) {
+        // A formula whose declarations do not parse has no parameters to give values to.
+        return;
+    }
+    for (const TParameterSetting& setting : FParameterSettings)
+        if (FindParameter(declared, setting.Name) >= 0)
+            formula.Parameters.push_back(setting);
 }
 
 }  // namespace quenlox

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formula/FormulaEvaluator.h"
+#include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
 
 namespace quenlox {
@@ -86,6 +87,11 @@ struct TFormulaInput {
     std::vector<std::string> Lines = kStartFormulaLines;
     /// The preset file the lines were read from; empty when they were typed.
     std::string File;
+    /// The shipped circuit preset the lines are (presets/CircuitPresets.h); empty when
+    /// they were typed or read from File.
+    std::string Preset;
+    /// Values for parameters the formula declares, in place of the declared ones.
+    TParameterSettings Parameters;
     bool operator==(const TFormulaInput&) const = default;
 };
 

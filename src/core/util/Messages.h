@@ -152,9 +152,9 @@ inline constexpr std::string_view kResistanceTitle = "Resistance, Ohm";
 inline constexpr std::string_view kResistanceKOhmTitle = "Resistance, kOhm";
 
 // Script engine: compile errors (shown with " at line:column") and run-time errors.
-inline constexpr std::string_view kScriptExpectedFormat = "Expected %s";
+inline constexpr std::string_view kScriptExpectedFoundFormat = "Expected %s but found %s";
 inline constexpr std::string_view kScriptExpectedToCloseFormat =
-    "Expected %s (to close %s at line %d)";
+    "Expected %s (to close %s at line %d) but found %s";
 inline constexpr std::string_view kScriptUnexpectedFormat = "Unexpected %s";
 inline constexpr std::string_view kScriptUnexpectedCharacterFormat = "Unexpected character '%s'";
 inline constexpr std::string_view kScriptUnterminatedString = "Unterminated string";
@@ -191,6 +191,8 @@ inline constexpr std::string_view kScriptNotValidIntegerFormat =
 inline constexpr std::string_view kScriptNotCompiled = "The script is not compiled";
 inline constexpr std::string_view kScriptTooMuchMemory =
     "The script uses too much memory for strings and arrays";
+inline constexpr std::string_view kScriptMessagesDropped =
+    "Further ShowMessage output was dropped (more than 1 MB)";
 inline constexpr std::string_view kScriptBadFormatFormat =
     "Format '%s' invalid or incompatible with argument";
 
@@ -241,6 +243,36 @@ inline constexpr std::string_view kProjectFormNeedsFormat = "the %s form needs %
 inline constexpr std::string_view kProjectOnlyOneOfFormat = "give only one of %s";
 inline constexpr std::string_view kProjectNotUtf8Format =
     "'%s' is not UTF-8 text and cannot be written to a project file";
+
+// Formula parameters and circuit presets. Declaration errors are shown with " at line:column".
+inline constexpr std::string_view kParamExpectedName = "Expected a parameter name after 'param'";
+inline constexpr std::string_view kParamExpectedEquals = "Expected '=' after the parameter name";
+inline constexpr std::string_view kParamExpectedValue = "Expected the parameter's value after '='";
+inline constexpr std::string_view kParamExpectedUnit =
+    "Expected the parameter's unit after its value (one word, or - for none)";
+inline constexpr std::string_view kParamExpectedDescription =
+    "Expected the parameter's description in double quotes after its unit";
+inline constexpr std::string_view kParamUnclosedDescription =
+    "The parameter's description has no closing double quote";
+inline constexpr std::string_view kParamTextAfterDescription =
+    "Unexpected text after the parameter's description";
+inline constexpr std::string_view kParamBelowTop =
+    "A parameter is declared in the comment lines at the top of the formula, before its "
+    "first statement";
+inline constexpr std::string_view kParamDeclaredTwiceFormat =
+    "Parameter %s is declared twice (first at line %s)";
+inline constexpr std::string_view kParamHostNameFormat =
+    "Parameter %s has the name of a variable the formula is given or of a function";
+inline constexpr std::string_view kParamAssignedFormat =
+    "%s is a parameter of the formula and cannot be assigned";
+inline constexpr std::string_view kParamUnknownFormat =
+    "Unknown parameter '%s': the formula declares %s";
+inline constexpr std::string_view kParamNoneDeclared = "no parameters";
+inline constexpr std::string_view kParamNotAssignmentFormat = "'%s' is not NAME=VALUE";
+inline constexpr std::string_view kPresetUnknownFormat =
+    "Unknown circuit preset '%s': the shipped presets are %s";
+inline constexpr std::string_view kPresetsFolderNotFoundFormat =
+    "The circuit presets were not found: looked in \"%s\" and \"%s\"";
 
 // Filled messages.
 /// A real as messages show it: FormatGeneral's text, "NAN", "INF" or "-INF".
