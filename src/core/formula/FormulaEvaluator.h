@@ -10,6 +10,7 @@
 // variable the script created survives into the next call.
 // Not re-entrant: one evaluator, used by one call at a time.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,14 +71,23 @@ class TFormulaEvaluator {
     TCodeBatchFunction AsCodeBatchFunction();
 
   private:
-    /// The compiled formula of the text for the current host names; compiles when there
-    /// is none or the names changed. Raises the compile error.
+    /// The compiled formula of the text for the current host names, with the host values
+    /// that stay between calls in place; compiles when there is none or the names
+    /// changed. Raises the compile error.
     const script::TCompiledFormula& CurrentFormula();
     /// True when the coefficient names are those the compiled formula was bound to.
     bool HostNamesCurrent() const;
     void BindHosts();
-    /// The host values of this call into FHostNumbers, in host order.
-    void FillHostNumbers(long double Rt, long double Tk);
+    /// True when there is a compiled formula and the configuration's coefficients and ADC
+    /// settings are those FHostNumbers was filled from.
+    bool HostsCurrent() const;
+    /// Binds and compiles when the names changed, then fills the host values.
+    void RefreshHosts();
+    /// The host values other than Rt and Tk into FHostNumbers, in host order.
+    void FillHostNumbers();
+    /// Rt and Tk of this call into FHostNumbers.
+    void SetCallHosts(long double Rt, long double Tk);
+    std::uint16_t AdcSettings() const;
 
     const TThermistorConfiguration& FConfiguration;
     script::TFormulaLines FLines;
@@ -85,8 +95,11 @@ class TFormulaEvaluator {
     /// each host slot the index of its value (0..3 the fixed ones, 4 + i coefficient i).
     std::vector<std::string> FBoundCoefficients;
     std::vector<std::size_t> FHostSources;
-    bool FEveryValueBound = true;
     std::shared_ptr<const script::TCompiledFormula> FFormula;
+    /// What FHostNumbers was filled from: the configuration's CoefficientsStamp() and its
+    /// ADC settings (AdcSettings).
+    std::uint64_t FFilledStamp = 0;
+    std::uint16_t FFilledAdcSettings = 0;
     script::TScriptRunner FRunner;
     /// Working memory of the calls.
     std::vector<double> FValues;

@@ -31,7 +31,8 @@ bool IsRegisterOperator(TOperator op) {
 }  // namespace
 
 std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& program,
-                                                                std::size_t hostCount) {
+                                                                std::size_t hostCount,
+                                                                std::int64_t resultSlot) {
     if (!program.Routines.empty())
         return nullptr;
     static std::atomic<std::uint64_t> lastId{0};
@@ -49,7 +50,50 @@ std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& 
         if (!code.CompileStatement(*stmt))
             return nullptr;
     code.FStatementCount = static_cast<std::int64_t>(program.Main.size());
+    code.BuildSteps(resultSlot);
     return built;
+}
+
+void TRegisterProgram::BuildSteps(std::int64_t resultSlot) {
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    const auto unary = [](TOperator op) {
+        return op == TOperator::opNone || op == TOperator::opNegate;
+    };
+    // Forward: where each operand is when its step runs.
+    std::vector<bool> written(FRegisterCount, false);
+    std::uint32_t last = kNone;
+    const auto source = [&](std::uint32_t r) {
+        if (r == last)
+            return TSource::sLast;
+        return r < FHostCount && !written[r] ? TSource::sHost : TSource::sRegister;
+    };
+    FSteps.reserve(FCode.size());
+    for (const TInstruction& instruction : FCode) {
+        TStep step{instruction.Op,   source(instruction.Left), TSource::sLast,    false,
+                   instruction.Left, instruction.Right,        instruction.Target};
+        if (!unary(instruction.Op))
+            step.RightSource = source(instruction.Right);
+        written[instruction.Target] = true;
+        last = instruction.Target;
+        FSteps.push_back(step);
+    }
+    // Backward: a result is stored when a later step reads it from its register, or when
+    // it is the result and not the last step's.
+    std::vector<bool> readLater(FRegisterCount, false);
+    if (resultSlot >= 0)
+        readLater[static_cast<std::size_t>(resultSlot)] = true;
+    for (std::size_t i = FSteps.size(); i-- > 0;) {
+        TStep& step = FSteps[i];
+        const bool returnedFromFpu =
+            i + 1 == FSteps.size() && static_cast<std::int64_t>(step.Target) == resultSlot;
+        step.Store = readLater[step.Target] && !returnedFromFpu;
+        readLater[step.Target] = false;
+        if (step.LeftSource == TSource::sRegister)
+            readLater[step.Left] = true;
+        if (step.RightSource == TSource::sRegister)
+            readLater[step.Right] = true;
+    }
+    FResultSlot = resultSlot;
 }
 
 bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
@@ -180,14 +224,34 @@ inline bool TRegisterProgram::ExecuteInstructions(long double* registers) const 
     return faults == 0;
 }
 
-bool TRegisterProgram::Evaluate(const double* hostNumbers, std::size_t slot,
-                                TRegisterScratch& scratch, long double& value) const {
+long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
+                                             TRegisterScratch& scratch) const {
     long double* registers = LoadConstants(scratch);
-    for (const std::uint32_t host : FHostReads) registers[host] = hostNumbers[host];
-    if (!ExecuteInstructions(registers))
-        return false;
-    value = registers[slot];
-    return true;
+    long double last = 0;
+    long double faults = 0;
+    const auto operand = [&](TSource source, std::uint32_t index) -> long double {
+        switch (source) {
+            case TSource::sLast:
+                return last;
+            case TSource::sHost:
+                return hostNumbers[index];
+            default:
+                return registers[index];
+        }
+    };
+    for (const TStep& step : FSteps) {
+        const long double a = operand(step.LeftSource, step.Left);
+        const long double b = operand(step.RightSource, step.Right);
+        last = RawArithmetic(step.Op, a, b);
+        faults += FaultTerm(last);
+        if (step.Store)
+            registers[step.Target] = last;
+    }
+    if (faults != 0)
+        return std::numeric_limits<long double>::quiet_NaN();
+    if (!FSteps.empty() && FSteps.back().Target == FResultSlot)
+        return last;
+    return registers[static_cast<std::size_t>(FResultSlot)];
 }
 
 namespace {
