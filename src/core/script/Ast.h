@@ -188,8 +188,11 @@ class TNodeArena {
         void* memory = Allocate(sizeof(THeader) + sizeof(T));
         T* node = ::new (static_cast<THeader*>(memory) + 1) T();
         FNewest = ::new (memory) THeader{&Destroy<T>, FNewest};
+        ++FNodeCount;
         return node;
     }
+    /// The nodes made so far.
+    std::size_t NodeCount() const { return FNodeCount; }
 
   private:
     struct alignas(16) THeader {
@@ -223,6 +226,7 @@ class TNodeArena {
     std::size_t FLastBlockBytes = kFirstBlockBytes;
     TBlockLink* FBlocks = nullptr;
     THeader* FNewest = nullptr;
+    std::size_t FNodeCount = 0;
 };
 
 struct TProgram {

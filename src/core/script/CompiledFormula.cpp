@@ -43,7 +43,7 @@ const std::vector<std::string>& NoLines() {
 std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
     TFormulaLines lines, std::vector<std::string> hostNames, const TScriptLibrary* library,
     std::string_view resultName) {
-    std::shared_ptr<TCompiledFormula> formula(new TCompiledFormula());
+    auto formula = std::make_shared<TCompiledFormula>(TConstruction{});
     const std::vector<std::string>& text = lines ? *lines : NoLines();
     formula->FLines = std::move(lines);
     formula->FHostNames = std::move(hostNames);
@@ -74,7 +74,7 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
 std::shared_ptr<const TCompiledFormula> TCompiledFormula::Failed(TFormulaLines lines,
                                                                  std::string message,
                                                                  TTextPosition position) {
-    std::shared_ptr<TCompiledFormula> formula(new TCompiledFormula());
+    auto formula = std::make_shared<TCompiledFormula>(TConstruction{});
     formula->FLines = std::move(lines);
     formula->FErrorMessage = std::move(message);
     formula->FErrorPosition = position;

@@ -42,12 +42,19 @@ std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& 
     code.FHostCount = hostCount;
     code.FRegisterCount = program.GlobalNames.size();
     code.FAssigned.assign(program.GlobalNames.size(), false);
-    code.FAssignments.assign(program.GlobalNames.size(), 0);
+    // Every node gives at most one instruction, constant or host read.
+    const std::size_t nodes = program.Arena.NodeCount();
+    code.FCode.reserve(nodes);
+    code.FConstantSlots.reserve(nodes);
+    code.FConstants.reserve(nodes);
+    code.FHostReads.reserve(std::min(nodes, hostCount));
+    thread_local std::vector<std::uint32_t> assignments;
+    assignments.assign(program.GlobalNames.size(), 0);
     for (const auto& stmt : program.Main)
         if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
-            ++code.FAssignments[static_cast<std::size_t>(stmt->Target->Slot)];
+            ++assignments[static_cast<std::size_t>(stmt->Target->Slot)];
     for (const auto& stmt : program.Main)
-        if (!code.CompileStatement(*stmt))
+        if (!code.CompileStatement(*stmt, assignments))
             return nullptr;
     code.FStatementCount = static_cast<std::int64_t>(program.Main.size());
     code.BuildSteps(resultSlot);
@@ -60,7 +67,8 @@ void TRegisterProgram::BuildSteps(std::int64_t resultSlot) {
         return op == TOperator::opNone || op == TOperator::opNegate;
     };
     // Forward: where each operand is when its step runs.
-    std::vector<bool> written(FRegisterCount, false);
+    thread_local std::vector<bool> written;
+    written.assign(FRegisterCount, false);
     std::uint32_t last = kNone;
     const auto source = [&](std::uint32_t r) {
         if (r == last)
@@ -79,7 +87,8 @@ void TRegisterProgram::BuildSteps(std::int64_t resultSlot) {
     }
     // Backward: a result is stored when a later step reads it from its register, or when
     // it is the result and not the last step's.
-    std::vector<bool> readLater(FRegisterCount, false);
+    thread_local std::vector<bool> readLater;
+    readLater.assign(FRegisterCount, false);
     if (resultSlot >= 0)
         readLater[static_cast<std::size_t>(resultSlot)] = true;
     for (std::size_t i = FSteps.size(); i-- > 0;) {
@@ -96,7 +105,8 @@ void TRegisterProgram::BuildSteps(std::int64_t resultSlot) {
     FResultSlot = resultSlot;
 }
 
-bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
+bool TRegisterProgram::CompileStatement(const TStmt& stmt,
+                                        const std::vector<std::uint32_t>& assignments) {
     if (stmt.Kind != TStmtKind::skAssign || !stmt.NumberAssignment ||
         stmt.Op != TOperator::opNone || stmt.Target->Kind != TExprKind::ekGlobal ||
         stmt.Target->HasParentheses)
@@ -104,7 +114,7 @@ bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
     const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
     const TExpr& expr = *stmt.Value;
     if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
-        FAssignments[target] == 1) {
+        assignments[target] == 1) {
         // Nothing reads a script variable before its only assignment: the constant is
         // loaded into its register with the others.
         FConstantSlots.push_back(target);
@@ -133,7 +143,9 @@ std::int64_t TRegisterProgram::CompileExpression(const TExpr& expr, std::int64_t
                 return expr.Slot;
             if (slot >= FHostCount)
                 return -1;
-            FHostReads.push_back(static_cast<std::uint32_t>(slot));
+            const auto host = static_cast<std::uint32_t>(slot);
+            if (std::find(FHostReads.begin(), FHostReads.end(), host) == FHostReads.end())
+                FHostReads.push_back(host);
             return expr.Slot;
         }
         case TExprKind::ekUnary: {

@@ -105,7 +105,8 @@ class TRegisterProgram {
     std::int64_t CompileExpression(const TExpr& expr, std::int64_t target);
     std::uint32_t NewTemporary();
     std::uint32_t NewConstant(long double value);
-    bool CompileStatement(const TStmt& stmt);
+    /// `assignments`: how many statements assign each global.
+    bool CompileStatement(const TStmt& stmt, const std::vector<std::uint32_t>& assignments);
     /// The scratch's registers, sized, with the constants in place. Instructions never
     /// write a constant's register, so a scratch prepared for this program stays so.
     long double* LoadConstants(TRegisterScratch& scratch) const {
@@ -134,8 +135,6 @@ class TRegisterProgram {
     std::uint64_t FId = 0;
     std::size_t FHostCount = 0;
     std::int64_t FStatementCount = 0;
-    /// Assignments of each global in the program.
-    std::vector<std::uint32_t> FAssignments;
     std::vector<TInstruction> FCode;
     std::vector<TStep> FSteps;
     std::int64_t FResultSlot = -1;
