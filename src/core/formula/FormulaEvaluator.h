@@ -7,7 +7,10 @@
 // library routine, is left out). The evaluator keeps one compiled formula for its text
 // and these names, made at the first call after either changed; every call runs it from
 // the current values, so a call behaves as if the text were compiled anew, and no
-// variable the script created survives into the next call.
+// variable the script created survives into the next call. The coefficients are checked
+// through the configuration's CoefficientsStamp() and the ADC settings through their two
+// fields, so that a call after no change sets only Rt and Tk; anything else that feeds
+// FillHostNumbers must reset FFilledStamp when it changes.
 // Not re-entrant: one evaluator, used by one call at a time.
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 // at a fault can be repeated by the tree interpreter from the same start, which then
 // reports the fault with its message and position. The operators are those of
 // Arithmetic.h, applied in the tree's order: every result is the tree's, bit for bit.
+// A run for the result alone (EvaluateNumber) takes the same instructions as steps that
+// hand each value to the next in the FPU and read hosts as doubles: on long double, a
+// store and reload through memory costs more than the operation.
 //
 // A program is immutable once built and may be shared; a run works in a TRegisterScratch
 // of its caller's.
