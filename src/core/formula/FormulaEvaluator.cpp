@@ -86,6 +86,7 @@ const std::vector<std::string>& TFormulaEvaluator::FormulaLines() const {
 void TFormulaEvaluator::SetParameterSettings(TParameterSettings settings) {
     FParameterSettings = std::move(settings);
     UpdateParameterValues();
+    FFilledStamp = 0;  // the host values are filled anew at the next call
 }
 
 void TFormulaEvaluator::UpdateParameterValues() {
@@ -148,7 +149,6 @@ void TFormulaEvaluator::BindHosts() {
     FFormula = CompileWithParameters(std::move(names), library);
     const std::size_t valueCount =
         kFirstCoefficient + FBoundCoefficients.size() + FParameters.size();
-    FEveryValueBound = FHostSources.size() == valueCount;
     FHostNumbers.resize(FHostSources.size());
     FValues.resize(valueCount);
 }
@@ -185,19 +185,34 @@ std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithPa
                   assigned->Position);
 }
 
-inline const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
+inline std::uint16_t TFormulaEvaluator::AdcSettings() const {
+    return static_cast<std::uint16_t>(FConfiguration.ADCResolution << 8 | FConfiguration.ADCType);
+}
+
+inline bool TFormulaEvaluator::HostsCurrent() const {
+    return FFormula && FFilledStamp == FConfiguration.CoefficientsStamp() &&
+           FFilledAdcSettings == AdcSettings();
+}
+
+void TFormulaEvaluator::RefreshHosts() {
     if (!FFormula || !HostNamesCurrent())
         BindHosts();
+    FillHostNumbers();
+    FFilledStamp = FConfiguration.CoefficientsStamp();
+    FFilledAdcSettings = AdcSettings();
+}
+
+inline const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
+    if (!HostsCurrent()) [[unlikely]]
+        RefreshHosts();
     if (!FFormula->Ok())
         FFormula->RaiseError();
     return *FFormula;
 }
 
-inline void TFormulaEvaluator::FillHostNumbers(long double Rt, long double Tk) {
+void TFormulaEvaluator::FillHostNumbers() {
     const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
-    double* values = FEveryValueBound ? FHostNumbers.data() : FValues.data();
-    values[0] = static_cast<double>(Rt);
-    values[1] = static_cast<double>(Tk);
+    double* values = FValues.data();
     values[2] = range.NADCMin;
     values[3] = range.NADCMax;
     const int count = FConfiguration.CoefficientCount();
@@ -206,15 +221,23 @@ inline void TFormulaEvaluator::FillHostNumbers(long double Rt, long double Tk) {
             static_cast<double>(FConfiguration.CoefficientValue(i));
     double* parameters = values + kFirstCoefficient + static_cast<std::size_t>(count);
     for (std::size_t i = 0; i < FParameterValues.size(); ++i) parameters[i] = FParameterValues[i];
-    if (!FEveryValueBound)
-        for (std::size_t slot = 0; slot < FHostSources.size(); ++slot)
-            FHostNumbers[slot] = FValues[FHostSources[slot]];
+    // Rt and Tk, always the first two hosts, are set by every call.
+    for (std::size_t slot = 2; slot < FHostSources.size(); ++slot)
+        FHostNumbers[slot] = FValues[FHostSources[slot]];
+}
+
+inline void TFormulaEvaluator::SetCallHosts(long double Rt, long double Tk) {
+    FHostNumbers[0] = static_cast<double>(Rt);
+    FHostNumbers[1] = static_cast<double>(Tk);
 }
 
 long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
     const script::TCompiledFormula& formula = CurrentFormula();
-    FillHostNumbers(Rt, Tk);
-    return CheckedCode(ReadCode(FRunner.RunForResult(formula, FHostNumbers.data())));
+    SetCallHosts(Rt, Tk);
+    long double number;
+    if (FRunner.TryRegistersForResult(formula, FHostNumbers.data(), number))
+        return CheckedCode(static_cast<double>(number));
+    return CheckedCode(ReadCode(FRunner.RunTreeForResult(formula, FHostNumbers.data())));
 }
 
 std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long double* Tk,
@@ -222,7 +245,9 @@ std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long
     // Before the first evaluation of a text nothing is compiled.
     if (count == 0 || !FFormula || !FFormula->Ok() || !HostNamesCurrent())
         return 0;
-    FillHostNumbers(Rt[0], Tk[0]);
+    if (!HostsCurrent())
+        RefreshHosts();
+    SetCallHosts(Rt[0], Tk[0]);
     FBatchTk.resize(count);
     for (std::size_t i = 0; i < count; ++i) FBatchTk[i] = static_cast<double>(Tk[i]);
     // Rt and Tk are always the first two host variables.

@@ -9,9 +9,13 @@
 // reads a parameter and never assigns it. The evaluator keeps one compiled formula for its text
 // and these names, made at the first call after either changed; every call runs it from
 // the current values, so a call behaves as if the text were compiled anew, and no
-// variable the script created survives into the next call.
+// variable the script created survives into the next call. The coefficients are checked
+// through the configuration's CoefficientsStamp() and the ADC settings through their two
+// fields, so that a call after no change sets only Rt and Tk; anything else that feeds
+// FillHostNumbers must reset FFilledStamp when it changes.
 // Not re-entrant: one evaluator, used by one call at a time.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,8 +82,9 @@ class TFormulaEvaluator {
     TCodeBatchFunction AsCodeBatchFunction();
 
   private:
-    /// The compiled formula of the text for the current host names; compiles when there
-    /// is none or the names changed. Raises the compile error.
+    /// The compiled formula of the text for the current host names, with the host values
+    /// that stay between calls in place; compiles when there is none or the names
+    /// changed. Raises the compile error.
     const script::TCompiledFormula& CurrentFormula();
     /// True when the coefficient names are those the compiled formula was bound to.
     bool HostNamesCurrent() const;
@@ -89,8 +94,16 @@ class TFormulaEvaluator {
     /// The compiled formula, or the first problem of its parameters as a failed one.
     std::shared_ptr<const script::TCompiledFormula> CompileWithParameters(
         std::vector<std::string> names, const script::TScriptLibrary* library);
-    /// The host values of this call into FHostNumbers, in host order.
-    void FillHostNumbers(long double Rt, long double Tk);
+    /// True when there is a compiled formula and the configuration's coefficients and ADC
+    /// settings are those FHostNumbers was filled from.
+    bool HostsCurrent() const;
+    /// Binds and compiles when the names changed, then fills the host values.
+    void RefreshHosts();
+    /// The host values other than Rt and Tk into FHostNumbers, in host order.
+    void FillHostNumbers();
+    /// Rt and Tk of this call into FHostNumbers.
+    void SetCallHosts(long double Rt, long double Tk);
+    std::uint16_t AdcSettings() const;
 
     const TThermistorConfiguration& FConfiguration;
     script::TFormulaLines FLines;
@@ -102,8 +115,11 @@ class TFormulaEvaluator {
     TParameterSettings FParameterSettings;
     std::vector<double> FParameterValues;
     std::vector<std::size_t> FHostSources;
-    bool FEveryValueBound = true;
     std::shared_ptr<const script::TCompiledFormula> FFormula;
+    /// What FHostNumbers was filled from: the configuration's CoefficientsStamp() and its
+    /// ADC settings (AdcSettings).
+    std::uint64_t FFilledStamp = 0;
+    std::uint16_t FFilledAdcSettings = 0;
     script::TScriptRunner FRunner;
     /// Working memory of the calls.
     std::vector<double> FValues;

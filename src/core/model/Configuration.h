@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenlox {
@@ -60,11 +61,35 @@ class TConfiguration {
     /// The name of entry `index`, without copying the entry.
     const std::string& CoefficientName(int index) const { return Coefficients[index].Name; }
     /// Replaces the value of entry `index`; its name stays. The index is not checked.
-    void SetCoefficientValue(int index, long double value) { Coefficients[index].Value = value; }
+    void SetCoefficientValue(int index, long double value) {
+        Coefficients[index].Value = value;
+        FCoefficientsStamp = NewCoefficientsStamp();
+    }
+    /// Replaces the name of entry `index`; its value stays. The index is not checked.
+    void SetCoefficientName(int index, std::string name) {
+        Coefficients[index].Name = std::move(name);
+        FCoefficientsStamp = NewCoefficientsStamp();
+    }
+    /// Changes with every change of a coefficient's name or value, and is never the same
+    /// for two different sets of coefficients (a copy takes its original's stamp), so
+    /// that a reader may compare it in place of the coefficients.
+    std::uint64_t CoefficientsStamp() const { return FCoefficientsStamp; }
 
   protected:
+    /// Entries `count` and beyond go; new entries have no name and value 0.
+    void SetCoefficientCount(int count) {
+        Coefficients.resize(static_cast<std::size_t>(count));
+        FCoefficientsStamp = NewCoefficientsStamp();
+    }
+
     TRepresentationForm FRepresentationForm = TRepresentationForm::rfAnalytical;
+
+  private:
+    static std::uint64_t NewCoefficientsStamp();
+
+    /// Written only by the setters above, which renew the stamp.
     std::vector<TCoefStruct> Coefficients;
+    std::uint64_t FCoefficientsStamp = NewCoefficientsStamp();
 };
 
 class TThermistorConfiguration : public TConfiguration {
