@@ -5,12 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "CliFixture.h"
 
 namespace {
 
@@ -27,12 +25,7 @@ constexpr const char* kNtc =
     "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7 --bits 10 --tmin -40 --tmax 125";
 const std::string kMeasured = "--measured '" QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv'";
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::test::ReadBytes;
 
 std::vector<std::string> Lines(const std::string& text, char end = '\n') {
     std::vector<std::string> lines;
@@ -83,31 +76,9 @@ const std::vector<std::string> kPlainNames = {"rows",
                                               "monotonic",
                                               "extrapolated"};
 
-class CliReport : public ::testing::Test {
+class CliReport : public quenlox::test::TCliTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-cli-report-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-    int Cli(const std::string& arguments) const {
-        const std::string command = std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
-                                    Quoted("out.txt") + " 2>" + Quoted("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Out() const { return Read(Path("out.txt")); }
-    std::string Err() const { return Read(Path("err.txt")); }
-
-    fs::path folder;
+    CliReport() : TCliTest("quenlox-cli-report-") {}
 };
 
 TEST_F(CliReport, NtcLinesAgreeWithTheIndependentFigures) {
@@ -199,7 +170,7 @@ TEST_F(CliReport, WarningLines) {
 TEST_F(CliReport, CsvHoldsOneLinePerRow) {
     ASSERT_EQ(Cli(std::string("report ") + kNtc + " --step 10 --csv " + Quoted("rows.csv")), 0)
         << Err();
-    const std::string text = Read(Path("rows.csv"));
+    const std::string text = ReadBytes(Path("rows.csv"));
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 19u) << text;
     EXPECT_EQ(lines[0], "temperature,code,stored_code,degrees_per_count,max_error\r");
@@ -248,7 +219,7 @@ TEST_F(CliReport, MaxErrorChoosesTheStep) {
         } else if (command == "table") {
             EXPECT_EQ(std::to_string(Lines(Out()).size()), row.rows);
         } else {
-            const std::string header = Read(Path("Table.h"));
+            const std::string header = ReadBytes(Path("Table.h"));
             const std::size_t size = header.find("_SIZE ");
             ASSERT_NE(size, std::string::npos) << header;
             EXPECT_EQ(std::to_string(std::stoi(header.substr(size + 5))), row.rows);
@@ -300,8 +271,9 @@ TEST_F(CliReport, ProjectMaxErrorAndTheOptionsBesideIt) {
                   Quoted("saved.quenlox")),
               0)
         << Err();
-    EXPECT_NE(Read(Path("saved.quenlox")).find("step = 1\nmax_error = 0.6\n"), std::string::npos)
-        << Read(Path("saved.quenlox"));
+    EXPECT_NE(ReadBytes(Path("saved.quenlox")).find("step = 1\nmax_error = 0.6\n"),
+              std::string::npos)
+        << ReadBytes(Path("saved.quenlox"));
 }
 
 }  // namespace
