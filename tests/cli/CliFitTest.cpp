@@ -13,18 +13,14 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "Text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quenlox::test::ReadBytes;
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-    return parts;
-}
+using quenlox::test::Split;
 
 class CliFit : public quenlox::test::TCliTest {
   protected:

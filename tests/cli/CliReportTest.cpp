@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "Text.h"
 
 namespace {
 
@@ -27,17 +28,12 @@ const std::string kMeasured = "--measured '" QUENLOX_TEST_DATA_DIR "/ntcle100e31
 
 using quenlox::test::ReadBytes;
 
-std::vector<std::string> Lines(const std::string& text, char end = '\n') {
-    std::vector<std::string> lines;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line, end);) lines.push_back(line);
-    return lines;
-}
+using quenlox::test::Split;
 
 /// The report's lines as (name, value) pairs, in order.
 std::vector<std::pair<std::string, std::string>> Fields(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> fields;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : Split(text, '\n')) {
         const std::size_t colon = line.find(": ");
         fields.emplace_back(line.substr(0, colon),
                             colon == std::string::npos ? "<no colon>" : line.substr(colon + 2));
@@ -171,7 +167,7 @@ TEST_F(CliReport, CsvHoldsOneLinePerRow) {
     ASSERT_EQ(Cli(std::string("report ") + kNtc + " --step 10 --csv " + Quoted("rows.csv")), 0)
         << Err();
     const std::string text = ReadBytes(Path("rows.csv"));
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = Split(text, '\n');
     ASSERT_EQ(lines.size(), 19u) << text;
     EXPECT_EQ(lines[0], "temperature,code,stored_code,degrees_per_count,max_error\r");
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -180,7 +176,7 @@ TEST_F(CliReport, CsvHoldsOneLinePerRow) {
         // The last row has no code after it, so no error of its own.
         const std::string line = lines[i].substr(0, lines[i].size() - 1);
         ASSERT_EQ(std::count(line.begin(), line.end(), ','), 4) << lines[i];
-        const std::vector<std::string> cells = Lines(line, ',');
+        const std::vector<std::string> cells = Split(line, ',');
         EXPECT_EQ(cells.size(), i + 1 < lines.size() ? 5u : 4u) << lines[i];
         const long double t = -40 + 10.0L * static_cast<long double>(i - 1);
         EXPECT_EQ(std::stold(cells[0]), t) << lines[i];
@@ -192,7 +188,7 @@ TEST_F(CliReport, CsvHoldsOneLinePerRow) {
     // The error of a row covers the codes up to the next one: the largest is the report's.
     long double largest = 0;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i)
-        largest = std::max(largest, std::stold(Lines(lines[i], ',')[4]));
+        largest = std::max(largest, std::stold(Split(lines[i], ',')[4]));
     EXPECT_EQ(largest, std::stold(Values(Out())["max_error"]));
 }
 
@@ -217,7 +213,7 @@ TEST_F(CliReport, MaxErrorChoosesTheStep) {
         if (command == "report") {
             EXPECT_EQ(Values(Out())["rows"], row.rows);
         } else if (command == "table") {
-            EXPECT_EQ(std::to_string(Lines(Out()).size()), row.rows);
+            EXPECT_EQ(std::to_string(Split(Out(), '\n').size()), row.rows);
         } else {
             const std::string header = ReadBytes(Path("Table.h"));
             const std::size_t size = header.find("_SIZE ");
