@@ -5,9 +5,9 @@
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyReportText.h"
+#include "codegen/DataFolder.h"
 #include "codegen/OutputNames.h"
 #include "flow/Flow.h"
-#include "io/DataFolder.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
 #include "model/FitReport.h"
