@@ -18,11 +18,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quenlox::test::ReadBytes;
+using quenlox::testing::ReadBytes;
 
-using quenlox::test::Split;
+using quenlox::testing::Split;
 
-class CliFit : public quenlox::test::TCliTest {
+class CliFit : public quenlox::testing::TCliTest {
   protected:
     CliFit() : TCliTest("quenlox-cli-fit-") {}
 

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using quenlox::test::ReadBytes;
+using quenlox::testing::ReadBytes;
 
 /// "%.21Lg": every digit of an extended real, so the analytical form reads it unchanged.
 std::string Digits(long double value) {
@@ -36,7 +36,7 @@ std::vector<double> Ohms(const std::string& out) {
     return ohms;
 }
 
-class CliForms : public quenlox::test::TCliTest {
+class CliForms : public quenlox::testing::TCliTest {
   protected:
     CliForms() : TCliTest("quenlox-cli-forms-") {}
     void SetUp() override {

@@ -11,10 +11,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quenlox::test::ReadBytes;
-using quenlox::test::RunCommand;
+using quenlox::testing::ReadBytes;
+using quenlox::testing::RunCommand;
 
-class CliFixture : public quenlox::test::TCliTest {
+class CliFixture : public quenlox::testing::TCliTest {
   protected:
     CliFixture() : TCliTest("quenlox-cli-") {}
 };

@@ -34,9 +34,9 @@ constexpr const char* kNotRegular =
     "It is not a regular file (a pipe, device or socket is not read)";
 constexpr long long kAddressSpace = 1LL << 30;
 
-using quenlox::test::ReadBytes;
-using quenlox::test::RunCommand;
-using quenlox::test::ShellQuoted;
+using quenlox::testing::ReadBytes;
+using quenlox::testing::RunCommand;
+using quenlox::testing::ShellQuoted;
 
 /// Every regular file below `folder` with its bytes (only the size of the large hostile
 /// inputs), except the run's own output in run/.
@@ -52,7 +52,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     return files;
 }
 
-class CliHostile : public quenlox::test::TCliTest {
+class CliHostile : public quenlox::testing::TCliTest {
   public:
     CliHostile() : TCliTest("quenlox-hostile-", "run") {}
 

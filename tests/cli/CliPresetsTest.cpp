@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using quenlox::test::ReadBytes;
+using quenlox::testing::ReadBytes;
 
 constexpr const char* kCoefficients = "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7";
 
@@ -27,7 +27,7 @@ double NtcOhms(double celsius) {
     return std::exp(std::cbrt(x - y / 2) - std::cbrt(x + y / 2));
 }
 
-class CliPresets : public quenlox::test::TCliTest {
+class CliPresets : public quenlox::testing::TCliTest {
   protected:
     CliPresets() : TCliTest("quenlox-cli-presets-") {}
 };

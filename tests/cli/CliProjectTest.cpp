@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using quenlox::test::ReadBytes;
+using quenlox::testing::ReadBytes;
 
 constexpr const char* kCoefficients = "1.009249522e-3,2.378405444e-4,2.019202697e-7";
 constexpr const char* kFormula = "R1 = 10000\nK = Rt / (Rt + R1)\nNADC = NADCMax * K\n";
@@ -42,7 +42,7 @@ part_number = "NTC-10K"
 out = "fromfile/NtcTable"
 )";
 
-class CliProject : public quenlox::test::TCliTest {
+class CliProject : public quenlox::testing::TCliTest {
   protected:
     CliProject() : TCliTest("quenlox-cli-project-") {}
     void SetUp() override {

@@ -26,9 +26,9 @@ constexpr const char* kNtc =
     "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7 --bits 10 --tmin -40 --tmax 125";
 const std::string kMeasured = "--measured '" QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv'";
 
-using quenlox::test::ReadBytes;
+using quenlox::testing::ReadBytes;
 
-using quenlox::test::Split;
+using quenlox::testing::Split;
 
 /// The report's lines as (name, value) pairs, in order.
 std::vector<std::pair<std::string, std::string>> Fields(const std::string& text) {
@@ -72,7 +72,7 @@ const std::vector<std::string> kPlainNames = {"rows",
                                               "monotonic",
                                               "extrapolated"};
 
-class CliReport : public quenlox::test::TCliTest {
+class CliReport : public quenlox::testing::TCliTest {
   protected:
     CliReport() : TCliTest("quenlox-cli-report-") {}
 };

@@ -10,7 +10,7 @@
 #include "Process.h"
 #include "TempFolder.h"
 
-namespace quenlox::test {
+namespace quenlox::testing {
 
 class TCliTest : public TTempFolderTest {
   public:
@@ -42,4 +42,4 @@ class TCliTest : public TTempFolderTest {
     std::string FOutput;
 };
 
-}  // namespace quenlox::test
+}  // namespace quenlox::testing

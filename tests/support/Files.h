@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-namespace quenlox::test {
+namespace quenlox::testing {
 
 /// The file's bytes; empty when it cannot be opened.
 inline std::string ReadBytes(const std::filesystem::path& path) {
@@ -21,4 +21,4 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-}  // namespace quenlox::test
+}  // namespace quenlox::testing

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace quenlox::test {
+namespace quenlox::testing {
 
 /// The command's exit status; -1 when it did not exit normally (a signal).
 inline int RunCommand(const std::string& command) {
@@ -21,4 +21,4 @@ inline std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-}  // namespace quenlox::test
+}  // namespace quenlox::testing

@@ -12,7 +12,7 @@
 
 #include "Files.h"
 
-namespace quenlox::test {
+namespace quenlox::testing {
 
 /// temp/<prefix><pid>-<test name>, emptied and created anew; the caller removes it.
 inline std::filesystem::path CreateTestFolder(const std::string& prefix) {
@@ -44,4 +44,4 @@ class TTempFolderTest : public ::testing::Test {
     std::string FPrefix;
 };
 
-}  // namespace quenlox::test
+}  // namespace quenlox::testing

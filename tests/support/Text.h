@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quenlox::test {
+namespace quenlox::testing {
 
 /// The parts between the separators; a last empty part (text ending in one) is dropped.
 inline std::vector<std::string> Split(const std::string& text, char separator) {
@@ -15,4 +15,4 @@ inline std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-}  // namespace quenlox::test
+}  // namespace quenlox::testing

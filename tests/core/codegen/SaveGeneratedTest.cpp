@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using quenlox::test::ReadBytes;
+using quenlox::testing::ReadBytes;
 
-class SaveFixture : public quenlox::test::TTempFolderTest {
+class SaveFixture : public quenlox::testing::TTempFolderTest {
   protected:
     SaveFixture() : TTempFolderTest("quenlox-save-") {}
 

@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using quenlox::test::ReadBytes;
+using quenlox::testing::ReadBytes;
 
-class TextFileFixture : public quenlox::test::TTempFolderTest {
+class TextFileFixture : public quenlox::testing::TTempFolderTest {
   protected:
     TextFileFixture() : TTempFolderTest("quenlox-textfile-") {}
 };
