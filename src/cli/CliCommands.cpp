@@ -1,14 +1,13 @@
 #include "CliCommands.h"
 
-#include <charconv>
 #include <filesystem>
 #include <ostream>
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyReportText.h"
+#include "codegen/DataFolder.h"
 #include "codegen/OutputNames.h"
 #include "flow/Flow.h"
-#include "io/DataFolder.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
 #include "model/FitReport.h"
@@ -18,6 +17,7 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
+#include "util/RealFormat.h"
 #include "util/Rounding.h"
 
 namespace quenlox::cli {
@@ -26,10 +26,7 @@ namespace {
 
 /// "%.17g" of a number, independent of the locale.
 std::string G17(long double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, result.ptr);
+    return FormatSignificant(value, 17);
 }
 
 long double Number(const std::string& text) {

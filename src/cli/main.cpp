@@ -306,9 +306,8 @@ void ReportUnexpected(const char* what) {
     std::cerr << quenlox::msg::FormatUnexpectedError(what) << '\n';
 }
 
-/// An exception that escapes where it cannot be caught (a destructor, a noexcept
-/// function) still ends the run with a message and exit status 1, not an abort.
-[[noreturn]] void TerminateWithMessage() {
+/// Reports the exception being handled (with none, an unknown error) on standard error.
+void ReportCurrentException() {
     try {
         if (const std::exception_ptr current = std::current_exception())
             std::rethrow_exception(current);
@@ -320,6 +319,12 @@ void ReportUnexpected(const char* what) {
     } catch (...) {
         ReportUnexpected(quenlox::msg::kUnknownError.data());
     }
+}
+
+/// An exception that escapes where it cannot be caught (a destructor, a noexcept
+/// function) still ends the run with a message and exit status 1, not an abort.
+[[noreturn]] void TerminateWithMessage() {
+    ReportCurrentException();
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -330,12 +335,8 @@ int main(int argc, char** argv) {
     std::set_terminate(TerminateWithMessage);
     try {
         return Run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        ReportOutOfMemory();
-    } catch (const std::exception& e) {
-        ReportUnexpected(e.what());
     } catch (...) {
-        ReportUnexpected(quenlox::msg::kUnknownError.data());
+        ReportCurrentException();
     }
     return 1;
 }

@@ -4,28 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::testing::ReadBytes;
 
 /// "%.21Lg": every digit of an extended real, so the analytical form reads it unchanged.
 std::string Digits(long double value) {
@@ -43,29 +36,14 @@ std::vector<double> Ohms(const std::string& out) {
     return ohms;
 }
 
-class CliForms : public ::testing::Test {
+class CliForms : public quenlox::testing::TCliTest {
   protected:
+    CliForms() : TCliTest("quenlox-cli-forms-") {}
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-cli-forms-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        TCliTest::SetUp();
         fs::create_directories(folder / "options");
         fs::create_directories(folder / "project");
     }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
-    int Cli(const std::string& arguments) const {
-        const int status = std::system((std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
-                                        Quoted("out.txt") + " 2>" + Quoted("err.txt"))
-                                           .c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Out() const { return Read(Path("out.txt")); }
-    std::string Err() const { return Read(Path("err.txt")); }
-
-    fs::path folder;
 };
 
 constexpr long double kKelvin = 273.15L;
@@ -158,15 +136,15 @@ TEST_F(CliForms, SavedProjectsHoldTheFormAndGiveTheSameFiles) {
                       Quoted("options/table") + " --save-project " + Quoted("saved.quenlox")),
                   0)
             << c.options << Err();
-        EXPECT_NE(Read(Path("saved.quenlox")).find(c.keys), std::string::npos)
-            << Read(Path("saved.quenlox"));
+        EXPECT_NE(ReadBytes(Path("saved.quenlox")).find(c.keys), std::string::npos)
+            << ReadBytes(Path("saved.quenlox"));
         ASSERT_EQ(Cli("generate --project " + Quoted("saved.quenlox") + " --out " +
                       Quoted("project/table")),
                   0)
             << Err();
         for (const char* extension : {".c", ".h", ".asm", ".inc"})
-            EXPECT_EQ(Read(Path(std::string("project/table") + extension)),
-                      Read(Path(std::string("options/table") + extension)))
+            EXPECT_EQ(ReadBytes(Path(std::string("project/table") + extension)),
+                      ReadBytes(Path(std::string("options/table") + extension)))
                 << c.options << extension;
     }
 }

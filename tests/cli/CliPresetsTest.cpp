@@ -3,26 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::testing::ReadBytes;
 
 constexpr const char* kCoefficients = "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7";
 
@@ -34,31 +27,9 @@ double NtcOhms(double celsius) {
     return std::exp(std::cbrt(x - y / 2) - std::cbrt(x + y / 2));
 }
 
-class CliPresets : public ::testing::Test {
+class CliPresets : public quenlox::testing::TCliTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-cli-presets-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
-    int Cli(const std::string& arguments) const {
-        const std::string command = std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
-                                    Quoted("out.txt") + " 2>" + Quoted("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Out() const { return Read(Path("out.txt")); }
-    std::string Err() const { return Read(Path("err.txt")); }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-
-    fs::path folder;
+    CliPresets() : TCliTest("quenlox-cli-presets-") {}
 };
 
 TEST_F(CliPresets, PresetsListsEveryPresetWithItsParameters) {
@@ -132,9 +103,10 @@ TEST_F(CliPresets, TheReadmeExampleGeneratesTheClassicPrinterTable) {
         << Err();
     const double rt = NtcOhms(25);
     const long code = std::lrint(1024 * rt / (rt + 4700));
-    EXPECT_NE(Read(Path("printer.c")).find(" " + std::to_string(code) + "\r\n"), std::string::npos)
+    EXPECT_NE(ReadBytes(Path("printer.c")).find(" " + std::to_string(code) + "\r\n"),
+              std::string::npos)
         << code << "\n"
-        << Read(Path("printer.c"));
+        << ReadBytes(Path("printer.c"));
 }
 
 TEST_F(CliPresets, TheReportUsesTheParameterValues) {
@@ -165,7 +137,7 @@ TEST_F(CliPresets, ProjectPresetParametersAndTheirOverride) {
         const double code = 4096 * rt / (rt + pullup);
         EXPECT_NEAR(std::stod(Out().substr(2)), code, 1e-9 * code) << Out();
     }
-    const std::string saved = Read(Path("saved.quenlox"));
+    const std::string saved = ReadBytes(Path("saved.quenlox"));
     EXPECT_NE(saved.find("[formula]\npreset = \"pullup-divider\"\n\n[formula.parameters]\n"
                          "R_PULLUP = 4700\n"),
               std::string::npos)

@@ -4,23 +4,11 @@
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONFIG=... -DVERSION=... -DLIBDIR=...
 #         -DSOURCE_DIR=... -DWITH_APP=ON|OFF -P InstallRelocatable.cmake
 
-function(fail)
-  string(JOIN "" text ${ARGN})
-  message(FATAL_ERROR "${text}")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/InstallToPrefix.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/out")
-set(config_option)
-if(CONFIG)
-  set(config_option --config "${CONFIG}")
-endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
-                        ${config_option}
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE problem)
-if(NOT status EQUAL 0)
-  fail("cmake --install failed: ${problem}")
-endif()
+install_build_to("${WORK_DIR}/prefix")
 
 # The programs read the installed templates: a mark added to the installed copy shows up.
 file(APPEND "${WORK_DIR}/prefix/share/quenlox/ctemplate.h" "/* installed copy */\r\n")

@@ -141,8 +141,8 @@ void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
     FFitReportRows = other.FFitReportRows;
 }
 
-const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
-    FForm = TFunctionForm::ffAnalytical;
+void TCharacteristicPage::EnterCoefficientForm(TFunctionForm form) {
+    FForm = form;
     FResultRead = false;
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
     ClearFitReport();
@@ -151,6 +151,10 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
     UpdateDataGridHeaders();
     FControls.DataGridEnabled = false;
     FControls.CSVActionsEnabled = false;
+}
+
+const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
+    EnterCoefficientForm(TFunctionForm::ffAnalytical);
     SetupCoefficientsGrid();
     FConfiguration.SetDefaults();
     ShowCoefficients();
@@ -178,15 +182,7 @@ const TPageControls& TCharacteristicPage::SelectTableForm() {
 }
 
 const TPageControls& TCharacteristicPage::SelectInputForm(TFunctionForm form) {
-    FForm = form == TFunctionForm::ffBeta ? form : TFunctionForm::ffPoints;
-    FResultRead = false;
-    FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
-    ClearFitReport();
-    FDataFile.clear();
-    DataGrid.ClearCells();
-    UpdateDataGridHeaders();
-    FControls.DataGridEnabled = false;
-    FControls.CSVActionsEnabled = false;
+    EnterCoefficientForm(form == TFunctionForm::ffBeta ? form : TFunctionForm::ffPoints);
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
         FConfiguration.SetCoefficientValue(i, 0);
     SetupCoefficientsGrid();

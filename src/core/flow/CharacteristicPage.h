@@ -239,6 +239,9 @@ class TCharacteristicPage {
     /// The report of the fit just made, and the data grid row of each of its points.
     void UpdateFitReport();
     void ClearFitReport();
+    /// Enters a form typed into the coefficient grid: analytical data, the data grid
+    /// emptied and disabled, no data file and no fit report.
+    void EnterCoefficientForm(TFunctionForm form);
     void SyncControls();
     bool IsTableForm() const;
     bool IsInputForm() const;

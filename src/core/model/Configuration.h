@@ -9,26 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "util/ElementType.h"
+
 namespace quenlox {
 
 enum class TRepresentationForm : std::uint8_t { rfAnalytical = 0, rfTable = 1 };
 enum class TThermistorType : std::uint8_t { ttNTC = 0, ttPTC = 1 };
 enum class TTemperatureUnitsEnum : std::uint8_t { mCelsius = 0, mFahrenheit = 1 };
-/// Element type of the generated table; the choice rule is ChooseElementType.
-enum class TCType : std::uint8_t {
-    ctChar = 0,
-    ctByte = 1,
-    ctInt = 2,
-    ctWord = 3,
-    ctLong = 4,
-    ctDword = 5
-};
-
-/// Number of element types, and their texts in the generated code, indexed by TCType.
-inline constexpr int kElementTypeCount = 6;
-inline constexpr std::string_view ElementTypeNames[kElementTypeCount] = {"CHAR", "BYTE", "INT",
-                                                                         "WORD", "LONG", "DWORD"};
-
 /// One Steinhart–Hart coefficient as the formula sees it: 1/T = A + B·ln R + C·(ln R)³,
 /// T in kelvin, R in ohms.
 struct TCoefStruct {

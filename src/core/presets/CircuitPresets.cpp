@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "io/DataFolder.h"
+#include "codegen/DataFolder.h"
 #include "io/Presets.h"
 #include "script/Names.h"
 #include "util/Error.h"
