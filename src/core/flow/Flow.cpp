@@ -137,9 +137,10 @@ void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
 
 void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
     RunSweep(progress);
-    GenerateCSource();
-    GenerateCHeader();
-    GenerateAsmSource();
+    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    GenerateCSource(tableTexts);
+    GenerateCHeader(tableTexts);
+    GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
 }
 
@@ -155,18 +156,20 @@ TGeneratePageView TQuenloxFlow::WizardGenerateCodePagePage(const std::string& wo
 
 void TQuenloxFlow::LabeledEditIdentNameChange(const std::string& text) {
     Configuration.Identifier = text;
-    GenerateCHeader();
-    GenerateAsmSource();
+    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    GenerateCHeader(tableTexts);
+    GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
-    GenerateCSource();
+    GenerateCSource(tableTexts);
 }
 
 void TQuenloxFlow::EditPartNumChange(const std::string& text) {
     Configuration.PartNumber = text;
-    GenerateCHeader();
-    GenerateAsmSource();
+    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    GenerateCHeader(tableTexts);
+    GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
-    GenerateCSource();
+    GenerateCSource(tableTexts);
 }
 
 void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
@@ -187,18 +190,33 @@ TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
 }
 
 void TQuenloxFlow::GenerateCHeader() {
-    FTexts.CHeader =
-        quenlox::GenerateCHeader(FTemplateFolder, Configuration, Thermistor.ResultTable);
+    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    GenerateCHeader(tableTexts);
 }
 
 void TQuenloxFlow::GenerateCSource() {
-    FTexts.CSource = quenlox::GenerateCSource(FTemplateFolder, Configuration,
-                                              Thermistor.ResultTable, FBaseFileName);
+    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    GenerateCSource(tableTexts);
 }
 
 void TQuenloxFlow::GenerateAsmSource() {
-    FTexts.AsmSource =
-        quenlox::GenerateAsmSource(FTemplateFolder, Configuration, Thermistor.ResultTable);
+    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    GenerateAsmSource(tableTexts);
+}
+
+void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts) {
+    FTexts.CHeader = quenlox::GenerateCHeader(FTemplateFolder, Configuration,
+                                              Thermistor.ResultTable, tableTexts);
+}
+
+void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts) {
+    FTexts.CSource = quenlox::GenerateCSource(FTemplateFolder, Configuration,
+                                              Thermistor.ResultTable, FBaseFileName, tableTexts);
+}
+
+void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts) {
+    FTexts.AsmSource = quenlox::GenerateAsmSource(FTemplateFolder, Configuration,
+                                                  Thermistor.ResultTable, tableTexts);
 }
 
 void TQuenloxFlow::GenerateAsmInclude() {

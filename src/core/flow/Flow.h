@@ -13,6 +13,7 @@
 #include "codegen/RangeCheck.h"
 #include "codegen/Results.h"
 #include "codegen/SaveGenerated.h"
+#include "codegen/TableFormat.h"
 #include "flow/CharacteristicPage.h"
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
@@ -167,6 +168,11 @@ class TQuenloxFlow {
     void SaveResGrid(const std::string& path) const;
 
   private:
+    /// The generators of one batch, sharing the table's text.
+    void GenerateCHeader(TTableTexts& tableTexts);
+    void GenerateCSource(TTableTexts& tableTexts);
+    void GenerateAsmSource(TTableTexts& tableTexts);
+
     std::string FTemplateFolder;
     char FDecimalSeparator;
     std::string FBaseFileName = "ADCLookUpTable";
