@@ -79,7 +79,7 @@ void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["rows"] = window->Flow().Thermistor.ResultTable.Count;
+    state.counters["rows"] = window->Flow().ResultTable().Count;
 }
 BENCHMARK(BM_NextToGeneratePage100001Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -109,11 +109,15 @@ void TCodeEditor::paintEvent(QPaintEvent* event) {
     painter.drawLine(x, 0, x, viewport()->height());
 }
 
-TCodeEditor* NewGeneratedCodeEditor(QWidget* parent) {
+TCodeEditor* NewGeneratedCodeEditor(TGeneratedLanguage language, QWidget* parent) {
     auto* editor = new TCodeEditor(TCodeEditorOptions{}, parent);
     editor->setReadOnly(true);
     editor->setUndoRedoEnabled(false);
-    new TCFamilyHighlighter(editor->document());
+    editor->setTabChangesFocus(true);
+    if (language == TGeneratedLanguage::Assembler)
+        new TAssemblerHighlighter(editor->document());
+    else
+        new TCFamilyHighlighter(editor->document());
     return editor;
 }
 

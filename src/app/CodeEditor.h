@@ -38,8 +38,10 @@ class TCodeEditor : public QPlainTextEdit {
     QWidget* FGutter = nullptr;
 };
 
-/// The read-only editor of one generated text: C colouring, no gutter.
-TCodeEditor* NewGeneratedCodeEditor(QWidget* parent);
+enum class TGeneratedLanguage { C, Assembler };
+/// The read-only editor of one generated text: C or assembler colouring, no gutter; Tab
+/// moves the focus on.
+TCodeEditor* NewGeneratedCodeEditor(TGeneratedLanguage language, QWidget* parent);
 /// The text as the editor shows it: CR LF and lone LF become line breaks, the line end
 /// after the last line adds no empty line. Bytes map one to one to characters.
 QString GeneratedTextForEditor(const std::string& fileBytes);

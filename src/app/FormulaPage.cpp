@@ -12,18 +12,25 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "AppException.h"
 #include "AppLocale.h"
+#include "BackgroundJob.h"
 #include "PageHelpers.h"
-#include "UiTexts.h"
 #include "ProgressBarForm.h"
+#include "UiTexts.h"
 #include "ScriptAdvMemo.h"
 #include "TemperatureKeyFilter.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/StopToken.h"
 
 namespace quenlox::app {
 
@@ -32,6 +39,10 @@ namespace {
 constexpr int kPageHelpContext = 185;
 constexpr int kLeftColumnWidth = 250;
 const QColor kWarningColour(255, 0, 0);
+/// The share of the progress bar for the range check, the sweep and the generators; the
+/// rest is for filling page 3's views.
+constexpr int kSweepShare = 80;
+constexpr const char* kInvalidFieldStyle = "QLineEdit { border: 2px solid red; }";
 
 template <std::size_t N>
 QComboBox* NewDropDown(const char* const (&items)[N], QWidget* parent) {
@@ -70,9 +81,12 @@ TFormulaPage::TFormulaPage(quenlox::TQuenloxFlow& flow, TActionList& actions,
     ConnectActions();
     ConnectControls();
     ShowFormulaFromFlow();
-    FFlow.Evaluator.SetMessageHandler([this](const std::string& message) {
-        FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
-                                     FromCoreText(message));
+    // The sweep runs on a worker thread: its messages are shown by the GUI thread.
+    FFlow.SetMessageHandler([this](const std::string& message) {
+        CallOnGuiThread(this, [this, &message] {
+            FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
+                                         FromCoreText(message));
+        });
     });
 }
 
@@ -101,6 +115,17 @@ void TFormulaPage::BuildControls() {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(leftColumn);
     layout->addLayout(right, 1);
+
+    // Tab follows the layout: the left column, then the toolbar above the editor.
+    QWidget* previous = FCheckRangeButton;
+    for (QToolButton* button : FToolBar->findChildren<QToolButton*>(
+             QString(), Qt::FindDirectChildrenOnly)) {
+        if (!button->objectName().startsWith(QStringLiteral("ToolButton")))
+            continue;
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, FEditor);
 }
 
 QGroupBox* TFormulaPage::BuildAdcGroup() {
@@ -128,11 +153,16 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     Describe(FTempStep, "EditTempStep", txt::kTempStepHint, 118);
     FResultUnits = NewDropDown(txt::kUnitsItems, group);
     Describe(FResultUnits, "ComboBoxResultTemperatureUnits", txt::kUnitsHint, 117);
+    FSweepStatus = new QLabel(group);
+    Describe(FSweepStatus, "LabelSweepStatus", nullptr, 0);
+    FSweepStatus->setWordWrap(true);
+    SetTextColour(FSweepStatus, true);
     auto* form = new QFormLayout(group);
     form->addRow(NewLabel(txt::kTempMinLabel, group), FTempMin);
     form->addRow(NewLabel(txt::kTempMaxLabel, group), FTempMax);
     form->addRow(NewLabel(txt::kTempStepLabel, group), FTempStep);
     form->addRow(NewLabel(txt::kUnitsLabel, group), FResultUnits);
+    form->addRow(FSweepStatus);
     return group;
 }
 
@@ -226,15 +256,12 @@ void TFormulaPage::ConnectActions() {
 void TFormulaPage::ConnectControls() {
     FKeyFilter = new TTemperatureKeyFilter(FErrors.Ui(), LocaleDecimalSeparator(), this);
     for (QLineEdit* edit : {FTempMin, FTempMax, FTempStep}) FKeyFilter->Install(edit);
-    connect(FTempMin, &QLineEdit::textChanged, this, [this](const QString& text) {
-        FErrors.Guard([&] { FFlow.EditTempResChange(ToCoreText(text)); });
-    });
-    connect(FTempMax, &QLineEdit::textChanged, this, [this](const QString& text) {
-        FErrors.Guard([&] { FFlow.EditTempMaxChange(ToCoreText(text)); });
-    });
-    connect(FTempStep, &QLineEdit::textChanged, this, [this](const QString& text) {
-        FErrors.Guard([&] { FFlow.EditTempStepChange(ToCoreText(text)); });
-    });
+    connect(FTempMin, &QLineEdit::textChanged, this,
+            [this] { SweepFieldChange(quenlox::TSweepField::sfMinimum); });
+    connect(FTempMax, &QLineEdit::textChanged, this,
+            [this] { SweepFieldChange(quenlox::TSweepField::sfMaximum); });
+    connect(FTempStep, &QLineEdit::textChanged, this,
+            [this] { SweepFieldChange(quenlox::TSweepField::sfStep); });
     connect(FADCResolution, &QComboBox::currentIndexChanged, this,
             &TFormulaPage::ComboBoxADCSettingsChange);
     connect(FADCType, &QComboBox::currentIndexChanged, this,
@@ -254,10 +281,99 @@ void TFormulaPage::SendFormulaToFlow() {
     std::vector<std::string> lines;
     for (const QString& line : FEditor->Lines()) lines.push_back(ToCoreText(line));
     FFlow.SetFormulaLines(std::move(lines));
+    ForgetStaleRangeLabels();
 }
 
 void TFormulaPage::ShowFormulaFromFlow() {
     FEditor->SetLines(ToLines(FFlow.FormulaLines()));
+    FEditor->document()->setModified(false);
+}
+
+QLineEdit* TFormulaPage::SweepEdit(quenlox::TSweepField field) const {
+    switch (field) {
+        case quenlox::TSweepField::sfMinimum:
+            return FTempMin;
+        case quenlox::TSweepField::sfMaximum:
+            return FTempMax;
+        case quenlox::TSweepField::sfStep:
+            break;
+    }
+    return FTempStep;
+}
+
+void TFormulaPage::SweepFieldChange(quenlox::TSweepField field) {
+    QLineEdit* edit = SweepEdit(field);
+    const quenlox::TSweepFieldValue value =
+        quenlox::ReadSweepField(field, ToCoreText(edit->text()), LocaleDecimalSeparator());
+    if (value.Valid) {
+        FErrors.Guard([&] {
+            const std::string text = ToCoreText(edit->text());
+            if (field == quenlox::TSweepField::sfMinimum)
+                FFlow.EditTempResChange(text);
+            else if (field == quenlox::TSweepField::sfMaximum)
+                FFlow.EditTempMaxChange(text);
+            else
+                FFlow.EditTempStepChange(text);
+        });
+    }
+    FSweepFieldMessages[static_cast<int>(field)] =
+        value.Valid ? QString() : FromCoreText(value.Message);
+    edit->setProperty("invalid", !value.Valid);
+    edit->setStyleSheet(value.Valid ? QString() : QString::fromUtf8(kInvalidFieldStyle));
+    ShowSweepStatus();
+    ForgetStaleRangeLabels();
+}
+
+void TFormulaPage::ShowSweepStatus() {
+    QString status;
+    for (const QString& message : FSweepFieldMessages)
+        if (status.isEmpty() && !message.isEmpty())
+            status = FinalStopText(message);
+    FSweepStatus->setText(status);
+}
+
+void TFormulaPage::ClearNadcLabels() {
+    FNadcMin->setText(QString::fromUtf8(txt::kNadcMinText));
+    FNadcMax->setText(QString::fromUtf8(txt::kNadcMaxText));
+    SetTextColour(FNadcMin, false);
+    SetTextColour(FNadcMax, false);
+    FRangeWarning->setText(FromCoreText(std::string(quenlox::msg::kNoRangeWarning)));
+    SetTextColour(FRangeWarning, false);
+    FRangeLabelsInputs.reset();
+}
+
+void TFormulaPage::ForgetStaleRangeLabels() {
+    if (FRangeLabelsInputs && *FRangeLabelsInputs == quenlox::RangeCheckInputsOf(FFlow))
+        return;
+    ClearNadcLabels();
+}
+
+void TFormulaPage::ShowFormulaErrorPlace(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const quenlox::Error& error) {
+        const quenlox::TTextPosition place = error.Position();
+        if (place.Known()) {
+            // A place past the last line (an unclosed block) is the end of the text.
+            const QTextDocument* text = FEditor->document();
+            const QTextBlock block = text->findBlockByNumber(
+                std::min(place.Line, text->blockCount()) - 1);
+            QTextCursor cursor(block);
+            const int column = place.Line > text->blockCount() ? block.length() : place.Column;
+            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                                std::clamp(column - 1, 0, block.length() - 1));
+            FEditor->setTextCursor(cursor);
+            FEditor->setFocus();
+        }
+        throw;
+    }
+}
+
+bool TFormulaPage::MayReplaceFormula() {
+    if (!FEditor->document()->isModified())
+        return true;
+    return FErrors.Ui().Confirm(this, QString::fromUtf8(txt::kExitConfirmCaption),
+                                QString::fromUtf8(txt::kNewFormulaConfirmText));
 }
 
 void TFormulaPage::ShowADCRangeLabels(const QString& minText, const QString& maxText) {
@@ -277,9 +393,16 @@ void TFormulaPage::ShowRangeLabels(const quenlox::TRangeLabels& labels) {
 
 void TFormulaPage::RunRangeCheckStep(const std::function<const quenlox::TRangeLabels&()>& step) {
     try {
-        ShowRangeLabels(step());
-    } catch (...) {
-        ShowRangeLabels(FFlow.RangeLabels());
+        ShowFormulaErrorPlace([&] { ShowRangeLabels(step()); });
+        FRangeLabelsInputs = quenlox::RangeCheckInputsOf(FFlow);
+    } catch (const std::exception& error) {
+        // Only this error comes after the labels were written for the current inputs.
+        if (error.what() == quenlox::msg::kCannotRepresentRange) {
+            ShowRangeLabels(FFlow.RangeLabels());
+            FRangeLabelsInputs = quenlox::RangeCheckInputsOf(FFlow);
+        } else {
+            ClearNadcLabels();
+        }
         throw;
     }
 }
@@ -301,6 +424,7 @@ void TFormulaPage::PageEntered() {
         FTempStep->setText(FromCoreText(view.TempStepText));
         ShowADCRangeLabels(FromCoreText(view.ADCMinText), FromCoreText(view.ADCMaxText));
     });
+    ForgetStaleRangeLabels();
 }
 
 void TFormulaPage::CheckRangeExecute() {
@@ -322,35 +446,77 @@ void TFormulaPage::ComboBoxADCSettingsChange() {
 void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
     FErrors.Guard(
         [this] { FFlow.ComboBoxResultTemperatureUnitsChange(FResultUnits->currentIndex()); });
+    ForgetStaleRangeLabels();
 }
 
 void TFormulaPage::CheckSyntaxExecute() {
     FErrors.Guard([this] {
-        const std::string message = FFlow.CheckSyntaxExecute();
+        std::string message;
+        ShowFormulaErrorPlace([&] { message = FFlow.CheckSyntaxExecute(); });
         FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
                                      FromCoreText(message));
     });
 }
 
 bool TFormulaPage::NextPressed() {
-    return FErrors.Guard([this] {
-        RunRangeCheckStep(
-            [this]() -> const quenlox::TRangeLabels& { return FFlow.CheckRangeExecute(); });
+    bool cancelled = false;
+    const bool accepted = FErrors.Guard([this, &cancelled] {
+        quenlox::CheckSweepFields(ToCoreText(FTempMin->text()), ToCoreText(FTempMax->text()),
+                                  ToCoreText(FTempStep->text()), LocaleDecimalSeparator());
         TProgressBarForm progress(this);
         progress.ShowAndPaint();
         try {
-            FFlow.RunCodeTableGeneration(
-                [&progress](int position) { progress.SetPosition(position); });
+            RunNextWork(progress);
+            if (FFillNextPage)
+                FFillNextPage([&progress](int position) {
+                    progress.SetPosition(kSweepShare + (100 - kSweepShare) * position / 100);
+                });
+            progress.SetPosition(100);
         } catch (...) {
             progress.close();
+            // What a cancelled run raised is of no interest to the user who cancelled it.
+            if (progress.CancelRequested()) {
+                cancelled = true;
+                return;
+            }
             throw;
         }
         progress.close();
     });
+    return accepted && !cancelled;
+}
+
+void TFormulaPage::RunNextWork(TProgressBarForm& progress) {
+    // The flow's Next in two steps, so the labels show what the range check found even
+    // when the sweep fails or is cancelled after it.
+    bool checked = false;
+    try {
+        ShowFormulaErrorPlace([&] {
+            RunInBackground(progress, 0, kSweepShare,
+                            [&](const quenlox::TProgressCallback& report) {
+                                FFlow.CheckRangeExecute();
+                                checked = true;
+                                quenlox::CheckStop();
+                                FFlow.RunCodeTableGeneration(report);
+                            });
+        });
+    } catch (const std::exception& error) {
+        if (checked || error.what() == quenlox::msg::kCannotRepresentRange) {
+            ShowRangeLabels(FFlow.RangeLabels());
+            FRangeLabelsInputs = quenlox::RangeCheckInputsOf(FFlow);
+        } else {
+            ClearNadcLabels();
+        }
+        throw;
+    }
+    ShowRangeLabels(FFlow.RangeLabels());
+    FRangeLabelsInputs = quenlox::RangeCheckInputsOf(FFlow);
 }
 
 void TFormulaPage::NewPresetExecute() {
     FErrors.Guard([this] {
+        if (!MayReplaceFormula())
+            return;
         FFlow.NewPreset();
         ShowFormulaFromFlow();
     });
@@ -358,6 +524,8 @@ void TFormulaPage::NewPresetExecute() {
 
 void TFormulaPage::LoadPresetExecute() {
     FErrors.Guard([this] {
+        if (!MayReplaceFormula())
+            return;
         const QString path = FErrors.Ui().GetOpenFileName(
             this, FileRequest(txt::kLoadPresetCaption, txt::kPresetFilter,
                               txt::kPresetProposedName, WorkingPath(), txt::kPresetSuffix));
@@ -378,6 +546,7 @@ void TFormulaPage::SaveAsPresetExecute() {
             return;
         SetWorkingPathFromFile(path);
         FFlow.SaveAsPreset(ToCorePath(path));
+        FEditor->document()->setModified(false);
     });
 }
 

@@ -5,8 +5,11 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "WizardPage.h"
+#include "flow/RangeInputs.h"
+#include "flow/SweepFields.h"
 
 class QComboBox;
 class QGroupBox;
@@ -24,6 +27,7 @@ namespace quenlox::app {
 
 class TActionList;
 class TAppExceptionHandler;
+class TProgressBarForm;
 class TScriptAdvMemo;
 class TTemperatureKeyFilter;
 
@@ -39,12 +43,19 @@ class TFormulaPage : public TWizardPage {
 
     /// Copies the configuration into the controls and shows the ADC code range.
     void PageEntered() override;
-    /// Range check, then the sweep and the four generators behind the progress window;
-    /// any error is shown and the wizard stays on the page.
+    /// Refused with the field's message while a sweep edit is invalid. Otherwise the
+    /// range check, the sweep and the four generators run on a worker thread behind the
+    /// progress window, then FillNextPage fills page 3's views; the bar covers all of it.
+    /// Any error is shown and the wizard stays on the page; Cancel stops the work, shows
+    /// nothing and keeps the earlier results.
     bool NextPressed() override;
     int PageHelpContext() const override;
 
     TScriptAdvMemo* FormulaEditor() const { return FEditor; }
+
+    /// Fills the next page's views after a successful sweep, reporting 0..100.
+    using TFillNextPage = std::function<void(const std::function<void(int)>&)>;
+    void SetFillNextPage(TFillNextPage fill) { FFillNextPage = std::move(fill); }
 
   private:
     void BuildControls();
@@ -62,9 +73,26 @@ class TFormulaPage : public TWizardPage {
     void ShowFormulaFromFlow();
     void ShowRangeLabels(const quenlox::TRangeLabels& labels);
     /// Runs a range-check step and shows its labels, also when it failed after writing
-    /// them (no element type holds the range); the error continues to the caller.
+    /// them (no element type holds the range); after any other failure the Nadc labels
+    /// are cleared. The error continues to the caller.
     void RunRangeCheckStep(const std::function<const quenlox::TRangeLabels&()>& step);
     void ShowADCRangeLabels(const QString& minText, const QString& maxText);
+    /// Clears the Nadc labels and the warning unless they belong to the current inputs.
+    void ForgetStaleRangeLabels();
+    void ClearNadcLabels();
+    /// Runs `body`; an error that names a place in the formula moves the editor's cursor
+    /// there before it continues to the caller.
+    void ShowFormulaErrorPlace(const std::function<void()>& body);
+    void RunNextWork(TProgressBarForm& progress);
+
+    // Sweep edits: checked on every change, marked red with the message in the status
+    // line while invalid.
+    void SweepFieldChange(quenlox::TSweepField field);
+    QLineEdit* SweepEdit(quenlox::TSweepField field) const;
+    void ShowSweepStatus();
+    /// "New formula" and "Load formula" replace the editor: true when it has no unsaved
+    /// changes or the user agrees to drop them.
+    bool MayReplaceFormula();
 
     // Handlers, each run inside the error guard.
     void ComboBoxADCSettingsChange();
@@ -84,6 +112,7 @@ class TFormulaPage : public TWizardPage {
     QLineEdit* FTempMin = nullptr;
     QLineEdit* FTempMax = nullptr;
     QLineEdit* FTempStep = nullptr;
+    QLabel* FSweepStatus = nullptr;
     QComboBox* FResultUnits = nullptr;
     QLabel* FNadcMin = nullptr;
     QLabel* FNadcMax = nullptr;
@@ -94,6 +123,11 @@ class TFormulaPage : public TWizardPage {
     QToolBar* FToolBar = nullptr;
     TScriptAdvMemo* FEditor = nullptr;
     TTemperatureKeyFilter* FKeyFilter = nullptr;
+    TFillNextPage FFillNextPage;
+    /// The inputs the shown Nadc labels were computed from; empty while they show none.
+    std::optional<quenlox::TRangeCheckInputs> FRangeLabelsInputs;
+    /// The message of each invalid sweep edit (empty when valid), by TSweepField.
+    QString FSweepFieldMessages[3];
 };
 
 }  // namespace quenlox::app

@@ -9,8 +9,11 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "ActionList.h"
 #include "AppException.h"
@@ -65,10 +68,12 @@ void TGenerateCodePage::BuildControls() {
     Describe(FTabs, "PageControlSequence", txt::kTabsHint, 140);
     FTabs->setUsesScrollButtons(false);
     FTabs->addTab(BuildResultsTab(), QString::fromUtf8(txt::kResultsTab));
-    FCHeader = AddCodeTab("CHeaderLangAdvMemo", txt::kCHeaderTab, txt::kCHeaderHint, 205);
-    FCSource = AddCodeTab("CLangAdvMemo", txt::kCSourceTab, txt::kCSourceHint, 206);
-    FAsmSource = AddCodeTab("ASMLangAdvMemo", txt::kAsmSourceTab, nullptr, 213);
-    FAsmInclude = AddCodeTab("ASMIncLangAdvMemo", txt::kAsmIncludeTab, txt::kAsmIncludeHint, 206);
+    using enum TGeneratedLanguage;
+    FCHeader = AddCodeTab(C, "CHeaderLangAdvMemo", txt::kCHeaderTab, txt::kCHeaderHint, 205);
+    FCSource = AddCodeTab(C, "CLangAdvMemo", txt::kCSourceTab, txt::kCSourceHint, 206);
+    FAsmSource = AddCodeTab(Assembler, "ASMLangAdvMemo", txt::kAsmSourceTab, nullptr, 213);
+    FAsmInclude = AddCodeTab(Assembler, "ASMIncLangAdvMemo", txt::kAsmIncludeTab,
+                             txt::kAsmIncludeHint, 206);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -141,9 +146,10 @@ QWidget* TGenerateCodePage::BuildResultsTab() {
     return tab;
 }
 
-TCodeEditor* TGenerateCodePage::AddCodeTab(const char* objectName, const char* caption,
-                                           const char* hint, int helpContext) {
-    TCodeEditor* editor = NewGeneratedCodeEditor(FTabs);
+TCodeEditor* TGenerateCodePage::AddCodeTab(TGeneratedLanguage language, const char* objectName,
+                                           const char* caption, const char* hint,
+                                           int helpContext) {
+    TCodeEditor* editor = NewGeneratedCodeEditor(language, FTabs);
     Describe(editor, objectName, hint, helpContext);
     FTabs->addTab(editor, QString::fromUtf8(caption));
     return editor;
@@ -165,6 +171,12 @@ void TGenerateCodePage::ConnectActions() {
 }
 
 void TGenerateCodePage::ConnectControls() {
+    FRegenerationTimer = new QTimer(this);
+    FRegenerationTimer->setObjectName(QStringLiteral("RegenerationTimer"));
+    FRegenerationTimer->setSingleShot(true);
+    FRegenerationTimer->setInterval(kRegenerationDelayMs);
+    connect(FRegenerationTimer, &QTimer::timeout, this, [this] { RunPendingRegeneration(false); });
+    connect(FTabs, &QTabWidget::currentChanged, this, [this] { RunPendingRegeneration(false); });
     FIdentKeyFilter = new TIdentifierKeyFilter(FErrors.Ui(), this);
     FIdentName->installEventFilter(FIdentKeyFilter);
     connect(FIdentName, &QLineEdit::textChanged, this,
@@ -181,7 +193,9 @@ void TGenerateCodePage::SetBoxText(QLineEdit* box, const QString& text) {
 }
 
 void TGenerateCodePage::PageEntered() {
-    ShowGeneratedOutputs();
+    if (!FShownSinceEntry)
+        ShowGeneratedOutputs();
+    FShownSinceEntry = false;
     FErrors.Guard([this] {
         const quenlox::TGeneratePageView view =
             FFlow.WizardGenerateCodePagePage(ToCorePath(WorkingPath()));
@@ -192,9 +206,19 @@ void TGenerateCodePage::PageEntered() {
     FTabs->setCurrentIndex(0);
 }
 
-void TGenerateCodePage::ShowGeneratedOutputs() {
+void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& progress) {
+    const auto report = [&progress](int position) {
+        if (progress)
+            progress(position);
+    };
+    // A new sweep regenerated all four texts: nothing typed is pending any more.
+    FRegenerationTimer->stop();
+    std::fill(std::begin(FStale), std::end(FStale), false);
     ShowResults();
+    report(40);
     ShowGeneratedTexts();
+    report(100);
+    FShownSinceEntry = true;
 }
 
 void TGenerateCodePage::ShowResults() {
@@ -221,33 +245,95 @@ void TGenerateCodePage::ShowGeneratedTexts() {
     }
 }
 
+// The boxes store their text at once (page 2 and Next read it from the configuration);
+// the texts that depend on it are regenerated once typing pauses.
 void TGenerateCodePage::LabeledEditIdentNameChange() {
-    FErrors.Guard([this] { FFlow.LabeledEditIdentNameChange(ToCoreText(FIdentName->text())); });
-    ShowGeneratedTexts();
+    FFlow.Configuration.Identifier = ToCoreText(FIdentName->text());
+    MarkOutputsStale(true);
 }
 
 void TGenerateCodePage::EditPartNumChange() {
-    FErrors.Guard([this] { FFlow.EditPartNumChange(ToCoreText(FPartNum->text())); });
-    ShowGeneratedTexts();
+    FFlow.Configuration.PartNumber = ToCoreText(FPartNum->text());
+    MarkOutputsStale(true);
 }
 
 void TGenerateCodePage::FilenameEditResultFileNameChange() {
-    FErrors.Guard(
-        [this] { FFlow.FilenameEditResultFileNameChange(ToCorePath(FBaseFileName->text())); });
+    FFlow.SetTypedBaseFileName(ToCorePath(FBaseFileName->text()));
+    MarkOutputsStale(false);
+}
+
+void TGenerateCodePage::MarkOutputsStale(bool allOutputs) {
+    constexpr int kCSource = 1;
+    for (int output = 0; output < 4; ++output)
+        if (allOutputs || output == kCSource)
+            FStale[output] = true;
+    FRegenerationTimer->start();
+}
+
+bool TGenerateCodePage::RegenerationPending() const {
+    return std::any_of(std::begin(FStale), std::end(FStale), [](bool stale) { return stale; });
+}
+
+void TGenerateCodePage::RunPendingRegeneration(bool allOutputs) {
+    if (!RegenerationPending())
+        return;
+    FRegenerationTimer->stop();
+    const int visible = OutputOfTab(FTabs->currentIndex());
+    for (int output = 0; output < 4; ++output)
+        if (FStale[output] && (allOutputs || output == visible))
+            RegenerateOutput(output);
     ShowGeneratedTexts();
+}
+
+int TGenerateCodePage::OutputOfTab(int tabIndex) const {
+    const QWidget* tab = FTabs->widget(tabIndex);
+    const QWidget* const editors[] = {FCHeader, FCSource, FAsmSource, FAsmInclude};
+    for (int output = 0; output < 4; ++output)
+        if (tab == editors[output])
+            return output;
+    return -1;
+}
+
+void TGenerateCodePage::RegenerateOutput(int output) {
+    FStale[output] = false;
+    FErrors.Guard([&] {
+        switch (output) {
+            case 0:
+                FFlow.GenerateCHeader();
+                break;
+            case 1:
+                FFlow.GenerateCSource();
+                break;
+            case 2:
+                FFlow.GenerateAsmSource();
+                break;
+            default:
+                FFlow.GenerateAsmInclude();
+                break;
+        }
+    });
 }
 
 void TGenerateCodePage::BrowseBaseFileName() {
     FErrors.Guard([this] {
-        const QString path = FErrors.Ui().GetSaveFileName(
-            this, FileRequest(txt::kBrowseCaption, txt::kBaseNameFilter, nullptr, WorkingPath(),
-                              nullptr));
+        // The dialog starts at the current name: its folder, and the name in the field.
+        const QString current = FBaseFileName->text();
+        const QFileInfo info(current);
+        TFileDialogRequest request = FileRequest(txt::kBrowseCaption, txt::kBaseNameFilter,
+                                                 nullptr, WorkingPath(), nullptr);
+        if (!current.isEmpty()) {
+            request.proposedFileName = info.fileName();
+            if (info.isAbsolute())
+                request.initialFolder = info.absolutePath() + u'/';
+        }
+        const QString path = FErrors.Ui().GetSaveFileName(this, request);
         if (!path.isEmpty())
             FBaseFileName->setText(path);
     });
 }
 
 void TGenerateCodePage::SaveAllGeneratedCodeExecute() {
+    RunPendingRegeneration(true);
     FErrors.Guard([this] {
         const quenlox::TSaveResult result = FFlow.SaveAllGeneratedCodeExecute(
             [](const std::string& folder) { SetWorkingPath(FromCorePath(folder)); });

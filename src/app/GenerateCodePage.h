@@ -3,12 +3,16 @@
 // Save all, and the tabs with the results grid and chart and the four generated texts.
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "CodeEditor.h"
 #include "WizardPage.h"
 
 class QLineEdit;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace quenlox {
@@ -34,25 +38,38 @@ class TGenerateCodePage : public TWizardPage {
     TGenerateCodePage(quenlox::TQuenloxFlow& flow, TActionList& actions,
                       TAppExceptionHandler& errors, QWidget* parent);
 
-    /// Proposes the working folder + "ADCLookUpTable", shows identifier and part number
-    /// and the first tab.
+    /// Proposes the working folder + "ADCLookUpTable" (or keeps the user's own base
+    /// name), shows identifier and part number and the first tab.
     void PageEntered() override;
     int PageHelpContext() const override;
 
-    /// Shows the flow's results and its four texts anew (page entry does it first).
-    void ShowGeneratedOutputs();
+    /// Shows the flow's results and its four texts anew, reporting 0..100 when asked.
+    /// Page entry does it itself unless it was done since the last entry (page 2's Next
+    /// does it behind its progress window).
+    void ShowGeneratedOutputs(const std::function<void(int)>& progress = {});
+
+    /// Typing in the three boxes regenerates the outputs once the typing pauses for this
+    /// long, and then only the visible tab's; the others follow when they are shown.
+    static constexpr int kRegenerationDelayMs = 300;
+    /// Runs what typing left pending: for the visible tab only, or for all four texts.
+    void RunPendingRegeneration(bool allOutputs);
+    bool RegenerationPending() const;
 
   private:
     void BuildControls();
     QWidget* BuildSettingsGroup();
     QWidget* BuildBaseNameGroup();
     QWidget* BuildResultsTab();
-    TCodeEditor* AddCodeTab(const char* objectName, const char* caption, const char* hint,
-                            int helpContext);
+    TCodeEditor* AddCodeTab(TGeneratedLanguage language, const char* objectName,
+                            const char* caption, const char* hint, int helpContext);
     void ConnectActions();
     void ConnectControls();
     void ShowGeneratedTexts();
     void ShowResults();
+    /// The generated text a tab shows: 0 C header .. 3 assembler include; -1 for none.
+    int OutputOfTab(int tabIndex) const;
+    void RegenerateOutput(int output);
+    void MarkOutputsStale(bool allOutputs);
     /// Writes `text` into `box` unless it holds it already, so its change handler runs
     /// only for a real change.
     static void SetBoxText(QLineEdit* box, const QString& text);
@@ -62,6 +79,7 @@ class TGenerateCodePage : public TWizardPage {
     void EditPartNumChange();
     void FilenameEditResultFileNameChange();
     void BrowseBaseFileName();
+  private:
     void SaveAllGeneratedCodeExecute();
     void SaveResGridExecute();
     void LinearResChartExecute();
@@ -89,6 +107,10 @@ class TGenerateCodePage : public TWizardPage {
     /// The flow's texts the four editors show now, in the order C header, C source,
     /// assembler source, assembler include.
     std::string FShownTexts[4];
+    /// Outputs whose texts typing made stale, same order.
+    bool FStale[4] = {false, false, false, false};
+    QTimer* FRegenerationTimer = nullptr;
+    bool FShownSinceEntry = false;
 };
 
 }  // namespace quenlox::app

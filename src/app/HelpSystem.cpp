@@ -108,6 +108,27 @@ void THelpSystem::ShowPopup(int context, QWidget* widget, const QPoint& globalPo
         return;
     FLastPopupContext = context;
     QWhatsThis::showText(globalPosition, topic, widget);
+    KeepPopupInsideWindow();
+}
+
+void THelpSystem::KeepPopupInsideWindow() {
+    // Qt keeps the popup on the screen only; near the window's right or bottom edge it
+    // would run past the window.
+    const QRect bounds = FWindow->frameGeometry();
+    for (QWidget* popup : QApplication::topLevelWidgets()) {
+        if (!popup->isVisible() || !popup->inherits("QWhatsThat"))
+            continue;
+        QRect place = popup->geometry();
+        if (place.right() > bounds.right())
+            place.moveRight(bounds.right());
+        if (place.bottom() > bounds.bottom())
+            place.moveBottom(bounds.bottom());
+        if (place.left() < bounds.left())
+            place.moveLeft(bounds.left());
+        if (place.top() < bounds.top())
+            place.moveTop(bounds.top());
+        popup->move(place.topLeft());
+    }
 }
 
 bool THelpSystem::eventFilter(QObject* watched, QEvent* event) {

@@ -50,6 +50,7 @@ class THelpSystem : public QObject {
     /// The help file's text; empty when it cannot be read.
     QString HelpText();
     void ShowPopup(int context, QWidget* widget, const QPoint& globalPosition);
+    void KeepPopupInsideWindow();
 
     TUiServices& FUi;
     QWidget* FWindow;

@@ -1,18 +1,21 @@
 #include "MainForm.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "AppLocale.h"
 #include "HelpSystem.h"
+#include "ProjectActions.h"
 #include "SelectApproxMethodPage.h"
 #include "UiServices.h"
 #include "UiTexts.h"
 #include "Wizard.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
+#include "io/DataFolder.h"
 
 // Pages 2 and 3 join the wizard as soon as their classes are part of the build.
 #if __has_include("FormulaPage.h")
@@ -33,6 +36,17 @@ namespace {
 
 QString ProgramFolder() {
     return QCoreApplication::applicationDirPath() + u'/';
+}
+
+/// The folder of the program's data: beside the program, or ../share/quenlox when
+/// installed. When neither holds it, the error box says where the program looked and the
+/// program's own folder stands in.
+QString DataFolder(TAppExceptionHandler& errors) {
+    QString folder = ProgramFolder();
+    errors.Guard([&folder] {
+        folder = QString::fromStdString(quenlox::FindDataFolder(folder.toStdString()));
+    });
+    return folder;
 }
 
 }  // namespace
@@ -57,18 +71,23 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormCreate() {
     // The error box handler exists with the window; every handler runs under it.
     FHelp = new THelpSystem(FUi, this);
-    FHelp->SetHelpFile(DefaultHelpFilePath());
+    const QString dataFolder = DataFolder(FErrors);
+    FHelp->SetHelpFile(dataFolder + QFileInfo(DefaultHelpFilePath()).fileName());
     LoadWorkingPath(ProgramFolder());
     // Measured data, configuration and thermistor, then the templates' buffers.
-    FFlow = std::make_unique<quenlox::TQuenloxFlow>(ProgramFolder().toStdString(),
-                                                    LocaleDecimalSeparator());
+    FFlow =
+        std::make_unique<quenlox::TQuenloxFlow>(dataFolder.toStdString(), LocaleDecimalSeparator());
     BuildWizard();
+    FProjectActions =
+        new TProjectActions(this, *FFlow, *FWizard, *FCharacteristicPage, FUi, FErrors);
     FActions.Action(QStringLiteral("ShowPoints"))->setChecked(false);
     FCharacteristicPage->ShowStartState();
 }
 
 void TfrmMain::FormDestroy() {
     // The pages work on the flow: they go first.
+    delete FProjectActions;
+    FProjectActions = nullptr;
     delete FWizard;
     FWizard = nullptr;
     FCharacteristicPage = nullptr;
@@ -80,13 +99,21 @@ void TfrmMain::BuildWizard() {
     FCharacteristicPage = new TSelectApproxMethodPage(*FFlow, FActions, FErrors, FWizard);
     FWizard->AddPage(FCharacteristicPage);
 #ifdef QUENLOX_HAS_FORMULA_PAGE
-    FWizard->AddPage(new TFormulaPage(*FFlow, FActions, FErrors, FWizard));
+    auto* formulaPage = new TFormulaPage(*FFlow, FActions, FErrors, FWizard);
+    FWizard->AddPage(formulaPage);
 #else
     FWizard->AddPage(new TPendingPage(QStringLiteral("WizardEnterParametersPage"),
                                       QString::fromUtf8(txt::kPage2Title), 185, FWizard));
 #endif
 #ifdef QUENLOX_HAS_GENERATE_CODE_PAGE
-    FWizard->AddPage(new TGenerateCodePage(*FFlow, FActions, FErrors, FWizard));
+    auto* generatePage = new TGenerateCodePage(*FFlow, FActions, FErrors, FWizard);
+    FWizard->AddPage(generatePage);
+#ifdef QUENLOX_HAS_FORMULA_PAGE
+    // Page 3's views are filled behind page 2's progress window, as part of Next.
+    formulaPage->SetFillNextPage([generatePage](const std::function<void(int)>& progress) {
+        generatePage->ShowGeneratedOutputs(progress);
+    });
+#endif
 #else
     FWizard->AddPage(new TPendingPage(QStringLiteral("WizardGenerateCodePage"),
                                       QString::fromUtf8(txt::kPage3Title), 186, FWizard));
@@ -100,6 +127,13 @@ void TfrmMain::BuildWizard() {
 
 void TfrmMain::WizardMainCancelButtonClick() {
     FErrors.Guard([this] {
+        // An open project with unsaved changes asks Save, Discard or Cancel instead.
+        if (const auto leave = FProjectActions->AskBeforeLeaving();
+            leave != TProjectActions::TLeave::Unasked) {
+            if (leave == TProjectActions::TLeave::Leave)
+                close();
+            return;
+        }
         if (FUi.Confirm(this, QString::fromUtf8(txt::kExitConfirmCaption),
                         QString::fromUtf8(txt::kExitConfirmText)))
             close();

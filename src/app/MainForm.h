@@ -17,6 +17,7 @@ class TQuenloxFlow;
 namespace quenlox::app {
 
 class THelpSystem;
+class TProjectActions;
 class TSelectApproxMethodPage;
 class TUiServices;
 class TWizard;
@@ -42,6 +43,7 @@ class TfrmMain : public QWidget {
     TAppExceptionHandler& Errors() { return FErrors; }
     quenlox::TQuenloxFlow& Flow() { return *FFlow; }
     TSelectApproxMethodPage* CharacteristicPage() const { return FCharacteristicPage; }
+    TProjectActions* ProjectActions() const { return FProjectActions; }
 
   private:
     void FormCreate();
@@ -56,6 +58,7 @@ class TfrmMain : public QWidget {
     THelpSystem* FHelp = nullptr;
     TWizard* FWizard = nullptr;
     TSelectApproxMethodPage* FCharacteristicPage = nullptr;
+    TProjectActions* FProjectActions = nullptr;
 };
 
 }  // namespace quenlox::app

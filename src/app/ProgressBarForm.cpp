@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "UiTexts.h"
 
@@ -10,10 +11,10 @@ namespace quenlox::app {
 
 namespace {
 
-constexpr QSize kClientSize(224, 65);
+constexpr QSize kClientSize(224, 97);
 
-/// Lets the window system map and draw the window while the sweep holds the event loop;
-/// user input stays queued until the sweep is over.
+/// Lets the window system map and draw the window while work holds the event loop; user
+/// input stays queued until the work is over.
 void FlushPainting() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -21,11 +22,12 @@ void FlushPainting() {
 }  // namespace
 
 TProgressBarForm::TProgressBarForm(QWidget* owner)
-    : QWidget(owner != nullptr ? owner->window() : nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QFrame(owner != nullptr ? owner->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("ProgressBarForm"));
     setWindowTitle(QString());
-    setWindowModality(Qt::NonModal);
+    setWindowModality(Qt::ApplicationModal);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(2);
     setFixedSize(kClientSize);
 
     FLabel = new QLabel(QString::fromUtf8(txt::kProgressText), this);
@@ -38,6 +40,16 @@ TProgressBarForm::TProgressBarForm(QWidget* owner)
     FBar->setGeometry(8, 32, 209, 25);
     FBar->setRange(0, 100);
     FBar->setValue(0);
+
+    FCancel = new QPushButton(QString::fromUtf8(txt::kProgressCancelButton), this);
+    FCancel->setObjectName(QStringLiteral("ProgressCancelButton"));
+    FCancel->setGeometry(kClientSize.width() / 2 - 40, 63, 80, 27);
+    FCancel->setAutoDefault(false);
+    connect(FCancel, &QPushButton::clicked, this, [this] {
+        FCancelRequested = true;
+        FCancel->setEnabled(false);
+        emit Cancelled();
+    });
     if (owner != nullptr)
         CentreOn(owner->window());
 }

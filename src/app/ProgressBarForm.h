@@ -1,19 +1,20 @@
 #pragma once
-// The small window shown while the sweep runs: a label and a bar 0..100, repainted at
-// once whenever the position changes, because the sweep blocks the event loop.
+// The small window shown while page 2's Next works: a label, a bar 0..100 and a Cancel
+// button. It has no caption and no border buttons; while it is shown as the modal window
+// of a running job the rest of the window takes no input, so only Cancel can be pressed.
 
-#include <QWidget>
+#include <QFrame>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace quenlox::app {
 
-class TProgressBarForm : public QWidget {
+class TProgressBarForm : public QFrame {
     Q_OBJECT
   public:
-    /// A tool window with an empty caption and no title-bar buttons, 224 x 65, centred on
-    /// `owner`'s window.
+    /// A frameless window, 224 x 97, centred on `owner`'s window, application-modal.
     explicit TProgressBarForm(QWidget* owner);
 
     /// Shows the window and paints it before the work starts.
@@ -21,12 +22,21 @@ class TProgressBarForm : public QWidget {
     /// The bar's position, clamped to 0..100; a change is painted at once.
     void SetPosition(int position);
     int Position() const;
+    /// Whether Cancel was pressed since the window was made.
+    bool CancelRequested() const { return FCancelRequested; }
+    QPushButton* CancelButton() const { return FCancel; }
+
+  signals:
+    /// Cancel was pressed (once; the button is then disabled).
+    void Cancelled();
 
   private:
     void CentreOn(const QWidget* owner);
 
     QLabel* FLabel;
     QProgressBar* FBar;
+    QPushButton* FCancel;
+    bool FCancelRequested = false;
 };
 
 }  // namespace quenlox::app

@@ -8,6 +8,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "LogAxisLabels.h"
 #include "UiTexts.h"
 
 namespace quenlox::app {
@@ -114,13 +115,13 @@ void TResistanceChartView::RemoveSeries() {
 
 void TResistanceChartView::ReplaceResistanceAxis() {
     if (FYAxis) {
+        TLogAxisLabels::RemoveFrom(FYAxis);
         chart()->removeAxis(FYAxis);
         delete FYAxis;
     }
     if (FLogarithmic) {
         auto* axis = new QLogValueAxis;
         axis->setBase(10);
-        axis->setMinorTickCount(8);
         axis->setLabelFormat(QStringLiteral("%g"));
         FYAxis = axis;
     } else {
@@ -135,6 +136,8 @@ void TResistanceChartView::ReplaceResistanceAxis() {
     else
         FYAxis->setRange(0, 1);
     chart()->addAxis(FYAxis, Qt::AlignLeft);
+    if (FLogarithmic)
+        new TLogAxisLabels(chart(), static_cast<QLogValueAxis*>(FYAxis));
 }
 
 void TResistanceChartView::AttachSeries(QAbstractSeries* series) {
@@ -151,7 +154,9 @@ void TResistanceChartView::FitAxesToContent() {
     const TRange y = Extent(FCurve->points(), measured, false);
     if (x.empty)
         return;
-    FXAxis->setRange(x.low, x.high > x.low ? x.high : x.low + 1);
+    // A margin keeps the markers of the first and the last point inside the plot.
+    const double span = x.high > x.low ? x.high - x.low : 1;
+    FXAxis->setRange(x.low - span * 0.02, x.high + span * 0.02);
     FXAxis->applyNiceNumbers();
     if (FLogarithmic) {
         const double low = y.low > 0 ? y.low * 0.8 : 1e-3;

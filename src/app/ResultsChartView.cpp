@@ -8,6 +8,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "LogAxisLabels.h"
 #include "UiTexts.h"
 
 namespace quenlox::app {
@@ -89,6 +90,7 @@ void TResultsChartView::CopyToClipboard() {
 void TResultsChartView::ReplaceCodeAxis() {
     if (FYAxis != nullptr) {
         FSeries->detachAxis(FYAxis);
+        TLogAxisLabels::RemoveFrom(FYAxis);
         chart()->removeAxis(FYAxis);
         delete FYAxis;
     }
@@ -96,13 +98,17 @@ void TResultsChartView::ReplaceCodeAxis() {
         auto* axis = new QLogValueAxis(chart());
         axis->setLabelFormat(QStringLiteral("%g"));
         FYAxis = axis;
+        FYAxis->setTitleText(QString::fromUtf8(txt::kResultChartYTitle));
+        chart()->addAxis(FYAxis, Qt::AlignLeft);
+        new TLogAxisLabels(chart(), axis);
     } else {
         auto* axis = new QValueAxis(chart());
         axis->setLabelFormat(QStringLiteral("%g"));
         FYAxis = axis;
     }
     FYAxis->setTitleText(QString::fromUtf8(txt::kResultChartYTitle));
-    chart()->addAxis(FYAxis, Qt::AlignLeft);
+    if (!FLogarithmic)
+        chart()->addAxis(FYAxis, Qt::AlignLeft);
     FSeries->attachAxis(FYAxis);
     FitAxesToData();
     UpdateSeriesVisibility();

@@ -11,6 +11,7 @@ TResultsGridView::TResultsGridView(TResultsModel* model, QWidget* parent) : QTab
     setModel(model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     // Fixed row heights keep 100 000 rows as cheap as 10.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -49,7 +49,7 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
         case Qt::DisplayRole:
-            return FromCore(FView.Cell(index.column(), index.row() + 1));
+            return FromCore(FView.DisplayCell(index.column(), index.row() + 1));
         case Qt::ToolTipRole:
             return Title(index.column());
         case Qt::TextAlignmentRole:

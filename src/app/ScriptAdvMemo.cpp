@@ -78,6 +78,15 @@ void TScriptAdvMemo::ShowParameterHint(const QString& routine) {
 }
 
 void TScriptAdvMemo::keyPressEvent(QKeyEvent* event) {
+    // Tab indents the formula; Ctrl+Tab (Ctrl+Shift+Tab) moves the focus on (back), so the
+    // editor never traps the keyboard.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);  // the editor refuses while Tab indents
+        return;
+    }
     if (FCompleter->popup()->isVisible()) {
         switch (event->key()) {
             case Qt::Key_Enter:

@@ -24,6 +24,7 @@
 #include "UiTexts.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
+#include "util/Error.h"
 
 namespace quenlox::app {
 
@@ -261,6 +262,9 @@ QWidget* TSelectApproxMethodPage::BuildChartColumn() {
     range->addWidget(FChartTempMax, 1, 4, Qt::AlignRight);
     range->setColumnStretch(1, 1);
     range->setColumnStretch(3, 1);
+    // Tab runs along the row as laid out: minimum, Refresh Chart, maximum.
+    setTabOrder(FChartTempMin, refresh);
+    setTabOrder(refresh, FChartTempMax);
     for (QLineEdit* edit : {FChartTempMin, FChartTempMax}) {
         edit->setFixedWidth(72);
         FKeyFilter->Install(edit);
@@ -296,10 +300,43 @@ void TSelectApproxMethodPage::ShowStartState() {
     ShowGrids();
 }
 
+void TSelectApproxMethodPage::ShowFlowState() {
+    ApplyControls();
+    ShowChart();
+}
+
 bool TSelectApproxMethodPage::NextPressed() {
-    const bool accepted = FErrors.Guard([this] { FPage.NextPressed(); });
+    const bool accepted = FErrors.Guard([this] { RememberErrorCell([this] { FPage.NextPressed(); }); });
     ShowGrids();
+    ShowChart();
+    SelectErrorCell();
     return accepted;
+}
+
+void TSelectApproxMethodPage::RememberErrorCell(const std::function<void()>& body) {
+    FErrorCell = {};
+    try {
+        body();
+    } catch (const quenlox::Error& error) {
+        FErrorCell = error.Position();
+        throw;
+    }
+}
+
+void TSelectApproxMethodPage::SelectErrorCell() {
+    if (!FErrorCell.Known())
+        return;
+    // A bad cell is in the grid of the form being read: row and column count from 1.
+    const bool table =
+        FFlow.Configuration.RepresentationForm() == quenlox::TRepresentationForm::rfTable;
+    TStringGridView* grid = table ? FDataGrid : FCoefficientsGrid;
+    const QModelIndex cell = grid->model()->index(FErrorCell.Line - 1, FErrorCell.Column - 1);
+    FErrorCell = {};
+    if (!cell.isValid())
+        return;
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->scrollTo(cell);
 }
 
 void TSelectApproxMethodPage::RadioGroupFunctionFormClick(int index) {
@@ -335,18 +372,21 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
         return;
     FCSVFileName = path;
     FErrors.Guard([this, &path] {
-        const auto rangeTexts = FPage.LoadCSV(path.toLocal8Bit().toStdString(),
-                                              [&path] { SetWorkingPathFromFile(path); });
-        ShowGrids();
-        if (!rangeTexts)
-            return;
-        FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
-        FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
-        FPage.DrawResistanceChart(FFlow.MeasuredData.MinTemperature,
-                                  FFlow.MeasuredData.MaxTemperature);
+        RememberErrorCell([this, &path] {
+            const auto rangeTexts = FPage.LoadCSV(path.toLocal8Bit().toStdString(),
+                                                  [&path] { SetWorkingPathFromFile(path); });
+            ShowGrids();
+            if (!rangeTexts)
+                return;
+            FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
+            FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
+            FPage.DrawResistanceChart(FFlow.MeasuredData().MinTemperature,
+                                      FFlow.MeasuredData().MaxTemperature);
+        });
     });
     ShowGrids();
     ShowChart();
+    SelectErrorCell();
 }
 
 void TSelectApproxMethodPage::SaveAsCSVExecute() {
@@ -361,9 +401,12 @@ void TSelectApproxMethodPage::SaveAsCSVExecute() {
 }
 
 void TSelectApproxMethodPage::RefreshChartExecute() {
-    FErrors.Guard([this] { FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText()); });
+    FErrors.Guard([this] {
+        RememberErrorCell([this] { FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText()); });
+    });
     ShowGrids();
     ShowChart();
+    SelectErrorCell();
 }
 
 void TSelectApproxMethodPage::ChartTempChange() {

@@ -5,8 +5,10 @@
 // their events to it.
 
 #include <QString>
+#include <functional>
 
 #include "WizardPage.h"
+#include "util/Error.h"
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,8 @@ class TSelectApproxMethodPage : public TWizardPage {
     /// The window's start-up steps for this page: linear empty chart, analytical form,
     /// unit labels, grid titles, coefficients.
     void ShowStartState();
+    /// Shows what the flow's characteristic holds now (after a project was applied).
+    void ShowFlowState();
 
     bool NextPressed() override;
     int PageHelpContext() const override;
@@ -63,6 +67,10 @@ class TSelectApproxMethodPage : public TWizardPage {
     void ChartTempChange();
     void ScaleResistanceAxisExecute(bool logarithmic);
 
+    /// Runs `body`, keeping the grid cell a failing read names for SelectErrorCell.
+    void RememberErrorCell(const std::function<void()>& body);
+    /// Selects and focuses the cell the last error named, if any.
+    void SelectErrorCell();
     /// Shows what the core changed: form controls, grids, chart, range colours.
     void ApplyControls();
     void ShowGrids();
@@ -77,6 +85,7 @@ class TSelectApproxMethodPage : public TWizardPage {
     TAppExceptionHandler& FErrors;
     TTemperatureKeyFilter* FKeyFilter;
     QString FCSVFileName;
+    quenlox::TTextPosition FErrorCell;
 
     TRadioGroup* FFunctionForm = nullptr;
     TRadioGroup* FThermistorType = nullptr;

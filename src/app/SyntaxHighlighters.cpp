@@ -97,6 +97,45 @@ void TBasicHighlighter::highlightBlock(const QString& text) {
     }
 }
 
+TAssemblerHighlighter::TAssemblerHighlighter(QTextDocument* document)
+    : TRuleHighlighter(document) {
+    FRules.append({QRegularExpression(
+                       QStringLiteral("\\b(?:DB|DW|DD|DS|EQU|ORG|PUBLIC|EXTERN|EXTRN|SECTION|"
+                                      "SEGMENT|ENDS|END|CSEG|DSEG|ALIGN|INCLUDE|GLOBAL)\\b"),
+                       QRegularExpression::CaseInsensitiveOption),
+                   Format(QColor(0, 0, 128), true)});
+    FRules.append({QRegularExpression(QStringLiteral("^\\s*[A-Za-z_.$][\\w.$]*:")),
+                   Format(QColor(128, 0, 0), true)});
+    FRules.append({QRegularExpression(QStringLiteral(
+                       "(?:\\b0[xX][0-9A-Fa-f]+\\b|\\$[0-9A-Fa-f]+\\b|\\b[0-9][0-9A-Fa-f]*[hH]\\b|"
+                       "(?<![\\w$])-?\\d+\\b)")),
+                   Format(QColor(255, 0, 255))});
+    FRules.append({QRegularExpression(QStringLiteral("'[^']*'|\"[^\"]*\"")),
+                   Format(QColor(0, 0, 255))});
+    FComment = Format(QColor(0, 128, 0), false, true);
+}
+
+void TAssemblerHighlighter::highlightBlock(const QString& text) {
+    // A ";" outside a string starts the comment; the comment's own text is not coloured.
+    qsizetype comment = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size() && comment < 0; ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u';') {
+            comment = i;
+        }
+    }
+    const QString code = comment < 0 ? text : text.left(comment);
+    ApplyRules(code);
+    if (comment >= 0)
+        setFormat(static_cast<int>(comment), static_cast<int>(text.size() - comment), FComment);
+}
+
 TCFamilyHighlighter::TCFamilyHighlighter(QTextDocument* document) : TRuleHighlighter(document) {
     FRules.append({WordList(kCKeywords, false), Format(QColor(0, 0, 0), true)});
     FRules.append({QRegularExpression(QStringLiteral("[{}]")), Format(QColor(0, 0, 0), true)});

@@ -56,4 +56,16 @@ class TCFamilyHighlighter : public TRuleHighlighter {
     void HighlightBlockComments(const QString& text);
 };
 
+/// Assembler: ";" comments to the end of the line (nothing inside is coloured), directives
+/// (DB, DW, EQU, PUBLIC, ORG, ...) bold, labels ("name:") maroon, numbers (decimal, 0x..,
+/// $.., ..h) fuchsia, strings blue.
+class TAssemblerHighlighter : public TRuleHighlighter {
+    Q_OBJECT
+  public:
+    explicit TAssemblerHighlighter(QTextDocument* document);
+
+  protected:
+    void highlightBlock(const QString& text) override;
+};
+
 }  // namespace quenlox::app

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,20 +24,58 @@ QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request,
     return dialog.selectedFiles().first();
 }
 
+/// A box sized for its text only cuts a long caption: the box is made at least as wide
+/// as the caption needs in the title bar.
+void FitCaption(QMessageBox& box) {
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (layout == nullptr)
+        return;
+    // The title bar's buttons and margins take about this much beside the text.
+    constexpr int kTitleBarExtra = 140;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                    layout->rowCount(), 0, 1, layout->columnCount());
+}
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+             const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    FitCaption(box);
+    box.exec();
+}
+
 }  // namespace
 
 void TQtUiServices::ShowError(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox::critical(parent, caption, text, QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Critical, caption, text);
 }
 
 void TQtUiServices::ShowInformation(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox::information(parent, caption, text, QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Information, caption, text);
+}
+
+TUnsavedChoice TUiServices::AskUnsavedChanges(QWidget* parent, const QString& caption,
+                                              const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TUnsavedChoice::Save;
+    return box.clickedButton() == discard ? TUnsavedChoice::Discard : TUnsavedChoice::Cancel;
 }
 
 bool TQtUiServices::Confirm(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    // Enter must never confirm by accident: No is the default, and Esc answers No too.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    FitCaption(box);
     box.exec();
     return box.clickedButton() == yes;
 }

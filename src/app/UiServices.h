@@ -19,6 +19,9 @@ struct TFileDialogRequest {
     QString defaultSuffix;     ///< appended when the user types a name without extension
 };
 
+/// The answers to leaving unsaved changes.
+enum class TUnsavedChoice { Save, Discard, Cancel };
+
 class TUiServices {
   public:
     virtual ~TUiServices() = default;
@@ -34,6 +37,9 @@ class TUiServices {
     virtual QString GetSaveFileName(QWidget* parent, const TFileDialogRequest& request) = 0;
     /// The system's default beep.
     virtual void Beep() = 0;
+    /// Question box with "&Save", "&Discard" and "Cancel" (the default, and Esc).
+    virtual TUnsavedChoice AskUnsavedChanges(QWidget* parent, const QString& caption,
+                                             const QString& text);
 };
 
 /// The real boxes and dialogs.

@@ -12,6 +12,8 @@ inline constexpr const char* kExitButton = "Exit";
 inline constexpr const char* kHelpButton = "&Help";
 inline constexpr const char* kExitConfirmCaption = "Confirm";
 inline constexpr const char* kExitConfirmText = "Are you shure want to exit from application now?";
+inline constexpr const char* kNewFormulaConfirmText =
+    "The formula has changes that are not saved. Discard them?";
 inline constexpr const char* kPage1Title = "Select Presentation form";
 inline constexpr const char* kPage2Title = "Formula parameters";
 inline constexpr const char* kPage3Title = "Generate code";
@@ -31,7 +33,7 @@ inline constexpr const char* kThermistorTypeCaption = "Thermistor type:";
 inline constexpr const char* kThermistorTypeItems[] = {"NTC ", "PTC"};
 inline constexpr const char* kThermistorTypeHint = "Thermistor type radio button.";
 inline constexpr const char* kTemperatureUnitsCaption = "Temperature units";
-inline constexpr const char* kTemperatureUnitsItems[] = {"Celsius", "Fahrengeit"};
+inline constexpr const char* kTemperatureUnitsItems[] = {"Celsius", "Fahrenheit"};
 inline constexpr const char* kTemperatureUnitsHint =
     "Temperature units of input data and X axis of chart.";
 
@@ -110,7 +112,7 @@ inline constexpr const char* kTempMaxHint =
 inline constexpr const char* kTempStepHint =
     "Determine temperature step with which we must calculate ADC codes.";
 inline constexpr const char* kUnitsLabel = "Units:";
-inline constexpr const char* kUnitsItems[] = {"Celsius", "Fahrengeit"};
+inline constexpr const char* kUnitsItems[] = {"Celsius", "Fahrenheit"};
 inline constexpr const char* kUnitsHint = "Result temperature units.";
 
 // Formula page: output values range.
@@ -147,7 +149,8 @@ inline constexpr TFixedLabel kReservedLabels[] = {
 };
 
 // Formula page: toolbar and editor.
-inline constexpr const char* kNewPresetItem = "&New Formula with defaults";
+// "&N" belongs to Next on this page.
+inline constexpr const char* kNewPresetItem = "Ne&w Formula with defaults";
 inline constexpr const char* kLoadPresetItem = "&Load Formula";
 inline constexpr const char* kSaveAsPresetItem = "Save";
 inline constexpr const char* kCheckSyntaxItem = "&Check Syntax";
@@ -166,6 +169,7 @@ inline constexpr const char* kPartNumBoxText = "PART-NUM";
 
 // Progress window.
 inline constexpr const char* kProgressText = "Calculating values please wait...";
+inline constexpr const char* kProgressCancelButton = "Cancel";
 
 // Generate-code page: settings.
 inline constexpr const char* kSettingsGroupCaption = "Code generation settings:";
@@ -207,5 +211,29 @@ inline constexpr const char* kResultChartTitle = "NADC Code vs. Temperature";
 inline constexpr const char* kResultChartHint = "NADC code versus Temperature";
 inline constexpr const char* kResultChartYTitle = "NADC Code";
 inline constexpr const char* kSaveAllItem = "Save";
+
+// Project files: the Project button in the wizard's button bar and its menu.
+inline constexpr const char* kProjectButton = "Project";
+inline constexpr const char* kProjectButtonHint =
+    "Open or save every input of the three pages as a project file.";
+inline constexpr int kProjectButtonHelpContext = 220;
+inline constexpr const char* kOpenProjectItem = "&Open project...";
+inline constexpr const char* kOpenProjectHint = "Open a project file: replaces every input.";
+inline constexpr int kOpenProjectHelpContext = 221;
+inline constexpr const char* kSaveProjectItem = "&Save project";
+inline constexpr const char* kSaveProjectHint = "Save every input to the project file.";
+inline constexpr int kSaveProjectHelpContext = 222;
+inline constexpr const char* kSaveProjectAsItem = "Save project &as...";
+inline constexpr const char* kSaveProjectAsHint = "Save every input to a new project file.";
+inline constexpr int kSaveProjectAsHelpContext = 223;
+inline constexpr const char* kRecentProjectsItem = "&Recent projects";
+inline constexpr const char* kOpenProjectCaption = "Open project";
+inline constexpr const char* kSaveProjectAsCaption = "Save project as";
+inline constexpr const char* kProjectFilter = "Quenlox projects (*.quenlox);;All files (*)";
+inline constexpr const char* kProjectProposedName = "thermistor";
+inline constexpr const char* kProjectSuffix = "quenlox";
+inline constexpr const char* kUnsavedChangesCaption = "Unsaved changes";
+inline constexpr const char* kUnsavedChangesText =
+    "The project %1 has unsaved changes. Save them before leaving?";
 
 }  // namespace quenlox::app::txt

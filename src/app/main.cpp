@@ -4,6 +4,7 @@
 
 #include "AppException.h"
 #include "MainForm.h"
+#include "ProjectActions.h"
 #include "UiServices.h"
 
 int main(int argc, char* argv[]) {
@@ -13,5 +14,8 @@ int main(int argc, char* argv[]) {
     quenlox::app::TfrmMain window(ui);
     window.CentreOnScreen();
     window.show();
+    // quenlox FILE.quenlox opens the project.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        window.ProjectActions()->OpenProject(arguments.at(1));
     return QApplication::exec();
 }

@@ -6,7 +6,11 @@
 
 #include "codegen/OutputNames.h"
 #include "flow/Flow.h"
+#include "io/DataFolder.h"
+#include "io/Presets.h"
 #include "io/TextFile.h"
+#include "model/FitReport.h"
+#include "project/ProjectFile.h"
 #include "util/NumberEntry.h"
 #include "util/Rounding.h"
 
@@ -26,51 +30,82 @@ long double Number(const std::string& text) {
     return StrToFloatStrict(text, '.');
 }
 
-int UnitsIndex(const std::string& units) {
-    return units == "f" ? 1 : 0;
+TTemperatureUnitsEnum Units(const std::string& units) {
+    return units == "f" ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
 }
 
 void PrintMessagesTo(TQuenloxFlow& flow, std::ostream& err) {
-    flow.Evaluator.SetMessageHandler([&err](const std::string& text) { err << text << '\n'; });
+    flow.SetMessageHandler([&err](const std::string& text) { err << text << '\n'; });
 }
 
-/// Page 1: the characteristic from the options, as the page's Next accepts it.
-void ReadCharacteristic(TQuenloxFlow& flow, const TCharacteristicOptions& options) {
-    if (!options.Measured.empty()) {
-        flow.Characteristic.RadioGroupFunctionFormClick(1);
-        flow.Characteristic.RadioGroupTemperatureUnitsClick(UnitsIndex(options.InputUnits));
-        flow.LoadMeasuredCharacteristic(options.Measured);
-        return;
+/// Whether an option's value replaces the base project's: always without a project file,
+/// else when it was given.
+class TGivenOptions {
+  public:
+    TGivenOptions(const std::set<std::string>& given, bool fromProjectFile)
+        : FGiven(given), FFromProjectFile(fromProjectFile) {}
+    bool operator()(const char* name) const {
+        return !FFromProjectFile || FGiven.count(name) > 0;
     }
-    const std::vector<std::string> c = SplitCoefficients(options.Coefficients);
-    flow.SetCoefficientTexts(c.size() > 0 ? c[0] : "0", c.size() > 1 ? c[1] : "0",
-                             c.size() > 2 ? c[2] : "0");
-    flow.Characteristic.ThermistorTypeRadioClick(options.Type == "ptc" ? 1 : 0);
-    flow.Characteristic.RadioGroupTemperatureUnitsClick(UnitsIndex(options.InputUnits));
+
+  private:
+    const std::set<std::string>& FGiven;
+    bool FFromProjectFile;
+};
+
+void OverrideCharacteristic(TCharacteristicInput& characteristic,
+                            const TCharacteristicOptions& options, const TGivenOptions& given) {
+    if (!options.Measured.empty()) {
+        characteristic.Form = TCharacteristicForm::cfTable;
+        characteristic.DataFile = options.Measured;
+        characteristic.Data.clear();
+    } else if (given("--coefficients")) {
+        characteristic.Form = TCharacteristicForm::cfAnalytical;
+        const std::vector<std::string> fields = SplitCoefficients(options.Coefficients);
+        for (std::size_t i = 0; i < characteristic.Coefficients.size(); ++i)
+            characteristic.Coefficients[i] =
+                TProjectNumber::FromText(i < fields.size() ? fields[i] : "0");
+    }
+    if (given("--type"))
+        characteristic.Type = options.Type == "ptc" ? TThermistorType::ttPTC : TThermistorType::ttNTC;
+    if (given("--input-units"))
+        characteristic.Units = Units(options.InputUnits);
 }
 
-void ApplyAdc(TQuenloxFlow& flow, const TAdcOptions& adc) {
-    flow.Configuration.SetADCResolution(static_cast<std::uint8_t>(adc.Bits - 6));
-    flow.Configuration.ADCType = adc.Signed ? 1 : 0;
+/// A flow with page 1 applied, for the commands that need only the characteristic.
+void ApplyCharacteristic(TQuenloxFlow& flow, const TCharacteristicOptions& options) {
+    TProject project;
+    OverrideCharacteristic(project.Characteristic, options, TGivenOptions({}, false));
+    TApplyOptions apply;
+    apply.Through = TApplyStage::asCharacteristic;
+    flow.ApplyProject(project, apply);
 }
 
-/// Page 1 and page 2 up to the range check, which prints the saturation warning.
-void PrepareSweep(TQuenloxFlow& flow, const TGenerateOptions& options, std::ostream& err) {
+/// The project's inputs applied through the sweep or the generated texts; the range
+/// check's saturation warning goes to `err`.
+void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage through,
+                 std::ostream& err) {
     PrintMessagesTo(flow, err);
-    ReadCharacteristic(flow, options.Characteristic);
-    flow.WizardEnterParametersPagePage(options.PartNumber);
-    flow.EditTempResChange(options.Sweep.TMin);
-    flow.EditTempMaxChange(options.Sweep.TMax);
-    flow.EditTempStepChange(options.Sweep.Step);
-    if (!options.Sweep.ResultUnits.empty())
-        flow.ComboBoxResultTemperatureUnitsChange(UnitsIndex(options.Sweep.ResultUnits));
-    ApplyAdc(flow, options.Adc);
-    if (!options.Formula.empty())
-        flow.LoadPreset(options.Formula);
-    flow.Configuration.Identifier = options.Identifier;
-    const TRangeLabels& labels = flow.CheckRangeExecute();
-    if (labels.WarningRed)
-        err << labels.WarningText << '\n';
+    TApplyOptions apply;
+    apply.Through = through;
+    apply.RangeChecked = [&err](const TRangeLabels& labels) {
+        if (labels.WarningRed)
+            err << labels.WarningText << '\n';
+    };
+    flow.ApplyProject(project, apply);
+}
+
+/// Where the templates are looked up when the project names no folder of its own: beside
+/// the program, then in its ../share/quenlox.
+std::string ProgramDataFolder(const TProject& project) {
+    return project.Code.Templates.empty() ? FindDataFolder(ProgramFolder()) : ProgramFolder();
+}
+
+TProject ProjectToRun(const TGenerateOptions& options) {
+    TProject project = BuildProject(options);
+    if (!options.SaveProject.empty())
+        SaveProjectFile(project, options.SaveProject);
+    return project;
 }
 
 }  // namespace
@@ -94,31 +129,64 @@ std::string ProgramFolder() {
     return exe.parent_path().string() + "/";
 }
 
+TProject BuildProject(const TGenerateOptions& options) {
+    const bool fromFile = !options.Project.empty();
+    TProject project;
+    if (fromFile)
+        project = LoadProjectFile(options.Project);
+    else
+        project.Code.Out = options.Out;
+    const TGivenOptions given(options.Given, fromFile);
+    OverrideCharacteristic(project.Characteristic, options.Characteristic, given);
+    if (!options.Formula.empty())
+        project.Formula.File = options.Formula;
+    if (given("--bits"))
+        project.Adc.Bits = options.Adc.Bits;
+    if (options.Adc.Signed)
+        project.Adc.Signed = true;
+    if (given("--tmin"))
+        project.Sweep.Min = TProjectNumber::FromText(options.Sweep.TMin);
+    if (given("--tmax"))
+        project.Sweep.Max = TProjectNumber::FromText(options.Sweep.TMax);
+    if (given("--step"))
+        project.Sweep.Step = TProjectNumber::FromText(options.Sweep.Step);
+    if (!options.Sweep.ResultUnits.empty())
+        project.Sweep.Units = Units(options.Sweep.ResultUnits);
+    if (given("--identifier"))
+        project.Code.Identifier = options.Identifier;
+    if (given("--part-number"))
+        project.Code.PartNumber = options.PartNumber;
+    if (fromFile && given("--out"))
+        project.Code.Out = options.Out;
+    if (!options.Templates.empty())
+        project.Code.Templates = options.Templates;
+    return project;
+}
+
 void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    CheckIdentifier(options.Identifier);
-    CheckBaseFileName(options.Out);
+    const TProject project = ProjectToRun(options);
+    CheckIdentifier(project.Code.Identifier);
+    CheckBaseFileName(project.Code.Out);
     if (!options.Csv.empty())
-        CheckResultsFileIsNotOutput(options.Csv, options.Out);
-    TQuenloxFlow flow(options.Templates.empty() ? ProgramFolder() : options.Templates);
-    PrepareSweep(flow, options, err);
-    flow.SetBaseFileName(options.Out);
-    flow.RunCodeTableGeneration();
+        CheckResultsFileIsNotOutput(options.Csv, project.Code.Out);
+    TQuenloxFlow flow(ProgramDataFolder(project));
+    ApplyInputs(flow, project, TApplyStage::asCode, err);
     flow.SaveAllGeneratedCodeExecute();
     for (const char* extension : {".c", ".h", ".asm", ".inc"})
-        out << ChangeFileExt(options.Out, extension) << '\n';
+        out << ChangeFileExt(project.Code.Out, extension) << '\n';
     if (!options.Csv.empty())
         flow.SaveResGrid(options.Csv);
 }
 
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
+    const TProject project = ProjectToRun(options);
     TQuenloxFlow flow;
-    PrepareSweep(flow, options, err);
-    flow.RunSweep();
+    ApplyInputs(flow, project, TApplyStage::asSweep, err);
     if (!options.Raw) {
         out << WriteResultsCsvText(flow.Results());
         return;
     }
-    const TTableData& table = flow.Thermistor.ResultTable;
+    const TTableData& table = flow.ResultTable();
     for (int i = 0; i < table.Count; ++i)
         out << G17(table.GetTemperature(i)) << ',' << G17(table.GetValue(i)) << '\n';
 }
@@ -127,35 +195,54 @@ void RunResistance(const TCharacteristicOptions& options, const std::vector<std:
                    std::ostream& out, std::ostream& err) {
     TQuenloxFlow flow;
     PrintMessagesTo(flow, err);
-    ReadCharacteristic(flow, options);
+    ApplyCharacteristic(flow, options);
     const bool fahrenheit = options.InputUnits == "f";
     for (const std::string& text : temps) {
         const long double t = Number(text);
         const long double celsius = fahrenheit ? FahrenheitToCelsius(t) : t;
-        const double ohms = flow.Thermistor.ResistanceAt(static_cast<double>(celsius));
+        const double ohms = flow.ResistanceAt(static_cast<double>(celsius));
         out << G17(t) << ',' << G17(ohms) << '\n';
     }
 }
 
-void RunFit(const TCharacteristicOptions& options, std::ostream& out, std::ostream& err) {
+void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& out,
+            std::ostream& err) {
     TQuenloxFlow flow;
     PrintMessagesTo(flow, err);
-    ReadCharacteristic(flow, options);
+    ApplyCharacteristic(flow, options);
     for (int i = 0; i < 3; ++i) out << G17(flow.Configuration.GetCoefficient(i).Value) << '\n';
-    out << G17(flow.Thermistor.TwoTermCoefficients[1]) << '\n'
-        << G17(flow.Thermistor.TwoTermCoefficients[2]) << '\n';
+    out << G17(flow.Thermistor().TwoTermCoefficients[1]) << '\n'
+        << G17(flow.Thermistor().TwoTermCoefficients[2]) << '\n';
+    if (!report)
+        return;
+    const TFitReport fit = ComputeFitReport(flow.MeasuredData(), flow.Thermistor().FittedCoefficients,
+                                            flow.Configuration.InputTemperatureUnits);
+    out << "rms," << G17(fit.Rms) << '\n'
+        << "max," << G17(fit.MaxAbsResidual) << ',' << G17(fit.MaxAbsResidualTemperature) << '\n';
+    for (const TFitReportPoint& point : fit.Points)
+        out << G17(point.Temperature) << ',' << G17(point.Resistance) << ','
+            << G17(point.ModelTemperature) << ',' << G17(point.Residual) << '\n';
 }
 
 void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err) {
-    TQuenloxFlow flow;
-    PrintMessagesTo(flow, err);
+    TThermistorConfiguration configuration;
+    TFormulaEvaluator evaluator(configuration);
+    evaluator.SetMessageHandler([&err](const std::string& text) { err << text << '\n'; });
+    evaluator.SetFormulaLines(kStartFormulaLines);
     const std::vector<std::string> coefficients = SplitCoefficients(options.Coefficients);
     for (std::size_t i = 0; i < coefficients.size() && i < 3; ++i)
-        flow.Configuration.SetCoefficientValue(static_cast<int>(i), Number(coefficients[i]));
-    ApplyAdc(flow, options.Adc);
+        configuration.SetCoefficientValue(static_cast<int>(i), Number(coefficients[i]));
+    configuration.SetADCResolution(AdcResolutionIndex(options.Adc.Bits));
+    configuration.ADCType = options.Adc.Signed ? 1 : 0;
     if (!options.Formula.empty())
-        flow.LoadPreset(options.Formula);
-    out << G17(flow.Evaluator.EvaluateFormula(Number(options.Rt), Number(options.Tk))) << '\n';
+        evaluator.SetFormulaLines(LoadPresetFile(options.Formula));
+    out << G17(evaluator.EvaluateFormula(Number(options.Rt), Number(options.Tk))) << '\n';
+}
+
+void RunInputs(const std::string& projectPath, std::ostream& out) {
+    const TProject project = LoadProjectFile(projectPath);
+    out << project.Code.Identifier << '\n';
+    for (const std::string& file : ProjectInputFiles(project, ProgramDataFolder(project))) out << file << '\n';
 }
 
 }  // namespace quenlox::cli

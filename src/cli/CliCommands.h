@@ -1,11 +1,15 @@
 #pragma once
-// The subcommands of quenlox-cli as functions of their parsed options. Each builds one
-// flow object, runs the wizard's steps in order and prints what the command reports;
-// failures are raised as quenlox::Error with the system's message.
+// The subcommands of quenlox-cli as functions of their parsed options. Each builds the
+// inputs as a TProject (from a project file and the options beside it), applies it to
+// one flow object and prints what the command reports; failures are raised as
+// quenlox::Error with the system's message.
 
 #include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "project/Project.h"
 
 namespace quenlox::cli {
 
@@ -39,6 +43,10 @@ struct TGenerateOptions {
     std::string Csv;
     std::string Templates;  ///< empty = beside the program
     bool Raw = false;       ///< table only
+    std::string Project;      ///< a project file; the options given beside it override it
+    std::string SaveProject;  ///< write the inputs in effect here first
+    /// Names ("--bits") of the options given on the command line.
+    std::set<std::string> Given;
 };
 
 struct TEvalOptions {
@@ -55,11 +63,22 @@ std::vector<std::string> SplitCoefficients(const std::string& text);
 /// The folder of the running executable, with a trailing "/".
 std::string ProgramFolder();
 
+/// The inputs of a pipeline command: the project file's (or the program's defaults, with
+/// the base name "./ADCLookUpTable"), each option given replacing its value as if the
+/// file had said it. Paths of options are as typed (relative to the current folder).
+TProject BuildProject(const TGenerateOptions& options);
+
 void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,
                    std::ostream& out, std::ostream& err);
-void RunFit(const TCharacteristicOptions& options, std::ostream& out, std::ostream& err);
+/// Prints A, B, C and the first-stage A, B; with `report`, then "rms,<value>",
+/// "max,<value>,<temperature>" and "<T>,<R>,<T model>,<residual>" per measured pair in
+/// the table's sorted order (input units).
+void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& out,
+            std::ostream& err);
 void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err);
+/// The project's identifier, then every file it reads, one absolute path per line.
+void RunInputs(const std::string& projectPath, std::ostream& out);
 
 }  // namespace quenlox::cli

@@ -9,6 +9,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <set>
 
 #include "CliCommands.h"
 #include "util/Error.h"
@@ -116,17 +117,38 @@ void AddOutput(CLI::App& command, TGenerateOptions& options) {
         ->capture_default_str();
     command.add_option("--csv", options.Csv, "Also write the results table to this CSV file");
     command.add_option("--templates", options.Templates,
-                       "Folder of the four templates (default: beside the program)");
+                       "Folder of the four templates (default: beside the program, then "
+                       "../share/quenlox relative to it)");
+}
+
+void AddProject(CLI::App& command, TGenerateOptions& options) {
+    command.add_option("--project", options.Project,
+                       "Every input from a .quenlox project file; options given beside it "
+                       "override the file's values");
+    command.add_option("--save-project", options.SaveProject,
+                       "Write the inputs in effect as a project file, then run as usual");
+}
+
+/// Names of the options the command line gave to `command`.
+std::set<std::string> GivenOptions(const CLI::App& command) {
+    std::set<std::string> given;
+    for (const CLI::Option* option : command.get_options())
+        if (option->count() > 0)
+            given.insert(option->get_name());
+    return given;
 }
 
 int Run(int argc, char** argv) {
     CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
     app.require_subcommand(1, 1);
+    app.set_version_flag("--version", std::string("quenlox-cli ") + QUENLOX_VERSION,
+                         "Print the version and exit");
 
     double timeLimit = kDefaultTimeLimitSeconds;
     TGenerateOptions generate;
     CLI::App* generateCommand =
         app.add_subcommand("generate", "Range check, sweep, the four generated files and the save");
+    AddProject(*generateCommand, generate);
     AddSweep(*generateCommand, generate);
     AddOutput(*generateCommand, generate);
     AddTimeLimit(*generateCommand, timeLimit);
@@ -134,6 +156,7 @@ int Run(int argc, char** argv) {
     TGenerateOptions table;
     CLI::App* tableCommand =
         app.add_subcommand("table", "Print the results table as the results grid saves it");
+    AddProject(*tableCommand, table);
     AddSweep(*tableCommand, table);
     tableCommand->add_flag("--raw", table.Raw,
                            "One line temperature,code per row, unrounded, no title line");
@@ -150,6 +173,10 @@ int Run(int argc, char** argv) {
     CLI::App* fitCommand = app.add_subcommand(
         "fit", "Fit a measured-data CSV: prints A, B, C, then the first-stage A and B");
     AddCharacteristic(*fitCommand, fit, false);
+    bool fitReport = false;
+    fitCommand->add_flag("--report", fitReport,
+                         "Then rms,VALUE and max,VALUE,TEMP of the residuals (model minus "
+                         "measured, input units) and T,R,T_MODEL,RESIDUAL per measured pair");
 
     TEvalOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "Print the formula's Nadc for Rt and Tk");
@@ -159,6 +186,12 @@ int Run(int argc, char** argv) {
     AddAdc(*evalCommand, eval.Adc);
     evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
         ->check(kThreeValues);
+
+    std::string inputsProject;
+    CLI::App* inputsCommand = app.add_subcommand(
+        "inputs", "Print the project's identifier, then every file it reads, one per line");
+    inputsCommand->add_option("--project", inputsProject, "The .quenlox project file")
+        ->required();
 
     try {
         app.parse(argc, argv);
@@ -172,6 +205,8 @@ int Run(int argc, char** argv) {
         stop.SetTimeLimit(timeLimit);
     const quenlox::TStopScope stopScope(&stop);
     try {
+        generate.Given = GivenOptions(*generateCommand);
+        table.Given = GivenOptions(*tableCommand);
         if (*generateCommand)
             RunGenerate(generate, std::cout, std::cerr);
         if (*tableCommand)
@@ -179,9 +214,11 @@ int Run(int argc, char** argv) {
         if (*resistanceCommand)
             RunResistance(resistance, temperatures, std::cout, std::cerr);
         if (*fitCommand)
-            RunFit(fit, std::cout, std::cerr);
+            RunFit(fit, fitReport, std::cout, std::cerr);
         if (*evalCommand)
             RunEval(eval, std::cout, std::cerr);
+        if (*inputsCommand)
+            RunInputs(inputsProject, std::cout);
     } catch (const quenlox::Error& e) {
         std::cerr << e.message() << '\n';
         return 1;

@@ -29,6 +29,12 @@ bool TScriptedUiServices::Confirm(QWidget*, const QString& caption, const QStrin
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
 }
 
+TUnsavedChoice TScriptedUiServices::AskUnsavedChanges(QWidget*, const QString& caption,
+                                                      const QString& text) {
+    boxes.append({TShownBox::Kind::Confirmation, caption, text});
+    return unsavedAnswers.isEmpty() ? TUnsavedChoice::Cancel : unsavedAnswers.takeFirst();
+}
+
 QString TScriptedUiServices::GetOpenFileName(QWidget*, const TFileDialogRequest& request) {
     openRequests.append(request);
     return TakeFirstOrEmpty(openAnswers);

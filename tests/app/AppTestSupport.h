@@ -37,6 +37,8 @@ class TScriptedUiServices : public TUiServices {
     QString GetOpenFileName(QWidget* parent, const TFileDialogRequest& request) override;
     QString GetSaveFileName(QWidget* parent, const TFileDialogRequest& request) override;
     void Beep() override { ++beeps; }
+    TUnsavedChoice AskUnsavedChanges(QWidget* parent, const QString& caption,
+                                     const QString& text) override;
 
     /// Texts of the error boxes shown so far.
     QStringList ErrorTexts() const;
@@ -45,6 +47,8 @@ class TScriptedUiServices : public TUiServices {
 
     QList<TShownBox> boxes;
     QList<bool> confirmAnswers;
+    /// Answers of the unsaved-changes questions, in order; empty answers Cancel.
+    QList<TUnsavedChoice> unsavedAnswers;
     QStringList openAnswers;  ///< paths the open dialogs return, in order; "" cancels
     QStringList saveAnswers;  ///< paths the save dialogs return, in order; "" cancels
     QList<TFileDialogRequest> openRequests;

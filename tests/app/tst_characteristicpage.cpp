@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <cmath>
 
 #include "AppTestSupport.h"
 #include "MainForm.h"
@@ -101,7 +102,7 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(0)->text(),
                  QStringLiteral("NTC "));
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->text(),
-                 QStringLiteral("Fahrengeit"));
+                 QStringLiteral("Fahrenheit"));
         QCOMPARE(GridTexts(Coefficients()),
                  (QStringList{"Name", "Value", "A", "  0", "B", "  0", "C", "  0"}));
         QCOMPARE(Coefficients()->columnWidth(0), 45);
@@ -125,18 +126,19 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("cellB");
+        QTest::addColumn<int>("selectedRow");  // the value cell selected; -1 none
         QTest::newRow("C = 0 is refused")
             << QStringList{"1e-3", "2e-4", "0"}
             << "Please enter all non-zero Steinhart-Hart coefficients."
-            << "0.0002";
+            << "2e-4" << -1;
         QTest::newRow("A and B may be 0") << QStringList{"0", "0", "1e-7"} << ""
-                                          << "0";
-        QTest::newRow("decimal comma accepted")
+                                          << "0" << -1;
+        QTest::newRow("decimal comma accepted, the typed text kept")
             << QStringList{"1,129e-3", "2,341e-4", "8,775e-8"} << ""
-            << "0.0002341";
-        QTest::newRow("bad B is reset to 0 and named")
+            << "2,341e-4" << -1;
+        QTest::newRow("bad B is named, kept and selected")
             << QStringList{"1e-3", "abc", "1e-7"} << "Incorrect value at B coefficient."
-            << "  0";
+            << "abc" << 1;
     }
     void analyticalNext() {
         QFETCH(QStringList, values);
@@ -147,6 +149,11 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
         QCOMPARE(Cell(Coefficients(), 1, 1), cellB);
+        QFETCH(int, selectedRow);
+        if (selectedRow >= 0) {
+            QCOMPARE(Coefficients()->currentIndex(), Coefficients()->model()->index(selectedRow, 1));
+            QVERIFY(Coefficients()->hasFocus());
+        }
     }
 
     void formSwitches() {
@@ -174,6 +181,49 @@ class TestCharacteristicPage : public TWindowFixture {
         FWindow->Wizard()->NextButton()->click();
         QCOMPARE(FUi->ErrorTexts(), QStringList{"Please enter experimental data to table."});
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
+    }
+
+    void tableNextFitsTheDataAsItStandsNow_data() {
+        QTest::addColumn<QString>("after");  // what happens after a drawn fit
+        QTest::addColumn<QString>("error");  // "" when Next goes on
+        QTest::addColumn<double>("ohmsAt25");
+        QTest::newRow("rows edited without Refresh Chart") << "double" << "" << 20000.0;
+        QTest::newRow("units toggled") << "fahrenheit" << "" << 0.0;
+        QTest::newRow("too few rows left after a failed fit")
+            << "few" << "Not enough data to approximate Steinhart-Hart coefficients." << 0.0;
+    }
+    void tableNextFitsTheDataAsItStandsNow() {
+        QFETCH(QString, after);
+        QFETCH(QString, error);
+        QFETCH(double, ohmsAt25);
+        SelectForm(1);
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+        quenlox::TQuenloxFlow& flow = FWindow->Flow();
+        const long double fittedB = flow.Configuration.CoefficientValue(1);
+        const int rows = Data()->model()->rowCount();
+        if (after == QStringLiteral("double")) {
+            for (int row = 0; row < rows; ++row)
+                if (!Cell(Data(), row, 1).isEmpty())
+                    Edit(Data(), row, 1, QString::number(2 * Cell(Data(), row, 1).toDouble()));
+        } else if (after == QStringLiteral("fahrenheit")) {
+            Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
+        } else {
+            for (int row = 2; row < rows; ++row) Edit(Data(), row, 0, QString());
+            FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+            FUi->ClearRecords();
+        }
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
+        if (!error.isEmpty())
+            return;
+        QVERIFY(flow.Configuration.CoefficientValue(1) != fittedB);
+        if (ohmsAt25 > 0) {
+            flow.Configuration.InputTemperatureUnits = quenlox::TTemperatureUnitsEnum::mCelsius;
+            QVERIFY(std::fabs(flow.ResistanceAt(25) - ohmsAt25) < 0.01 * ohmsAt25);
+        }
     }
 
     void refreshAtStartDrawsNothing() {
@@ -247,8 +297,11 @@ class TestCharacteristicPage : public TWindowFixture {
         SelectForm(1);
         FUi->openAnswers = {path};
         FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
-        QCOMPARE(FUi->ErrorTexts(), QStringList{"Incorrect value at [1, 2] cell."});
+        // Row 2 and column 2 as the grid shows them, and that cell selected.
+        QCOMPARE(FUi->ErrorTexts(), QStringList{"Incorrect value at row 2, column 2."});
         QCOMPARE(Cell(Data(), 1, 1), QStringLiteral("1K5M"));
+        QCOMPARE(Data()->currentIndex(), Data()->model()->index(1, 1));
+        QVERIFY(Data()->hasFocus());
         QVERIFY(Chart()->chart()->series().isEmpty());
         QCOMPARE(FSettingsFolderOfLastLoad(), folder.path() + u'/');
     }

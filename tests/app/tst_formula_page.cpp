@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <cmath>
@@ -69,7 +72,7 @@ class TestFormulaPage : public TWindowFixture {
         Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
         QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
         QCOMPARE(Combo("ComboBoxResultTemperatureUnits")->currentText(),
-                 QStringLiteral("Fahrengeit"));
+                 QStringLiteral("Fahrenheit"));
     }
 
     void adcChangeRunsTheRangeCheck_data() {
@@ -137,8 +140,9 @@ class TestFormulaPage : public TWindowFixture {
         QTest::newRow("no element type holds the codes") << "NADC = 100000000000 * Tk"
                                                          << "We can not represent all values range."
                                                          << "Nadc Max = 8000000000000";
-        QTest::newRow("formula error keeps the labels")
-            << "NADC = " << QString() << "Nadc Max = 180";
+        // The labels of the formula before must not pass for this one's.
+        QTest::newRow("formula error clears the labels")
+            << "NADC = " << QString() << "Nadc Max:";
     }
     void checkRangeErrors() {
         QFETCH(QString, formula);
@@ -212,15 +216,12 @@ class TestFormulaPage : public TWindowFixture {
         FWindow->Wizard()->Next();
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
         QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
-        // The bar is at 0 after the first row and at 100 - round(100 / n) after the last.
-        const int rows = FWindow->Flow().Thermistor.ResultTable.Count;
+        // The bar reaches 100 only when page 3's views are filled too.
+        const int rows = FWindow->Flow().ResultTable().Count;
         QVERIFY(rows > 1);
-        const int last = 100 - static_cast<int>(std::nearbyint(100.0 / rows));
         QCOMPARE(observer.events,
-                 QStringList(
-                     {"shown 'Calculating values please wait...' at 0 caption ''",
-                      QStringLiteral("hidden 'Calculating values please wait...' at %1 caption ''")
-                          .arg(last)}));
+                 QStringList({"shown 'Calculating values please wait...' at 0 caption ''",
+                              "hidden 'Calculating values please wait...' at 100 caption ''"}));
         QVERIFY(FWindow->findChildren<TProgressBarForm*>().isEmpty());
         QCOMPARE(FWindow->Flow().Results().RowCount(), rows);
         QCOMPARE(FWindow->Flow().Configuration.ElementType, quenlox::TCType::ctByte);
@@ -243,11 +244,204 @@ class TestFormulaPage : public TWindowFixture {
         QVERIFY(observer.events.at(1).startsWith(QStringLiteral("hidden")));
     }
 
-    void badSweepEditShowsTheConversionError() {
+    void sweepEditsAreCheckedWhileTyping_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");  // over the selected text; "" empties the edit
+        QTest::addColumn<QString>("status");  // "" when every field is valid
+        QTest::addColumn<double>("stored");   // the configuration's value afterwards
+        QTest::newRow("-20 typed over a value") << "EditTempMin"
+                                                << "-25" << QString() << -25.0;
+        QTest::newRow("a lone minus is marked")
+            << "EditTempMin"
+            << "-"
+            << "Minimum: '-' is not a valid floating point value." << -20.0;
+        QTest::newRow("an empty step is marked")
+            << "EditTempStep" << QString() << "Step: '' is not a valid floating point value."
+            << 5.0;
+        QTest::newRow("step 0 names the Step field")
+            << "EditTempStep"
+            << "0"
+            << "Step: Floating point division by zero." << 5.0;
+        QTest::newRow("maximum") << "EditTempMax"
+                                 << "7x" << QString() << 7.0;  // the key filter drops "x"
+    }
+    void sweepEditsAreCheckedWhileTyping() {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, status);
+        QFETCH(double, stored);
         QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
-        Edit("EditTempMin")->setText(QStringLiteral("-"));
-        QCOMPARE(FUi->ErrorTexts(), QStringList({"'-' is not a valid floating point value."}));
-        QCOMPARE(static_cast<double>(FWindow->Flow().Configuration.TempratureMin), -20.0);
+        QLineEdit* field = Edit(qPrintable(edit));
+        field->setFocus();
+        field->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, typed);
+        // No box while typing: the field is marked and the status line names it.
+        QCOMPARE(FUi->boxes.size(), 0);
+        QCOMPARE(field->property("invalid").toBool(), !status.isEmpty());
+        QCOMPARE(field->styleSheet().contains(QStringLiteral("red")), !status.isEmpty());
+        QCOMPARE(Label("LabelSweepStatus")->text(), status);
+        const quenlox::TThermistorConfiguration& c = FWindow->Flow().Configuration;
+        const long double value = edit == QStringLiteral("EditTempMin")   ? c.TempratureMin
+                                  : edit == QStringLiteral("EditTempMax") ? c.TempratureMax
+                                                                          : c.TemperatureSteps;
+        QCOMPARE(static_cast<double>(value), stored);
+        // Next is refused while a field is invalid, with the same message.
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), status.isEmpty() ? 2 : 1);
+        if (!status.isEmpty())
+            QCOMPARE(FUi->ErrorTexts(), QStringList{status});
+    }
+
+    void nadcLabelsFollowTheirInputs_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("formula edited") << "formula" << true;
+        QTest::newRow("minimum edited") << "minimum" << true;
+        QTest::newRow("characteristic changed on page 1") << "characteristic" << true;
+        QTest::newRow("Back and Next with nothing changed") << "nothing" << false;
+    }
+    void nadcLabelsFollowTheirInputs() {
+        QFETCH(QString, change);
+        QFETCH(bool, cleared);
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        Editor()->setPlainText(QStringLiteral("NADC = 200 + Tk"));
+        Child<QPushButton>(FWindow.get(), "BitBtn2")->click();
+        QCOMPARE(Label("LblNadcMax")->text(), QStringLiteral("Nadc Max = 280"));
+        QVERIFY(IsRed(Label("LblNadcMax")));
+        if (change == QStringLiteral("formula")) {
+            Editor()->setPlainText(QStringLiteral("NADC = 100 + Tk"));
+        } else if (change == QStringLiteral("minimum")) {
+            Edit("EditTempMin")->setText(QStringLiteral("-30"));
+        } else {
+            FWindow->Wizard()->Back();
+            if (change == QStringLiteral("characteristic"))
+                TypeCoefficients(*FWindow, {"1.1e-3", "2.3e-4", "9e-8"});
+            FWindow->Wizard()->Next();
+        }
+        QCOMPARE(Label("LblNadcMax")->text(),
+                 cleared ? QStringLiteral("Nadc Max:") : QStringLiteral("Nadc Max = 280"));
+        QCOMPARE(Label("LblNadcMin")->text(),
+                 cleared ? QStringLiteral("Nadc Min:") : QStringLiteral("Nadc Min = 180"));
+        QCOMPARE(IsRed(Label("LblNadcMax")), !cleared);
+        QCOMPARE(Label("LabelRangeWarning")->text(), cleared ? kNoWarning : kRangeWarning);
+    }
+
+    void formulaErrorMovesTheCursor_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("line");    // 1-based; 0: the cursor stays
+        QTest::addColumn<int>("column");
+        QTest::newRow("syntax error, Check Syntax") << "X = 1\nNADC = (Rt + \n" << "CheckSyntax" << 2 << 14;
+        QTest::newRow("syntax error, Check Range") << "NADC = 5\nX = 1 +\nY = 2 Z" << "CheckRange" << 2 << 8;
+        QTest::newRow("syntax error, Next") << "X = 1\n  Y = * 2\nNADC = 1" << "Next" << 2 << 7;
+        QTest::newRow("no position, no move") << "X = Rt" << "CheckSyntax" << 0 << 0;
+    }
+    void formulaErrorMovesTheCursor() {
+        QFETCH(QString, formula);
+        QFETCH(QString, action);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        Editor()->setPlainText(formula);
+        Editor()->moveCursor(QTextCursor::Start);
+        if (action == QStringLiteral("Next"))
+            FWindow->Wizard()->Next();
+        else
+            FWindow->Actions().Action(action)->trigger();
+        QCOMPARE(FUi->ErrorTexts().size(), 1);
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        const QTextCursor cursor = Editor()->textCursor();
+        if (line == 0) {
+            QCOMPARE(cursor.position(), 0);
+            return;
+        }
+        QVERIFY2(FUi->ErrorTexts().first().contains(QStringLiteral(" at %1:%2").arg(line).arg(column)),
+                 qPrintable(FUi->ErrorTexts().first()));
+        QCOMPARE(cursor.blockNumber() + 1, line);
+        QCOMPARE(cursor.positionInBlock() + 1, column);
+    }
+
+    void newFormulaAsksForUnsavedChanges_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("start formula: no question") << false << QList<bool>{} << 0 << true;
+        QTest::newRow("edited, No keeps it") << true << QList<bool>{false} << 1 << false;
+        QTest::newRow("edited, Yes starts anew") << true << QList<bool>{true} << 1 << true;
+    }
+    void newFormulaAsksForUnsavedChanges() {
+        QFETCH(bool, edited);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, questions);
+        QFETCH(bool, emptied);
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        if (edited) {
+            Editor()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(Editor(), QStringLiteral("X = 1"));
+        }
+        const QStringList before = Editor()->Lines();
+        FUi->confirmAnswers = answers;
+        FWindow->Actions().Action(QStringLiteral("NewPreset"))->trigger();
+        int asked = 0;
+        for (const TShownBox& box : FUi->boxes)
+            if (box.kind == TShownBox::Kind::Confirmation) {
+                ++asked;
+                QCOMPARE(box.text, QStringLiteral("The formula has changes that are not saved. "
+                                                  "Discard them?"));
+            }
+        QCOMPARE(asked, questions);
+        QCOMPARE(Editor()->Lines(), emptied ? QStringList() : before);
+    }
+
+    void cancelStopsTheSweepAndKeepsTheEarlierTable() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const quenlox::TQuenloxFlow& flow = FWindow->Flow();
+        const int rows = flow.Results().RowCount();
+        const std::string header = flow.CHeaderText();
+        const QString shownHeader = Child<QPlainTextEdit>(FWindow.get(), "CHeaderLangAdvMemo")->toPlainText();
+        FWindow->Wizard()->Back();
+        // About half a second per row, in a loop the engine runs without a break.
+        Editor()->setPlainText(QStringLiteral(
+            "X = 0\nFOR I = 1 TO 4000000\n  X = Sqrt(X + I)\nNEXT I\nNADC = 10\n"));
+        Edit("EditTempStep")->setText(QStringLiteral("25"));
+        FUi->ClearRecords();
+        QElapsedTimer clock;
+        qint64 clickedAt = -1;
+        TProgressObserver observer;
+        QTimer::singleShot(300, [&] {
+            auto* cancel = qApp->findChild<QPushButton*>(QStringLiteral("ProgressCancelButton"));
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (cancel == nullptr)
+                    cancel = top->findChild<QPushButton*>(QStringLiteral("ProgressCancelButton"));
+            QVERIFY(cancel != nullptr);
+            clickedAt = clock.elapsed();
+            cancel->click();
+        });
+        clock.start();
+        FWindow->Wizard()->Next();
+        qInfo("Next returned %lld ms after Cancel", clock.elapsed() - clickedAt);
+        QVERIFY(clickedAt >= 0);
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        QCOMPARE(FUi->boxes.size(), 0);
+        QCOMPARE(observer.events.size(), 2);
+        QCOMPARE(flow.Results().RowCount(), rows);
+        QCOMPARE(flow.ResultTable().Count, rows);
+        QCOMPARE(flow.CHeaderText(), header);
+        QCOMPARE(Child<QPlainTextEdit>(FWindow.get(), "CHeaderLangAdvMemo")->toPlainText(), shownHeader);
+    }
+
+    void altNTriggersNext() {
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        QApplication::setActiveWindow(FWindow.get());
+        QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+        Edit("EditTempMin")->setFocus();
+        QTest::keyClick(Edit("EditTempMin"), Qt::Key_N, Qt::AltModifier);
+        // A mnemonic clicks its button after a short animation.
+        QTRY_COMPARE(FWindow->Wizard()->CurrentIndex(), 2);
     }
 
     void sweepEditKeyFilter() {

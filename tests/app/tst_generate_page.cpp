@@ -9,7 +9,9 @@
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -130,18 +132,119 @@ class TestGeneratePage : public TWindowFixture {
         QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
         const QString header = Editor("CHeaderLangAdvMemo")->toPlainText();
         Edit("FilenameEditResultFileName")->setText(FOut.filePath(QStringLiteral("probe.txt")));
+        ShowTab(2);
         QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(), header);
         QVERIFY(Editor("CLangAdvMemo")->toPlainText().contains(QStringLiteral("probe.h")));
 
         Edit("LabeledEditIdentName")->setText(QStringLiteral("ProbeTable"));
         Edit("EditPartNum")->setText(QStringLiteral("NTC-42"));
-        for (const char* editor :
-             {"CHeaderLangAdvMemo", "CLangAdvMemo", "ASMLangAdvMemo", "ASMIncLangAdvMemo"}) {
-            const QString text = Editor(editor)->toPlainText();
-            QVERIFY2(text.contains(QStringLiteral("ProbeTable")), editor);
-            QVERIFY2(text.contains(QStringLiteral("NTC-42")), editor);
+        for (int tab = 1; tab <= 4; ++tab) {
+            ShowTab(tab);
+            const QString text = CodeEditorOfTab(tab)->toPlainText();
+            QVERIFY2(text.contains(QStringLiteral("ProbeTable")), qPrintable(QString::number(tab)));
+            QVERIFY2(text.contains(QStringLiteral("NTC-42")), qPrintable(QString::number(tab)));
         }
         QCOMPARE(FWindow->Flow().Configuration.PartNumber, std::string("NTC-42"));
+    }
+
+    void typingRegeneratesAfterAPause_data() {
+        QTest::addColumn<QString>("then");  // what follows the typing, C header tab visible
+        QTest::addColumn<bool>("headerShowsIt");
+        QTest::addColumn<bool>("asmShowsIt");
+        QTest::addColumn<bool>("savedHasIt");
+        QTest::newRow("nothing yet") << "none" << false << false << false;
+        QTest::newRow("a pause: the visible tab only") << "pause" << true << false << false;
+        QTest::newRow("a tab switch: the tab shown") << "switch" << false << true << false;
+        QTest::newRow("Save: every text, shown and saved") << "save" << true << true << true;
+    }
+    void typingRegeneratesAfterAPause() {
+        QFETCH(QString, then);
+        QFETCH(bool, headerShowsIt);
+        QFETCH(bool, asmShowsIt);
+        QFETCH(bool, savedHasIt);
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const QString base = FOut.filePath(QStringLiteral("typed"));
+        Edit("FilenameEditResultFileName")->setText(base);
+        ShowTab(1);  // C header visible, assembler source hidden
+        QLineEdit* ident = Edit("LabeledEditIdentName");
+        ident->setFocus();
+        ident->end(false);
+        QTest::keyClicks(ident, QStringLiteral("Zq"));
+        const QString typed = QStringLiteral("ResistanceLookupTableZq");
+        QCOMPARE(QString::fromStdString(FWindow->Flow().Configuration.Identifier), typed);
+        if (then == QStringLiteral("pause"))
+            QTest::qWait(TGenerateCodePage::kRegenerationDelayMs * 2);
+        else if (then == QStringLiteral("switch"))
+            ShowTab(3);
+        else if (then == QStringLiteral("save"))
+            Child<QToolButton>(FWindow.get(), "SpeedButtonSaveAll")->click();
+        QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText().contains(typed), headerShowsIt);
+        QCOMPARE(Editor("ASMLangAdvMemo")->toPlainText().contains(typed), asmShowsIt);
+        QCOMPARE(FileBytes(base + QStringLiteral(".asm")).contains(typed.toLatin1()), savedHasIt);
+        if (savedHasIt) {
+            const quenlox::TQuenloxFlow& flow = FWindow->Flow();
+            QCOMPARE(FileBytes(base + QStringLiteral(".h")), Bytes(flow.CHeaderText()));
+            QCOMPARE(FileBytes(base + QStringLiteral(".c")), Bytes(flow.CSourceText()));
+            QCOMPARE(FileBytes(base + QStringLiteral(".inc")), Bytes(flow.AsmIncludeText()));
+            QVERIFY(FileBytes(base + QStringLiteral(".inc")).contains(typed.toLatin1()));
+        }
+    }
+
+    void baseNameIsKeptForTheSession_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("afterReentry");
+        QTest::addColumn<QString>("browseFolder");
+        QTest::addColumn<QString>("browseName");
+        QTest::newRow("the proposal follows the working folder")
+            << QString() << "%1/ADCLookUpTable" << "%1/" << "ADCLookUpTable";
+        QTest::newRow("the user's name stays") << "%1/sub/Mine"
+                                               << "%1/sub/Mine" << "%1/sub/" << "Mine";
+    }
+    void baseNameIsKeptForTheSession() {
+        QFETCH(QString, typed);
+        QFETCH(QString, afterReentry);
+        QFETCH(QString, browseFolder);
+        QFETCH(QString, browseName);
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        QLineEdit* base = Edit("FilenameEditResultFileName");
+        if (!typed.isEmpty())
+            base->setText(typed.arg(FOut.path()));
+        FWindow->Wizard()->Back();
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        QCOMPARE(base->text(), afterReentry.arg(FOut.path()));
+        // The browse dialog opens at the current name.
+        Child<QToolButton>(FWindow.get(), "FilenameEditResultFileNameBrowse")->click();
+        QCOMPARE(FUi->saveRequests.size(), 1);
+        QCOMPARE(FUi->saveRequests.first().initialFolder, browseFolder.arg(FOut.path()));
+        QCOMPARE(FUi->saveRequests.first().proposedFileName, browseName);
+    }
+
+    void resultsGridShowsTheDecimalsOfTheStep_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("secondRow");
+        QTest::newRow("step 5") << "5" << "-15.00";
+        QTest::newRow("step 0.001") << "0.001" << "-19.999";
+        QTest::newRow("step 0.0625") << "0.0625" << "-19.9375";
+    }
+    void resultsGridShowsTheDecimalsOfTheStep() {
+        QFETCH(QString, step);
+        QFETCH(QString, secondRow);
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        Edit("EditTempMax")->setText(QStringLiteral("-19"));
+        Edit("EditTempStep")->setText(step);
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        auto* grid = Child<QTableView>(FWindow.get(), "ResultsGrid");
+        QCOMPARE(grid->model()->index(1, 0).data().toString().trimmed(), secondRow);
+        // The results file keeps two decimals.
+        const QString path = FOut.filePath(QStringLiteral("results.csv"));
+        FUi->saveAnswers.append(path);
+        FWindow->Actions().Action(QStringLiteral("SaveResGrid"))->trigger();
+        const QList<QByteArray> lines = FileBytes(path).split('\n');
+        QVERIFY(lines.size() > 2);
+        QCOMPARE(lines.at(2).left(lines.at(2).indexOf(',')).trimmed(),
+                 QByteArray::number(secondRow.toDouble(), 'f', 2));
     }
 
     void partNumberReachesPage2AndBack() {
@@ -220,12 +323,21 @@ class TestGeneratePage : public TWindowFixture {
                      "--tmax", QString::number(static_cast<double>(configuration.TempratureMax)),
                      "--step", QString::number(static_cast<double>(configuration.TemperatureSteps)),
                      "--part-number", "PART-NUM", "--templates", QUENLOX_TEMPLATE_DIR, "--out",
-                     FOut.filePath(QStringLiteral("cli/ADCLookUpTable"))}));
+                     FOut.filePath(QStringLiteral("cli/ADCLookUpTable")), "--save-project",
+                     FOut.filePath(QStringLiteral("cli.quenlox"))}));
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        // The same inputs once more from the project file the command line saved.
+        QDir().mkpath(FOut.filePath(QStringLiteral("project")));
+        process.start(cli, {"generate", "--project", FOut.filePath(QStringLiteral("cli.quenlox")),
+                            "--out", FOut.filePath(QStringLiteral("project/ADCLookUpTable"))});
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
         for (const char* extension : {".c", ".h", ".asm", ".inc"}) {
             const QString name = QStringLiteral("/ADCLookUpTable") + QString::fromUtf8(extension);
             QCOMPARE(FileBytes(FOut.path() + QStringLiteral("/gui") + name),
+                     FileBytes(FOut.path() + QStringLiteral("/cli") + name));
+            QCOMPARE(FileBytes(FOut.path() + QStringLiteral("/project") + name),
                      FileBytes(FOut.path() + QStringLiteral("/cli") + name));
         }
     }
@@ -322,6 +434,13 @@ class TestGeneratePage : public TWindowFixture {
     }
 
   private:
+    void ShowTab(int index) {
+        Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentIndex(index);
+    }
+    QPlainTextEdit* CodeEditorOfTab(int index) {
+        return qobject_cast<QPlainTextEdit*>(
+            Child<QTabWidget>(FWindow.get(), "PageControlSequence")->widget(index));
+    }
     QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(FWindow.get(), name); }
     TCodeEditor* Editor(const char* name) const { return Child<TCodeEditor>(FWindow.get(), name); }
 

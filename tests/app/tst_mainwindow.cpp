@@ -118,7 +118,7 @@ class TestMainWindow : public TWindowFixture {
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
         // Back keeps what page 1 showed.
         auto* grid = Child<TStringGridView>(FWindow.get(), "CoefficientsGrid");
-        QCOMPARE(grid->model()->index(2, 1).data().toString(), QStringLiteral("8.775E-8"));
+        QCOMPARE(grid->model()->index(2, 1).data().toString(), QStringLiteral("8.775e-8"));
     }
 
     void wizardRunsNextAndPageEnteredHandlers() {

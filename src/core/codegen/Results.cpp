@@ -1,5 +1,7 @@
 #include "codegen/Results.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "codegen/TableFormat.h"
@@ -20,6 +22,31 @@ std::string ResultsTemperatureText(double temperature) {
     return FormatFixed(temperature, 6, 2, '.');
 }
 
+namespace {
+
+constexpr int kFewestDecimals = 2;
+constexpr int kMostDecimals = 9;
+
+bool ShowsExactly(double temperature, int decimals) {
+    const double scaled = temperature * std::pow(10.0, decimals);
+    // The sweep's own rounding is far below a millionth of the last shown digit.
+    return std::fabs(scaled - std::nearbyint(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled));
+}
+
+}  // namespace
+
+int TemperatureDecimalsNeeded(const std::vector<double>& temperatures) {
+    int decimals = kFewestDecimals;
+    for (const double t : temperatures) {
+        if (!std::isfinite(t))
+            continue;
+        while (decimals < kMostDecimals && !ShowsExactly(t, decimals)) ++decimals;
+        if (decimals == kMostDecimals)
+            break;
+    }
+    return decimals;
+}
+
 TResultsView::TResultsView(const TTableData& table, TCType elementType, TTemperatureUnitsEnum units)
     : FElementType(elementType), FUnits(units) {
     const auto n = static_cast<std::size_t>(table.Count);
@@ -29,6 +56,14 @@ TResultsView::TResultsView(const TTableData& table, TCType elementType, TTempera
         FTemperatures.push_back(table.GetTemperature(i));
         FCodes.push_back(table.GetValue(i));
     }
+    FTemperatureDecimals = TemperatureDecimalsNeeded(FTemperatures);
+}
+
+std::string TResultsView::DisplayCell(int column, int row) const {
+    if (column != 0 || row < 1 || row > RowCount())
+        return Cell(column, row);
+    return FormatFixed(FTemperatures[static_cast<std::size_t>(row - 1)], 6, FTemperatureDecimals,
+                       '.');
 }
 
 std::string TResultsView::Cell(int column, int row) const {

@@ -18,8 +18,11 @@ inline constexpr std::string_view kResultsCodeTitle = "NADC Code";
 std::string_view ResultsTemperatureTitle(TTemperatureUnitsEnum units);
 /// "Temperature, C" or "Temperature, F": the chart's X axis title.
 std::string_view ResultsChartXTitle(TTemperatureUnitsEnum units);
-/// A temperature as the grid shows it: "%6.2f" with "." whatever the locale.
+/// A temperature as the results file stores it: "%6.2f" with "." whatever the locale.
 std::string ResultsTemperatureText(double temperature);
+/// The decimals that show every temperature of a sweep as it was swept (a step of 0.001
+/// needs 3): at least 2, at most 9, which is as far as a double's digits carry.
+int TemperatureDecimalsNeeded(const std::vector<double>& temperatures);
 
 /// A copy of the code table as the results view shows it, taken after a sweep so that a
 /// later resistance curve in the thermistor's ResultTable does not change it. Cells are
@@ -40,12 +43,18 @@ class TResultsView {
     TTemperatureUnitsEnum Units() const { return FUnits; }
     TCType ElementType() const { return FElementType; }
 
-    /// The whole grid, titles first.
+    /// The cell as the results grid on screen shows it: temperatures with the decimals
+    /// the sweep needs (TemperatureDecimals()), everything else as Cell().
+    std::string DisplayCell(int column, int row) const;
+    int TemperatureDecimals() const { return FTemperatureDecimals; }
+
+    /// The whole grid, titles first, as the results file stores it.
     TStringGrid Grid() const;
 
   private:
     std::vector<double> FTemperatures;
     std::vector<double> FCodes;
+    int FTemperatureDecimals = 2;
     TCType FElementType = TCType::ctByte;
     TTemperatureUnitsEnum FUnits = TTemperatureUnitsEnum::mCelsius;
 };

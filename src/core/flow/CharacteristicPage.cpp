@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "io/Csv.h"
+#include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -49,7 +50,8 @@ long double ReadCell(TStringGrid& grid, int column, int row, char decimalSeparat
         return column == 0 ? StrToFloatLenient(text, decimalSeparator)
                            : StrToResistance(text, decimalSeparator);
     } catch (const Error&) {
-        throw Error(msg::FormatIncorrectCell(column, row));
+        // The position names the cell as the user counts: data row, column from 1.
+        throw Error(msg::FormatIncorrectCell(column, row), TTextPosition{row, column + 1});
     }
 }
 
@@ -86,7 +88,7 @@ bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char deci
 
 void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
                           TTableData& measured, char decimalSeparator) {
-    TStringGrid grid = LoadCsvFile(path, kGridColumns);
+    TStringGrid grid = LoadMeasuredDataCsvFile(path, decimalSeparator);
     ReadMeasuredDataGrid(grid, measured, decimalSeparator);
     if (measured.Count < 3)
         Raise(msg::kNotEnoughData);
@@ -108,8 +110,21 @@ const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index)
     return index == 0 ? SelectAnalyticalForm() : SelectTableForm();
 }
 
+void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
+    DecimalSeparator = other.DecimalSeparator;
+    CoefficientsGrid = other.CoefficientsGrid;
+    DataGrid = other.DataGrid;
+    FDataChanged = other.FDataChanged;
+    FDataFile = other.FDataFile;
+    FControls = other.FControls;
+    FChart = other.FChart;
+    FChartRange = other.FChartRange;
+}
+
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
+    FFitReport.reset();
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
     FControls.DataGridEnabled = false;
@@ -126,7 +141,9 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 
 const TPageControls& TCharacteristicPage::SelectTableForm() {
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
+    FDataFile.clear();
     FControls.CSVActionsEnabled = true;
+    FFitReport.reset();
     DataGrid.ClearCells();
     FControls.DataGridEnabled = true;
     SetupCoefficientsGrid();
@@ -162,15 +179,13 @@ void TCharacteristicPage::ShowCoefficients() {
 
 bool TCharacteristicPage::ReadCoefficientsGrid() {
     for (int row = 1; row <= FConfiguration.CoefficientCount(); ++row) {
-        const std::string& text = NormalizeCell(CoefficientsGrid, 1, row, DecimalSeparator);
+        // The cell keeps what the user typed; the value is read from it at full precision.
         try {
-            const long double value = StrToFloatAnySep(text, DecimalSeparator);
-            CoefficientsGrid.SetCell(1, row, FormatGeneral(value, DecimalSeparator));
             FConfiguration.SetCoefficientValue(
-                row - 1, StrToFloatStrict(CoefficientsGrid.Cell(1, row), DecimalSeparator));
+                row - 1, StrToFloatAnySep(CoefficientsGrid.Cell(1, row), DecimalSeparator));
         } catch (const Error&) {
-            CoefficientsGrid.SetCell(1, row, CoefficientCellText(0, DecimalSeparator));
-            throw Error(msg::FormatIncorrectCoefficient(CoefficientsGrid.Cell(0, row)));
+            throw Error(msg::FormatIncorrectCoefficient(CoefficientsGrid.Cell(0, row)),
+                        TTextPosition{row, 2});
         }
     }
     return FConfiguration.CoefficientValue(2) != 0;
@@ -189,6 +204,8 @@ void TCharacteristicPage::SortCSV() {
 }
 
 void TCharacteristicPage::ClearGrid() {
+    FFitReport.reset();
+    FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
 }
@@ -199,10 +216,12 @@ bool TCharacteristicPage::ReadMeasuredData() {
 
 std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     const std::string& path, const std::function<void()>& fileRead) {
-    TStringGrid loaded = LoadCsvFile(path, kGridColumns);
+    TStringGrid loaded = LoadMeasuredDataCsvFile(path, DecimalSeparator);
+    FFitReport.reset();
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
+    FDataFile = path;
     if (fileRead)
         fileRead();
     UpdateDataGridHeaders();
@@ -226,6 +245,15 @@ void TCharacteristicPage::NextPressed() {
     SortCSV();
     if (!ReadMeasuredData())
         Raise(msg::kEnterExperimentalData);
+    // The later pages use the coefficients of the data as it stands now, never those of
+    // an earlier fit or of the analytical form.
+    if (FMeasuredData.Count < 3)
+        Raise(msg::kNotEnoughData);
+    if (!FThermistor.FitCoefficients())
+        Raise(msg::kParametersBadCalculated);
+    FThermistor.DetectThermistorType();
+    ShowCoefficients();
+    SyncControls();
 }
 
 const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMin,
@@ -241,8 +269,13 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
         Raise(msg::kEnterNonZeroCoefficients);
     }
     FThermistor.BuildResistanceCurve(TMin, TMax);
+    if (IsTableForm())
+        FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
+                                      FConfiguration.InputTemperatureUnits);
     FillChart();
-    ShowCoefficients();
+    // The analytical form's cells keep the user's text; the table form shows the fit.
+    if (IsTableForm())
+        ShowCoefficients();
     FChart.ThermistorType = FConfiguration.ThermistorType;
     SyncControls();
     FChart.Drawn = true;
@@ -251,6 +284,7 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
 
 void TCharacteristicPage::ClearResistanceChart() {
     FChart = TResistanceChart{};
+    FFitReport.reset();
     FChart.YAxisTitle = std::string(msg::kResistanceTitle);
     FChart.ThermistorType = FConfiguration.ThermistorType;
 }
@@ -322,6 +356,7 @@ void TCharacteristicPage::ThermistorTypeRadioClick(int index) {
 void TCharacteristicPage::RadioGroupTemperatureUnitsClick(int index) {
     FConfiguration.InputTemperatureUnits =
         index == 1 ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
+    FFitReport.reset();
     UpdateDataGridHeaders();
     SyncControls();
 }

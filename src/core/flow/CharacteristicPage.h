@@ -16,6 +16,7 @@
 
 #include "io/StringGrid.h"
 #include "model/Configuration.h"
+#include "model/FitReport.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
 
@@ -81,9 +82,19 @@ class TCharacteristicPage {
     TStringGrid DataGrid;
 
     bool DataChanged() const { return FDataChanged; }
+    /// The measured-data file last loaded into the data grid; empty after a change of
+    /// form or a Clear.
+    const std::string& DataFileName() const { return FDataFile; }
+    /// Takes the grids, flags and chart of `other` (not the objects it works on).
+    void CopyStateFrom(const TCharacteristicPage& other);
     const TPageControls& Controls() const { return FControls; }
     const TResistanceChart& Chart() const { return FChart; }
     const TChartRangeCheck& ChartRange() const { return FChartRange; }
+    /// The report of the last fit of the table form made by drawing the chart (model
+    /// temperature and residual per measured pair, rms, largest residual); nothing before
+    /// the first fit, after a failed drawing, and once the data or their units change
+    /// (an edit, a load, clearing the grid, a switch of the form or of the units).
+    const std::optional<TFitReport>& FitReport() const { return FFitReport; }
 
     // Representation form.
     /// Item 0 selects the analytical form, any other the table form.
@@ -117,7 +128,10 @@ class TCharacteristicPage {
     /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell, keeping
     /// the rows before it. Returns whether at least one pair was read.
     bool ReadMeasuredData();
-    void DataGridEditChange() { FDataChanged = true; }
+    void DataGridEditChange() {
+        FDataChanged = true;
+        FFitReport.reset();
+    }
 
     // Measured-data file.
     /// Reads the file into the data grid, writes the titles and converts it. Returns the
@@ -175,9 +189,11 @@ class TCharacteristicPage {
     TTableData& FMeasuredData;
     TThermistor& FThermistor;
     bool FDataChanged = false;
+    std::string FDataFile;
     TPageControls FControls;
     TResistanceChart FChart;
     TChartRangeCheck FChartRange;
+    std::optional<TFitReport> FFitReport;
 };
 
 /// Converts a data grid into `measured`: sorts it, skips rows with an empty cell,
@@ -188,7 +204,7 @@ class TCharacteristicPage {
 bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char decimalSeparator);
 
 /// A measured-data file into `measured` for the command line: the file is read as the
-/// page loads it, the configuration switched to the table form and the rows converted.
+/// page loads it (resistances in the units its title names, converted to ohms), the configuration switched to the table form and the rows converted.
 /// Raises the load's messages, the cell message, and "Not enough data to approximate
 /// Steinhart-Hart coefficients." when fewer than 3 pairs were read.
 void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,

@@ -25,14 +25,14 @@ constexpr long double kSampleTemperature = 25;
 }  // namespace
 
 TQuenloxFlow::TQuenloxFlow(std::string templateFolder, char decimalSeparator)
-    : Evaluator(Configuration),
-      Thermistor(Configuration, Evaluator.AsCodeFunction(), MeasuredData),
-      Characteristic(Configuration, MeasuredData, Thermistor),
+    : FEvaluator(Configuration),
+      FThermistor(Configuration, FEvaluator.AsCodeFunction(), FMeasuredData),
+      Characteristic(Configuration, FMeasuredData, FThermistor),
       FTemplateFolder(std::move(templateFolder)),
       FDecimalSeparator(decimalSeparator) {
-    Thermistor.CodeBatchFunction = Evaluator.AsCodeBatchFunction();
+    FThermistor.CodeBatchFunction = FEvaluator.AsCodeBatchFunction();
     Characteristic.DecimalSeparator = decimalSeparator;
-    Evaluator.SetFormulaLines(kStartFormulaLines);
+    FEvaluator.SetFormulaLines(kStartFormulaLines);
     ShowADCCodeRange(Configuration, FRangeLabels);
 }
 
@@ -52,14 +52,18 @@ void TQuenloxFlow::SetCoefficientTexts(const std::string& a, const std::string& 
 }
 
 void TQuenloxFlow::LoadMeasuredCharacteristic(const std::string& path) {
-    LoadMeasuredDataFile(path, Configuration, MeasuredData, FDecimalSeparator);
-    if (!Thermistor.FitCoefficients())
+    LoadMeasuredDataFile(path, Configuration, FMeasuredData, FDecimalSeparator);
+    if (!FThermistor.FitCoefficients())
         throw Error(std::string(msg::kParametersBadCalculated));
 }
 
 TParametersPageView TQuenloxFlow::WizardEnterParametersPagePage(
     const std::string& partNumberBoxText) {
-    Configuration.ResultTemperatureUnits = Configuration.InputTemperatureUnits;
+    const bool projectChoseResultUnits =
+        FAppliedProject && FAppliedProject->Sweep.Units &&
+        FAppliedProject->Characteristic.Units == Configuration.InputTemperatureUnits;
+    if (!projectChoseResultUnits)
+        Configuration.ResultTemperatureUnits = Configuration.InputTemperatureUnits;
     Configuration.PartNumber = partNumberBoxText;
     ShowADCCodeRange(Configuration, FRangeLabels);
     TParametersPageView view;
@@ -103,41 +107,49 @@ void TQuenloxFlow::ComboBoxResultTemperatureUnitsChange(int index) {
 }
 
 const TRangeLabels& TQuenloxFlow::CheckRangeExecute() {
-    quenlox::CheckRangeExecute(Thermistor, FRangeLabels);
+    quenlox::CheckRangeExecute(FThermistor, FRangeLabels);
     return FRangeLabels;
 }
 
 std::string TQuenloxFlow::CheckSyntaxExecute() {
-    const TTableData& table = Thermistor.ResultTable;
+    const TTableData& table = FThermistor.ResultTable;
     if (table.Count > 0)
-        Evaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
+        FEvaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
     else
-        Evaluator.EvaluateFormula(kSampleResistance, kSampleTemperature);
+        FEvaluator.EvaluateFormula(kSampleResistance, kSampleTemperature);
     return std::string(msg::kFormulaSyntaxCorrect);
 }
 
 void TQuenloxFlow::NewPreset() {
-    Evaluator.SetFormulaLines({});
+    FEvaluator.SetFormulaLines({});
+    FFormulaFile.clear();
 }
 
 void TQuenloxFlow::LoadPreset(const std::string& path) {
-    Evaluator.SetFormulaLines(LoadPresetFile(path));
+    FEvaluator.SetFormulaLines(LoadPresetFile(path));
+    FFormulaFile = path;
 }
 
 void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
-    SavePresetFile(path, Evaluator.FormulaLines());
+    SavePresetFile(path, FEvaluator.FormulaLines());
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
-    Thermistor.BuildCodeTable(progress);
-    MendElementType(Thermistor.ResultTable, Configuration);
-    FResults = TResultsView(Thermistor.ResultTable, Configuration.ElementType,
+    TTableData previous = FThermistor.ResultTable;
+    try {
+        FThermistor.BuildCodeTable(progress);
+        MendElementType(FThermistor.ResultTable, Configuration);
+    } catch (...) {
+        FThermistor.ResultTable = std::move(previous);
+        throw;
+    }
+    FResults = TResultsView(FThermistor.ResultTable, Configuration.ElementType,
                             Configuration.ResultTemperatureUnits);
 }
 
 void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
     RunSweep(progress);
-    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     GenerateCSource(tableTexts);
     GenerateCHeader(tableTexts);
     GenerateAsmSource(tableTexts);
@@ -150,13 +162,16 @@ void TQuenloxFlow::WizardEnterParametersPageNextButtonClick(const TProgressCallb
 }
 
 TGeneratePageView TQuenloxFlow::WizardGenerateCodePagePage(const std::string& workingPath) {
-    return {workingPath + std::string(kProposedBaseName), Configuration.PartNumber,
+    const bool keep = FBaseFileNameChosen || FAppliedProject.has_value();
+    if (!keep)
+        FProposedBaseFileName = workingPath + std::string(kProposedBaseName);
+    return {keep ? FBaseFileName : FProposedBaseFileName, Configuration.PartNumber,
             Configuration.Identifier};
 }
 
 void TQuenloxFlow::LabeledEditIdentNameChange(const std::string& text) {
     Configuration.Identifier = text;
-    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     GenerateCHeader(tableTexts);
     GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
@@ -165,7 +180,7 @@ void TQuenloxFlow::LabeledEditIdentNameChange(const std::string& text) {
 
 void TQuenloxFlow::EditPartNumChange(const std::string& text) {
     Configuration.PartNumber = text;
-    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     GenerateCHeader(tableTexts);
     GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
@@ -173,8 +188,14 @@ void TQuenloxFlow::EditPartNumChange(const std::string& text) {
 }
 
 void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
-    FBaseFileName = text;
+    SetTypedBaseFileName(text);
     GenerateCSource();
+}
+
+void TQuenloxFlow::SetTypedBaseFileName(const std::string& text) {
+    FBaseFileName = text;
+    if (text != FProposedBaseFileName)
+        FBaseFileNameChosen = true;
 }
 
 TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
@@ -190,38 +211,38 @@ TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
 }
 
 void TQuenloxFlow::GenerateCHeader() {
-    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     GenerateCHeader(tableTexts);
 }
 
 void TQuenloxFlow::GenerateCSource() {
-    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     GenerateCSource(tableTexts);
 }
 
 void TQuenloxFlow::GenerateAsmSource() {
-    TTableTexts tableTexts(Thermistor.ResultTable, Configuration.ElementType);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     GenerateAsmSource(tableTexts);
 }
 
 void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts) {
-    FTexts.CHeader = quenlox::GenerateCHeader(FTemplateFolder, Configuration,
-                                              Thermistor.ResultTable, tableTexts);
+    FTexts.CHeader = quenlox::GenerateCHeader(TemplateFolder(), Configuration,
+                                              FThermistor.ResultTable, tableTexts);
 }
 
 void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts) {
-    FTexts.CSource = quenlox::GenerateCSource(FTemplateFolder, Configuration,
-                                              Thermistor.ResultTable, FBaseFileName, tableTexts);
+    FTexts.CSource = quenlox::GenerateCSource(TemplateFolder(), Configuration,
+                                              FThermistor.ResultTable, FBaseFileName, tableTexts);
 }
 
 void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts) {
-    FTexts.AsmSource = quenlox::GenerateAsmSource(FTemplateFolder, Configuration,
-                                                  Thermistor.ResultTable, tableTexts);
+    FTexts.AsmSource = quenlox::GenerateAsmSource(TemplateFolder(), Configuration,
+                                                  FThermistor.ResultTable, tableTexts);
 }
 
 void TQuenloxFlow::GenerateAsmInclude() {
     FTexts.AsmInclude =
-        quenlox::GenerateAsmInclude(FTemplateFolder, Configuration, Thermistor.ResultTable);
+        quenlox::GenerateAsmInclude(TemplateFolder(), Configuration, FThermistor.ResultTable);
 }
 
 void TQuenloxFlow::SaveResGrid(const std::string& path) const {

@@ -1,11 +1,15 @@
 #pragma once
 // The wizard's pipeline without a window. One TQuenloxFlow owns everything the three
 // pages work on and runs their steps; the GUI forwards its events to the methods named
-// after them and shows what they return, the command line calls them in the wizard's
-// order. Every method raises quenlox::Error with the system's message on failure; what
-// was changed before the failure stays changed (as the pages behave).
+// after them and shows what they return. The domain face, ApplyProject and
+// CurrentProject, takes and gives every input at once as a TProject (the command line
+// and project files use it). Every method raises quenlox::Error with the system's
+// message on failure; what a page handler changed before the failure stays changed (as
+// the pages behave), while ApplyProject changes nothing unless it succeeds.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "model/Configuration.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
+#include "project/Project.h"
 
 namespace quenlox {
 
@@ -48,6 +53,22 @@ struct TSaveResult {
     std::string WorkingFolder;  ///< the folder of the base name, to remember
 };
 
+/// How far ApplyProject runs the pipeline.
+enum class TApplyStage : std::uint8_t {
+    asCharacteristic,  ///< page 1 only: the characteristic read, checked and fitted
+    asSweep,           ///< and page 2: the range check and the sweep
+    asCode,            ///< and the four generated texts for the project's base name
+};
+
+struct TApplyOptions {
+    TApplyStage Through = TApplyStage::asCode;
+    /// The sweep's progress, 0..100.
+    TProgressCallback Progress;
+    /// Runs after the range check, before the sweep, with its labels (the command line
+    /// prints the saturation warning there).
+    std::function<void(const TRangeLabels&)> RangeChecked;
+};
+
 class TQuenloxFlow {
   public:
     /// Configuration defaults, the start formula, the characteristic page in the
@@ -58,15 +79,54 @@ class TQuenloxFlow {
 
     // Owned objects, in the order of construction. They are changed, never replaced.
     TThermistorConfiguration Configuration;
-    TTableData MeasuredData{100};
-    TFormulaEvaluator Evaluator;
-    TThermistor Thermistor;  ///< CodeFunction = Evaluator
+
+  private:
+    TTableData FMeasuredData{100};
+    TFormulaEvaluator FEvaluator;
+    TThermistor FThermistor;  ///< CodeFunction = FEvaluator
+
+  public:
+    /// Page 1's core, which the window's first page shows.
     TCharacteristicPage Characteristic;
+
+    // The domain face.
+    /// Runs, on a fresh state, what the wizard's pages run for these inputs, in their
+    /// order and with their messages: page 1 (form, units, type, the coefficients or the
+    /// measured data with its fit), page 2 (entry, sweep range, result units, ADC,
+    /// formula, identifier, the range check, the sweep), page 3 (part number, identifier,
+    /// base name: the four texts); options.Through stops earlier. Only when every step
+    /// succeeded does the flow take the new state, all at once; on an error nothing of
+    /// the flow has changed. Formula messages are shown as they occur. A formula File is
+    /// read anew; the base name is Code.Out; Code.Templates, when given, replaces the
+    /// template folder for this project. Raises the pages' messages, and "'adc.bits'
+    /// must be between 6 and 16".
+    void ApplyProject(const TProject& project, const TApplyOptions& options = {});
+    /// The inputs as the pages hold them now. Numbers keep the texts of the last applied
+    /// project while their values are unchanged. A data or formula file is named only
+    /// while its content is still what the page holds, otherwise the pairs or the lines
+    /// are given. Raises the grids' cell messages when a cell does not convert.
+    TProject CurrentProject() const;
+
+    /// Formula messages (ShowMessage) go to `handler`.
+    void SetMessageHandler(std::function<void(const std::string&)> handler);
+    /// The measured pairs as page 1 last read them.
+    const TTableData& MeasuredData() const { return FMeasuredData; }
+    /// The thermistor's results: the fitted coefficients, the code or resistance table.
+    const TThermistor& Thermistor() const { return FThermistor; }
+    /// The last sweep's table, or the resistance curve when that ran last.
+    const TTableData& ResultTable() const { return FThermistor.ResultTable; }
+    /// Resistance in ohms at t °C for the characteristic in effect (see
+    /// TThermistor::ResistanceAt).
+    double ResistanceAt(double celsius) { return FThermistor.ResistanceAt(celsius); }
 
     /// The locale's decimal separator for numbers typed or shown (not generated code).
     char DecimalSeparator() const { return FDecimalSeparator; }
     void SetDecimalSeparator(char separator);
-    const std::string& TemplateFolder() const { return FTemplateFolder; }
+    /// The template folder in effect: the project's, or the one the flow was made with.
+    const std::string& TemplateFolder() const {
+        return FProjectTemplateFolder.empty() ? FTemplateFolder : FProjectTemplateFolder;
+    }
+    /// The template folder when no project names one.
     void SetTemplateFolder(std::string folder) { FTemplateFolder = std::move(folder); }
 
     // Characteristic (page 1), for the command line; the GUI uses Characteristic.
@@ -78,7 +138,8 @@ class TQuenloxFlow {
     void LoadMeasuredCharacteristic(const std::string& path);
 
     // Formula page (page 2).
-    /// Page entry: result units := input units, PartNumber := `partNumberBoxText` (the
+    /// Page entry: result units := input units (unless the applied project chose them and
+    /// the input units are still the project's), PartNumber := `partNumberBoxText` (the
     /// generate page's part-number box, "PART-NUM" at start), then what the controls show.
     /// The GUI writes the texts into the sweep edits, whose change handlers then run.
     TParametersPageView WizardEnterParametersPagePage(const std::string& partNumberBoxText);
@@ -102,23 +163,23 @@ class TQuenloxFlow {
     std::string CheckSyntaxExecute();
 
     // Formula text and presets.
-    const std::vector<std::string>& FormulaLines() const { return Evaluator.FormulaLines(); }
+    const std::vector<std::string>& FormulaLines() const { return FEvaluator.FormulaLines(); }
     void SetFormulaLines(std::vector<std::string> lines) {
-        Evaluator.SetFormulaLines(std::move(lines));
+        FEvaluator.SetFormulaLines(std::move(lines));
     }
-    void SetFormulaText(std::string_view text) { Evaluator.SetFormulaText(text); }
-    /// Empties the formula.
+    void SetFormulaText(std::string_view text) { FEvaluator.SetFormulaText(text); }
+    /// Empties the formula (and forgets its file).
     void NewPreset();
-    /// Replaces the formula with the file's lines; raises "Cannot open file "%s". %s"
-    /// (the formula stays).
+    /// Replaces the formula with the file's lines and remembers the file; raises "Cannot
+    /// open file "%s". %s" (the formula stays).
     void LoadPreset(const std::string& path);
     /// Raises "Cannot create file "%s". %s".
     void SaveAsPreset(const std::string& path) const;
 
     // Sweep and generation.
     /// The sweep (progress 0..100 after every row), the element-type check of the table,
-    /// the results view. A failing row keeps the rows before it; the view is then not
-    /// refreshed.
+    /// the results view. On a failure (a row's error, a cancel, the time limit) the
+    /// thermistor's ResultTable and the results view stay as they were before.
     void RunSweep(const TProgressCallback& progress = {});
     /// RunSweep, then GenerateCSource, GenerateCHeader, GenerateAsmSource and
     /// GenerateAsmInclude. A missing template raises "Cannot open file "%s". %s": that
@@ -129,18 +190,29 @@ class TQuenloxFlow {
     void WizardEnterParametersPageNextButtonClick(const TProgressCallback& progress = {});
 
     // Generate-code page (page 3).
-    /// Page entry: base name := workingPath + "ADCLookUpTable" (workingPath ends with a
-    /// path delimiter or is empty). Regenerates nothing itself: the GUI writes the texts
-    /// into the boxes and the boxes' change handlers below run for the ones that changed.
+    /// Page entry: proposes workingPath + "ADCLookUpTable" (workingPath ends with a path
+    /// delimiter or is empty) until a base name of the user's own was set or a project was
+    /// applied; that one is kept for the session. Regenerates nothing itself: the GUI writes
+    /// the texts into the boxes and the boxes' change handlers below run for the ones that
+    /// changed.
     TGeneratePageView WizardGenerateCodePagePage(const std::string& workingPath);
     /// Identifier := text; regenerates C header, asm source, asm include, C source.
     void LabeledEditIdentNameChange(const std::string& text);
     /// PartNumber := text; regenerates C header, asm source, asm include, C source.
     void EditPartNumChange(const std::string& text);
-    /// Base name := text; regenerates the C source only.
+    /// Base name := text; regenerates the C source only. A text other than the last
+    /// proposal is the user's own choice.
     void FilenameEditResultFileNameChange(const std::string& text);
-    /// Sets the base name without regenerating (for the command line).
-    void SetBaseFileName(std::string name) { FBaseFileName = std::move(name); }
+    /// The base name as the user types it, without regenerating (the window regenerates
+    /// the C source after typing pauses); a text other than the last proposal is the
+    /// user's own choice.
+    void SetTypedBaseFileName(const std::string& text);
+    /// Sets the base name without regenerating (for the command line); it counts as
+    /// chosen.
+    void SetBaseFileName(std::string name) {
+        FBaseFileName = std::move(name);
+        FBaseFileNameChosen = true;
+    }
     const std::string& BaseFileName() const { return FBaseFileName; }
     /// Writes BASE.c, .h, .asm, .inc. First refuses an identifier that is not a C
     /// identifier and a base name the generated #include cannot name (codegen/
@@ -173,9 +245,26 @@ class TQuenloxFlow {
     void GenerateCSource(TTableTexts& tableTexts);
     void GenerateAsmSource(TTableTexts& tableTexts);
 
+    void RunProject(const TProject& project, const TApplyOptions& options);
+    void ApplyCharacteristic(const TCharacteristicInput& characteristic);
+    void ApplyTableData(const TCharacteristicInput& characteristic);
+    void TakeStateOf(TQuenloxFlow& other);
+    void ReadCharacteristicInto(TCharacteristicInput& characteristic) const;
+    void ReadFormulaInto(TFormulaInput& formula) const;
+
+    std::function<void(const std::string&)> FMessageHandler;
     std::string FTemplateFolder;
+    std::string FProjectTemplateFolder;
+    /// The formula file the formula lines came from; empty when typed.
+    std::string FFormulaFile;
+    /// The last project applied, for its number texts and its choices.
+    std::optional<TProject> FAppliedProject;
+    /// Its inputs as CurrentProject read them right after the apply.
+    std::optional<TProject> FAppliedState;
     char FDecimalSeparator;
     std::string FBaseFileName = "ADCLookUpTable";
+    std::string FProposedBaseFileName = "ADCLookUpTable";
+    bool FBaseFileNameChosen = false;
     TRangeLabels FRangeLabels;
     TGeneratedTexts FTexts;
     TResultsView FResults;

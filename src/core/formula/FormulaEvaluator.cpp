@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "util/AdcRange.h"
 #include "util/Error.h"
@@ -19,6 +20,14 @@ const std::vector<std::string> kStartFormulaLines = {"R1 = 5000", "K = Rt/(Rt + 
 namespace {
 
 constexpr std::string_view kRealType = "Real";
+
+/// The engine's "line:column" as a position; unknown when it does not read so.
+TTextPosition PositionOfText(const std::string& text) {
+    TTextPosition position;
+    if (std::sscanf(text.c_str(), "%d:%d", &position.Line, &position.Column) != 2)
+        return {};
+    return position;
+}
 /// The host variables before the coefficients, in the order they are added.
 constexpr std::array<std::string_view, 4> kFixedNames = {"Rt", "Tk", "NADCMin", "NADCMax"};
 constexpr int kFirstCoefficient = static_cast<int>(kFixedNames.size());
@@ -153,7 +162,8 @@ void TFormulaEvaluator::PrepareEngine() {
                    allAdded;
     }
     if (!FEngine.Compile())
-        throw Error(FEngine.ErrorMessage() + " at " + FEngine.ErrorPosition());
+        throw Error(FEngine.ErrorMessage() + " at " + FEngine.ErrorPosition(),
+                    PositionOfText(FEngine.ErrorPosition()));
     // A name that was not added (it repeats another) leaves the engine with fewer host
     // variables than values: such a call always takes the full way.
     FBound = allAdded;

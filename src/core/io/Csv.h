@@ -5,7 +5,7 @@
 // ","; inside a field every double quote is doubled; an empty field is written as two
 // double quotes; a field containing "," or a double quote is enclosed in double quotes.
 //
-// Reading: the separator is detected from the first two lines among , ; # tab | @ * - + &;
+// Reading: a UTF-8 byte-order mark at the very start is skipped; the separator is detected from the first two lines among , ; # tab | @ * - + &;
 // quoted fields may contain the separator; every line fills one grid row, a line with
 // more fields widens the grid, and the grid ends with exactly as many rows as lines.
 
@@ -28,7 +28,7 @@ TStringGrid ReadCsvText(std::string_view text, int minimumColumns);
 /// Reads `path` into a grid; raises "Cannot open file " + path when it cannot be
 /// opened, that followed by ". " and the reason for a file that is not a regular file or
 /// exceeds kMaxInputFileBytes (io/TextFile.h), and "Bad input file format or filesystem
-/// error" when reading fails.
+/// error: "PATH". REASON" when reading fails.
 TStringGrid LoadCsvFile(const std::string& path, int minimumColumns);
 
 }  // namespace quenlox

@@ -1,6 +1,5 @@
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@ namespace {
 
 /// Separator candidates in order of preference.
 constexpr char kSeparators[] = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// The lines of a text, each ended by LF with or without a CR before it; a final line
 /// without line end counts, a line end at the very end adds no line.
@@ -123,6 +123,8 @@ char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine)
 }
 
 TStringGrid ReadCsvText(std::string_view text, int minimumColumns) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     const auto lines = CsvLines(text);
     const char separator = DetectCsvSeparator(lines.empty() ? std::string_view{} : lines[0],
                                               lines.size() < 2 ? std::string_view{} : lines[1]);
@@ -143,7 +145,7 @@ TStringGrid LoadCsvFile(const std::string& path, int minimumColumns) {
             throw Error(std::string(msg::kGridCannotOpenFile) + path);
         if (failure == TReadFailure::Refused)
             throw Error(std::string(msg::kGridCannotOpenFile) + path + ". " + *reason);
-        throw Error(std::string(msg::kBadInputFile));
+        throw Error(msg::FormatBadInputFile(path, *reason));
     }
     return ReadCsvText(content, minimumColumns);
 }

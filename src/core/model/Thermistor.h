@@ -87,9 +87,14 @@ class TThermistor {
     /// Number of sweep rows for the configured limits and step.
     long long SweepRowCount() const;
 
-    /// Two-stage Levenberg–Marquardt fit of the measured data; every failure raises
-    /// "The parameters were bad calculated!" and leaves the configuration's coefficients
-    /// unchanged. On success the configuration holds the stage-2 A, B, C.
+    /// Two-stage Levenberg–Marquardt fit of the measured data. Data no fit can describe is
+    /// refused first, with a message naming why: a pair that is not finite, a temperature
+    /// at or below absolute zero, a positive resistance outside 1e-300..1e300 ohms, fewer
+    /// than three different temperatures or resistances.
+    /// Every failure of the fit itself, and a fitted curve that is not finite, positive
+    /// and monotonic over the measured resistances and temperatures, raises "The
+    /// parameters were bad calculated!". On failure the configuration's coefficients and
+    /// type are unchanged; on success it holds the stage-2 A, B, C.
     bool FitCoefficients();
     /// Fits in the table form, then samples 256 points of the resistance curve from
     /// TMin (in InputTemperatureUnits) towards TMax into ResultTable.

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fit/LM.h"
 #include "fit/SteinhartHartModel.h"
 #include "model/Thermistor.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/RealFormat.h"
 #include "util/Rounding.h"
 
 namespace quenlox {
@@ -21,6 +23,15 @@ constexpr long double kKelvinOffset = 273.15L;
 constexpr int kCurveSamples = 256;
 constexpr double kSmallestCurveResistance = 1e-4;
 constexpr double kFallbackStart[] = {0, 1e-5, 1e-5, 0};
+constexpr std::size_t kDistinctPointsNeeded = 3;
+constexpr double kAbsoluteZeroCelsius = -273.15;
+constexpr double kAbsoluteZeroFahrenheit = -459.67;
+/// Measured resistances the fit takes, in ohms: far beyond any thermistor, and well inside
+/// the normal doubles, whose logarithms keep their precision.
+constexpr double kSmallestMeasuredResistance = 1e-300;
+constexpr double kLargestMeasuredResistance = 1e300;
+/// Steps of the resistance check over the measured temperatures.
+constexpr int kMonotonicitySamples = 64;
 
 /// The measured pairs as the fitter's 1-based vectors: x = ohms, y = °C.
 struct TFitData {
@@ -102,12 +113,114 @@ VectorDouble StartValues(const TFitData& data, int terms) {
     return a0;
 }
 
+std::size_t DistinctCount(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
+}
+
+/// Refuses measured data no fit can describe, with a message naming what is wrong.
+void CheckMeasuredData(const TTableData& measured, bool fahrenheit) {
+    std::vector<double> temperatures;
+    std::vector<double> resistances;
+    // A ring that wrapped holds fewer rows than it counted; the fit then fails on its own.
+    const int rows = std::min(measured.Count, measured.Capacity());
+    for (int i = 0; i < rows; ++i) {
+        const double t = measured.GetTemperature(i);
+        const double R = measured.GetValue(i);
+        if (!std::isfinite(t) || !std::isfinite(R))
+            throw Error(msg::FillFields(msg::kMeasuredNotFiniteFormat,
+                                        {FormatGeneral(t), FormatGeneral(R)}));
+        // Compared in the units the data are written in, so that -273.15 as typed counts.
+        if (t <= (fahrenheit ? kAbsoluteZeroFahrenheit : kAbsoluteZeroCelsius))
+            throw Error(msg::FillFields(msg::kMeasuredBelowAbsoluteZeroFormat, {FormatGeneral(t)}));
+        // A resistance <= 0 is left to the fit, which fails on its logarithm.
+        if (R > 0 && (R < kSmallestMeasuredResistance || R > kLargestMeasuredResistance))
+            throw Error(msg::FillFields(msg::kMeasuredResistanceOutOfRangeFormat,
+                                        {FormatGeneral(R), FormatGeneral(t)}));
+        temperatures.push_back(t);
+        resistances.push_back(R);
+    }
+    if (DistinctCount(temperatures) < kDistinctPointsNeeded ||
+        DistinctCount(resistances) < kDistinctPointsNeeded)
+        throw Error(std::string(msg::kTooFewDistinctPoints));
+}
+
+/// The measured data's extent: temperatures in °C, ln of the resistances.
+struct TFitRange {
+    double TemperatureMin;
+    double TemperatureMax;
+    long double LnResistanceMin;
+    long double LnResistanceMax;
+};
+
+TFitRange FitRangeOf(const TFitData& data) {
+    TFitRange range{data.y[1], data.y[1], std::log(static_cast<long double>(data.x[1])),
+                    std::log(static_cast<long double>(data.x[1]))};
+    for (int i = 2; i <= data.n; ++i) {
+        range.TemperatureMin = std::min(range.TemperatureMin, data.y[i]);
+        range.TemperatureMax = std::max(range.TemperatureMax, data.y[i]);
+        const long double l = std::log(static_cast<long double>(data.x[i]));
+        range.LnResistanceMin = std::min(range.LnResistanceMin, l);
+        range.LnResistanceMax = std::max(range.LnResistanceMax, l);
+    }
+    return range;
+}
+
+/// Whether 1/T = A + B·l + C·l³ (coefficients 1-based) is positive and strictly monotonic
+/// for l in [low, high]. Its slope B + 3C·l² is a parabola with its vertex at l = 0, so its
+/// sign on the interval is that at the ends and, when inside, at 0.
+bool TemperatureIsMonotonicIn(const VectorDouble& a, long double low, long double high) {
+    const auto u = [&](long double l) { return a[1] + a[2] * l + a[3] * l * l * l; };
+    const auto slope = [&](long double l) { return a[2] + 3 * a[3] * l * l; };
+    long double slopeMin = std::min(slope(low), slope(high));
+    long double slopeMax = std::max(slope(low), slope(high));
+    if (low < 0 && high > 0) {
+        slopeMin = std::min(slopeMin, slope(0));
+        slopeMax = std::max(slopeMax, slope(0));
+    }
+    const bool oneWay = slopeMin > 0 || slopeMax < 0;
+    return std::isfinite(slopeMin) && std::isfinite(slopeMax) && oneWay && u(low) > 0 &&
+           u(high) > 0 && std::isfinite(u(low)) && std::isfinite(u(high));
+}
+
+/// Refuses a fit whose curve is of no use over the measured data: the temperature must
+/// move one way with the resistance over the measured resistances, and the resistance the
+/// thermistor solves for must be finite, positive and move one way over the measured
+/// temperatures.
+void CheckFittedCurve(TThermistor& thermistor, const TFitData& data) {
+    const TFitRange range = FitRangeOf(data);
+    if (!TemperatureIsMonotonicIn(thermistor.FittedCoefficients, range.LnResistanceMin,
+                                  range.LnResistanceMax))
+        throw Error(std::string(msg::kParametersBadCalculated));
+    double previous = 0;
+    int direction = 0;
+    for (int i = 0; i <= kMonotonicitySamples; ++i) {
+        const double t = range.TemperatureMin +
+                         (range.TemperatureMax - range.TemperatureMin) * i / kMonotonicitySamples;
+        const double R = thermistor.ResistanceAt(t);
+        if (!std::isfinite(R) || !(R > 0))
+            throw Error(std::string(msg::kParametersBadCalculated));
+        if (i > 0) {
+            const int step = R > previous ? 1 : R < previous ? -1 : 0;
+            if (step == 0 || (direction != 0 && step != direction))
+                throw Error(std::string(msg::kParametersBadCalculated));
+            direction = step;
+        }
+        previous = R;
+    }
+}
+
 }  // namespace
 
 bool TThermistor::FitCoefficients() {
+    const bool fahrenheit =
+        Configuration.InputTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit;
+    CheckMeasuredData(MeasuredData, fahrenheit);
+    long double previousCoefficients[ModelCoefficientCount];
+    for (int k = 0; k < ModelCoefficientCount; ++k)
+        previousCoefficients[k] = Configuration.CoefficientValue(k);
+    const TThermistorType previousType = Configuration.ThermistorType;
     try {
-        const bool fahrenheit =
-            Configuration.InputTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit;
         const TFitData data = CollectFitData(MeasuredData, fahrenheit);
         double chisq = 0;
 
@@ -121,7 +234,11 @@ bool TThermistor::FitCoefficients() {
 
         for (int k = 0; k < ModelCoefficientCount; ++k)
             Configuration.SetCoefficientValue(k, FittedCoefficients[k + 1]);
+        CheckFittedCurve(*this, data);
     } catch (...) {
+        for (int k = 0; k < ModelCoefficientCount; ++k)
+            Configuration.SetCoefficientValue(k, previousCoefficients[k]);
+        Configuration.ThermistorType = previousType;
         throw Error(std::string(msg::kParametersBadCalculated));
     }
     return true;

@@ -29,15 +29,33 @@ std::string FormatNotValidFloat(std::string_view text) {
 }
 
 std::string FormatIncorrectCell(int column, int row) {
-    return FillFields(kIncorrectCellFormat, {std::to_string(column), std::to_string(row)});
+    return FillFields(kIncorrectCellFormat, {std::to_string(row), std::to_string(column + 1)});
+}
+
+std::string FormatSweepField(std::string_view field, std::string_view reason) {
+    return FillFields(kSweepFieldFormat, {field, reason});
+}
+
+std::string FormatProjectPlace(std::string_view file, int line, int column,
+                               std::string_view message) {
+    return FillFields(kProjectPlaceFormat,
+                      {file, std::to_string(line), std::to_string(column), message});
 }
 
 std::string FormatIncorrectCoefficient(std::string_view name) {
     return FillFields(kIncorrectCoefficientFormat, {name});
 }
 
+std::string FormatDataFolderNotFound(std::string_view beside, std::string_view shared) {
+    return FillFields(kDataFolderNotFoundFormat, {beside, shared});
+}
+
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason) {
     return FillFields(kCannotOpenFileFormat, {path, reason});
+}
+
+std::string FormatBadInputFile(std::string_view path, std::string_view reason) {
+    return FillFields(kBadInputFileFormat, {path, reason});
 }
 
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason) {

@@ -34,19 +34,36 @@ inline constexpr std::string_view kBadFlagPattern =
 inline constexpr std::string_view kParametersBadCalculated = "The parameters were bad calculated!";
 inline constexpr std::string_view kNotEnoughData =
     "Not enough data to approximate Steinhart-Hart coefficients.";
+inline constexpr std::string_view kTooFewDistinctPoints =
+    "Not enough data to approximate Steinhart-Hart coefficients: the measured data need at "
+    "least three different temperatures and three different resistances.";
+inline constexpr std::string_view kMeasuredBelowAbsoluteZeroFormat =
+    "The measured temperature %s is at or below absolute zero (-273.15 C, -459.67 F).";
+inline constexpr std::string_view kMeasuredResistanceOutOfRangeFormat =
+    "The measured resistance %s at %s is outside the range the fit handles (1E-300 to 1E300 "
+    "Ohm).";
+inline constexpr std::string_view kMeasuredNotFiniteFormat =
+    "The measured pair %s, %s is not a pair of finite numbers.";
 
 // Characteristic page.
 inline constexpr std::string_view kEnterNonZeroCoefficients =
     "Please enter all non-zero Steinhart-Hart coefficients.";
 inline constexpr std::string_view kEnterExperimentalData =
     "Please enter experimental data to table";
-inline constexpr std::string_view kIncorrectCellFormat = "Incorrect value at [%d, %d] cell";
+/// Row and column as the grid shows them to the user, both counted from 1.
+inline constexpr std::string_view kIncorrectCellFormat = "Incorrect value at row %d, column %d";
 inline constexpr std::string_view kIncorrectCoefficientFormat = "Incorrect value at %s coefficient";
 
 // Number entry.
 inline constexpr std::string_view kNotValidFloatFormat = "'%s' is not a valid floating point value";
 inline constexpr std::string_view kKAndMSuffixes =
     "K and M suffixes simultaneous using are not enabled";
+
+// Sweep edits of the formula page: "<field>: <reason>".
+inline constexpr std::string_view kSweepFieldFormat = "%s: %s";
+inline constexpr std::string_view kSweepFieldMinimum = "Minimum";
+inline constexpr std::string_view kSweepFieldMaximum = "Maximum";
+inline constexpr std::string_view kSweepFieldStep = "Step";
 
 // Formula and range check.
 inline constexpr std::string_view kCantCalculateFormula =
@@ -68,8 +85,12 @@ inline constexpr std::string_view kBadInputFile = "Bad input file format or file
 inline constexpr std::string_view kNotRegularFile =
     "It is not a regular file (a pipe, device or socket is not read)";
 inline constexpr std::string_view kFileTooLargeFormat = "It is larger than the limit of %s";
+inline constexpr std::string_view kBadInputFileFormat =
+    "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
     "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
+inline constexpr std::string_view kDataFolderNotFoundFormat =
+    "The program's templates were not found: looked in \"%s\" and \"%s\"";
 
 // Code generation.
 inline constexpr std::string_view kExpandedTextTooLargeFormat =
@@ -172,13 +193,30 @@ inline constexpr std::string_view kFormulaNotMonotonicFormat =
     "temperature cannot be found for each code";
 inline constexpr std::string_view kNoCodeInSweepRange =
     "No ADC code lies within the sweep range, so the error cannot be computed";
+// Project files: every message is shown after "FILE:LINE:COLUMN: ".
+inline constexpr std::string_view kProjectPlaceFormat = "%s:%d:%d: %s";
+inline constexpr std::string_view kProjectUnknownKeyFormat = "unknown key '%s'";
+inline constexpr std::string_view kProjectWrongTypeFormat = "'%s' must be %s";
+inline constexpr std::string_view kProjectOutOfRangeFormat = "'%s' must be between %s and %s";
+inline constexpr std::string_view kProjectNotOneOfFormat = "'%s' must be one of %s";
+inline constexpr std::string_view kProjectNotFiniteFormat = "'%s' must be a finite number";
+inline constexpr std::string_view kProjectMissingFormat = "missing 'format'";
+inline constexpr std::string_view kProjectUnknownFormatFormat =
+    "unknown format %s: this version reads format %s";
+inline constexpr std::string_view kProjectFormNeedsFormat = "the %s form needs %s";
+inline constexpr std::string_view kProjectOnlyOneOfFormat = "give only one of %s";
+inline constexpr std::string_view kProjectNotUtf8Format =
+    "'%s' is not UTF-8 text and cannot be written to a project file";
 
 // Filled messages.
 std::string FormatTimeLimitExceeded(double seconds);
 std::string FormatUnexpectedError(std::string_view what);
 std::string FormatNotValidFloat(std::string_view text);
+/// `column` is the grid's column index from 0, `row` the grid row (row 0 holds the titles,
+/// so it is the data row counted from 1); the message names both as the user counts.
 std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
+std::string FormatSweepField(std::string_view field, std::string_view reason);
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason);
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason);
 std::string FormatCentiMinimumNotWhole(std::string_view minimum);
@@ -194,8 +232,14 @@ std::string FormatBaseNameNotIncludable(std::string_view baseFileName);
 std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_view output);
 std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds);
 std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes);
+std::string FormatBadInputFile(std::string_view path, std::string_view reason);
+std::string FormatDataFolderNotFound(std::string_view beside, std::string_view shared);
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
+
+/// "FILE:LINE:COLUMN: message".
+std::string FormatProjectPlace(std::string_view file, int line, int column,
+                               std::string_view message);
 
 /// Replaces the printf-style fields of a message text in order: each "%s" or "%d" by
 /// the next argument. Other characters are copied unchanged.

@@ -75,9 +75,18 @@ std::string PadLeft(std::string text, int width) {
     return text;
 }
 
+/// "INF", "-INF" or "NAN": what the general forms write for a value without digits.
+std::string NonFiniteText(long double value) {
+    if (std::isnan(value))
+        return "NAN";
+    return value < 0 ? "-INF" : "INF";
+}
+
 }  // namespace
 
 std::string FormatGeneral(long double value, char decimalSeparator) {
+    if (!std::isfinite(value))
+        return NonFiniteText(value);
     const TDecimal d = ToDecimal(value, 15);
     if (value == 0 || (d.exponent >= -4 && d.exponent < 15))
         return FixedText(d, decimalSeparator);
@@ -85,6 +94,8 @@ std::string FormatGeneral(long double value, char decimalSeparator) {
 }
 
 std::string FormatGeneralWidth(long double value, int width, int precision, char decimalSeparator) {
+    if (!std::isfinite(value))
+        return PadLeft(NonFiniteText(value), width);
     const TDecimal d = ToDecimal(value, precision);
     const bool fixed = value == 0 || (d.exponent >= -4 && d.exponent < precision);
     return PadLeft(fixed ? FixedText(d, decimalSeparator) : ScientificText(d, decimalSeparator),

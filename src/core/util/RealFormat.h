@@ -9,6 +9,7 @@ namespace quenlox {
 /// General real text: rounded to 15 significant digits, no trailing zeros and no
 /// trailing separator; fixed notation for 0 and 1e-4 <= |v| < 1e15, otherwise mantissa,
 /// "E" and exponent (minus only when negative, no leading zeros): -20, 0.5, 1E-5.
+/// Infinities and NaN are written "INF", "-INF" and "NAN" (also by FormatGeneralWidth).
 std::string FormatGeneral(long double value, char decimalSeparator = '.');
 
 /// printf "%W.Pg" with the given separator: P significant digits, trailing zeros removed,

@@ -133,8 +133,8 @@ TEST_F(GeneratedLookup, BothLookupsMatchTheReportForEveryCode) {
         ASSERT_EQ(generated.size(), static_cast<std::size_t>(range.NADCMax - range.NADCMin + 5));
 
         const TTableLookup lookup(
-            StoredCodes(flow.Thermistor.ResultTable, configuration.ElementType), configuration,
-            CentiLookupFor(configuration, flow.Thermistor.ResultTable));
+            StoredCodes(flow.Thermistor().ResultTable, configuration.ElementType), configuration,
+            CentiLookupFor(configuration, flow.Thermistor().ResultTable));
         int mismatches = 0;
         for (const auto& [code, result] : generated) {
             const bool same =

@@ -40,5 +40,31 @@ TEST(ResultsView, EmptyTableHasOnlyTitles) {
     EXPECT_EQ(WriteResultsCsvText(view), "\"Temp, C\",NADC Code\r\n");
 }
 
+TEST(ResultsView, GridShowsTheDecimalsTheSweepNeedsTheFileKeepsTwo) {
+    struct TCase {
+        double first;
+        double step;
+        int decimals;
+        const char* secondCell;
+    } cases[] = {
+        {-20, 5, 2, "-15.00"},
+        {-50, 0.001, 3, "-49.999"},
+        {-50, 0.125, 3, "-49.875"},
+        {0.05, 1, 2, "  1.05"},
+        {-20.0625, 0.5, 4, "-19.5625"},
+        {0, 1.0 / 3, 9, "0.333333333"},
+    };
+    for (const TCase& c : cases) {
+        TTableData table(0);
+        for (int i = 0; i < 1000; ++i)
+            table.Add(static_cast<double>(c.first + static_cast<long double>(i) * c.step), 1);
+        const TResultsView view(table, TCType::ctByte, TTemperatureUnitsEnum::mCelsius);
+        EXPECT_EQ(view.TemperatureDecimals(), c.decimals) << c.step;
+        EXPECT_EQ(view.DisplayCell(0, 2), c.secondCell) << c.step;
+        EXPECT_EQ(view.Cell(0, 2), ResultsTemperatureText(table.GetTemperature(1))) << c.step;
+        EXPECT_EQ(view.DisplayCell(1, 2), view.Cell(1, 2));
+    }
+}
+
 }  // namespace
 }  // namespace quenlox

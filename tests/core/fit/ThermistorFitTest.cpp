@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ErrorMessage.h"
 #include "fit/LM.h"
 #include "fit/SteinhartHartModel.h"
 #include "flow/CharacteristicPage.h"
@@ -16,6 +19,7 @@
 namespace quenlox {
 namespace {
 
+using testing::ErrorMessageOf;
 using TCoefficients = std::array<long double, 3>;
 
 // The published coefficients of a 10 kOhm NTC (25 °C), B about 3950.
@@ -216,6 +220,71 @@ TEST_F(ThermistorFit, FailuresBecomeBadCalculatedAndKeepTheCoefficients) {
         }
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(configuration.CoefficientValue(k), before[k]) << c.name;
+    }
+}
+
+TEST_F(ThermistorFit, RefusesDataNoCurveDescribesAndKeepsCoefficientsAndType) {
+    using TRows = std::vector<std::pair<double, double>>;
+    const TRows good = {{0, 32554}, {25, 10000}, {50, 3605}, {75, 1481}};
+    const auto with = [&good](std::size_t index, std::pair<double, double> row) {
+        TRows rows = good;
+        rows[index] = row;
+        return rows;
+    };
+    const std::string fewPoints(msg::kTooFewDistinctPoints);
+    const std::string bad(msg::kParametersBadCalculated);
+    struct TCase {
+        const char* name;
+        TRows rows;
+        bool fahrenheit;
+        std::string message;
+    } cases[] = {
+        {"five identical points", TRows(5, {25, 10000}), false, fewPoints},
+        {"two distinct temperatures",
+         {{25, 10000}, {50, 3605}, {25, 10000}, {50, 3605}, {25, 10000}},
+         false,
+         fewPoints},
+        {"constant resistance",
+         {{0, 10000}, {25, 10000}, {50, 10000}, {75, 10000}},
+         false,
+         fewPoints},
+        {"two distinct resistances",
+         {{0, 10000}, {25, 10000}, {50, 3605}, {75, 3605}},
+         false,
+         fewPoints},
+        {"absolute zero", with(0, {-273.15, 32554}), false,
+         msg::FillFields(msg::kMeasuredBelowAbsoluteZeroFormat, {"-273.15"})},
+        {"below absolute zero", with(0, {-300, 32554}), false,
+         msg::FillFields(msg::kMeasuredBelowAbsoluteZeroFormat, {"-300"})},
+        {"absolute zero in Fahrenheit",
+         {{-459.67, 1e9}, {32, 32554}, {77, 10000}, {122, 3605}},
+         true,
+         msg::FillFields(msg::kMeasuredBelowAbsoluteZeroFormat, {"-459.67"})},
+        {"huge resistance", with(3, {75, 1e305}), false,
+         msg::FillFields(msg::kMeasuredResistanceOutOfRangeFormat, {"1E305", "75"})},
+        {"subnormal resistance", with(3, {75, 1e-320}), false,
+         msg::FillFields(msg::kMeasuredResistanceOutOfRangeFormat,
+                         {"9.99988867182683E-321", "75"})},
+        {"infinite temperature", with(1, {HUGE_VAL, 10000}), false,
+         msg::FillFields(msg::kMeasuredNotFiniteFormat, {"INF", "10000"})},
+        // The fit converges, but its curve turns back inside the measured range.
+        {"resistance falling then rising",
+         {{0, 30000}, {25, 10000}, {50, 20000}, {75, 60000}},
+         false,
+         bad},
+        {"zero resistance", with(1, {25, 0}), false, bad},
+    };
+    for (const auto& c : cases) {
+        measured.Clear();
+        for (const auto& [t, R] : c.rows) measured.Add(t, R);
+        UseTableForm();
+        configuration.InputTemperatureUnits =
+            c.fahrenheit ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
+        configuration.ThermistorType = TThermistorType::ttPTC;
+        SetCoefficients({1, 2, 3});
+        EXPECT_EQ(ErrorMessageOf([&] { thermistor.FitCoefficients(); }), c.message) << c.name;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(configuration.CoefficientValue(k), k + 1) << c.name;
+        EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttPTC) << c.name;
     }
 }
 

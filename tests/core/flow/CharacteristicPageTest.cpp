@@ -57,18 +57,29 @@ TEST_F(CharacteristicPage, StartsInTheAnalyticalFormWithZeroCoefficients) {
     EXPECT_FALSE(page.RefreshChart("-40", "80").Drawn);  // nothing entered yet
 }
 
-TEST_F(CharacteristicPage, CoefficientCellsAreNormalisedOrResetNamingTheCoefficient) {
+TEST_F(CharacteristicPage, CoefficientCellsKeepTheTypedTextOrNameTheBadCoefficient) {
     EnterCoefficients("0", "0", "1,5e-7");
     page.NextPressed();
-    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 3), "1.5E-7");
+    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 3), "1,5e-7");
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);
 
+    // Every typed digit counts, beyond the 15 a shortest-form rewrite would keep.
+    EnterCoefficients("1.12914812345678912e-3", "2.34125e-4", "8.76741e-8");
+    page.NextPressed();
+    EXPECT_EQ(configuration.CoefficientValue(0), 1.12914812345678912e-3L);
+
     EnterCoefficients("1e-3", "abc", "1e-7");
-    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCoefficientsGrid(); }),
-              "Incorrect value at B coefficient");
-    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "  0");
+    try {
+        page.ReadCoefficientsGrid();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Incorrect value at B coefficient");
+        EXPECT_EQ(error.Position().Line, 2);  // the cell: row of B, value column
+        EXPECT_EQ(error.Position().Column, 2);
+    }
+    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "abc");
     EXPECT_EQ(configuration.CoefficientValue(0), 1e-3L);
-    EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);  // row 3 not reached
+    EXPECT_EQ(configuration.CoefficientValue(2), 8.76741e-8L);  // row 3 not reached
 }
 
 TEST_F(CharacteristicPage, AnalyticalChartShowsTheCurveInKiloOhms) {
@@ -80,7 +91,7 @@ TEST_F(CharacteristicPage, AnalyticalChartShowsTheCurveInKiloOhms) {
     EXPECT_TRUE(chart.KiloOhms);
     EXPECT_EQ(chart.YAxisTitle, "Resistance, kOhm");
     EXPECT_NEAR(chart.Curve[0].Resistance, thermistor.ResistanceAt(-40) / 1000, 1e-9);
-    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "0.00112915");
+    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "1.129148e-3");  // as typed
 }
 
 TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
@@ -91,7 +102,7 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kEnterExperimentalData);
 
     EnterRows({{"50", "3605"}, {"", "1"}, {"  25,0 ", "2.2K"}, {"0", ""}});
-    page.NextPressed();
+    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kNotEnoughData);
     ASSERT_EQ(measured.Count, 2);
     EXPECT_EQ(measured.GetTemperature(0), 25);
     EXPECT_EQ(measured.GetValue(0), 2200);
@@ -104,18 +115,48 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_EQ(measured.GetTemperature(1), 30);
     EXPECT_FALSE(page.Chart().Drawn);
 
+    // Row and column as the user counts them, and the cell as the error's position.
     struct TCase {
-        std::pair<std::string, std::string> row;
+        std::vector<std::pair<std::string, std::string>> rows;
         std::string message;
+        int row;
+        int column;
     } cases[] = {
-        {{"1.2.3", "100"}, msg::FormatIncorrectCell(0, 1)},
-        {{"10", "1K5M"}, msg::FormatIncorrectCell(1, 1)},
-        {{"10", "ten"}, msg::FormatIncorrectCell(1, 1)},
+        {{{"1.2.3", "100"}}, "Incorrect value at row 1, column 1", 1, 1},
+        {{{"10", "1K5M"}}, "Incorrect value at row 1, column 2", 1, 2},
+        {{{"5", "1K"}, {"10", "ten"}}, "Incorrect value at row 2, column 2", 2, 2},
     };
     for (const auto& c : cases) {
-        EnterRows({c.row});
-        EXPECT_EQ(ErrorMessageOf([&] { page.ReadMeasuredData(); }), c.message) << c.row.first;
+        EnterRows(c.rows);
+        try {
+            page.ReadMeasuredData();
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.Position().Line, c.row) << c.message;
+            EXPECT_EQ(error.Position().Column, c.column) << c.message;
+        }
     }
+}
+
+TEST_F(CharacteristicPage, TableNextFitsTheDataAsItStandsNow) {
+    page.SelectTableForm();
+    EnterRows({{"0", "32554"}, {"25", "10000"}, {"50", "3605"}, {"100", "677.3"}});
+    page.NextPressed();
+    const long double fittedA = configuration.CoefficientValue(0);
+    EXPECT_NE(fittedA, 0);
+    EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttNTC);
+    EXPECT_FALSE(page.CoefficientsGrid.Cell(1, 1).empty());  // the fit is shown
+
+    // Rows edited without a chart drawing: Next fits them, not the earlier data.
+    EnterRows({{"0", "65108"}, {"25", "20000"}, {"50", "7210"}, {"100", "1354.6"}});
+    page.NextPressed();
+    EXPECT_NE(configuration.CoefficientValue(0), fittedA);
+    EXPECT_NEAR(static_cast<double>(thermistor.ResistanceAt(25)), 20000, 20);
+
+    // Too few rows now: Next refuses instead of keeping the earlier fit.
+    EnterRows({{"0", "65108"}, {"25", "20000"}});
+    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kNotEnoughData);
 }
 
 TEST_F(CharacteristicPage, MoreThanAHundredRowsAreReadAndFitted) {
@@ -217,6 +258,69 @@ TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     std::filesystem::remove(bad);
 }
 
+TEST_F(CharacteristicPage, ResistancesInTheTitlesUnitLoadAsOhmsAndSaveAsOhms) {
+    page.SelectTableForm();
+    ASSERT_TRUE(page.LoadCSV(DataFile("ncp18xh103f03rb_kohm.csv")).has_value());
+    EXPECT_EQ(page.DataGrid.Cell(1, 0), "Resistance, Ohm");
+    EXPECT_EQ(page.DataGrid.Cell(1, 1), "195652");
+    EXPECT_EQ(measured.GetValue(0), 195652);
+    const std::string path = ::testing::TempDir() + "/quenlox_page_ohms.csv";
+    page.SaveAsCSV(path);
+    EXPECT_EQ(LoadCsvFile(path, 2).Cell(1, 1), "195652");
+
+    {
+        TStringGrid mega(3, 2);
+        mega.SetCell(0, 0, "T");
+        mega.SetCell(1, 0, "Resistance MOhm");
+        mega.SetCell(0, 1, "25");
+        mega.SetCell(1, 1, "1.5");
+        mega.SetCell(0, 2, "30");
+        mega.SetCell(1, 2, "1M");
+        SaveCsvFile(mega, path);
+    }
+    ASSERT_TRUE(page.LoadCSV(path).has_value());
+    EXPECT_EQ(page.DataGrid.Cell(1, 1), "1500000");
+    EXPECT_EQ(page.DataGrid.Cell(1, 2), "1M");
+    EXPECT_EQ(measured.GetValue(0), 1500000);
+    EXPECT_EQ(measured.GetValue(1), 1000000);
+    std::filesystem::remove(path);
+}
+
+TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
+    page.SelectTableForm();
+    const auto range = page.LoadCSV(DataFile("ntcle100e3103.csv"));
+    ASSERT_TRUE(range.has_value());
+    EXPECT_FALSE(page.FitReport().has_value());
+    const auto draw = [&] { page.RefreshChart(range->MinText, range->MaxText); };
+
+    draw();
+    ASSERT_TRUE(page.FitReport().has_value());
+    EXPECT_EQ(page.FitReport()->Points.size(), 29u);
+    EXPECT_EQ(page.FitReport()->Points.front().Temperature, -40);
+    EXPECT_EQ(page.FitReport()->Points.back().Temperature, 100);
+    EXPECT_LT(page.FitReport()->Rms, 0.05);
+
+    const std::function<void()> changes[] = {
+        [&] { page.DataGridEditChange(); },
+        [&] { page.RadioGroupTemperatureUnitsClick(1); },
+        [&] { page.ClearGrid(); },
+        [&] { page.LoadCSV(DataFile("ntcle100e3103.csv")); },
+        [&] { page.SelectTableForm(); },
+    };
+    for (const auto& change : changes) {
+        page.LoadCSV(DataFile("ntcle100e3103.csv"));
+        page.RadioGroupTemperatureUnitsClick(0);
+        draw();
+        ASSERT_TRUE(page.FitReport().has_value());
+        change();
+        EXPECT_FALSE(page.FitReport().has_value());
+    }
+
+    EnterRows({{"25", "10K"}, {"50", "3K6"}});
+    EXPECT_NE(ErrorMessageOf(draw), testing::kNoError);
+    EXPECT_FALSE(page.FitReport().has_value());
+}
+
 TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
     page.SelectTableForm();
     EnterRows({{"25", "10K"}});
@@ -240,7 +344,7 @@ TEST(LoadMeasuredDataFile, ReadsATableIntoTheTableForm) {
     EXPECT_EQ(configuration.RepresentationForm(), TRepresentationForm::rfTable);
     ASSERT_EQ(measured.Count, 34);
     EXPECT_EQ(measured.GetTemperature(0), -40);
-    EXPECT_EQ(measured.GetValue(0), 195.652);
+    EXPECT_EQ(measured.GetValue(0), 195652);  // the title names kilo-ohms
 }
 
 }  // namespace

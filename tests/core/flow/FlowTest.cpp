@@ -168,5 +168,34 @@ TEST_F(FlowFixture, SaveRefusesNamesTheGeneratedCodeCannotUse) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(FlowFixture, UsersBaseNameIsKeptAcrossPageEntries) {
+    const std::string first = flow.WizardGenerateCodePagePage("/work/a/").BaseFileName;
+    EXPECT_EQ(first, "/work/a/ADCLookUpTable");
+    flow.FilenameEditResultFileNameChange(first);  // the box shows the proposal
+    // Until the user names it, the proposal follows the working folder.
+    EXPECT_EQ(flow.WizardGenerateCodePagePage("/work/b/").BaseFileName, "/work/b/ADCLookUpTable");
+    flow.FilenameEditResultFileNameChange("/work/b/ADCLookUpTable");
+    flow.FilenameEditResultFileNameChange("/work/b/mine");
+    EXPECT_EQ(flow.WizardGenerateCodePagePage("/work/c/").BaseFileName, "/work/b/mine");
+    EXPECT_EQ(flow.BaseFileName(), "/work/b/mine");
+}
+
+TEST_F(FlowFixture, FailedSweepKeepsTheEarlierTableAndResults) {
+    flow.RunCodeTableGeneration();
+    const int rows = flow.ResultTable().Count;
+    const double firstCode = flow.ResultTable().GetValue(0);
+    const std::string header = flow.CHeaderText();
+    ASSERT_EQ(flow.Results().RowCount(), rows);
+    // The formula fails from the fifth row on.
+    flow.SetFormulaText("IF Tk > 0 THEN\n  NADC = 1 / 0\nELSE\n  NADC = 5\nEND IF\n");
+    EXPECT_NE(ErrorMessageOf([&] { flow.RunCodeTableGeneration(); }), quenlox::testing::kNoError);
+    EXPECT_EQ(flow.ResultTable().Count, rows);
+    EXPECT_EQ(flow.Results().RowCount(), rows);
+    EXPECT_EQ(flow.CHeaderText(), header);
+    flow.LabeledEditIdentNameChange("Again");  // regenerates from the earlier table
+    EXPECT_NE(flow.CHeaderText().find("Again"), std::string::npos);
+    EXPECT_EQ(flow.ResultTable().GetValue(0), firstCode);
+}
+
 }  // namespace
 }  // namespace quenlox

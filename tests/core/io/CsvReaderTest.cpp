@@ -71,6 +71,32 @@ TEST(ReadCsvText, RoundTripsTheWriterWhateverTheCells) {
     EXPECT_EQ(ReadCsvText(WriteCsvText(grid), 2), grid);
 }
 
+TEST(ReadCsvText, SkipsAByteOrderMarkAtTheStartOnly) {
+    const TStringGrid grid = ReadCsvText("\xEF\xBB\xBFTemp C;R\n25;10K\n\xEF\xBB\xBF\n", 2);
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.Cell(0, 0), "Temp C");
+    EXPECT_EQ(grid.Cell(1, 1), "10K");
+    EXPECT_EQ(grid.Cell(0, 2), "\xEF\xBB\xBF");
+    EXPECT_EQ(ReadCsvText("\xEF\xBB\xBF", 2).RowCount(), 0);
+}
+
+// One line of 10 000 fields among 12 000 short lines (about 100 KB): a dense grid would
+// hold 120 million cells.
+TEST(ReadCsvText, MemoryFollowsTheCellsPresent) {
+    std::string text = "T,R";
+    for (int i = 2; i < 10000; ++i) text += ",x";
+    text += "\n";
+    std::string empties = "1,2";
+    empties.append(10000, ',');
+    for (int row = 1; row <= 12000; ++row) text += row == 7 ? empties + "\n" : "25,10K\n";
+    const TStringGrid grid = ReadCsvText(text, 2);
+    ASSERT_EQ(grid.RowCount(), 12001);
+    EXPECT_EQ(grid.ColumnCount(), 10002);
+    EXPECT_EQ(grid.Cell(9999, 0), "x");
+    EXPECT_EQ(grid.Cell(1, 12000), "10K");
+    EXPECT_EQ(grid.HeldCellCount(), 10000u + 12000 * 2);
+}
+
 TEST(ReadCsvText, EmptyTextGivesNoRows) {
     EXPECT_EQ(ReadCsvText("", 2).RowCount(), 0);
 }
@@ -95,12 +121,16 @@ TEST(LoadCsvFile, ReadsAFileAndNamesAMissingOne) {
     }
 }
 
-TEST(LoadCsvFile, AFolderIsABadInputFile) {
+TEST(LoadCsvFile, AFolderIsABadInputFileNamedInTheMessage) {
     try {
         LoadCsvFile(::testing::TempDir(), 2);
         ADD_FAILURE() << "a folder loaded";
     } catch (const Error& e) {
-        EXPECT_EQ(e.what(), msg::kBadInputFile);
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(
+                      std::string(msg::kBadInputFile) + ": \"" + ::testing::TempDir() + "\". ", 0),
+                  0u)
+            << message;
     }
 }
 

@@ -47,8 +47,10 @@ TEST(StrToFloatAnySep, RejectsWithTheNormalisedText) {
         {"1e", "'1e' is not a valid floating point value"},
         {"--1", "'--1' is not a valid floating point value"},
     };
-    for (const auto& [text, message] : cases)
-        EXPECT_EQ(ErrorMessageOf([&] { StrToFloatAnySep(text, '.'); }), message) << text;
+    for (const auto& [text, message] : cases) {
+        const char* input = text;
+        EXPECT_EQ(ErrorMessageOf([input] { StrToFloatAnySep(input, '.'); }), message) << text;
+    }
 }
 
 TEST(StrToResistance, MultipliersAndTheirErrors) {

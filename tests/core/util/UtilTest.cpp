@@ -89,7 +89,10 @@ TEST(FormatGeneral, FifteenDigitsWithAPoint) {
                  {123456789012345.0L, "123456789012345"},
                  {-1.5e-7L, "-1.5E-7"},
                  {0.1L, "0.1"},
-                 {100000, "100000"}};
+                 {100000, "100000"},
+                 {HUGE_VALL, "INF"},
+                 {-HUGE_VALL, "-INF"},
+                 {std::numeric_limits<long double>::quiet_NaN(), "NAN"}};
     for (const auto& test : cases) EXPECT_EQ(FormatGeneral(test.value), test.text);
     EXPECT_EQ(FormatGeneral(-2.5L, ','), "-2,5");
 }
@@ -99,6 +102,7 @@ TEST(FormatGeneralWidth, LikePrintfThreeSixG) {
     EXPECT_EQ(FormatGeneralWidth(1.129241e-3L, 3, 6, '.'), "0.00112924");
     EXPECT_EQ(FormatGeneralWidth(8.775468e-8L, 3, 6, ','), "8,77547E-8");
     EXPECT_EQ(FormatGeneralWidth(1234567, 3, 6, '.'), "1.23457E6");
+    EXPECT_EQ(FormatGeneralWidth(-HUGE_VALL, 5, 6, '.'), " -INF");
 }
 
 TEST(FormatFixed, TwoDecimalsRightAligned) {

@@ -1,0 +1,74 @@
+#include "BackgroundJob.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "ProgressBarForm.h"
+#include "util/StopToken.h"
+
+namespace quenlox::app {
+
+namespace {
+
+/// How often the bar follows the work's reports.
+constexpr int kPollMilliseconds = 15;
+
+}  // namespace
+
+void RunInBackground(TProgressBarForm& progress, int from, int to,
+                     const std::function<void(const quenlox::TProgressCallback&)>& work) {
+    quenlox::TStopToken token;
+    if (progress.CancelRequested())
+        token.RequestStop();
+    const QMetaObject::Connection cancel = QObject::connect(&progress, &TProgressBarForm::Cancelled,
+                                                            [&token] { token.RequestStop(); });
+
+    std::atomic<int> reported{-1};
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        {
+            quenlox::TStopScope scope(&token);
+            try {
+                work([&reported](int position) {
+                    reported.store(position, std::memory_order_relaxed);
+                    quenlox::CheckStop();
+                });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    QTimer poll;
+    poll.setInterval(kPollMilliseconds);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const int position = reported.load(std::memory_order_relaxed);
+        if (position >= 0)
+            progress.SetPosition(from + (to - from) * position / 100);
+    });
+    poll.start();
+    loop.exec();
+    poll.stop();
+    worker.join();
+    QObject::disconnect(cancel);
+    const int position = reported.load(std::memory_order_relaxed);
+    if (position >= 0 && !failure)
+        progress.SetPosition(from + (to - from) * position / 100);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CallOnGuiThread(QObject* context, const std::function<void()>& call) {
+    if (QThread::currentThread() == context->thread())
+        call();
+    else
+        QMetaObject::invokeMethod(context, call, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace quenlox::app

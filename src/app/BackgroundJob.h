@@ -1,0 +1,30 @@
+#pragma once
+// Long work of a page (the sweep behind Next) on a thread of its own, so the progress
+// window paints and its Cancel button works while a formula runs. The calling (GUI)
+// thread keeps its event loop turning until the work ends; the progress window is
+// application-modal meanwhile, so nothing else in the window can touch what the work
+// uses.
+
+#include <QObject>
+#include <functional>
+
+#include "model/Thermistor.h"
+
+namespace quenlox::app {
+
+class TProgressBarForm;
+
+/// Runs `work` on a new thread under a stop token (current for that thread through a
+/// TStopScope) whose stop Cancel requests. The work reports 0..100 through its callback,
+/// which also checks the token, so a cancel ends the work at its next report at the
+/// latest; the bar shows the report mapped onto `from`..`to`. Returns when the work has
+/// ended; its error, including "The sweep was cancelled", is raised again here. `work`
+/// must not touch widgets; a formula's ShowMessage is carried to the GUI thread by its
+/// handler (see CallOnGuiThread).
+void RunInBackground(TProgressBarForm& progress, int from, int to,
+                     const std::function<void(const quenlox::TProgressCallback&)>& work);
+
+/// Runs `call` on the thread of `context` and waits for it; at once when already there.
+void CallOnGuiThread(QObject* context, const std::function<void()>& call);
+
+}  // namespace quenlox::app

@@ -1,0 +1,285 @@
+#include "ProjectActions.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTableView>
+#include <QToolButton>
+
+#include "AppException.h"
+#include "PageHelpers.h"
+#include "ProgressBarForm.h"
+#include "RadioGroup.h"
+#include "ScriptAdvMemo.h"
+#include "SelectApproxMethodPage.h"
+#include "UiServices.h"
+#include "UiTexts.h"
+#include "Wizard.h"
+#include "WorkingPath.h"
+#include "flow/Flow.h"
+#include "project/ProjectFile.h"
+
+namespace quenlox::app {
+
+namespace {
+
+constexpr const char* kRecentProjectsKey = "RecentProjects";
+constexpr const char* kDefaultOut = "ADCLookUpTable";
+
+QSettings Store() {
+    return QSettings(QStringLiteral("Vantrel"), QStringLiteral("Quenlox"));
+}
+
+QString Text(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList ToLines(const std::vector<std::string>& lines) {
+    QStringList result;
+    for (const std::string& line : lines) result.append(FromCoreText(line));
+    return result;
+}
+
+}  // namespace
+
+TProjectActions::TProjectActions(QWidget* window, quenlox::TQuenloxFlow& flow, TWizard& wizard,
+                                 TSelectApproxMethodPage& characteristicPage, TUiServices& ui,
+                                 TAppExceptionHandler& errors)
+    : QObject(window),
+      FWindow(window),
+      FFlow(flow),
+      FWizard(wizard),
+      FCharacteristicPage(characteristicPage),
+      FUi(ui),
+      FErrors(errors),
+      FBaseTitle(window->windowTitle()) {
+    setObjectName(QStringLiteral("ProjectActions"));
+    connect(AddAction("OpenProject", txt::kOpenProjectItem, txt::kOpenProjectHint,
+                      QKeySequence::Open, txt::kOpenProjectHelpContext),
+            &QAction::triggered, this, &TProjectActions::OpenProjectExecute);
+    connect(AddAction("SaveProject", txt::kSaveProjectItem, txt::kSaveProjectHint,
+                      QKeySequence::Save, txt::kSaveProjectHelpContext),
+            &QAction::triggered, this, [this] { SaveProject(); });
+    connect(
+        AddAction("SaveProjectAs", txt::kSaveProjectAsItem, txt::kSaveProjectAsHint,
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), txt::kSaveProjectAsHelpContext),
+        &QAction::triggered, this, [this] { SaveProjectAs(); });
+    AddButton();
+    WatchInputControls();
+    window->installEventFilter(this);
+}
+
+QAction* TProjectActions::AddAction(const char* objectName, const char* caption, const char* hint,
+                                    QKeySequence shortcut, int helpContext) {
+    auto* action = new QAction(Text(caption), FWindow);
+    action->setObjectName(Text(objectName));
+    action->setToolTip(Text(hint));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setProperty(kHelpContextProperty, helpContext);
+    FWindow->addAction(action);
+    return action;
+}
+
+QAction* FindAction(QWidget* window, const char* name) {
+    return window->findChild<QAction*>(Text(name));
+}
+
+void TProjectActions::AddButton() {
+    auto* menu = new QMenu(FWindow);
+    menu->setObjectName(QStringLiteral("ProjectMenu"));
+    for (const char* name : {"OpenProject", "SaveProject", "SaveProjectAs"})
+        menu->addAction(FindAction(FWindow, name));
+    menu->addSeparator();
+    FRecentMenu = menu->addMenu(Text(txt::kRecentProjectsItem));
+    FRecentMenu->setObjectName(QStringLiteral("RecentProjectsMenu"));
+    connect(menu, &QMenu::aboutToShow, this, &TProjectActions::FillRecentMenu);
+
+    auto* bar = FWizard.findChild<QWidget*>(QStringLiteral("WizardButtonBar"));
+    FButton = new QToolButton(bar);
+    Describe(FButton, "ProjectButton", txt::kProjectButtonHint, txt::kProjectButtonHelpContext);
+    FButton->setText(Text(txt::kProjectButton));
+    FButton->setMenu(menu);
+    FButton->setPopupMode(QToolButton::InstantPopup);
+    FButton->setMinimumWidth(80);
+    if (auto* layout = qobject_cast<QHBoxLayout*>(bar->layout()))
+        layout->insertWidget(0, FButton);
+}
+
+void TProjectActions::WatchInputControls() {
+    for (auto* edit : FWindow->findChildren<QLineEdit*>())
+        if (!edit->isReadOnly())
+            connect(edit, &QLineEdit::textEdited, this, &TProjectActions::MarkModified);
+    for (auto* box : FWindow->findChildren<QComboBox*>())
+        connect(box, &QComboBox::activated, this, &TProjectActions::MarkModified);
+    for (auto* group : FWindow->findChildren<TRadioGroup*>())
+        connect(group, &TRadioGroup::Clicked, this, &TProjectActions::MarkModified);
+    for (auto* editor : FWindow->findChildren<QPlainTextEdit*>())
+        if (!editor->isReadOnly())
+            connect(editor, &QPlainTextEdit::textChanged, this, &TProjectActions::MarkModified);
+    for (auto* view : FWindow->findChildren<QTableView*>()) {
+        if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !view->model())
+            continue;
+        QAbstractItemModel* model = view->model();
+        connect(model, &QAbstractItemModel::dataChanged, this, &TProjectActions::MarkModified);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TProjectActions::MarkModified);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TProjectActions::MarkModified);
+    }
+    // Commands that replace a grid or the formula at once.
+    for (const char* name : {"LoadCSV", "ClearGrid", "SortCSV", "NewPreset", "LoadPreset"})
+        if (QAction* action = FindAction(FWindow, name))
+            connect(action, &QAction::triggered, this, &TProjectActions::MarkModified);
+}
+
+void TProjectActions::MarkModified() {
+    if (FShowing || FModified)
+        return;
+    FModified = true;
+    UpdateTitle();
+}
+
+void TProjectActions::SetClean() {
+    FModified = false;
+    UpdateTitle();
+}
+
+void TProjectActions::UpdateTitle() {
+    if (FPath.isEmpty()) {
+        FWindow->setWindowTitle(FBaseTitle);
+        return;
+    }
+    const QString mark = FModified ? QStringLiteral(" *") : QString();
+    FWindow->setWindowTitle(QFileInfo(FPath).fileName() + mark + QStringLiteral(" - ") +
+                            FBaseTitle);
+}
+
+QStringList TProjectActions::RecentProjects() {
+    return Store().value(Text(kRecentProjectsKey)).toStringList();
+}
+
+void TProjectActions::RememberRecent(const QString& path) {
+    QStringList recent = RecentProjects();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > kRecentProjectCount) recent.removeLast();
+    Store().setValue(Text(kRecentProjectsKey), recent);
+}
+
+void TProjectActions::FillRecentMenu() {
+    FRecentMenu->clear();
+    const QStringList recent = RecentProjects();
+    FRecentMenu->setEnabled(!recent.isEmpty());
+    for (const QString& path : recent) {
+        QAction* action = FRecentMenu->addAction(path);
+        connect(action, &QAction::triggered, this, [this, path] { OpenProject(path); });
+    }
+}
+
+void TProjectActions::OpenProjectExecute() {
+    const QString path = FUi.GetOpenFileName(
+        FWindow, FileRequest(txt::kOpenProjectCaption, txt::kProjectFilter,
+                             txt::kProjectProposedName, WorkingPath(), txt::kProjectSuffix));
+    if (!path.isEmpty())
+        OpenProject(path);
+}
+
+bool TProjectActions::OpenProject(const QString& path) {
+    return FErrors.Guard([this, &path] {
+        const quenlox::TProject project = quenlox::LoadProjectFile(ToCorePath(path));
+        TProgressBarForm progress(FWindow);
+        progress.ShowAndPaint();
+        quenlox::TApplyOptions options;
+        options.Progress = [&progress](int position) { progress.SetPosition(position); };
+        try {
+            FFlow.ApplyProject(project, options);
+        } catch (...) {
+            progress.close();
+            throw;
+        }
+        progress.close();
+        SetWorkingPathFromFile(path);
+        FPath = path;
+        ShowFlowOnThePages();
+        SetClean();
+        RememberRecent(path);
+    });
+}
+
+void TProjectActions::ShowFlowOnThePages() {
+    FShowing = true;
+    // The generate page's boxes first: page 2's entry reads the part number from its box.
+    const std::pair<const char*, std::string> boxes[] = {
+        {"LabeledEditIdentName", FFlow.Configuration.Identifier},
+        {"EditPartNum", FFlow.Configuration.PartNumber},
+        {"FilenameEditResultFileName", FFlow.BaseFileName()}};
+    for (const auto& [name, text] : boxes)
+        if (auto* box = FWindow->findChild<QLineEdit*>(Text(name)))
+            box->setText(FromCoreText(text));
+    if (auto* editor = FWindow->findChild<TScriptAdvMemo*>(QStringLiteral("ScriptAdvMemo")))
+        editor->SetLines(ToLines(FFlow.FormulaLines()));
+    FCharacteristicPage.ShowFlowState();
+    while (FWizard.CurrentIndex() > 0) FWizard.Back();
+    FShowing = false;
+}
+
+bool TProjectActions::SaveProject() {
+    return FPath.isEmpty() ? SaveProjectAs() : SaveTo(FPath);
+}
+
+bool TProjectActions::SaveProjectAs() {
+    const QString proposed =
+        FPath.isEmpty() ? Text(txt::kProjectProposedName) : QFileInfo(FPath).completeBaseName();
+    TFileDialogRequest request =
+        FileRequest(txt::kSaveProjectAsCaption, txt::kProjectFilter, txt::kProjectProposedName,
+                    WorkingPath(), txt::kProjectSuffix);
+    request.proposedFileName = proposed;
+    const QString path = FUi.GetSaveFileName(FWindow, request);
+    return !path.isEmpty() && SaveTo(path);
+}
+
+bool TProjectActions::SaveTo(const QString& path) {
+    return FErrors.Guard([this, &path] {
+        quenlox::TProject project = FFlow.CurrentProject();
+        // Before the generate page proposed a base name, the outputs go beside the project.
+        if (project.Code.Out == kDefaultOut)
+            project.Code.Out = ToCorePath(FolderOf(path)) + kDefaultOut;
+        quenlox::SaveProjectFile(project, ToCorePath(path));
+        SetWorkingPathFromFile(path);
+        FPath = path;
+        SetClean();
+        RememberRecent(path);
+    });
+}
+
+TProjectActions::TLeave TProjectActions::AskBeforeLeaving() {
+    if (FLeaving)
+        return TLeave::Leave;
+    if (FPath.isEmpty() || !FModified)
+        return TLeave::Unasked;
+    const TUnsavedChoice choice =
+        FUi.AskUnsavedChanges(FWindow, Text(txt::kUnsavedChangesCaption),
+                              Text(txt::kUnsavedChangesText).arg(QFileInfo(FPath).fileName()));
+    const bool leave =
+        choice == TUnsavedChoice::Discard || (choice == TUnsavedChoice::Save && SaveProject());
+    FLeaving = leave;
+    return leave ? TLeave::Leave : TLeave::Stay;
+}
+
+bool TProjectActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FWindow && event->type() == QEvent::Close &&
+        AskBeforeLeaving() == TLeave::Stay) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace quenlox::app

@@ -1,0 +1,96 @@
+#pragma once
+// The window's project commands: Open project, Save project and Save project as, a
+// Project button with their menu and the recently used projects in the wizard's button
+// bar (Ctrl+O, Ctrl+S and Ctrl+Shift+S from every page), the window title with the
+// project's name and a mark while there are unsaved changes, and the question on
+// leaving a project with unsaved changes. The core does the work: the project file is
+// read and written by project/ProjectFile.h and applied through the flow's
+// ApplyProject, all or nothing.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QToolButton;
+
+namespace quenlox {
+class TQuenloxFlow;
+}
+
+namespace quenlox::app {
+
+class TAppExceptionHandler;
+class TSelectApproxMethodPage;
+class TUiServices;
+class TWizard;
+
+/// How many projects the Recent menu offers.
+inline constexpr int kRecentProjectCount = 5;
+
+class TProjectActions : public QObject {
+    Q_OBJECT
+  public:
+    /// Adds the button to the wizard's button bar and the actions to `window`; every
+    /// argument must outlive the object (it is a child of `window`).
+    TProjectActions(QWidget* window, quenlox::TQuenloxFlow& flow, TWizard& wizard,
+                    TSelectApproxMethodPage& characteristicPage, TUiServices& ui,
+                    TAppExceptionHandler& errors);
+
+    /// Reads the project and applies it: every page shows its inputs and the wizard
+    /// returns to page 1. An error is shown and changes nothing. Returns success.
+    bool OpenProject(const QString& path);
+    /// Writes the inputs to the open project's file (Save as when none is open).
+    bool SaveProject();
+    /// Asks for a file name, then writes the inputs there.
+    bool SaveProjectAs();
+
+    QString ProjectPath() const { return FPath; }
+    bool Modified() const { return FModified; }
+    /// The projects offered under Recent, newest first.
+    static QStringList RecentProjects();
+
+    /// The Exit button's question: with an open project that has unsaved changes, asks
+    /// Save, Discard or Cancel and returns whether to leave (after saving for Save).
+    /// Returns Unasked when there is nothing to ask.
+    enum class TLeave { Unasked, Leave, Stay };
+    TLeave AskBeforeLeaving();
+
+    QToolButton* Button() const { return FButton; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QAction* AddAction(const char* objectName, const char* caption, const char* hint,
+                       QKeySequence shortcut, int helpContext);
+    void AddButton();
+    void WatchInputControls();
+    void MarkModified();
+    void SetClean();
+    void UpdateTitle();
+    void RememberRecent(const QString& path);
+    void FillRecentMenu();
+    void ShowFlowOnThePages();
+    bool SaveTo(const QString& path);
+    void OpenProjectExecute();
+
+    QWidget* FWindow;
+    quenlox::TQuenloxFlow& FFlow;
+    TWizard& FWizard;
+    TSelectApproxMethodPage& FCharacteristicPage;
+    TUiServices& FUi;
+    TAppExceptionHandler& FErrors;
+    QString FBaseTitle;
+    QString FPath;
+    bool FModified = false;
+    /// Set while the pages are refilled from the flow, so that is no user change.
+    bool FShowing = false;
+    /// Set once the question was answered, so closing the window does not ask again.
+    bool FLeaving = false;
+    QToolButton* FButton = nullptr;
+    QMenu* FRecentMenu = nullptr;
+};
+
+}  // namespace quenlox::app

@@ -1,0 +1,251 @@
+// The flow's domain face: every input at once, in and out, as a TProject.
+
+#include <algorithm>
+#include <utility>
+
+#include "flow/Flow.h"
+#include "io/Csv.h"
+#include "io/Presets.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/NumberEntry.h"
+
+namespace quenlox {
+
+namespace {
+
+constexpr int kDataGridColumns = 2;
+
+using TPairs = std::vector<std::pair<double, double>>;
+
+int ItemIndex(TTemperatureUnitsEnum units) {
+    return units == TTemperatureUnitsEnum::mFahrenheit ? 1 : 0;
+}
+
+/// The pairs of a data grid as page 1 reads them (sorted, blank rows skipped).
+TPairs GridPairs(TStringGrid grid, char decimalSeparator) {
+    TTableData table(0);
+    ReadMeasuredDataGrid(grid, table, decimalSeparator);
+    TPairs pairs;
+    for (int i = 0; i < table.Count; ++i)
+        pairs.emplace_back(table.GetTemperature(i), table.GetValue(i));
+    return pairs;
+}
+
+/// The pairs of a measured-data file; nothing when it cannot be read.
+std::optional<TPairs> FilePairs(const std::string& path, char decimalSeparator) {
+    try {
+        return GridPairs(LoadCsvFile(path, kDataGridColumns), decimalSeparator);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+/// `now` takes the texts of `applied` where its value is still the one the apply left.
+void KeepTexts(TProjectNumber& now, const TProjectNumber& state, const TProjectNumber& applied) {
+    if (now.Value == state.Value)
+        now = applied;
+}
+
+void RaiseBitsOutOfRange() {
+    throw Error(
+        msg::FillFields(msg::kProjectOutOfRangeFormat,
+                        {"adc.bits", std::to_string(kMinAdcBits), std::to_string(kMaxAdcBits)}));
+}
+
+}  // namespace
+
+void TQuenloxFlow::SetMessageHandler(std::function<void(const std::string&)> handler) {
+    FMessageHandler = std::move(handler);
+    FEvaluator.SetMessageHandler(FMessageHandler);
+}
+
+void TQuenloxFlow::ApplyProject(const TProject& project, const TApplyOptions& options) {
+    TQuenloxFlow next(FTemplateFolder, FDecimalSeparator);
+    if (FMessageHandler)
+        next.SetMessageHandler(FMessageHandler);
+    next.RunProject(project, options);
+    TakeStateOf(next);
+    FAppliedProject = project;
+    FAppliedState.reset();
+    try {
+        FAppliedState = CurrentProject();
+    } catch (const Error&) {
+        // The pages hold only what the apply just read; without a state the texts are
+        // simply not kept.
+    }
+}
+
+void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& options) {
+    FProjectTemplateFolder = project.Code.Templates;
+    ApplyCharacteristic(project.Characteristic);
+    if (options.Through == TApplyStage::asCharacteristic)
+        return;
+    WizardEnterParametersPagePage(project.Code.PartNumber);
+    EditTempResChange(project.Sweep.Min.Text);
+    EditTempMaxChange(project.Sweep.Max.Text);
+    EditTempStepChange(project.Sweep.Step.Text);
+    if (project.Sweep.Units)
+        ComboBoxResultTemperatureUnitsChange(ItemIndex(*project.Sweep.Units));
+    if (project.Adc.Bits < kMinAdcBits || project.Adc.Bits > kMaxAdcBits)
+        RaiseBitsOutOfRange();
+    Configuration.SetADCResolution(AdcResolutionIndex(project.Adc.Bits));
+    Configuration.ADCType = project.Adc.Signed ? 1 : 0;
+    if (!project.Formula.File.empty()) {
+        LoadPreset(project.Formula.File);
+    } else {
+        SetFormulaLines(project.Formula.Lines);
+        FFormulaFile.clear();
+    }
+    Configuration.Identifier = project.Code.Identifier;
+    CheckRangeExecute();
+    if (options.RangeChecked)
+        options.RangeChecked(FRangeLabels);
+    if (options.Through == TApplyStage::asSweep) {
+        RunSweep(options.Progress);
+        return;
+    }
+    FBaseFileName = project.Code.Out;
+    RunCodeTableGeneration(options.Progress);
+}
+
+void TQuenloxFlow::ApplyCharacteristic(const TCharacteristicInput& characteristic) {
+    if (characteristic.Form == TCharacteristicForm::cfTable) {
+        Characteristic.RadioGroupFunctionFormClick(1);
+        Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
+        ApplyTableData(characteristic);
+        return;
+    }
+    Characteristic.RadioGroupFunctionFormClick(0);
+    for (std::size_t i = 0; i < characteristic.Coefficients.size(); ++i)
+        Characteristic.CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1,
+                                                characteristic.Coefficients[i].Text);
+    Characteristic.CoefficientsGridEditChange();
+    Characteristic.NextPressed();
+    Characteristic.ThermistorTypeRadioClick(characteristic.Type == TThermistorType::ttPTC ? 1 : 0);
+    Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
+}
+
+void TQuenloxFlow::ApplyTableData(const TCharacteristicInput& characteristic) {
+    if (!characteristic.DataFile.empty()) {
+        Characteristic.LoadCSV(characteristic.DataFile);
+        if (FMeasuredData.Count < 3)
+            throw Error(std::string(msg::kNotEnoughData));
+    } else {
+        TStringGrid& grid = Characteristic.DataGrid;
+        grid.SetRowCount(
+            std::max(grid.RowCount(), static_cast<int>(characteristic.Data.size()) + 1));
+        for (std::size_t i = 0; i < characteristic.Data.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            grid.SetCell(0, row, characteristic.Data[i].Temperature.Text);
+            grid.SetCell(1, row, characteristic.Data[i].Resistance.Text);
+        }
+        Characteristic.DataGridEditChange();
+    }
+    Characteristic.NextPressed();
+    if (FMeasuredData.Count < 3)
+        throw Error(std::string(msg::kNotEnoughData));
+    if (!FThermistor.FitCoefficients())
+        throw Error(std::string(msg::kParametersBadCalculated));
+    Characteristic.ShowCoefficients();
+}
+
+void TQuenloxFlow::TakeStateOf(TQuenloxFlow& other) {
+    Configuration = other.Configuration;
+    FMeasuredData = other.FMeasuredData;
+    FEvaluator.SetFormulaLines(other.FEvaluator.FormulaLines());
+    FThermistor.FittedCoefficients = std::move(other.FThermistor.FittedCoefficients);
+    FThermistor.TwoTermCoefficients = std::move(other.FThermistor.TwoTermCoefficients);
+    FThermistor.CodeMin = other.FThermistor.CodeMin;
+    FThermistor.CodeMax = other.FThermistor.CodeMax;
+    FThermistor.ResultTable = std::move(other.FThermistor.ResultTable);
+    Characteristic.CopyStateFrom(other.Characteristic);
+    FProjectTemplateFolder = std::move(other.FProjectTemplateFolder);
+    FFormulaFile = std::move(other.FFormulaFile);
+    FBaseFileName = std::move(other.FBaseFileName);
+    FRangeLabels = std::move(other.FRangeLabels);
+    FTexts = std::move(other.FTexts);
+    FResults = std::move(other.FResults);
+}
+
+TProject TQuenloxFlow::CurrentProject() const {
+    TProject project;
+    ReadCharacteristicInto(project.Characteristic);
+    ReadFormulaInto(project.Formula);
+    project.Adc.Bits = Configuration.ADCBits();
+    project.Adc.Signed = Configuration.ADCSigned();
+    project.Sweep.Min = TProjectNumber::Of(Configuration.TempratureMin);
+    project.Sweep.Max = TProjectNumber::Of(Configuration.TempratureMax);
+    project.Sweep.Step = TProjectNumber::Of(Configuration.TemperatureSteps);
+    const bool unitsChosen = FAppliedProject && FAppliedProject->Sweep.Units;
+    if (unitsChosen || Configuration.ResultTemperatureUnits != Configuration.InputTemperatureUnits)
+        project.Sweep.Units = Configuration.ResultTemperatureUnits;
+    project.Code.Identifier = Configuration.Identifier;
+    project.Code.PartNumber = Configuration.PartNumber;
+    project.Code.Out = FBaseFileName;
+    project.Code.Templates = FProjectTemplateFolder;
+
+    if (FAppliedProject && FAppliedState) {
+        const TProject& applied = *FAppliedProject;
+        const TProject& state = *FAppliedState;
+        for (std::size_t i = 0; i < project.Characteristic.Coefficients.size(); ++i)
+            KeepTexts(project.Characteristic.Coefficients[i], state.Characteristic.Coefficients[i],
+                      applied.Characteristic.Coefficients[i]);
+        std::vector<TMeasuredPoint>& data = project.Characteristic.Data;
+        if (data.size() == state.Characteristic.Data.size() &&
+            data.size() == applied.Characteristic.Data.size())
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                KeepTexts(data[i].Temperature, state.Characteristic.Data[i].Temperature,
+                          applied.Characteristic.Data[i].Temperature);
+                KeepTexts(data[i].Resistance, state.Characteristic.Data[i].Resistance,
+                          applied.Characteristic.Data[i].Resistance);
+            }
+        KeepTexts(project.Sweep.Min, state.Sweep.Min, applied.Sweep.Min);
+        KeepTexts(project.Sweep.Max, state.Sweep.Max, applied.Sweep.Max);
+        KeepTexts(project.Sweep.Step, state.Sweep.Step, applied.Sweep.Step);
+    }
+    return project;
+}
+
+void TQuenloxFlow::ReadCharacteristicInto(TCharacteristicInput& characteristic) const {
+    characteristic.Units = Configuration.InputTemperatureUnits;
+    if (Configuration.RepresentationForm() == TRepresentationForm::rfTable) {
+        characteristic.Form = TCharacteristicForm::cfTable;
+        const TPairs pairs = GridPairs(Characteristic.DataGrid, FDecimalSeparator);
+        const std::string& file = Characteristic.DataFileName();
+        if (!file.empty() && FilePairs(file, FDecimalSeparator) == pairs) {
+            characteristic.DataFile = file;
+            return;
+        }
+        for (const auto& [temperature, resistance] : pairs)
+            characteristic.Data.push_back(
+                {TProjectNumber::Of(temperature), TProjectNumber::Of(resistance)});
+        return;
+    }
+    characteristic.Form = TCharacteristicForm::cfAnalytical;
+    characteristic.Type = Configuration.ThermistorType;
+    const TStringGrid& grid = Characteristic.CoefficientsGrid;
+    for (std::size_t i = 0; i < characteristic.Coefficients.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        try {
+            characteristic.Coefficients[i] =
+                TProjectNumber::Parse(NormalizeDecimalSeparator(grid.Cell(1, row), '.'));
+        } catch (const Error&) {
+            throw Error(msg::FormatIncorrectCoefficient(grid.Cell(0, row)));
+        }
+    }
+}
+
+void TQuenloxFlow::ReadFormulaInto(TFormulaInput& formula) const {
+    formula.Lines = FEvaluator.FormulaLines();
+    if (FFormulaFile.empty())
+        return;
+    try {
+        if (LoadPresetFile(FFormulaFile) == formula.Lines)
+            formula.File = FFormulaFile;
+    } catch (const Error&) {
+        // An unreadable file no longer holds the formula: the lines go inline.
+    }
+}
+
+}  // namespace quenlox

@@ -1,0 +1,45 @@
+#pragma once
+// Everything the output-range check of the formula page depends on, so the page can tell
+// whether the range labels it shows still belong to the current characteristic, formula,
+// ADC and sweep ends.
+
+#include <string>
+#include <vector>
+
+#include "flow/Flow.h"
+
+namespace quenlox {
+
+struct TRangeCheckInputs {
+    TRepresentationForm Form = TRepresentationForm::rfAnalytical;
+    std::vector<long double> Coefficients;
+    TThermistorType ThermistorType = TThermistorType::ttNTC;
+    TTemperatureUnitsEnum InputUnits = TTemperatureUnitsEnum::mCelsius;
+    TTemperatureUnitsEnum ResultUnits = TTemperatureUnitsEnum::mCelsius;
+    long double TempratureMin = 0;
+    long double TempratureMax = 0;
+    int ADCResolution = 0;
+    int ADCType = 0;
+    std::vector<std::string> Formula;
+
+    bool operator==(const TRangeCheckInputs&) const = default;
+};
+
+inline TRangeCheckInputs RangeCheckInputsOf(const TQuenloxFlow& flow) {
+    const TThermistorConfiguration& c = flow.Configuration;
+    TRangeCheckInputs inputs;
+    inputs.Form = c.RepresentationForm();
+    for (int i = 0; i < c.CoefficientCount(); ++i)
+        inputs.Coefficients.push_back(c.CoefficientValue(i));
+    inputs.ThermistorType = c.ThermistorType;
+    inputs.InputUnits = c.InputTemperatureUnits;
+    inputs.ResultUnits = c.ResultTemperatureUnits;
+    inputs.TempratureMin = c.TempratureMin;
+    inputs.TempratureMax = c.TempratureMax;
+    inputs.ADCResolution = c.ADCResolution;
+    inputs.ADCType = c.ADCType;
+    inputs.Formula = flow.FormulaLines();
+    return inputs;
+}
+
+}  // namespace quenlox

@@ -1,0 +1,33 @@
+#pragma once
+// The formula page's sweep edits (Minimum, Maximum, Step) checked while the user types:
+// a text that is not yet a number, or a step of 0, gives a message naming the field
+// instead of an error box, and Next is refused while any field is invalid.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quenlox {
+
+enum class TSweepField : std::uint8_t { sfMinimum, sfMaximum, sfStep };
+
+/// "Minimum", "Maximum" or "Step": the field's label without its colon.
+std::string_view SweepFieldName(TSweepField field);
+
+/// A sweep edit's text read as a number (either decimal point).
+struct TSweepFieldValue {
+    bool Valid = false;
+    long double Value = 0;
+    /// Empty when valid; else "<field>: <reason>", e.g. "Step: '' is not a valid floating
+    /// point value" or "Step: Floating point division by zero" for a step of 0.
+    std::string Message;
+};
+
+TSweepFieldValue ReadSweepField(TSweepField field, std::string_view text, char decimalSeparator);
+
+/// The three texts in the order Minimum, Maximum, Step; raises the first invalid field's
+/// message.
+void CheckSweepFields(std::string_view minText, std::string_view maxText, std::string_view stepText,
+                      char decimalSeparator);
+
+}  // namespace quenlox

@@ -1,0 +1,120 @@
+#pragma once
+// TProject: every input of the pipeline as one plain value, shared by the window, the
+// command line and the project file. It holds what the user chose, never what the
+// pipeline computed from it (no fitted coefficients, no element type, no tables).
+//
+// Paths are kept as given, already joined with the project file's folder when they came
+// from a file: "sensors/ntc.csv" read from "fw/ntc.quenlox" is "fw/sensors/ntc.csv".
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formula/FormulaEvaluator.h"
+#include "model/Configuration.h"
+
+namespace quenlox {
+
+/// How the characteristic is given. New forms are appended; the values stay.
+enum class TCharacteristicForm : std::uint8_t {
+    cfAnalytical = 0,  ///< Steinhart-Hart coefficients A, B, C
+    cfTable = 1,       ///< measured (temperature, resistance) pairs, fitted
+};
+
+/// A number with the decimal text it was given as ("." as decimal point). The text is
+/// what a writer puts out and what the pipeline parses, so a number read from a file or
+/// an option reaches the pipeline exactly as the user wrote it.
+struct TProjectNumber {
+    long double Value = 0;
+    std::string Text = "0";
+
+    /// The shortest general text that reads back as `value`.
+    static TProjectNumber Of(long double value);
+    /// The text parsed as the command line parses a number option; raises
+    /// "'%s' is not a valid floating point value".
+    static TProjectNumber Parse(std::string text);
+    /// The text kept exactly as given, its value parsed when it is a number and NaN
+    /// otherwise: the pipeline reads the text and names a bad one in its own message.
+    static TProjectNumber FromText(std::string text);
+
+    bool operator==(const TProjectNumber&) const = default;
+};
+
+/// One measured pair: temperature in the characteristic's units, resistance in ohms.
+struct TMeasuredPoint {
+    TProjectNumber Temperature;
+    TProjectNumber Resistance;
+    bool operator==(const TMeasuredPoint&) const = default;
+};
+
+struct TCharacteristicInput {
+    TCharacteristicForm Form = TCharacteristicForm::cfAnalytical;
+    /// Analytical form only; the table form derives the type from the fit.
+    TThermistorType Type = TThermistorType::ttNTC;
+    /// Units of every temperature of the characteristic.
+    TTemperatureUnitsEnum Units = TTemperatureUnitsEnum::mCelsius;
+    /// A, B, C of 1/T = A + B ln R + C (ln R)^3 (analytical form).
+    std::array<TProjectNumber, 3> Coefficients;
+    /// Table form: a measured-data file, or (when empty) the pairs of Data.
+    std::string DataFile;
+    std::vector<TMeasuredPoint> Data;
+    bool operator==(const TCharacteristicInput&) const = default;
+};
+
+struct TFormulaInput {
+    /// The formula's lines, as the editor keeps them; at start the start formula.
+    std::vector<std::string> Lines = kStartFormulaLines;
+    /// The preset file the lines were read from; empty when they were typed.
+    std::string File;
+    bool operator==(const TFormulaInput&) const = default;
+};
+
+struct TAdcInput {
+    int Bits = 8;  ///< 6..16
+    bool Signed = false;
+    bool operator==(const TAdcInput&) const = default;
+};
+
+struct TSweepInput {
+    TProjectNumber Min = TProjectNumber::Parse("-20");
+    TProjectNumber Max = TProjectNumber::Parse("80");
+    TProjectNumber Step = TProjectNumber::Parse("5");
+    /// Units of the table's temperatures; unset = the characteristic's units.
+    std::optional<TTemperatureUnitsEnum> Units;
+    bool operator==(const TSweepInput&) const = default;
+};
+
+struct TCodeInput {
+    std::string Identifier = "ResistanceLookupTable";
+    std::string PartNumber = "PART-NUM";
+    /// Base file name of the four outputs (BASE.c, .h, .asm, .inc).
+    std::string Out = "ADCLookUpTable";
+    /// Folder of the four templates; empty = the program's own.
+    std::string Templates;
+    bool operator==(const TCodeInput&) const = default;
+};
+
+struct TProject {
+    TCharacteristicInput Characteristic;
+    TFormulaInput Formula;
+    TAdcInput Adc;
+    TSweepInput Sweep;
+    TCodeInput Code;
+    bool operator==(const TProject&) const = default;
+
+    /// The result units in effect: Sweep.Units, or the characteristic's units.
+    TTemperatureUnitsEnum ResultUnits() const { return Sweep.Units.value_or(Characteristic.Units); }
+};
+
+/// The ADC resolution bounds a project accepts.
+inline constexpr int kMinAdcBits = 6;
+inline constexpr int kMaxAdcBits = 16;
+
+/// The configuration's resolution index (0..10) of an ADC of `bits` bits (6..16).
+inline std::uint8_t AdcResolutionIndex(int bits) {
+    return static_cast<std::uint8_t>(bits - kMinAdcBits);
+}
+
+}  // namespace quenlox

@@ -1,0 +1,710 @@
+#include "project/ProjectFile.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "codegen/Templates.h"
+#include "formula/FormulaEvaluator.h"
+#include "io/Presets.h"
+#include "io/TextFile.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+
+namespace quenlox {
+
+namespace {
+
+/// Every key a project file may hold, by its dotted path. A key of kind Table must hold
+/// a table whose keys are checked in turn; an Open table (named parameters, say) holds
+/// keys of the user's choosing.
+enum class TKeyKind : std::uint8_t { Value, Table, OpenTable };
+
+struct TKnownKey {
+    std::string_view Path;
+    TKeyKind Kind;
+};
+
+constexpr TKnownKey kKnownKeys[] = {
+    {"format", TKeyKind::Value},
+    {"characteristic", TKeyKind::Table},
+    {"characteristic.form", TKeyKind::Value},
+    {"characteristic.type", TKeyKind::Value},
+    {"characteristic.units", TKeyKind::Value},
+    {"characteristic.coefficients", TKeyKind::Value},
+    {"characteristic.data_file", TKeyKind::Value},
+    {"characteristic.data", TKeyKind::Value},
+    {"formula", TKeyKind::Table},
+    {"formula.text", TKeyKind::Value},
+    {"formula.file", TKeyKind::Value},
+    {"adc", TKeyKind::Table},
+    {"adc.bits", TKeyKind::Value},
+    {"adc.signed", TKeyKind::Value},
+    {"sweep", TKeyKind::Table},
+    {"sweep.min", TKeyKind::Value},
+    {"sweep.max", TKeyKind::Value},
+    {"sweep.step", TKeyKind::Value},
+    {"sweep.units", TKeyKind::Value},
+    {"code", TKeyKind::Table},
+    {"code.identifier", TKeyKind::Value},
+    {"code.part_number", TKeyKind::Value},
+    {"code.out", TKeyKind::Value},
+    {"code.templates", TKeyKind::Value},
+};
+
+/// The file's names of the enumerations' values, indexed by the value.
+constexpr std::string_view kFormNames[] = {"analytical", "table"};
+constexpr std::string_view kTypeNames[] = {"ntc", "ptc"};
+constexpr std::string_view kUnitNames[] = {"c", "f"};
+
+constexpr std::string_view kDefaultOut = "ADCLookUpTable";
+
+const TKnownKey* FindKnownKey(std::string_view path) {
+    for (const TKnownKey& key : kKnownKeys)
+        if (key.Path == path)
+            return &key;
+    return nullptr;
+}
+
+template <std::size_t N>
+std::string ChoiceList(const std::string_view (&names)[N]) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0)
+            list += i + 1 == N ? " or " : ", ";
+        list += '"';
+        list += names[i];
+        list += '"';
+    }
+    return list;
+}
+
+std::string Quoted(std::string_view name) {
+    return "'" + std::string(name) + "'";
+}
+
+bool IsAbsolutePath(const std::string& path) {
+    return !path.empty() && (path.front() == '/' || path.front() == '\\');
+}
+
+bool Before(const toml::source_position& a, const toml::source_position& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+/// One section of the file with the section's dotted name for messages.
+struct TSection {
+    const toml::table* Table = nullptr;
+    std::string Name;
+    toml::source_region Place;
+
+    const toml::node* Node(std::string_view key) const { return Table ? Table->get(key) : nullptr; }
+    std::string PathOf(std::string_view key) const { return Name + "." + std::string(key); }
+    /// Where the key itself stands (for messages about giving it at all).
+    toml::source_region KeyPlace(std::string_view key) const {
+        if (Table)
+            for (auto&& [name, node] : *Table)
+                if (name.str() == key)
+                    return name.source();
+        return Place;
+    }
+};
+
+class TProjectReader {
+  public:
+    TProjectReader(std::string_view text, const std::string& path)
+        : FText(text), FPath(path), FFolder(FolderOf(path)) {
+        IndexLines();
+    }
+
+    TProject Read() {
+        Parse();
+        CheckFormat();
+        CheckKeys(FRoot, {});
+        TProject project;
+        project.Code.Out = FFolder + std::string(kDefaultOut);
+        ReadCharacteristic(Section("characteristic"), project.Characteristic);
+        ReadFormula(Section("formula"), project.Formula);
+        ReadAdc(Section("adc"), project.Adc);
+        ReadSweep(Section("sweep"), project.Sweep);
+        ReadCode(Section("code"), project.Code);
+        return project;
+    }
+
+  private:
+    [[noreturn]] void Fail(const toml::source_position& where, std::string_view message) const {
+        const int line = static_cast<int>(std::max<toml::source_index>(where.line, 1));
+        const int column = static_cast<int>(std::max<toml::source_index>(where.column, 1));
+        throw Error(msg::FormatProjectPlace(FPath, line, column, message), {line, column});
+    }
+    [[noreturn]] void Fail(const toml::source_region& where, std::string_view message) const {
+        Fail(where.begin, message);
+    }
+    [[noreturn]] void FailType(const toml::node& node, const std::string& name,
+                               std::string_view what) const {
+        Fail(node.source(), msg::FillFields(msg::kProjectWrongTypeFormat, {name, what}));
+    }
+
+    void IndexLines() {
+        FLineStarts.push_back(0);
+        for (std::size_t i = 0; i < FText.size(); ++i)
+            if (FText[i] == '\n')
+                FLineStarts.push_back(i + 1);
+    }
+
+    /// Byte offset of a 1-based line and column (columns count characters, not bytes).
+    std::size_t Offset(const toml::source_position& where) const {
+        const std::size_t line = std::min<std::size_t>(where.line, FLineStarts.size());
+        std::size_t at = line == 0 ? 0 : FLineStarts[line - 1];
+        for (toml::source_index column = 1; column < where.column && at < FText.size(); ++column) {
+            ++at;
+            while (at < FText.size() && (static_cast<unsigned char>(FText[at]) & 0xC0) == 0x80)
+                ++at;
+        }
+        return at;
+    }
+
+    /// The characters of a value as they stand in the file.
+    std::string SourceText(const toml::node& node) const {
+        const std::size_t begin = Offset(node.source().begin);
+        const std::size_t end = Offset(node.source().end);
+        return end > begin ? std::string(FText.substr(begin, end - begin)) : std::string();
+    }
+
+    void Parse() {
+        try {
+            FRoot = toml::parse(FText, std::string_view(FPath));
+        } catch (const toml::parse_error& error) {
+            Fail(error.source(), error.description());
+        }
+    }
+
+    void CheckFormat() {
+        const toml::node* format = FRoot.get("format");
+        if (!format)
+            Fail(toml::source_position{1, 1}, msg::kProjectMissingFormat);
+        const auto value = format->value<std::int64_t>();
+        if (!format->is_integer() || !value)
+            FailType(*format, "format", "an integer");
+        if (*value != kProjectFormat)
+            Fail(format->source(),
+                 msg::FillFields(msg::kProjectUnknownFormatFormat,
+                                 {std::to_string(*value), std::to_string(kProjectFormat)}));
+    }
+
+    /// Reports the first unknown key (in the file's order) or a section that is no table.
+    void CheckKeys(const toml::table& table, const std::string& prefix) const {
+        std::optional<std::pair<toml::source_position, std::string>> first;
+        CollectKeyProblems(table, prefix, first);
+        if (first)
+            Fail(first->first, first->second);
+    }
+
+    void CollectKeyProblems(
+        const toml::table& table, const std::string& prefix,
+        std::optional<std::pair<toml::source_position, std::string>>& first) const {
+        const auto note = [&first](const toml::source_position& where, std::string message) {
+            if (!first || Before(where, first->first))
+                first.emplace(where, std::move(message));
+        };
+        for (auto&& [key, node] : table) {
+            const std::string path = prefix + std::string(key.str());
+            const TKnownKey* known = FindKnownKey(path);
+            if (!known) {
+                note(key.source().begin, msg::FillFields(msg::kProjectUnknownKeyFormat, {path}));
+                continue;
+            }
+            if (known->Kind == TKeyKind::Value)
+                continue;
+            if (!node.is_table()) {
+                note(node.source().begin,
+                     msg::FillFields(msg::kProjectWrongTypeFormat, {path, "a table"}));
+                continue;
+            }
+            if (known->Kind == TKeyKind::Table)
+                CollectKeyProblems(*node.as_table(), path + ".", first);
+        }
+    }
+
+    TSection Section(std::string_view name) const {
+        TSection section;
+        section.Name = std::string(name);
+        if (const toml::node* node = FRoot.get(name)) {
+            section.Table = node->as_table();
+            section.Place = node->source();
+        } else {
+            section.Place.begin = {1, 1};
+        }
+        return section;
+    }
+
+    TProjectNumber Number(const toml::node& node, const std::string& name) const {
+        if (!node.is_number())
+            FailType(node, name, "a number");
+        if (const auto real = node.value<double>();
+            node.is_floating_point() && real && !std::isfinite(*real))
+            Fail(node.source(), msg::FillFields(msg::kProjectNotFiniteFormat, {name}));
+        std::string text = SourceText(node);
+        std::erase(text, '_');
+        // Hexadecimal, octal and binary integers have no decimal text: write it.
+        if (node.is_integer() && text.find_first_of("xob") != std::string::npos)
+            text = std::to_string(*node.value<std::int64_t>());
+        try {
+            return TProjectNumber::Parse(std::move(text));
+        } catch (const Error& error) {
+            Fail(node.source(), error.message());
+        }
+    }
+
+    std::string String(const toml::node& node, const std::string& name,
+                       std::string_view what = "a string") const {
+        const auto value = node.value<std::string>();
+        if (!node.is_string() || !value)
+            FailType(node, name, what);
+        return *value;
+    }
+
+    /// A path value, joined with the project file's folder when relative.
+    std::string Path(const toml::node& node, const std::string& name, std::string_view what) const {
+        std::string value = String(node, name, what);
+        if (value.empty())
+            FailType(node, name, what);
+        return IsAbsolutePath(value) ? value : FFolder + value;
+    }
+
+    template <typename TEnum, std::size_t N>
+    TEnum Choice(const toml::node& node, const std::string& name,
+                 const std::string_view (&names)[N]) const {
+        const auto value = node.value<std::string>();
+        if (node.is_string() && value)
+            for (std::size_t i = 0; i < N; ++i)
+                if (*value == names[i])
+                    return static_cast<TEnum>(i);
+        Fail(node.source(),
+             msg::FillFields(msg::kProjectNotOneOfFormat, {name, ChoiceList(names)}));
+    }
+
+    void FailOnlyOne(const TSection& section, std::string_view a, std::string_view b) const {
+        const toml::source_region placeA = section.KeyPlace(a);
+        const toml::source_region placeB = section.KeyPlace(b);
+        const std::string both = Quoted(section.PathOf(a)) + " and " + Quoted(section.PathOf(b));
+        Fail(Before(placeA.begin, placeB.begin) ? placeB : placeA,
+             msg::FillFields(msg::kProjectOnlyOneOfFormat, {both}));
+    }
+
+    void ReadCharacteristic(const TSection& section, TCharacteristicInput& characteristic) const {
+        const toml::node* form = section.Node("form");
+        if (form)
+            characteristic.Form =
+                Choice<TCharacteristicForm>(*form, section.PathOf("form"), kFormNames);
+        if (const toml::node* units = section.Node("units"))
+            characteristic.Units =
+                Choice<TTemperatureUnitsEnum>(*units, section.PathOf("units"), kUnitNames);
+        const toml::source_region formPlace = form ? form->source() : section.Place;
+        switch (characteristic.Form) {
+            case TCharacteristicForm::cfAnalytical:
+                ReadAnalytical(section, formPlace, characteristic);
+                break;
+            case TCharacteristicForm::cfTable:
+                ReadTable(section, formPlace, characteristic);
+                break;
+        }
+    }
+
+    void ReadAnalytical(const TSection& section, const toml::source_region& formPlace,
+                        TCharacteristicInput& characteristic) const {
+        if (const toml::node* type = section.Node("type"))
+            characteristic.Type =
+                Choice<TThermistorType>(*type, section.PathOf("type"), kTypeNames);
+        const toml::node* coefficients = section.Node("coefficients");
+        if (!coefficients)
+            Fail(formPlace,
+                 msg::FillFields(msg::kProjectFormNeedsFormat,
+                                 {kFormNames[0], Quoted(section.PathOf("coefficients"))}));
+        const std::string name = section.PathOf("coefficients");
+        const toml::array* values = coefficients->as_array();
+        if (!values || values->size() != characteristic.Coefficients.size())
+            FailType(*coefficients, name, "an array of three numbers");
+        for (std::size_t i = 0; i < values->size(); ++i)
+            characteristic.Coefficients[i] = Number(*values->get(i), name);
+    }
+
+    void ReadTable(const TSection& section, const toml::source_region& formPlace,
+                   TCharacteristicInput& characteristic) const {
+        const toml::node* file = section.Node("data_file");
+        const toml::node* data = section.Node("data");
+        if (file && data)
+            FailOnlyOne(section, "data_file", "data");
+        if (!file && !data)
+            Fail(formPlace,
+                 msg::FillFields(msg::kProjectFormNeedsFormat,
+                                 {kFormNames[1], Quoted(section.PathOf("data_file")) + " or " +
+                                                     Quoted(section.PathOf("data"))}));
+        if (file) {
+            characteristic.DataFile = Path(*file, section.PathOf("data_file"), "a file name");
+            return;
+        }
+        const std::string name = section.PathOf("data");
+        constexpr std::string_view kPairs = "an array of [temperature, ohms] pairs";
+        const toml::array* rows = data->as_array();
+        if (!rows)
+            FailType(*data, name, kPairs);
+        for (const toml::node& row : *rows) {
+            const toml::array* pair = row.as_array();
+            if (!pair || pair->size() != 2)
+                FailType(row, name, kPairs);
+            characteristic.Data.push_back(
+                {Number(*pair->get(0), name), Number(*pair->get(1), name)});
+        }
+    }
+
+    void ReadFormula(const TSection& section, TFormulaInput& formula) const {
+        const toml::node* text = section.Node("text");
+        const toml::node* file = section.Node("file");
+        if (text && file)
+            FailOnlyOne(section, "text", "file");
+        if (text)
+            formula.Lines = SplitFormulaText(String(*text, section.PathOf("text")));
+        if (!file)
+            return;
+        formula.File = Path(*file, section.PathOf("file"), "a file name");
+        try {
+            formula.Lines = LoadPresetFile(formula.File);
+        } catch (const Error& error) {
+            Fail(file->source(), error.message());
+        }
+    }
+
+    void ReadAdc(const TSection& section, TAdcInput& adc) const {
+        if (const toml::node* bits = section.Node("bits")) {
+            const std::string name = section.PathOf("bits");
+            const auto value = bits->value<std::int64_t>();
+            if (!bits->is_integer() || !value)
+                FailType(*bits, name, "an integer");
+            if (*value < kMinAdcBits || *value > kMaxAdcBits)
+                Fail(bits->source(), msg::FillFields(msg::kProjectOutOfRangeFormat,
+                                                     {name, std::to_string(kMinAdcBits),
+                                                      std::to_string(kMaxAdcBits)}));
+            adc.Bits = static_cast<int>(*value);
+        }
+        if (const toml::node* isSigned = section.Node("signed")) {
+            const auto value = isSigned->value<bool>();
+            if (!isSigned->is_boolean() || !value)
+                FailType(*isSigned, section.PathOf("signed"), "true or false");
+            adc.Signed = *value;
+        }
+    }
+
+    void ReadSweep(const TSection& section, TSweepInput& sweep) const {
+        const std::pair<std::string_view, TProjectNumber*> numbers[] = {
+            {"min", &sweep.Min}, {"max", &sweep.Max}, {"step", &sweep.Step}};
+        for (const auto& [key, target] : numbers)
+            if (const toml::node* node = section.Node(key))
+                *target = Number(*node, section.PathOf(key));
+        if (const toml::node* units = section.Node("units"))
+            sweep.Units =
+                Choice<TTemperatureUnitsEnum>(*units, section.PathOf("units"), kUnitNames);
+    }
+
+    void ReadCode(const TSection& section, TCodeInput& code) const {
+        if (const toml::node* identifier = section.Node("identifier"))
+            code.Identifier = String(*identifier, section.PathOf("identifier"));
+        if (const toml::node* partNumber = section.Node("part_number"))
+            code.PartNumber = String(*partNumber, section.PathOf("part_number"));
+        if (const toml::node* out = section.Node("out"))
+            code.Out = Path(*out, section.PathOf("out"), "a file name");
+        if (const toml::node* templates = section.Node("templates"))
+            code.Templates = Path(*templates, section.PathOf("templates"), "a folder name");
+    }
+
+    std::string_view FText;
+    const std::string& FPath;
+    std::string FFolder;
+    std::vector<std::size_t> FLineStarts;
+    toml::table FRoot;
+};
+
+// Writing.
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80           ? 1
+                           : (c >> 5) == 0x6  ? 2
+                           : (c >> 4) == 0xE  ? 3
+                           : (c >> 3) == 0x1E ? 4
+                                              : 0;
+        if (length == 0 || (length == 2 && c < 0xC2) || i + length > text.size())
+            return false;
+        for (int k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+bool IsControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+void CheckUtf8(std::string_view text, std::string_view key) {
+    if (!IsValidUtf8(text))
+        throw Error(msg::FillFields(msg::kProjectNotUtf8Format, {key}));
+}
+
+/// A basic string's body: backslash, quote and control characters escaped.
+std::string Escaped(std::string_view text, bool keepNewlines) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += keepNewlines ? "\n" : "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (IsControl(c)) {
+                    const auto u = static_cast<unsigned char>(c);
+                    out += "\\u00";
+                    out += kHex[u >> 4];
+                    out += kHex[u & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+std::string BasicString(std::string_view text, std::string_view key) {
+    CheckUtf8(text, key);
+    return "\"" + Escaped(text, false) + "\"";
+}
+
+/// A literal multi-line string keeps a formula as typed (a BASIC "\" stays "\"); a text a
+/// literal string cannot hold goes into an escaped basic multi-line string.
+std::string MultiLineString(std::string_view text, std::string_view key) {
+    CheckUtf8(text, key);
+    const bool literal =
+        text.find("'''") == std::string_view::npos && (text.empty() || text.back() != '\'') &&
+        std::none_of(text.begin(), text.end(),
+                     [](char c) { return c != '\t' && c != '\n' && IsControl(c); });
+    if (literal)
+        return "'''\n" + std::string(text) + "'''";
+    return "\"\"\"\n" + Escaped(text, true) + "\"\"\"";
+}
+
+/// A TOML decimal number: optional sign, digits without a leading zero, optional
+/// fraction with digits on both sides of the point, optional exponent.
+bool IsTomlDecimal(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t start = i;
+    const std::size_t whole = digits();
+    if (whole == 0 || (whole > 1 && text[start] == '0'))
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+std::string NumberText(const TProjectNumber& number) {
+    if (!std::isfinite(number.Value))
+        throw Error(msg::FormatNotValidFloat(number.Text));
+    return IsTomlDecimal(number.Text) ? number.Text : TProjectNumber::Of(number.Value).Text;
+}
+
+std::filesystem::path Normal(const std::string& path) {
+    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal();
+}
+
+/// The path relative to `folder` when it lies below it, else absolute.
+std::string PathForFile(const std::string& path, const std::string& projectPath) {
+    const std::filesystem::path target = Normal(path);
+    const std::filesystem::path folder = Normal(projectPath).parent_path();
+    const std::filesystem::path relative = target.lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == "..")
+        return target.generic_string();
+    return relative.generic_string();
+}
+
+class TProjectWriter {
+  public:
+    explicit TProjectWriter(const std::string& path) : FPath(path) {}
+
+    std::string Write(const TProject& project) {
+        Line("format = " + std::to_string(kProjectFormat));
+        WriteCharacteristic(project.Characteristic);
+        WriteFormula(project.Formula);
+        Section("adc");
+        Line("bits = " + std::to_string(project.Adc.Bits));
+        Line(std::string("signed = ") + (project.Adc.Signed ? "true" : "false"));
+        WriteSweep(project.Sweep);
+        WriteCode(project.Code);
+        return std::move(FOut);
+    }
+
+  private:
+    void Line(const std::string& text) {
+        FOut += text;
+        FOut += '\n';
+    }
+    void Section(std::string_view name) {
+        FOut += "\n[";
+        FOut += name;
+        FOut += "]\n";
+    }
+    void Key(std::string_view key, const std::string& value) {
+        Line(std::string(key) + " = " + value);
+    }
+    void StringKey(std::string_view section, std::string_view key, const std::string& value) {
+        Key(key, BasicString(value, std::string(section) + "." + std::string(key)));
+    }
+    void PathKey(std::string_view section, std::string_view key, const std::string& path) {
+        StringKey(section, key, PathForFile(path, FPath));
+    }
+
+    void WriteCharacteristic(const TCharacteristicInput& characteristic) {
+        Section("characteristic");
+        Key("form", BasicString(kFormNames[static_cast<int>(characteristic.Form)], "form"));
+        if (characteristic.Form == TCharacteristicForm::cfAnalytical)
+            Key("type", BasicString(kTypeNames[static_cast<int>(characteristic.Type)], "type"));
+        Key("units", BasicString(kUnitNames[static_cast<int>(characteristic.Units)], "units"));
+        switch (characteristic.Form) {
+            case TCharacteristicForm::cfAnalytical: {
+                const auto& c = characteristic.Coefficients;
+                Key("coefficients", "[" + NumberText(c[0]) + ", " + NumberText(c[1]) + ", " +
+                                        NumberText(c[2]) + "]");
+                break;
+            }
+            case TCharacteristicForm::cfTable:
+                if (!characteristic.DataFile.empty()) {
+                    PathKey("characteristic", "data_file", characteristic.DataFile);
+                    break;
+                }
+                Line("data = [");
+                for (const TMeasuredPoint& point : characteristic.Data)
+                    Line("    [" + NumberText(point.Temperature) + ", " +
+                         NumberText(point.Resistance) + "],");
+                Line("]");
+                break;
+        }
+    }
+
+    void WriteFormula(const TFormulaInput& formula) {
+        Section("formula");
+        if (!formula.File.empty()) {
+            PathKey("formula", "file", formula.File);
+            return;
+        }
+        std::string text;
+        for (std::size_t i = 0; i < formula.Lines.size(); ++i) {
+            if (i > 0)
+                text += '\n';
+            text += formula.Lines[i];
+        }
+        Key("text", MultiLineString(text, "formula.text"));
+    }
+
+    void WriteSweep(const TSweepInput& sweep) {
+        Section("sweep");
+        Key("min", NumberText(sweep.Min));
+        Key("max", NumberText(sweep.Max));
+        Key("step", NumberText(sweep.Step));
+        if (sweep.Units)
+            Key("units", BasicString(kUnitNames[static_cast<int>(*sweep.Units)], "sweep.units"));
+    }
+
+    void WriteCode(const TCodeInput& code) {
+        Section("code");
+        StringKey("code", "identifier", code.Identifier);
+        StringKey("code", "part_number", code.PartNumber);
+        PathKey("code", "out", code.Out);
+        if (!code.Templates.empty())
+            PathKey("code", "templates", code.Templates);
+    }
+
+    const std::string& FPath;
+    std::string FOut;
+};
+
+std::string AbsolutePath(const std::string& path) {
+    return Normal(path).string();
+}
+
+}  // namespace
+
+TProject ParseProjectText(std::string_view text, const std::string& path) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    return TProjectReader(text, path).Read();
+}
+
+TProject LoadProjectFile(const std::string& path) {
+    std::string bytes;
+    if (const auto reason = TryReadFile(path, bytes))
+        throw Error(msg::FormatCannotOpenFile(path, *reason));
+    return ParseProjectText(bytes, path);
+}
+
+std::string WriteProjectText(const TProject& project, const std::string& path) {
+    return TProjectWriter(path).Write(project);
+}
+
+void SaveProjectFile(const TProject& project, const std::string& path) {
+    const std::string bytes = WriteProjectText(project, path);
+    if (const auto reason = TryWriteFileAtomic(path, bytes))
+        throw Error(msg::FormatCannotCreateFile(path, *reason));
+}
+
+std::vector<std::string> ProjectInputFiles(const TProject& project,
+                                           const std::string& defaultTemplateFolder) {
+    std::vector<std::string> files;
+    if (project.Characteristic.Form == TCharacteristicForm::cfTable &&
+        !project.Characteristic.DataFile.empty())
+        files.push_back(AbsolutePath(project.Characteristic.DataFile));
+    if (!project.Formula.File.empty())
+        files.push_back(AbsolutePath(project.Formula.File));
+    const std::string& folder =
+        project.Code.Templates.empty() ? defaultTemplateFolder : project.Code.Templates;
+    for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
+                                  kAsmSourceTemplateName, kAsmIncludeTemplateName})
+        files.push_back(AbsolutePath(TemplatePath(folder, name)));
+    return files;
+}
+
+}  // namespace quenlox

@@ -1,0 +1,61 @@
+#pragma once
+// The .quenlox project file: a TOML text holding a TProject.
+//
+//   format = 1
+//   [characteristic]  form, type, units, coefficients, data_file | data
+//   [formula]         text | file
+//   [adc]             bits, signed
+//   [sweep]           min, max, step, units
+//   [code]            identifier, part_number, out, templates
+//
+// Every key but `format` is optional and absent keys take the program's defaults. Keys of
+// a form other than the chosen one are known and ignored. Relative paths are relative to
+// the project file's folder. Numbers keep their decimal text: each one is read from the
+// file's own characters and parsed as the command line parses a number option.
+//
+// Reading fails with quenlox::Error "FILE:LINE:COLUMN: message" (the position is also in
+// Error::Position()): a TOML syntax error, an unknown key (never ignored), a wrong type,
+// a value out of range, an unknown `format`, a form whose data is missing, two keys of
+// which only one may be given, an unreadable formula file.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/Project.h"
+
+namespace quenlox {
+
+inline constexpr std::string_view kProjectFileExtension = ".quenlox";
+/// The `format` this version reads and writes.
+inline constexpr int kProjectFormat = 1;
+
+/// The project in `text`; `path` names the file in messages and its folder is the base of
+/// relative paths. A `[formula] file` is read here (its lines go into Formula.Lines); a
+/// `data_file` is only named (the flow reads it when the project is applied).
+TProject ParseProjectText(std::string_view text, const std::string& path);
+
+/// Reads the file (through TryReadFile) and parses it. Raises "Cannot open file "%s". %s"
+/// or the messages of ParseProjectText.
+TProject LoadProjectFile(const std::string& path);
+
+/// The file's bytes for `project` saved at `path`: keys in the order above, every key
+/// that applies to the project's form, numbers as their texts, paths relative to the
+/// folder of `path` where they lie below it, LF line ends. A project with a DataFile
+/// writes `data_file`, else `data`; one with a formula File writes `file`, else `text`
+/// (a literal multi-line string unless the text contains '''). Same project, same bytes.
+/// Raises "'%s' is not UTF-8 text and cannot be written to a project file" for a string
+/// TOML cannot hold.
+std::string WriteProjectText(const TProject& project, const std::string& path);
+
+/// WriteProjectText, then an atomic replace of `path`. Raises "Cannot create file "%s".
+/// %s"; an existing file is then untouched.
+void SaveProjectFile(const TProject& project, const std::string& path);
+
+/// Every file the project reads, absolute: the data file (table form, when given), the
+/// formula file (when given), then the four templates of Code.Templates or, when that is
+/// empty, of `defaultTemplateFolder`.
+std::vector<std::string> ProjectInputFiles(const TProject& project,
+                                           const std::string& defaultTemplateFolder);
+
+}  // namespace quenlox

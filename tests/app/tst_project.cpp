@@ -1,0 +1,241 @@
+// Project files in the window: Open (Ctrl+O) replaces every input and returns to page 1,
+// the same four files as quenlox-cli generate --project, errors that change nothing, the
+// title's unsaved mark, Save/Discard/Cancel on Exit, Save as and the recent projects.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "MainForm.h"
+#include "ProjectActions.h"
+#include "RadioGroup.h"
+#include "StringGridView.h"
+#include "Wizard.h"
+#include "WizardWalk.h"
+#include "WorkingPath.h"
+#include "flow/Flow.h"
+#include "project/ProjectFile.h"
+
+using namespace quenlox::app;
+using namespace quenlox::app::test;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QByteArray kAnalytical = R"(format = 1
+[characteristic]
+form = "analytical"
+coefficients = [1.129148e-3, 2.34125e-4, 8.76741e-8]
+[formula]
+text = '''
+R1 = 10000
+NADC = NADCMax * Rt / (Rt + R1)
+'''
+[adc]
+bits = 10
+[sweep]
+min = -10
+max = 60
+step = 2.5
+[code]
+identifier = "NtcTable"
+part_number = "NTC-10K"
+out = "gui/NtcTable"
+)";
+
+QByteArray MeasuredProject() {
+    return "format = 1\n[characteristic]\nform = \"table\"\ndata_file = \"" +
+           TestDataFile("ntcle100e3103.csv").toUtf8() +
+           "\"\n[sweep]\nunits = \"f\"\n[code]\nidentifier = \"Measured\"\nout = "
+           "\"gui/NtcTable\"\n";
+}
+
+}  // namespace
+
+class TestProject : public TWindowFixture {
+    Q_OBJECT
+  private slots:
+    void init() {
+        StartWindow();
+        FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
+        SetWorkingPath(FOut.path() + u'/');
+        QDir().mkpath(FOut.filePath(QStringLiteral("gui")));
+        QDir().mkpath(FOut.filePath(QStringLiteral("cli")));
+    }
+    void cleanup() { CloseWindow(); }
+
+    void openedProjectWritesWhatTheCommandLineWrites_data() {
+        QTest::addColumn<QByteArray>("project");
+        QTest::newRow("analytical") << kAnalytical;
+        QTest::newRow("measured data file") << MeasuredProject();
+    }
+    void openedProjectWritesWhatTheCommandLineWrites() {
+        QFETCH(QByteArray, project);
+        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/quenlox-cli");
+        if (!QFile::exists(cli))
+            QSKIP("quenlox-cli is not built beside the tests");
+        const QString path = FOut.filePath(QStringLiteral("ntc.quenlox"));
+        WriteFile(path, project);
+        // Start away from page 1 with other inputs: opening replaces them all.
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi, TCharacteristic::Measured));
+        FUi->openAnswers.append(path);
+        PressShortcut(Qt::Key_O);
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join('\n')));
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
+        QVERIFY(FWindow->windowTitle().startsWith(QStringLiteral("ntc.quenlox - ")));
+
+        FWindow->Wizard()->Next();
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        QCOMPARE(Edit("FilenameEditResultFileName")->text(),
+                 FOut.filePath(QStringLiteral("gui/NtcTable")));
+        FWindow->Actions().Action(QStringLiteral("SaveAllGeneratedCode"))->trigger();
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join('\n')));
+
+        QProcess process;
+        process.start(cli, {"generate", "--project", path, "--templates", QUENLOX_TEMPLATE_DIR,
+                            "--out", FOut.filePath(QStringLiteral("cli/NtcTable"))});
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        for (const char* extension : {".c", ".h", ".asm", ".inc"}) {
+            const QString name = QStringLiteral("/NtcTable") + QString::fromUtf8(extension);
+            const QByteArray gui = FileBytes(FOut.path() + QStringLiteral("/gui") + name);
+            QVERIFY(gui.size() > 100);
+            QCOMPARE(gui, FileBytes(FOut.path() + QStringLiteral("/cli") + name));
+        }
+    }
+
+    void openingShowsEveryInput() {
+        const QString path = FOut.filePath(QStringLiteral("ntc.quenlox"));
+        WriteFile(path, kAnalytical);
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        auto* grid = Child<TStringGridView>(FWindow.get(), "CoefficientsGrid");
+        QCOMPARE(grid->model()->index(0, 1).data().toString(),
+                 QStringLiteral("1") + QLocale().decimalPoint() + QStringLiteral("129148e-3"));
+        QCOMPARE(Edit("LabeledEditIdentName")->text(), QStringLiteral("NtcTable"));
+        QCOMPARE(Edit("EditPartNum")->text(), QStringLiteral("NTC-10K"));
+        FWindow->Wizard()->Next();
+        QCOMPARE(Edit("EditTempStep")->text(),
+                 QStringLiteral("2") + QLocale().decimalPoint() + QStringLiteral("5"));
+        QCOMPARE(Edit("EditTempMin")->text(), QStringLiteral("-10"));
+        QCOMPARE(
+            FWindow->findChild<QComboBox*>(QStringLiteral("ComboBoxADCResolution"))->currentText(),
+            QStringLiteral("10 bit"));
+        QCOMPARE(FWindow->Flow().FormulaLines().front(), std::string("R1 = 10000"));
+        QCOMPARE(TProjectActions::RecentProjects().value(0), QFileInfo(path).absoluteFilePath());
+    }
+
+    void aBadProjectChangesNothing() {
+        const QString good = FOut.filePath(QStringLiteral("ntc.quenlox"));
+        WriteFile(good, kAnalytical);
+        QVERIFY(FWindow->ProjectActions()->OpenProject(good));
+        const quenlox::TProject before = FWindow->Flow().CurrentProject();
+        const QString title = FWindow->windowTitle();
+        const QString bad = FOut.filePath(QStringLiteral("bad.quenlox"));
+        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 2, 0]\n[sweep]\nstpe = 5\n");
+        QVERIFY(!FWindow->ProjectActions()->OpenProject(bad));
+        QCOMPARE(FUi->ErrorTexts(),
+                 QStringList({bad + QStringLiteral(":4:1: unknown key 'sweep.stpe'")}));
+        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 2, 0]\n");
+        QVERIFY(!FWindow->ProjectActions()->OpenProject(bad));
+        QCOMPARE(FUi->ErrorTexts().last(),
+                 QStringLiteral("Please enter all non-zero Steinhart-Hart coefficients."));
+        QVERIFY(FWindow->Flow().CurrentProject() == before);
+        QCOMPARE(FWindow->windowTitle(), title);
+        QCOMPARE(FWindow->ProjectActions()->ProjectPath(), good);
+    }
+
+    void editsMarkTheTitleAndExitAsksOnce() {
+        const QString path = FOut.filePath(QStringLiteral("ntc.quenlox"));
+        WriteFile(path, kAnalytical);
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        QVERIFY(!FWindow->ProjectActions()->Modified());
+        FWindow->Wizard()->Next();  // page entry fills the controls: no change of the user's
+        QVERIFY(!FWindow->ProjectActions()->Modified());
+        QLineEdit* step = Edit("EditTempStep");
+        step->selectAll();
+        QTest::keyClicks(step, QStringLiteral("5"));
+        QVERIFY(FWindow->ProjectActions()->Modified());
+        QCOMPARE(FWindow->windowTitle().left(15), QStringLiteral("ntc.quenlox * -"));
+
+        FUi->ClearRecords();
+        FUi->unsavedAnswers = {TUnsavedChoice::Cancel};
+        FWindow->Wizard()->ExitButton()->click();
+        QVERIFY(FWindow->isVisible());
+        QCOMPARE(FUi->boxes.size(), 1);
+        QCOMPARE(FUi->boxes.at(0).text,
+                 QStringLiteral(
+                     "The project ntc.quenlox has unsaved changes. Save them before leaving?"));
+
+        FUi->unsavedAnswers = {TUnsavedChoice::Save};
+        FWindow->Wizard()->ExitButton()->click();
+        QVERIFY(!FWindow->isVisible());
+        QCOMPARE(FUi->boxes.size(), 2);  // asked once, no second plain confirmation
+        QCOMPARE(quenlox::LoadProjectFile(path.toStdString()).Sweep.Step.Text, std::string("5"));
+    }
+
+    void discardLeavesAndCloseAsksToo() {
+        const QString path = FOut.filePath(QStringLiteral("ntc.quenlox"));
+        WriteFile(path, kAnalytical);
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(1)->click();
+        QVERIFY(FWindow->ProjectActions()->Modified());
+        FUi->ClearRecords();
+        FWindow->close();  // the title bar's close button asks as Exit does
+        QVERIFY(FWindow->isVisible());
+        FUi->unsavedAnswers = {TUnsavedChoice::Discard};
+        FWindow->close();
+        QVERIFY(!FWindow->isVisible());
+        QCOMPARE(FUi->boxes.size(), 2);
+        QCOMPARE(FileBytes(path), kAnalytical);
+    }
+
+    void saveAsWritesTheInputsInEffect() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const QString path = FOut.filePath(QStringLiteral("mine.quenlox"));
+        FUi->saveAnswers.append(path);
+        PressShortcut(Qt::Key_S);  // nothing open: Save as
+        QCOMPARE(FWindow->ProjectActions()->ProjectPath(), path);
+        QVERIFY(FWindow->windowTitle().startsWith(QStringLiteral("mine.quenlox - ")));
+        const quenlox::TProject saved = quenlox::LoadProjectFile(path.toStdString());
+        QCOMPARE(saved.Characteristic.Coefficients[0].Text, std::string("1.129148e-3"));
+        QCOMPARE(saved.Code.Out, (FOut.path() + QStringLiteral("/ADCLookUpTable")).toStdString());
+        QVERIFY(saved == FWindow->Flow().CurrentProject());
+        QCOMPARE(FWindow->findChild<QToolButton*>(QStringLiteral("ProjectButton"))->text(),
+                 QStringLiteral("Project"));
+    }
+
+  private:
+    /// Ctrl + key on whatever page control has the focus.
+    void PressShortcut(Qt::Key key) {
+        FWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : FWindow.get(), key, Qt::ControlModifier);
+    }
+    QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(FWindow.get(), name); }
+
+    QTemporaryDir FOut;
+};
+
+QTEST_MAIN(TestProject)
+#include "tst_project.moc"

@@ -1,0 +1,190 @@
+// quenlox-cli fit as a whole process: the coefficients, the fit report, and measured data
+// the fit refuses.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+    return parts;
+}
+
+class CliFit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("quenlox-cli-fit-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    /// Runs `prefix quenlox-cli arguments`; standard output and error go to files.
+    int Cli(const std::string& arguments, const std::string& prefix = "") const {
+        const std::string command = prefix + std::string(QUENLOX_CLI_PATH) + " " + arguments +
+                                    " >" + Quoted("out.txt") + " 2>" + Quoted("err.txt");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> OutLines() const { return Split(Read(Path("out.txt")), '\n'); }
+    std::string Err() const { return Read(Path("err.txt")); }
+
+    fs::path folder;
+};
+
+/// The datasheet table's pairs, in the file's order.
+std::vector<std::pair<double, double>> DatasheetPairs(const std::string& text) {
+    std::vector<std::pair<double, double>> pairs;
+    const std::vector<std::string> lines = Split(text, '\n');
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Split(lines[i], ',');
+        if (fields.size() == 2)
+            pairs.emplace_back(std::stod(fields[0]), std::stod(fields[1]));
+    }
+    return pairs;
+}
+
+TEST_F(CliFit, ReportListsTheResidualsOfEveryPairInSortedOrder) {
+    const std::string datasheet = Read(std::string(QUENLOX_TEST_DATA_DIR) + "/ntcle100e3103.csv");
+    std::vector<std::pair<double, double>> pairs = DatasheetPairs(datasheet);
+    ASSERT_EQ(pairs.size(), 29u);
+    // The file gets its rows reversed: the report comes in the table's sorted order.
+    std::string reversed = "T,R\n";
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        reversed += std::to_string(it->first) + "," + std::to_string(it->second) + "\n";
+    Write("reversed.csv", reversed);
+
+    ASSERT_EQ(Cli("fit --measured " + Quoted("reversed.csv") + " --report"), 0) << Err();
+    const std::vector<std::string> lines = OutLines();
+    ASSERT_EQ(lines.size(), 5u + 2 + 29);
+    const long double A = std::stold(lines[0]), B = std::stold(lines[1]), C = std::stold(lines[2]);
+
+    long double sum = 0, worst = -1;
+    double worstAt = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto [t, R] = pairs[i];
+        const long double L = std::log(static_cast<long double>(R));
+        const long double residual = 1 / (A + L * (B + C * L * L)) - 273.15L - t;
+        sum += residual * residual;
+        if (std::fabs(residual) > worst) {
+            worst = std::fabs(residual);
+            worstAt = t;
+        }
+        const std::vector<std::string> fields = Split(lines[7 + i], ',');
+        ASSERT_EQ(fields.size(), 4u) << lines[7 + i];
+        EXPECT_EQ(std::stod(fields[0]), t);
+        EXPECT_EQ(std::stod(fields[1]), R);
+        EXPECT_NEAR(std::stod(fields[2]), t + residual, 1e-11) << lines[7 + i];
+        EXPECT_NEAR(std::stod(fields[3]), residual, 1e-11) << lines[7 + i];
+        EXPECT_EQ(fields[3].find(','), std::string::npos);
+    }
+    const std::vector<std::string> rms = Split(lines[5], ',');
+    ASSERT_EQ(rms.size(), 2u);
+    EXPECT_EQ(rms[0], "rms");
+    EXPECT_NEAR(std::stod(rms[1]), std::sqrt(sum / pairs.size()), 1e-12);
+    const std::vector<std::string> max = Split(lines[6], ',');
+    ASSERT_EQ(max.size(), 3u);
+    EXPECT_EQ(max[0], "max");
+    EXPECT_NEAR(std::stod(max[1]), worst, 1e-12);
+    EXPECT_EQ(std::stod(max[2]), worstAt);
+
+    ASSERT_EQ(Cli("fit --measured " + Quoted("reversed.csv")), 0) << Err();
+    EXPECT_EQ(OutLines(), std::vector<std::string>(lines.begin(), lines.begin() + 5));
+}
+
+TEST_F(CliFit, AByteOrderMarkIsSkipped) {
+    const std::string table = "T,R\n0,32554\n25,10000\n50,3605\n75,1481\n";
+    Write("plain.csv", table);
+    Write("bom.csv", "\xEF\xBB\xBF" + table);
+    ASSERT_EQ(Cli("fit --measured " + Quoted("plain.csv")), 0) << Err();
+    const std::vector<std::string> plain = OutLines();
+    ASSERT_EQ(Cli("fit --measured " + Quoted("bom.csv")), 0) << Err();
+    EXPECT_EQ(OutLines(), plain);
+}
+
+TEST_F(CliFit, RefusesDataNoCurveDescribes) {
+    const std::string fewPoints =
+        "Not enough data to approximate Steinhart-Hart coefficients: the measured data need at "
+        "least three different temperatures and three different resistances.\n";
+    const struct {
+        const char* name;
+        const char* rows;
+        const char* units;
+        std::string message;
+    } cases[] = {
+        {"five identical points", "25,10000\n25,10000\n25,10000\n25,10000\n25,10000\n", "c",
+         fewPoints},
+        {"two temperatures", "25,10000\n50,3605\n25,10000\n50,3605\n", "c", fewPoints},
+        {"constant resistance", "0,10000\n25,10000\n50,10000\n", "c", fewPoints},
+        {"absolute zero", "-273.15,1e9\n25,10000\n50,3605\n", "c",
+         "The measured temperature -273.15 is at or below absolute zero (-273.15 C, -459.67 "
+         "F).\n"},
+        {"below absolute zero in F", "-500,1e9\n77,10000\n122,3605\n", "f",
+         "The measured temperature -500 is at or below absolute zero (-273.15 C, -459.67 F).\n"},
+        {"huge resistance", "0,32554\n25,10000\n50,1e305\n", "c",
+         "The measured resistance 1E305 at 50 is outside the range the fit handles (1E-300 to "
+         "1E300 Ohm).\n"},
+        {"tiny resistance", "0,32554\n25,10000\n50,1e-320\n", "c",
+         "The measured resistance 9.99988867182683E-321 at 50 is outside the range the fit "
+         "handles (1E-300 to 1E300 Ohm).\n"},
+        {"curve turning back", "0,30000\n25,10000\n50,20000\n75,60000\n", "c",
+         "The parameters were bad calculated!\n"},
+        {"two rows", "0,30000\n25,10000\n", "c",
+         "Not enough data to approximate Steinhart-Hart coefficients.\n"},
+    };
+    for (const auto& c : cases) {
+        Write("data.csv", std::string("T,R\n") + c.rows);
+        EXPECT_EQ(Cli("fit --measured " + Quoted("data.csv") + " --input-units " + c.units), 1)
+            << c.name;
+        EXPECT_EQ(Err(), c.message) << c.name;
+        EXPECT_EQ(Read(Path("out.txt")), "") << c.name;
+    }
+}
+
+// About 100 KB: a title of 10 000 fields over 12 000 pairs. A dense cell grid would need
+// about 4 GB; the fit must run in a 1 GB address space.
+TEST_F(CliFit, AWideLineCostsOnlyItsOwnCells) {
+    std::string text = "T,R";
+    for (int i = 2; i < 10000; ++i) text += ",x";
+    text += "\n";
+    for (int i = 0; i < 12000; ++i) {
+        const double t = -40 + i * 0.01;
+        const double R = 10000 * std::exp(3950 * (1 / (t + 273.15) - 1 / 298.15));
+        text += std::to_string(t) + "," + std::to_string(R) + "\n";
+    }
+    Write("wide.csv", text);
+    ASSERT_EQ(Cli("fit --measured " + Quoted("wide.csv"), "prlimit --as=1000000000 "), 0) << Err();
+    EXPECT_EQ(OutLines().size(), 5u);
+}
+
+}  // namespace

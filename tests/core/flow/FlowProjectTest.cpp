@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ErrorMessage.h"
+#include "flow/Flow.h"
+#include "io/Presets.h"
+
+namespace quenlox {
+namespace {
+
+using quenlox::testing::ErrorMessageOf;
+
+const std::string kMeasuredFile = std::string(QUENLOX_TEST_DATA_DIR) + "/ntcle100e3103.csv";
+
+TProjectNumber N(const char* text) {
+    return TProjectNumber::Parse(text);
+}
+
+TProject AnalyticalProject() {
+    TProject project;
+    project.Characteristic.Coefficients = {N("1.009249522e-3"), N("2.378405444e-4"),
+                                           N("2.019202697e-7")};
+    project.Formula.Lines = {"R1 = 10000", "NADC = NADCMax * Rt / (Rt + R1)"};
+    project.Adc = {10, false};
+    project.Sweep = {N("-20"), N("80"), N("2.5"), std::nullopt};
+    project.Code.Identifier = "NtcTable";
+    project.Code.PartNumber = "NTC-10K";
+    project.Code.Out = "gen/NtcTable";
+    return project;
+}
+
+TProject MeasuredProject() {
+    TProject project = AnalyticalProject();
+    project.Characteristic.Form = TCharacteristicForm::cfTable;
+    project.Characteristic.DataFile = kMeasuredFile;
+    project.Sweep.Units = TTemperatureUnitsEnum::mFahrenheit;
+    return project;
+}
+
+/// The same inputs through the pages' handlers, in the wizard's order.
+void RunThePages(TQuenloxFlow& flow, const TProject& project) {
+    if (project.Characteristic.Form == TCharacteristicForm::cfTable) {
+        flow.Characteristic.RadioGroupFunctionFormClick(1);
+        flow.LoadMeasuredCharacteristic(project.Characteristic.DataFile);
+    } else {
+        const auto& c = project.Characteristic.Coefficients;
+        flow.SetCoefficientTexts(c[0].Text, c[1].Text, c[2].Text);
+    }
+    flow.WizardEnterParametersPagePage(project.Code.PartNumber);
+    flow.EditTempResChange(project.Sweep.Min.Text);
+    flow.EditTempMaxChange(project.Sweep.Max.Text);
+    flow.EditTempStepChange(project.Sweep.Step.Text);
+    if (project.Sweep.Units)
+        flow.ComboBoxResultTemperatureUnitsChange(static_cast<int>(*project.Sweep.Units));
+    flow.SetFormulaLines(project.Formula.Lines);
+    flow.ComboBoxADCSettingsChange(project.Adc.Bits - 6, project.Adc.Signed ? 1 : 0);
+    flow.LabeledEditIdentNameChange(project.Code.Identifier);
+    flow.FilenameEditResultFileNameChange(project.Code.Out);
+    flow.WizardEnterParametersPageNextButtonClick();
+}
+
+TEST(FlowProject, ApplyGivesWhatThePagesGive) {
+    for (const TProject& project : {AnalyticalProject(), MeasuredProject()}) {
+        TQuenloxFlow pages(QUENLOX_TEMPLATE_DIR);
+        RunThePages(pages, project);
+        TQuenloxFlow applied(QUENLOX_TEMPLATE_DIR);
+        applied.ApplyProject(project);
+        EXPECT_EQ(applied.GeneratedTexts().CSource, pages.GeneratedTexts().CSource);
+        EXPECT_EQ(applied.GeneratedTexts().CHeader, pages.GeneratedTexts().CHeader);
+        EXPECT_EQ(applied.GeneratedTexts().AsmSource, pages.GeneratedTexts().AsmSource);
+        EXPECT_EQ(applied.GeneratedTexts().AsmInclude, pages.GeneratedTexts().AsmInclude);
+        EXPECT_EQ(applied.Results().Grid(), pages.Results().Grid());
+        EXPECT_EQ(applied.BaseFileName(), "gen/NtcTable");
+        EXPECT_NE(applied.CHeaderText().find("Part number: NTC-10K"), std::string::npos);
+    }
+}
+
+TEST(FlowProject, InlinePairsGiveWhatTheirFileGives) {
+    TQuenloxFlow fromFile(QUENLOX_TEMPLATE_DIR);
+    fromFile.ApplyProject(MeasuredProject());
+    TProject inlinePairs = MeasuredProject();
+    inlinePairs.Characteristic.DataFile.clear();
+    const TTableData& measured = fromFile.MeasuredData();
+    for (int i = 0; i < measured.Count; ++i)
+        inlinePairs.Characteristic.Data.push_back({TProjectNumber::Of(measured.GetTemperature(i)),
+                                                   TProjectNumber::Of(measured.GetValue(i))});
+    TQuenloxFlow fromPairs(QUENLOX_TEMPLATE_DIR);
+    fromPairs.ApplyProject(inlinePairs);
+    EXPECT_EQ(fromPairs.GeneratedTexts().CSource, fromFile.GeneratedTexts().CSource);
+    EXPECT_EQ(fromPairs.Characteristic.DataGrid.Cell(1, 1), "332094");
+}
+
+TEST(FlowProject, CurrentProjectReadsTheInputsBack) {
+    TProject measuredInline = MeasuredProject();
+    measuredInline.Characteristic.DataFile.clear();
+    measuredInline.Characteristic.Data = {
+        {N("-40"), N("332094")}, {N("25.0"), N("1e4")}, {N("100"), N("679.5")}};
+    for (const TProject& project : {AnalyticalProject(), MeasuredProject(), measuredInline}) {
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(project);
+        EXPECT_EQ(flow.CurrentProject(), project);
+    }
+}
+
+TEST(FlowProject, CurrentProjectFollowsThePages) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(AnalyticalProject());
+    flow.Characteristic.CoefficientsGrid.SetCell(1, 1, "0,0011");
+    flow.EditTempStepChange("5");
+    flow.ComboBoxADCSettingsChange(6, 1);
+    flow.SetFormulaText("NADC = 1\n");
+    const TProject project = flow.CurrentProject();
+    EXPECT_EQ(project.Characteristic.Coefficients[0], N("0.0011"));
+    EXPECT_EQ(project.Characteristic.Coefficients[1].Text, "2.378405444e-4");
+    EXPECT_EQ(project.Sweep.Step, N("5"));
+    EXPECT_EQ(project.Sweep.Min.Text, "-20");
+    EXPECT_EQ(project.Adc.Bits, 12);
+    EXPECT_TRUE(project.Adc.Signed);
+    EXPECT_EQ(project.Formula.Lines, (std::vector<std::string>{"NADC = 1", ""}));
+
+    // A data file is named only while the grid still holds its pairs.
+    flow.ApplyProject(MeasuredProject());
+    EXPECT_EQ(flow.CurrentProject().Characteristic.DataFile, kMeasuredFile);
+    flow.Characteristic.DataGrid.SetCell(1, 1, "330000");
+    const TProject edited = flow.CurrentProject();
+    EXPECT_TRUE(edited.Characteristic.DataFile.empty());
+    ASSERT_FALSE(edited.Characteristic.Data.empty());
+    EXPECT_EQ(edited.Characteristic.Data.front().Resistance, N("330000"));
+}
+
+TEST(FlowProject, FormulaFileIsNamedWhileUnchanged) {
+    const std::string file = ::testing::TempDir() + "quenlox-flow-formula.f";
+    SavePresetFile(file, {"R1 = 4700", "NADC = NADCMax * Rt / (Rt + R1)"});
+    TProject project = AnalyticalProject();
+    project.Formula.File = file;
+    project.Formula.Lines = LoadPresetFile(file);
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(project);
+    EXPECT_EQ(flow.FormulaLines(), project.Formula.Lines);
+    EXPECT_EQ(flow.CurrentProject().Formula.File, file);
+    flow.SetFormulaText("NADC = 2");
+    EXPECT_TRUE(flow.CurrentProject().Formula.File.empty());
+    std::remove(file.c_str());
+}
+
+struct TBadProject {
+    const char* name;
+    std::function<void(TProject&)> spoil;
+    const char* message;
+};
+
+class FlowProjectErrors : public ::testing::TestWithParam<TBadProject> {};
+
+TEST_P(FlowProjectErrors, ChangeNothing) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(MeasuredProject());
+    const TGeneratedTexts texts = flow.GeneratedTexts();
+    const TProject inputs = flow.CurrentProject();
+    const TStringGrid grid = flow.Characteristic.DataGrid;
+    const long double a = flow.Configuration.CoefficientValue(0);
+
+    TProject bad = AnalyticalProject();
+    GetParam().spoil(bad);
+    EXPECT_EQ(ErrorMessageOf([&] { flow.ApplyProject(bad); }), GetParam().message);
+    EXPECT_EQ(flow.GeneratedTexts().CSource, texts.CSource);
+    EXPECT_EQ(flow.GeneratedTexts().CHeader, texts.CHeader);
+    EXPECT_EQ(flow.CurrentProject(), inputs);
+    EXPECT_EQ(flow.Characteristic.DataGrid, grid);
+    EXPECT_EQ(flow.Configuration.CoefficientValue(0), a);
+    EXPECT_EQ(flow.Configuration.RepresentationForm(), TRepresentationForm::rfTable);
+    EXPECT_EQ(flow.ResultTable().Count, 41);
+    EXPECT_EQ(flow.BaseFileName(), "gen/NtcTable");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlowProjectErrors,
+    ::testing::Values(
+        TBadProject{
+            "BadCoefficient",
+            [](TProject& p) { p.Characteristic.Coefficients[1] = TProjectNumber::FromText("x"); },
+            "Incorrect value at B coefficient"},
+        TBadProject{"ZeroC", [](TProject& p) { p.Characteristic.Coefficients[2] = N("0"); },
+                    "Please enter all non-zero Steinhart-Hart coefficients."},
+        TBadProject{"TwoPairs",
+                    [](TProject& p) {
+                        p.Characteristic.Form = TCharacteristicForm::cfTable;
+                        p.Characteristic.Data = {{N("0"), N("30000")}, {N("25"), N("10000")}};
+                    },
+                    "Not enough data to approximate Steinhart-Hart coefficients."},
+        TBadProject{"MissingDataFile",
+                    [](TProject& p) {
+                        p.Characteristic.Form = TCharacteristicForm::cfTable;
+                        p.Characteristic.DataFile = "/nonexistent/ntc.csv";
+                    },
+                    "Cannot open file /nonexistent/ntc.csv"},
+        TBadProject{"BadSweepText",
+                    [](TProject& p) { p.Sweep.Step = TProjectNumber::FromText("abc"); },
+                    "'abc' is not a valid floating point value"},
+        TBadProject{"BitsOutOfRange", [](TProject& p) { p.Adc.Bits = 17; },
+                    "'adc.bits' must be between 6 and 16"},
+        TBadProject{"RangeNotRepresentable",
+                    [](TProject& p) { p.Formula.Lines = {"NADC = -1E12 + Rt"}; },
+                    "We can not represent all values range."},
+        TBadProject{"MissingTemplates",
+                    [](TProject& p) { p.Code.Templates = "/nonexistent-quenlox"; },
+                    "Cannot open file \"/nonexistent-quenlox/ctemplate.c\". No such file or "
+                    "directory"}),
+    [](const ::testing::TestParamInfo<TBadProject>& info) { return std::string(info.param.name); });
+
+TEST(FlowProject, StagesStopEarlier) {
+    TQuenloxFlow flow("/nonexistent-quenlox");
+    TApplyOptions options;
+    options.Through = TApplyStage::asCharacteristic;
+    flow.ApplyProject(MeasuredProject(), options);
+    EXPECT_NE(flow.Configuration.CoefficientValue(2), 0);
+    EXPECT_EQ(flow.Results().RowCount(), 0);
+
+    int checks = 0;
+    options.Through = TApplyStage::asSweep;
+    options.RangeChecked = [&](const TRangeLabels& labels) {
+        ++checks;
+        EXPECT_FALSE(labels.WarningRed);
+    };
+    flow.ApplyProject(AnalyticalProject(), options);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(flow.Results().RowCount(), 41);
+    EXPECT_TRUE(flow.GeneratedTexts().CSource.empty());
+}
+
+TEST(FlowProject, PageEntriesKeepTheProjectsChoices) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(MeasuredProject());  // Celsius data, a Fahrenheit table
+    const TParametersPageView page2 = flow.WizardEnterParametersPagePage("NTC-10K");
+    EXPECT_EQ(page2.ResultTemperatureUnitsIndex, 1);
+    EXPECT_EQ(flow.WizardGenerateCodePagePage("/work/").BaseFileName, "gen/NtcTable");
+}
+
+}  // namespace
+}  // namespace quenlox

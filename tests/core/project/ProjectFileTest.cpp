@@ -1,0 +1,397 @@
+#include "project/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ErrorMessage.h"
+#include "util/Error.h"
+
+namespace quenlox {
+namespace {
+
+using testing::ErrorMessageOf;
+namespace fs = std::filesystem;
+
+constexpr const char* kPath = "fw/ntc.quenlox";
+
+TProject Parse(const std::string& text) {
+    return ParseProjectText(text, kPath);
+}
+
+TProjectNumber N(const char* text) {
+    return TProjectNumber::Parse(text);
+}
+
+TEST(ProjectFile, AnalyticalFormWithEveryKey) {
+    const TProject project = Parse(R"(format = 1
+[characteristic]
+form = "analytical"
+type = "ptc"
+units = "f"
+coefficients = [1.009249522e-3, 2.378405444E-4, 2_019.5]
+data_file = "ignored, another form's key"
+[formula]
+text = '''
+R1 = 10000
+S = "a\b"
+'''
+[adc]
+bits = 12
+signed = true
+[sweep]
+min = -40.50
+max = +176
+step = 2.5
+units = "c"
+[code]
+identifier = "NtcTable"
+part_number = "NTC-10K"
+out = "gen/NtcTable"
+templates = "/opt/templates"
+)");
+    const TCharacteristicInput& c = project.Characteristic;
+    EXPECT_EQ(c.Form, TCharacteristicForm::cfAnalytical);
+    EXPECT_EQ(c.Type, TThermistorType::ttPTC);
+    EXPECT_EQ(c.Units, TTemperatureUnitsEnum::mFahrenheit);
+    // Each number is its own text, parsed as an option would be.
+    EXPECT_EQ(c.Coefficients[0].Text, "1.009249522e-3");
+    EXPECT_EQ(c.Coefficients[0].Value, N("1.009249522e-3").Value);
+    EXPECT_EQ(c.Coefficients[1].Text, "2.378405444E-4");
+    EXPECT_EQ(c.Coefficients[2].Text, "2019.5");
+    EXPECT_TRUE(c.DataFile.empty());
+    EXPECT_EQ(project.Formula.Lines, (std::vector<std::string>{"R1 = 10000", "S = \"a\\b\"", ""}));
+    EXPECT_TRUE(project.Formula.File.empty());
+    EXPECT_EQ(project.Adc.Bits, 12);
+    EXPECT_TRUE(project.Adc.Signed);
+    EXPECT_EQ(project.Sweep.Min.Text, "-40.50");
+    EXPECT_EQ(project.Sweep.Max.Text, "+176");
+    EXPECT_EQ(project.Sweep.Step.Value, 2.5L);
+    EXPECT_EQ(project.Sweep.Units, TTemperatureUnitsEnum::mCelsius);
+    EXPECT_EQ(project.Code.Identifier, "NtcTable");
+    EXPECT_EQ(project.Code.PartNumber, "NTC-10K");
+    EXPECT_EQ(project.Code.Out, "fw/gen/NtcTable");
+    EXPECT_EQ(project.Code.Templates, "/opt/templates");
+}
+
+TEST(ProjectFile, AbsentKeysTakeTheDefaults) {
+    const TProject project = Parse("format = 1\ncharacteristic.coefficients = [1, 2, 3]\n");
+    TProject expected;
+    expected.Characteristic.Coefficients = {N("1"), N("2"), N("3")};
+    expected.Code.Out = "fw/ADCLookUpTable";
+    EXPECT_EQ(project, expected);
+    EXPECT_FALSE(project.Sweep.Units.has_value());
+    EXPECT_EQ(project.ResultUnits(), TTemperatureUnitsEnum::mCelsius);
+}
+
+TEST(ProjectFile, TableFormTakesAFileOrThePairs) {
+    const TProject file = Parse(
+        "format = 1\n[characteristic]\nform = \"table\"\ndata_file = \"ntc.csv\"\n"
+        "coefficients = \"another form's key, not read\"\n");
+    EXPECT_EQ(file.Characteristic.Form, TCharacteristicForm::cfTable);
+    EXPECT_EQ(file.Characteristic.DataFile, "fw/ntc.csv");
+    EXPECT_TRUE(file.Characteristic.Data.empty());
+
+    const TProject pairs = Parse(
+        "format = 1\n[characteristic]\nform = \"table\"\n"
+        "data = [[-40, 332094], [25, 1e4], [100, 679.5]]\n");
+    const std::vector<TMeasuredPoint> expected = {
+        {N("-40"), N("332094")}, {N("25"), N("1e4")}, {N("100"), N("679.5")}};
+    EXPECT_EQ(pairs.Characteristic.Data, expected);
+    EXPECT_TRUE(pairs.Characteristic.DataFile.empty());
+
+    const TProject absolute =
+        Parse("format = 1\n[characteristic]\nform = \"table\"\ndata_file = \"/data/ntc.csv\"\n");
+    EXPECT_EQ(absolute.Characteristic.DataFile, "/data/ntc.csv");
+}
+
+TEST(ProjectFile, FormulaFileIsReadRelativeToTheProject) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("quenlox-project-" + std::to_string(getpid()));
+    fs::create_directories(folder / "f");
+    std::ofstream(folder / "f" / "divider.f", std::ios::binary) << "R1 = 4700\r\nNADC = Rt\r\n";
+    const std::string path = (folder / "p.quenlox").string();
+    const TProject project = ParseProjectText(
+        "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n"
+        "[formula]\nfile = \"f/divider.f\"\n",
+        path);
+    EXPECT_EQ(project.Formula.File, (folder / "f" / "divider.f").string());
+    EXPECT_EQ(project.Formula.Lines, (std::vector<std::string>{"R1 = 4700", "NADC = Rt"}));
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  ParseProjectText(
+                      "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n"
+                      "formula.file = \"none.f\"\n",
+                      path);
+              }),
+              path + ":3:16: Cannot open file \"" + (folder / "none.f").string() +
+                  "\". No such file or directory");
+    fs::remove_all(folder);
+}
+
+struct TErrorCase {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+constexpr const char* kAnalytical = "[characteristic]\ncoefficients = [1, 2, 3]\n";
+
+class ProjectFileErrors : public ::testing::TestWithParam<TErrorCase> {};
+
+TEST_P(ProjectFileErrors, NameTheKeyAndThePlace) {
+    const TErrorCase& row = GetParam();
+    TTextPosition position;
+    std::string message = "<no error>";
+    try {
+        Parse(row.text);
+    } catch (const Error& error) {
+        message = error.message();
+        position = error.Position();
+    }
+    EXPECT_EQ(message, std::string(kPath) + ":" + row.message);
+    EXPECT_EQ(std::to_string(position.Line) + ":" + std::to_string(position.Column) + ":",
+              std::string(row.message).substr(0, std::string(row.message).find(' ')));
+}
+
+const std::string kTypo =
+    std::string("format = 1\n") + kAnalytical + "[sweep]\nmin = 0\nstpe = 1\n";
+const std::string kNewerFormat = "format = 2\nfuture = true\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProjectFileErrors,
+    ::testing::Values(
+        TErrorCase{"UnknownKey", kTypo.c_str(), "6:1: unknown key 'sweep.stpe'"},
+        TErrorCase{"UnknownTopLevelKeyFirstInFileOrder",
+                   "format = 1\nzeta = 1\n[adc]\nbitz = 8\nalpha = 2\n", "2:1: unknown key 'zeta'"},
+        TErrorCase{"UnknownSection", "format = 1\n[sweeps]\nmin = 1\n",
+                   "2:2: unknown key 'sweeps'"},
+        TErrorCase{"SectionNotATable", "format = 1\nadc = 8\n", "2:7: 'adc' must be a table"},
+        TErrorCase{"SyntaxError", "format = 1\n[adc]\nbits = \n",
+                   "3:8: Error while parsing key-value pair: expected value, saw '\\n'"},
+        TErrorCase{"MissingFormat", "[adc]\nbits = 8\n", "1:1: missing 'format'"},
+        TErrorCase{"FormatNotAnInteger", "format = \"1\"\n", "1:10: 'format' must be an integer"},
+        TErrorCase{"UnknownFormatBeforeUnknownKeys", kNewerFormat.c_str(),
+                   "1:10: unknown format 2: this version reads format 1"},
+        TErrorCase{"UnknownForm", "format = 1\ncharacteristic.form = \"beta3\"\n",
+                   "2:23: 'characteristic.form' must be one of \"analytical\" or \"table\""},
+        TErrorCase{"UnknownUnits",
+                   "format = 1\nsweep.units = \"k\"\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:15: 'sweep.units' must be one of \"c\" or \"f\""},
+        TErrorCase{"AnalyticalWithoutCoefficients",
+                   "format = 1\n[characteristic]\nform = \"analytical\"\n",
+                   "3:8: the analytical form needs 'characteristic.coefficients'"},
+        TErrorCase{"DefaultFormWithoutCoefficients", "format = 1\n",
+                   "1:1: the analytical form needs 'characteristic.coefficients'"},
+        TErrorCase{"TableWithoutData", "format = 1\n[characteristic]\nform = \"table\"\n",
+                   "3:8: the table form needs 'characteristic.data_file' or "
+                   "'characteristic.data'"},
+        TErrorCase{"TableWithBothData",
+                   "format = 1\n[characteristic]\nform = \"table\"\ndata = [[1, 2]]\n"
+                   "data_file = \"x.csv\"\n",
+                   "5:1: give only one of 'characteristic.data_file' and 'characteristic.data'"},
+        TErrorCase{"FormulaTextAndFile",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[formula]\n"
+                   "file = \"a.f\"\ntext = \"NADC = 1\"\n",
+                   "5:1: give only one of 'formula.text' and 'formula.file'"},
+        TErrorCase{"TwoCoefficients", "format = 1\ncharacteristic.coefficients = [1, 2]\n",
+                   "2:31: 'characteristic.coefficients' must be an array of three numbers"},
+        TErrorCase{"CoefficientAString",
+                   "format = 1\ncharacteristic.coefficients = [1, \"2\", 3]\n",
+                   "2:35: 'characteristic.coefficients' must be a number"},
+        TErrorCase{"PairOfThree",
+                   "format = 1\n[characteristic]\nform = \"table\"\ndata = [[1, 2], [3, 4, 5]]\n",
+                   "4:17: 'characteristic.data' must be an array of [temperature, ohms] pairs"},
+        TErrorCase{"BitsAFloat",
+                   "format = 1\nadc.bits = 10.0\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:12: 'adc.bits' must be an integer"},
+        TErrorCase{"BitsOutOfRange",
+                   "format = 1\nadc.bits = 17\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:12: 'adc.bits' must be between 6 and 16"},
+        TErrorCase{"SignedNotABoolean",
+                   "format = 1\nadc.signed = 1\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:14: 'adc.signed' must be true or false"},
+        TErrorCase{"SweepNotANumber",
+                   "format = 1\nsweep.step = \"5\"\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:14: 'sweep.step' must be a number"},
+        TErrorCase{"SweepInfinite",
+                   "format = 1\nsweep.max = inf\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:13: 'sweep.max' must be a finite number"},
+        TErrorCase{"IdentifierNotAString",
+                   "format = 1\ncode.identifier = 3\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:19: 'code.identifier' must be a string"},
+        TErrorCase{"EmptyOut",
+                   "format = 1\ncode.out = \"\"\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:12: 'code.out' must be a file name"}),
+    [](const ::testing::TestParamInfo<TErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(ProjectFile, HexadecimalIntegersGetTheirDecimalText) {
+    const TProject project =
+        Parse("format = 1\ncharacteristic.coefficients = [1, 2, 3]\nsweep.max = 0x50\n");
+    EXPECT_EQ(project.Sweep.Max, N("80"));
+}
+
+TEST(ProjectFile, ColumnsCountCharactersNotBytes) {
+    const TProject project = Parse(
+        "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n"
+        "code = { part_number = \"\xC3\xA9\xC3\xA9\", identifier = \"T\" }\nsweep.min = -5.25\n");
+    EXPECT_EQ(project.Code.PartNumber, "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(project.Sweep.Min.Text, "-5.25");
+}
+
+// Writing.
+
+TProject SampleProject() {
+    TProject project;
+    project.Characteristic.Coefficients = {N("1.009249522e-3"), N("2.378405444e-4"),
+                                           N("2.019202697e-7")};
+    project.Formula.Lines = {"R1 = 10000", "S = \"a\\b\"", "NADC = NADCMax * Rt / (Rt + R1)", ""};
+    project.Adc = {10, true};
+    project.Sweep.Min = N("-20.0");
+    project.Sweep.Step = TProjectNumber::Of(0.1L);
+    project.Code.Identifier = "NtcTable";
+    project.Code.PartNumber = "NTC \"10K\"";
+    project.Code.Out = "fw/gen/NtcTable";
+    return project;
+}
+
+TEST(ProjectFileWriter, GoldenBytes) {
+    EXPECT_EQ(WriteProjectText(SampleProject(), kPath),
+              "format = 1\n"
+              "\n[characteristic]\n"
+              "form = \"analytical\"\n"
+              "type = \"ntc\"\n"
+              "units = \"c\"\n"
+              "coefficients = [1.009249522e-3, 2.378405444e-4, 2.019202697e-7]\n"
+              "\n[formula]\n"
+              "text = '''\n"
+              "R1 = 10000\n"
+              "S = \"a\\b\"\n"
+              "NADC = NADCMax * Rt / (Rt + R1)\n"
+              "'''\n"
+              "\n[adc]\n"
+              "bits = 10\n"
+              "signed = true\n"
+              "\n[sweep]\n"
+              "min = -20.0\n"
+              "max = 80\n"
+              "step = 0.1\n"
+              "\n[code]\n"
+              "identifier = \"NtcTable\"\n"
+              "part_number = \"NTC \\\"10K\\\"\"\n"
+              "out = \"gen/NtcTable\"\n");
+}
+
+TEST(ProjectFileWriter, TableFormAndPathsOutsideTheFolder) {
+    TProject project;
+    project.Characteristic.Form = TCharacteristicForm::cfTable;
+    project.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
+    project.Characteristic.Data = {{N("-40"), N("332094")}, {N("77"), N("10000")}};
+    project.Sweep.Units = TTemperatureUnitsEnum::mCelsius;
+    project.Code.Out = "/abs/out/T";
+    project.Code.Templates = "fw/templates";
+    const std::string text = WriteProjectText(project, kPath);
+    EXPECT_NE(text.find("form = \"table\"\nunits = \"f\"\ndata = [\n    [-40, 332094],\n"
+                        "    [77, 10000],\n]\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("type ="), std::string::npos);
+    EXPECT_NE(text.find("step = 5\nunits = \"c\"\n"), std::string::npos);
+    EXPECT_NE(text.find("out = \"/abs/out/T\"\ntemplates = \"templates\"\n"), std::string::npos);
+    project.Characteristic.DataFile = "fw/data/ntc.csv";
+    EXPECT_NE(WriteProjectText(project, kPath).find("data_file = \"data/ntc.csv\"\n"),
+              std::string::npos);
+}
+
+TEST(ProjectFileWriter, FormulaTextALiteralStringCannotHold) {
+    TProject project = SampleProject();
+    project.Formula.Lines = {"S = \"'''\"", "T = \"\\\"", "NADC = 1"};
+    const std::string text = WriteProjectText(project, kPath);
+    EXPECT_NE(text.find("text = \"\"\"\nS = \\\"'''\\\"\nT = \\\"\\\\\\\"\nNADC = 1\"\"\"\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Parse(text).Formula.Lines, project.Formula.Lines);
+}
+
+TEST(ProjectFileWriter, NumbersWithoutATomlTextAreWrittenToRoundTrip) {
+    TProject project = SampleProject();
+    project.Sweep.Min = N(".5");
+    project.Sweep.Max = N("1,25");  // the command line also takes a comma
+    project.Sweep.Step = TProjectNumber::Of(1.0L / 3);
+    const TProject read = Parse(WriteProjectText(project, kPath));
+    EXPECT_EQ(read.Sweep.Min.Value, 0.5L);
+    EXPECT_EQ(read.Sweep.Max.Text, "1.25");
+    EXPECT_EQ(read.Sweep.Step.Value, 1.0L / 3);
+}
+
+TEST(ProjectFileWriter, RefusesWhatTomlCannotHold) {
+    TProject project = SampleProject();
+    project.Code.PartNumber = "\xE9t\xE9";  // Latin-1, not UTF-8
+    EXPECT_EQ(ErrorMessageOf([&] { WriteProjectText(project, kPath); }),
+              "'code.part_number' is not UTF-8 text and cannot be written to a project file");
+    project = SampleProject();
+    project.Sweep.Min = TProjectNumber::FromText("abc");
+    EXPECT_EQ(ErrorMessageOf([&] { WriteProjectText(project, kPath); }),
+              "'abc' is not a valid floating point value");
+}
+
+TEST(ProjectFileWriter, LoadSaveLoadGivesTheSameProject) {
+    TProject table;
+    table.Characteristic.Form = TCharacteristicForm::cfTable;
+    table.Characteristic.Data = {{N("-40"), N("3.32094e5")}, {N("25"), N("10000")}};
+    table.Code.Out = "fw/T";
+    table.Formula.Lines = {"' tab\there", "NADC = Rt \\ 2 ' integer division", "\x01"};
+    TProject fahrenheit = SampleProject();
+    fahrenheit.Characteristic.Type = TThermistorType::ttPTC;
+    fahrenheit.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
+    fahrenheit.Sweep.Units = TTemperatureUnitsEnum::mCelsius;
+    fahrenheit.Code.Templates = "/usr/share/quenlox";
+    for (const TProject& project : {SampleProject(), table, fahrenheit}) {
+        const std::string written = WriteProjectText(project, kPath);
+        const TProject read = Parse(written);
+        EXPECT_EQ(read, project) << written;
+        EXPECT_EQ(WriteProjectText(read, kPath), written);
+    }
+}
+
+TEST(ProjectFileWriter, SavesAtomicallyAndLoadsBack) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("quenlox-save-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "p.quenlox").string();
+    TProject project = SampleProject();
+    project.Code.Out = (folder / "NtcTable").string();
+    SaveProjectFile(project, path);
+    EXPECT_EQ(LoadProjectFile(path), project);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  SaveProjectFile(project, (folder / "no" / "p.quenlox").string());
+              }).substr(0, 19),
+              "Cannot create file ");
+    fs::remove_all(folder);
+    EXPECT_EQ(ErrorMessageOf([&] { LoadProjectFile(path); }),
+              "Cannot open file \"" + path + "\". No such file or directory");
+}
+
+TEST(ProjectFile, InputFilesAreAbsolute) {
+    TProject project;
+    project.Characteristic.Form = TCharacteristicForm::cfTable;
+    project.Characteristic.DataFile = "fw/./ntc.csv";
+    project.Formula.File = "/f/divider.f";
+    const std::string cwd = fs::current_path().string();
+    EXPECT_EQ(ProjectInputFiles(project, "/usr/share/quenlox/"),
+              (std::vector<std::string>{
+                  cwd + "/fw/ntc.csv", "/f/divider.f", "/usr/share/quenlox/ctemplate.h",
+                  "/usr/share/quenlox/ctemplate.c", "/usr/share/quenlox/asmtemplate.asm",
+                  "/usr/share/quenlox/asmtemplate.inc"}));
+    project.Characteristic.Form = TCharacteristicForm::cfAnalytical;
+    project.Code.Templates = "tpl";
+    EXPECT_EQ(ProjectInputFiles(project, "/usr/share/quenlox/").front(), "/f/divider.f");
+    EXPECT_EQ(ProjectInputFiles(project, "/x").back(), cwd + "/tpl/asmtemplate.inc");
+}
+
+}  // namespace
+}  // namespace quenlox

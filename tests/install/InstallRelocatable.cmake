@@ -1,0 +1,82 @@
+# Installs the build into a temporary prefix, moves the installed tree elsewhere and runs the
+# moved programs: an installed tree works wherever it lies, and says where it looked for its
+# data when the data is gone.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONFIG=... -DVERSION=... -DLIBDIR=...
+#         -DSOURCE_DIR=... -DWITH_APP=ON|OFF -P InstallRelocatable.cmake
+
+function(fail)
+  string(JOIN "" text ${ARGN})
+  message(FATAL_ERROR "${text}")
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/out")
+set(config_option)
+if(CONFIG)
+  set(config_option --config "${CONFIG}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
+                        ${config_option}
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE problem)
+if(NOT status EQUAL 0)
+  fail("cmake --install failed: ${problem}")
+endif()
+
+# The programs read the installed templates: a mark added to the installed copy shows up.
+file(APPEND "${WORK_DIR}/prefix/share/quenlox/ctemplate.h" "/* installed copy */\r\n")
+file(RENAME "${WORK_DIR}/prefix" "${WORK_DIR}/moved")
+file(REAL_PATH "${WORK_DIR}/moved" root)
+
+set(installed
+    bin/quenlox-cli share/quenlox/ctemplate.h share/quenlox/ctemplate.c
+    share/quenlox/asmtemplate.asm share/quenlox/asmtemplate.inc share/quenlox/quenlox.hlp
+    ${LIBDIR}/cmake/Quenlox/QuenloxConfig.cmake ${LIBDIR}/cmake/Quenlox/QuenloxConfigVersion.cmake
+    ${LIBDIR}/cmake/Quenlox/QuenloxTable.cmake)
+if(WITH_APP)
+  list(APPEND installed bin/quenlox share/applications/quenlox.desktop
+       share/icons/hicolor/scalable/apps/quenlox.svg)
+endif()
+if(IS_DIRECTORY "${SOURCE_DIR}/presets")
+  list(APPEND installed share/quenlox/presets)
+endif()
+foreach(file ${installed})
+  if(NOT EXISTS "${root}/${file}")
+    fail("not installed: ${file}")
+  endif()
+endforeach()
+
+set(cli "${root}/bin/quenlox-cli")
+execute_process(COMMAND "${cli}" --version RESULT_VARIABLE status OUTPUT_VARIABLE version)
+if(NOT status EQUAL 0 OR NOT version STREQUAL "quenlox-cli ${VERSION}\n")
+  fail("--version exited ${status} and printed '${version}', expected 'quenlox-cli ${VERSION}'")
+endif()
+
+set(generate "${cli}" generate --coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7
+             --bits 10 --identifier Moved)
+execute_process(COMMAND ${generate} --out "${WORK_DIR}/out/Moved"
+                RESULT_VARIABLE status ERROR_VARIABLE problem)
+if(NOT status EQUAL 0)
+  fail("the moved quenlox-cli generate exited ${status}: ${problem}")
+endif()
+file(READ "${WORK_DIR}/out/Moved.h" header)
+if(NOT header MATCHES "Moved_Temperature" OR NOT header MATCHES "/\\* installed copy \\*/")
+  fail("Moved.h was not made from the installed ctemplate.h:\n${header}")
+endif()
+
+# Without its data the program names both places it searched; --templates still works.
+file(REMOVE_RECURSE "${root}/share/quenlox")
+execute_process(COMMAND ${generate} --out "${WORK_DIR}/out/Lost"
+                RESULT_VARIABLE status ERROR_VARIABLE problem)
+set(expected "The program's templates were not found: looked in \"${root}/bin/\" and \"${root}/share/quenlox/\"\n")
+if(NOT status EQUAL 1 OR NOT problem STREQUAL expected)
+  fail("without data: exit ${status}, message '${problem}', expected exit 1 and '${expected}'")
+endif()
+if(EXISTS "${WORK_DIR}/out/Lost.c")
+  fail("Lost.c was written without templates")
+endif()
+execute_process(COMMAND ${generate} --out "${WORK_DIR}/out/Given" --templates "${SOURCE_DIR}/templates"
+                RESULT_VARIABLE status ERROR_VARIABLE problem)
+if(NOT status EQUAL 0 OR NOT EXISTS "${WORK_DIR}/out/Given.c")
+  fail("--templates without installed data exited ${status}: ${problem}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
