@@ -1,14 +1,25 @@
 #include "codegen/Results.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "codegen/TableFormat.h"
 #include "io/Csv.h"
+#include "io/TextFile.h"
+#include "util/Error.h"
+#include "util/Messages.h"
 #include "util/RealFormat.h"
 
 namespace quenlox {
+
+namespace {
+
+constexpr int kResultsTemperatureWidth = 6;
+constexpr int kResultsTemperatureDecimals = 2;
+
+}  // namespace
 
 std::string_view ResultsTemperatureTitle(TTemperatureUnitsEnum units) {
     return units == TTemperatureUnitsEnum::mFahrenheit ? "Temp, F" : "Temp, C";
@@ -19,7 +30,7 @@ std::string_view ResultsChartXTitle(TTemperatureUnitsEnum units) {
 }
 
 std::string ResultsTemperatureText(double temperature) {
-    return FormatFixed(temperature, 6, 2, '.');
+    return FormatFixed(temperature, kResultsTemperatureWidth, kResultsTemperatureDecimals, '.');
 }
 
 namespace {
@@ -85,8 +96,7 @@ std::string TResultsView::Cell(int column, int row) const {
 }
 
 double TResultsView::ChartValue(int i) const {
-    return static_cast<double>(
-        ReducedTableValue(FElementType, FCodes[static_cast<std::size_t>(i)]));
+    return static_cast<double>(ReducedTableCode(FElementType, FCodes[static_cast<std::size_t>(i)]));
 }
 
 TStringGrid TResultsView::Grid() const {
@@ -98,12 +108,60 @@ TStringGrid TResultsView::Grid() const {
     return grid;
 }
 
+namespace {
+
+constexpr std::size_t kSinkPieceBytes = 64 * 1024;
+
+/// The results file's first line: the temperature title holds a comma, so it is quoted.
+std::string ResultsTitleLine(TTemperatureUnitsEnum units) {
+    return "\"" + std::string(ResultsTemperatureTitle(units)) + "\"," +
+           std::string(kResultsCodeTitle) + "\r\n";
+}
+
+/// ResultsTemperatureText appended. The fixed text of a double is that of the same value
+/// as an extended real, which the general formatter takes a slower way to.
+void AppendResultsTemperature(std::string& out, double temperature) {
+    // Room for the padding and the longest text: a sign, 309 digits, "." and 2 decimals.
+    char buffer[kResultsTemperatureWidth + 320];
+    char* first = buffer + kResultsTemperatureWidth;
+    const auto result = std::to_chars(first, buffer + sizeof buffer, temperature,
+                                      std::chars_format::fixed, kResultsTemperatureDecimals);
+    for (auto length = result.ptr - first; length < kResultsTemperatureWidth; ++length)
+        *--first = ' ';
+    out.append(first, result.ptr);
+}
+
+}  // namespace
+
+void WriteResultsCsv(const TResultsView& view, const TTextSink& sink) {
+    const int rows = view.RowCount();
+    for (int i = 0; i < rows; ++i) ReducedTableCode(view.ElementType(), view.Code(i));
+    std::string piece = ResultsTitleLine(view.Units());
+    piece.reserve(kSinkPieceBytes + 512);
+    for (int i = 0; i < rows; ++i) {
+        AppendResultsTemperature(piece, view.Temperature(i));
+        piece += ',';
+        AppendTableCode(piece, view.ElementType(), view.Code(i));
+        piece += "\r\n";
+        if (piece.size() >= kSinkPieceBytes) {
+            sink(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty())
+        sink(piece);
+}
+
 std::string WriteResultsCsvText(const TResultsView& view) {
-    return WriteCsvText(view.Grid());
+    std::string text;
+    text.reserve(static_cast<std::size_t>(view.RowCount()) * 16 + 32);
+    WriteResultsCsv(view, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 void SaveResultsCsvFile(const TResultsView& view, const std::string& path) {
-    SaveCsvFile(view.Grid(), path);
+    if (TryWriteFileAtomic(path, WriteResultsCsvText(view)))
+        throw Error(std::string(msg::kGridCannotCreateFile) + path);
 }
 
 }  // namespace quenlox

@@ -172,6 +172,15 @@ std::int64_t ReducedTableValue(TCType type, long double value) {
     return Reduce(type, RoundToInt64(value));
 }
 
+std::int64_t ReducedTableCode(TCType type, double value) {
+    return Reduce(type, RoundCode(value));
+}
+
+void AppendTableCode(std::string& out, TCType type, double value) {
+    char buffer[kMaxValueWidth];
+    out.append(buffer, PutPadded(buffer, Reduce(type, RoundCode(value))));
+}
+
 void AppendTableValue(std::string& out, TCType type, long double value) {
     char buffer[kMaxValueWidth];
     out.append(buffer, PutPadded(buffer, Reduce(type, RoundToInt64(value))));

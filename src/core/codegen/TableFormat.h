@@ -20,6 +20,12 @@ namespace quenlox {
 /// six and "Invalid floating point operation" when the code does not round into 64 bits.
 std::int64_t ReducedTableValue(TCType type, long double value);
 
+/// ReducedTableValue of a code held as a double (a table's own value), without the
+/// extended-precision rounding: the same value and the same errors.
+std::int64_t ReducedTableCode(TCType type, double value);
+/// Appends FormatTableValue(type, value) for a code held as a double.
+void AppendTableCode(std::string& out, TCType type, double value);
+
 /// ReducedTableValue as "%6d": right-aligned to 6 characters, never cut.
 std::string FormatTableValue(TCType type, long double value);
 /// Appends FormatTableValue(type, value) to `out`.
