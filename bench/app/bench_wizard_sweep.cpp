@@ -1,6 +1,7 @@
 // Next on the formula page to the generate-code page shown, in the real window on the
 // offscreen platform: a 100 001-row sweep (-50 to 50 in steps of 0.001, 16-bit ADC)
-// with the progress window, the results grid and chart and the four generated texts.
+// with the progress window, the results grid and chart and the four generated texts;
+// against the bare sweep (BuildCodeTable with the formula evaluator) of the same rows.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,10 @@
 #include "UiServices.h"
 #include "Wizard.h"
 #include "flow/Flow.h"
+#include "formula/FormulaEvaluator.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+#include "model/Thermistor.h"
 
 using namespace quenlox::app;
 
@@ -82,6 +87,29 @@ void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
     state.counters["rows"] = window->Flow().ResultTable().Count;
 }
 BENCHMARK(BM_NextToGeneratePage100001Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The reference: the same sweep as the window's, through BuildCodeTable alone.
+void BM_BareBuildCodeTable100001Rows(benchmark::State& state) {
+    quenlox::TThermistorConfiguration configuration;
+    const long double coefficients[] = {1.129148e-3L, 2.34125e-4L, 8.76741e-8L};
+    for (int i = 0; i < 3; ++i) configuration.SetCoefficientValue(i, coefficients[i]);
+    configuration.TempratureMin = -50;
+    configuration.TempratureMax = 50;
+    configuration.TemperatureSteps = 0.001L;
+    configuration.SetADCResolution(10);
+    configuration.ADCType = 0;
+    quenlox::TTableData measured(100);
+    quenlox::TFormulaEvaluator evaluator(configuration);
+    evaluator.SetFormulaLines(quenlox::kStartFormulaLines);
+    quenlox::TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
+    thermistor.CodeBatchFunction = evaluator.AsCodeBatchFunction();
+    for (auto _ : state) {
+        thermistor.BuildCodeTable();
+        benchmark::DoNotOptimize(thermistor.ResultTable.GetValue(100000));
+    }
+    state.counters["rows"] = thermistor.ResultTable.Count;
+}
+BENCHMARK(BM_BareBuildCodeTable100001Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

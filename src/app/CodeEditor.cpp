@@ -98,7 +98,33 @@ void TCodeEditor::PaintGutter(QPaintEvent* event) {
     }
 }
 
+void TCodeEditor::ShowText(const QString& text) {
+    if (FHighlighter == nullptr) {
+        setPlainText(text);
+        return;
+    }
+    FHighlighter->SetDeferring(true);
+    setPlainText(text);
+    FHighlighter->SetDeferring(false);
+    viewport()->update();
+}
+
+void TCodeEditor::ColourVisibleBlocks() {
+    if (FHighlighter == nullptr)
+        return;
+    const qreal bottom = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    while (block.isValid() && top <= bottom) {
+        FHighlighter->ColourBlock(block);
+        top += blockBoundingRect(block).height();
+        block = block.next();
+    }
+}
+
 void TCodeEditor::paintEvent(QPaintEvent* event) {
+    // Colouring changes the lines' formats, which asks for one more paint with them.
+    ColourVisibleBlocks();
     QPlainTextEdit::paintEvent(event);
     if (FOptions.rightMarginColumn <= 0)
         return;
@@ -115,9 +141,9 @@ TCodeEditor* NewGeneratedCodeEditor(TGeneratedLanguage language, QWidget* parent
     editor->setUndoRedoEnabled(false);
     editor->setTabChangesFocus(true);
     if (language == TGeneratedLanguage::Assembler)
-        new TAssemblerHighlighter(editor->document());
+        editor->SetColouringWhenShown(new TAssemblerHighlighter(editor->document()));
     else
-        new TCFamilyHighlighter(editor->document());
+        editor->SetColouringWhenShown(new TCFamilyHighlighter(editor->document()));
     return editor;
 }
 

@@ -7,6 +7,8 @@
 
 namespace quenlox::app {
 
+class TRuleHighlighter;
+
 struct TCodeEditorOptions {
     bool lineNumbers = false;
     int rightMarginColumn = 0;  ///< 0: no margin line
@@ -21,6 +23,12 @@ class TCodeEditor : public QPlainTextEdit {
     QStringList Lines() const;
     /// Replaces the text with `lines`, one block each.
     void SetLines(const QStringList& lines);
+    /// Replaces the text; with a highlighter that colours when shown (SetColouringWhenShown)
+    /// only the lines that come on screen are coloured, as they come.
+    void ShowText(const QString& text);
+    /// `highlighter` (of this editor's document) colours the lines ShowText sets as they are
+    /// painted. Null: everything is coloured at once.
+    void SetColouringWhenShown(TRuleHighlighter* highlighter) { FHighlighter = highlighter; }
 
     int GutterWidth() const;
     /// Paints the line numbers of the visible blocks into the gutter.
@@ -32,10 +40,12 @@ class TCodeEditor : public QPlainTextEdit {
 
   private:
     void UpdateGutterWidth();
+    void ColourVisibleBlocks();
     void UpdateGutter(const QRect& rect, int dy);
 
     TCodeEditorOptions FOptions;
     QWidget* FGutter = nullptr;
+    TRuleHighlighter* FHighlighter = nullptr;
 };
 
 enum class TGeneratedLanguage { C, Assembler };

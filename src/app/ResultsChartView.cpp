@@ -5,17 +5,22 @@
 #include <QClipboard>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QScreen>
 #include <QValueAxis>
 #include <algorithm>
+#include <vector>
 
 #include "LogAxisLabels.h"
 #include "UiTexts.h"
+#include "util/CurveDecimation.h"
 
 namespace quenlox::app {
 
 namespace {
 
 const QColor kSeriesColour(0, 0, 255);
+/// The curve is thinned for drawing to the pixel columns of the screen, or of this many.
+constexpr int kFewestDrawingColumns = 1024;
 
 struct TRange {
     double min = 0;
@@ -64,11 +69,37 @@ TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
 
 void TResultsChartView::ShowResults(const QList<QPointF>& points, const QString& temperatureTitle) {
     FPoints = points;
-    FSeries->replace(FPoints);
+    // Every change of an axis lays the series out again: the old curve goes first and the
+    // axes are fitted before the new one comes, so the curve is laid out once.
+    FSeries->clear();
     FSeries->setPointsVisible(FShowPoints);
     FXAxis->setTitleText(temperatureTitle);
     FitAxesToData();
+    FSeries->replace(PointsToDraw());
     UpdateSeriesVisibility();
+}
+
+int TResultsChartView::DrawingColumns() const {
+    const QScreen* shown = screen();
+    const int screenWidth =
+        shown != nullptr ? qRound(shown->geometry().width() * shown->devicePixelRatio()) : 0;
+    return std::max(kFewestDrawingColumns, screenWidth);
+}
+
+QList<QPointF> TResultsChartView::PointsToDraw() const {
+    std::vector<double> x(static_cast<std::size_t>(FPoints.size()));
+    std::vector<double> y(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = FPoints[static_cast<qsizetype>(i)].x();
+        y[i] = FPoints[static_cast<qsizetype>(i)].y();
+    }
+    const std::vector<std::size_t> kept = quenlox::PointsToDraw(x, y, DrawingColumns());
+    if (kept.size() == x.size())
+        return FPoints;
+    QList<QPointF> drawn;
+    drawn.reserve(static_cast<qsizetype>(kept.size()));
+    for (std::size_t i : kept) drawn.append(FPoints[static_cast<qsizetype>(i)]);
+    return drawn;
 }
 
 void TResultsChartView::SetLogarithmic(bool logarithmic) {

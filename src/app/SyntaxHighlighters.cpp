@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextBlockUserData>
 
 namespace quenlox::app {
 
@@ -55,7 +57,30 @@ const QStringList kCKeywords = {
     QStringLiteral("union"),    QStringLiteral("unsigned"), QStringLiteral("void"),
     QStringLiteral("volatile"), QStringLiteral("while")};
 
+/// The mark of a block that has its colours.
+class TColoured : public QTextBlockUserData {};
+
 }  // namespace
+
+void TRuleHighlighter::highlightBlock(const QString& text) {
+    if (FDeferring) {
+        setCurrentBlockUserData(nullptr);
+        StateOnly(text);
+        return;
+    }
+    Colour(text);
+    if (currentBlockUserData() == nullptr)
+        setCurrentBlockUserData(new TColoured);
+}
+
+bool TRuleHighlighter::IsColoured(const QTextBlock& block) {
+    return block.userData() != nullptr;
+}
+
+void TRuleHighlighter::ColourBlock(const QTextBlock& block) {
+    if (block.isValid() && !IsColoured(block))
+        rehighlightBlock(block);
+}
 
 void TRuleHighlighter::ApplyRules(const QString& text) {
     for (const TRule& rule : FRules) {
@@ -79,7 +104,7 @@ TBasicHighlighter::TBasicHighlighter(QTextDocument* document) : TRuleHighlighter
                                        QRegularExpression::CaseInsensitiveOption);
 }
 
-void TBasicHighlighter::highlightBlock(const QString& text) {
+void TBasicHighlighter::Colour(const QString& text) {
     ApplyRules(text);
     // A comment mark inside a string does not start a comment.
     bool inString = false;
@@ -97,25 +122,24 @@ void TBasicHighlighter::highlightBlock(const QString& text) {
     }
 }
 
-TAssemblerHighlighter::TAssemblerHighlighter(QTextDocument* document)
-    : TRuleHighlighter(document) {
-    FRules.append({QRegularExpression(
-                       QStringLiteral("\\b(?:DB|DW|DD|DS|EQU|ORG|PUBLIC|EXTERN|EXTRN|SECTION|"
-                                      "SEGMENT|ENDS|END|CSEG|DSEG|ALIGN|INCLUDE|GLOBAL)\\b"),
-                       QRegularExpression::CaseInsensitiveOption),
-                   Format(QColor(0, 0, 128), true)});
+TAssemblerHighlighter::TAssemblerHighlighter(QTextDocument* document) : TRuleHighlighter(document) {
+    FRules.append(
+        {QRegularExpression(QStringLiteral("\\b(?:DB|DW|DD|DS|EQU|ORG|PUBLIC|EXTERN|EXTRN|SECTION|"
+                                           "SEGMENT|ENDS|END|CSEG|DSEG|ALIGN|INCLUDE|GLOBAL)\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         Format(QColor(0, 0, 128), true)});
     FRules.append({QRegularExpression(QStringLiteral("^\\s*[A-Za-z_.$][\\w.$]*:")),
                    Format(QColor(128, 0, 0), true)});
     FRules.append({QRegularExpression(QStringLiteral(
                        "(?:\\b0[xX][0-9A-Fa-f]+\\b|\\$[0-9A-Fa-f]+\\b|\\b[0-9][0-9A-Fa-f]*[hH]\\b|"
                        "(?<![\\w$])-?\\d+\\b)")),
                    Format(QColor(255, 0, 255))});
-    FRules.append({QRegularExpression(QStringLiteral("'[^']*'|\"[^\"]*\"")),
-                   Format(QColor(0, 0, 255))});
+    FRules.append(
+        {QRegularExpression(QStringLiteral("'[^']*'|\"[^\"]*\"")), Format(QColor(0, 0, 255))});
     FComment = Format(QColor(0, 128, 0), false, true);
 }
 
-void TAssemblerHighlighter::highlightBlock(const QString& text) {
+void TAssemblerHighlighter::Colour(const QString& text) {
     // A ";" outside a string starts the comment; the comment's own text is not coloured.
     qsizetype comment = -1;
     QChar quote;
@@ -151,8 +175,13 @@ TCFamilyHighlighter::TCFamilyHighlighter(QTextDocument* document) : TRuleHighlig
     FComment = Format(QColor(0, 0, 128), false, true);
 }
 
-void TCFamilyHighlighter::highlightBlock(const QString& text) {
+void TCFamilyHighlighter::Colour(const QString& text) {
     ApplyRules(text);
+    HighlightBlockComments(text);
+}
+
+void TCFamilyHighlighter::StateOnly(const QString& text) {
+    // The comments' colours come with their state; the rest waits.
     HighlightBlockComments(text);
 }
 
