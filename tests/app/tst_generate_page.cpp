@@ -8,16 +8,16 @@
 #include <QLineEdit>
 #include <QLogValueAxis>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QtCharts/QLineSeries>
@@ -200,13 +200,10 @@ class TestGeneratePage : public TWindowFixture {
         QTest::addColumn<QString>("afterReentry");
         QTest::addColumn<QString>("browseFolder");
         QTest::addColumn<QString>("browseName");
-        QTest::newRow("the proposal follows the working folder") << QString() << "%1/ADCLookUpTable"
-                                                                 << "%1/"
-                                                                 << "ADCLookUpTable";
+        QTest::newRow("the proposal follows the working folder")
+            << QString() << "%1/ADCLookUpTable" << "%1/" << "ADCLookUpTable";
         QTest::newRow("the user's name stays") << "%1/sub/Mine"
-                                               << "%1/sub/Mine"
-                                               << "%1/sub/"
-                                               << "Mine";
+                                               << "%1/sub/Mine" << "%1/sub/" << "Mine";
     }
     void baseNameIsKeptForTheSession() {
         QFETCH(QString, typed);
@@ -231,12 +228,9 @@ class TestGeneratePage : public TWindowFixture {
     void resultsGridShowsTheDecimalsOfTheStep_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("secondRow");
-        QTest::newRow("step 5") << "5"
-                                << "-15.00";
-        QTest::newRow("step 0.001") << "0.001"
-                                    << "-19.999";
-        QTest::newRow("step 0.0625") << "0.0625"
-                                     << "-19.9375";
+        QTest::newRow("step 5") << "5" << "-15.00";
+        QTest::newRow("step 0.001") << "0.001" << "-19.999";
+        QTest::newRow("step 0.0625") << "0.0625" << "-19.9375";
     }
     void resultsGridShowsTheDecimalsOfTheStep() {
         QFETCH(QString, step);
