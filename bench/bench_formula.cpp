@@ -1,10 +1,13 @@
 // Cost of the formula path against a native reference measured in the same run: one
 // sweep row written in C++ (the Steinhart–Hart resistance solve plus the start formula
 // compiled in). At the end the program prints every benchmark as a ratio to that row,
-// since absolute times drift between runs on shared machines.
+// since absolute times drift between runs on shared machines. A second reference, when
+// muparser is installed: the start formula as the one expression
+// `NADCMax * Rt / (Rt + 5000)`, compiled once with its variables bound once.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -15,13 +18,15 @@
 #include "model/Configuration.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
-#include "script/ScriptEngine.h"
+#include "script/CompiledFormula.h"
+
+#if QUENLOX_BENCH_MUPARSER
+#include <muParser.h>
+#endif
 
 namespace {
 
 using namespace quenlox;
-using script::TScriptEngine;
-using script::TValue;
 
 constexpr const char* kNativeRow = "BM_NativeRow";
 
@@ -43,14 +48,25 @@ std::vector<long double> SweepResistances() {
     return resistances;
 }
 
+/// y³ + p·y + q = 0 for its one real root (p > 0) by Cardano's formula, written plainly.
+double PlainRealRoot(double p, double q) {
+    const double Q = -p / 3;
+    const double H = q / 2;
+    const double root = std::sqrt(H * H - Q * Q * Q);
+    const double U = H > 0 ? -std::cbrt(H + root) : std::cbrt(root - H);
+    return U + Q / U;
+}
+
+/// The row as anybody would write it, calling no project code: the Steinhart–Hart cubic
+/// solved by Cardano (long double coefficients), then the start formula.
 void BM_NativeRow(benchmark::State& state) {
-    TThermistorConfiguration configuration;
-    Configure(configuration);
-    TTableData measured(100);
-    TThermistor thermistor(configuration, {}, measured);
+    const long double A = 1.009249522e-3L, B = 2.378405444e-4L, C = 2.019202697e-7L;
     double t = -50;
     for (auto _ : state) {
-        const long double rt = thermistor.ResistanceAt(t);
+        const double T = t + 273.15;
+        const double p = static_cast<double>(B / C);
+        const double q = static_cast<double>((A - 1.0L / T) / C);
+        const long double rt = std::exp(PlainRealRoot(p, q));
         const long double r1 = 5000;
         const long double k = rt / (rt + r1);
         benchmark::DoNotOptimize(65535 * k);
@@ -70,25 +86,63 @@ void BM_EvaluateStartFormula(benchmark::State& state) {
     }
 }
 
-/// The engine's whole compile from text, with the seven host variables: every turn the
-/// text differs from the last one, so nothing compiled is reused.
+#if QUENLOX_BENCH_MUPARSER
+void BM_MuparserStartFormula(benchmark::State& state) {
+    const std::vector<long double> resistances = SweepResistances();
+    double rt = 0;
+    double nadcMax = 1023;
+    mu::Parser parser;
+    parser.DefineVar("Rt", &rt);
+    parser.DefineVar("NADCMax", &nadcMax);
+    parser.SetExpr("NADCMax * Rt / (Rt + 5000)");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        rt = static_cast<double>(resistances[i]);
+        benchmark::DoNotOptimize(parser.Eval());
+        i = i + 1 < resistances.size() ? i + 1 : 0;
+    }
+}
+BENCHMARK(BM_MuparserStartFormula);
+#endif
+
+/// The sweep's way: the start formula for 1001 (Rt, Tk) pairs in one batch.
+void BM_EvaluateStartFormulaBatch(benchmark::State& state) {
+    TThermistorConfiguration configuration;
+    Configure(configuration);
+    TFormulaEvaluator evaluator(configuration);
+    const std::vector<long double> resistances = SweepResistances();
+    std::vector<double> rt(resistances.begin(), resistances.end());
+    std::vector<long double> tk(rt.size(), 25);
+    std::vector<double> codes(rt.size());
+    evaluator.EvaluateFormula(resistances[0], 25);
+    for (auto _ : state) {
+        const std::size_t done =
+            evaluator.EvaluateFormulaBatch(rt.data(), tk.data(), codes.data(), rt.size());
+        benchmark::DoNotOptimize(done);
+        benchmark::DoNotOptimize(codes.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rt.size()));
+}
+
+/// The whole compile from text to the compiled formula, with the seven host variables:
+/// every turn the text differs from the last one, so nothing compiled is reused.
 void CompileEveryTurn(benchmark::State& state, std::vector<std::string> lines) {
-    TScriptEngine engine;
     std::vector<std::string> other = lines;
     other.back() += " ";
+    const script::TFormulaLines texts[] = {std::make_shared<const std::vector<std::string>>(lines),
+                                           std::make_shared<const std::vector<std::string>>(other)};
+    const std::vector<std::string> hosts = {"Rt", "Tk", "NADCMin", "NADCMax", "A", "B", "C"};
     bool flip = false;
     for (auto _ : state) {
-        engine.Clear();
-        engine.SetLines(flip ? other : lines);
+        auto formula =
+            script::TCompiledFormula::Compile(texts[flip], hosts, &script::GlobalLibrary(), "Nadc");
         flip = !flip;
-        engine.SetLibrary(&script::GlobalLibrary());
-        engine.SetSyntaxType(script::kBasicScriptSyntax);
-        for (const char* name : {"Rt", "Tk", "NADCMin", "NADCMax", "A", "B", "C"})
-            engine.AddVariable(name, "Real", TValue::Number(1));
-        benchmark::DoNotOptimize(engine.Compile());
+        benchmark::DoNotOptimize(formula.get());
     }
-    if (!engine.Compile())
-        state.SkipWithError(engine.ErrorMessage().c_str());
+    const auto formula =
+        script::TCompiledFormula::Compile(texts[0], hosts, &script::GlobalLibrary(), "Nadc");
+    if (!formula->Ok())
+        state.SkipWithError(formula->ErrorMessage().c_str());
 }
 
 void BM_CompileStartFormula(benchmark::State& state) {
@@ -142,6 +196,7 @@ void BM_EvaluateThirtyLines(benchmark::State& state) {
 
 BENCHMARK(BM_NativeRow);
 BENCHMARK(BM_EvaluateStartFormula);
+BENCHMARK(BM_EvaluateStartFormulaBatch);
 BENCHMARK(BM_CompileStartFormula);
 BENCHMARK(BM_CompileThirtyLines);
 BENCHMARK(BM_EvaluateThirtyLines);

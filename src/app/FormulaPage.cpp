@@ -25,6 +25,7 @@
 #include "ProgressBarForm.h"
 #include "UiTexts.h"
 #include "ScriptAdvMemo.h"
+#include "TargetErrorBox.h"
 #include "TemperatureKeyFilter.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
@@ -162,6 +163,8 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     form->addRow(NewLabel(txt::kTempMaxLabel, group), FTempMax);
     form->addRow(NewLabel(txt::kTempStepLabel, group), FTempStep);
     form->addRow(NewLabel(txt::kUnitsLabel, group), FResultUnits);
+    form->addRow(NewLabel(txt::kTargetErrorLabel, group),
+                 new TTargetErrorBox(FFlow, FErrors, FTempStep, group));
     form->addRow(FSweepStatus);
     return group;
 }

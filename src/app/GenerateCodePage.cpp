@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "AccuracyTab.h"
 #include "ActionList.h"
 #include "AppException.h"
 #include "CodeEditor.h"
@@ -68,6 +69,8 @@ void TGenerateCodePage::BuildControls() {
     Describe(FTabs, "PageControlSequence", txt::kTabsHint, 140);
     FTabs->setUsesScrollButtons(false);
     FTabs->addTab(BuildResultsTab(), QString::fromUtf8(txt::kResultsTab));
+    FAccuracy = new TAccuracyTab(FTabs);
+    FTabs->addTab(FAccuracy, QString::fromUtf8(txt::kAccuracyTab));
     using enum TGeneratedLanguage;
     FCHeader = AddCodeTab(C, "CHeaderLangAdvMemo", txt::kCHeaderTab, txt::kCHeaderHint, 205);
     FCSource = AddCodeTab(C, "CLangAdvMemo", txt::kCSourceTab, txt::kCSourceHint, 206);
@@ -222,6 +225,7 @@ void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& pro
 }
 
 void TGenerateCodePage::ShowResults() {
+    FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines()));
     FResultsModel->Reload();
     FResultsGrid->SetupResultsGrid();
     const quenlox::TResultsView& results = FFlow.Results();

@@ -21,6 +21,7 @@ class TQuenloxFlow;
 
 namespace quenlox::app {
 
+class TAccuracyTab;
 class TActionList;
 class TAppExceptionHandler;
 class TCodeEditor;
@@ -100,6 +101,7 @@ class TGenerateCodePage : public TWizardPage {
     TResultsModel* FResultsModel = nullptr;
     TResultsGridView* FResultsGrid = nullptr;
     TResultsChartView* FResultChart = nullptr;
+    TAccuracyTab* FAccuracy = nullptr;
     TCodeEditor* FCHeader = nullptr;
     TCodeEditor* FCSource = nullptr;
     TCodeEditor* FAsmSource = nullptr;

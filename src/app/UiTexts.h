@@ -212,6 +212,42 @@ inline constexpr const char* kResultChartHint = "NADC code versus Temperature";
 inline constexpr const char* kResultChartYTitle = "NADC Code";
 inline constexpr const char* kSaveAllItem = "Save";
 
+// Generate-code page: accuracy tab. %1.. are filled by QString::arg.
+inline constexpr const char* kAccuracyTab = "Accuracy";
+inline constexpr const char* kAccuracyTabHint =
+    "How far the temperature the generated lookup returns lies from the true one.";
+inline constexpr const char* kAccuracyComputing = "computing\u2026";
+inline constexpr const char* kAccuracyUnitsC = "\u00B0C";
+inline constexpr const char* kAccuracyUnitsF = "\u00B0F";
+inline constexpr const char* kAccuracyMaxErrorLine = "Largest error: %1 %2 at %3 %2";
+inline constexpr const char* kAccuracyRmsLine = "RMS error: %1 %2 over %3 ADC codes, %4 rows";
+inline constexpr const char* kAccuracyCentiLine = "Integer lookup: largest error %1 %2";
+inline constexpr const char* kAccuracyResolutionLine = "Coarsest resolution: %1 %2 per count";
+inline constexpr const char* kAccuracyNoCodesLine = "%1 rows";
+inline constexpr const char* kAccuracyClampedWarning =
+    "%1 rows clamped to the ADC range (NADCMin..NADCMax): %2";
+inline constexpr const char* kAccuracyNonMonotonicWarning =
+    "The stored codes are not strictly monotonic at %1 rows, where the lookup returns wrong "
+    "temperatures: %2";
+inline constexpr const char* kAccuracyExtrapolatedWarning =
+    "The table reaches %1 %3 below and %2 %3 above the measured data (extrapolated).";
+inline constexpr const char* kAccuracyFailed = "No accuracy report: %1";
+inline constexpr const char* kAccuracyChartTitle = "Lookup error vs. Temperature";
+inline constexpr const char* kAccuracyChartHint =
+    "Error of the lookup's temperature (blue) and the band of half an ADC count (grey)";
+inline constexpr const char* kAccuracyChartYTitle = "Error, %1";
+inline constexpr const char* kAccuracyErrorSeriesName = "Lookup error";
+inline constexpr const char* kAccuracyBandSeriesName = "\u00B1\u00BD count";
+
+// Formula page: step from a target error.
+inline constexpr const char* kTargetErrorLabel = "Target error:";
+inline constexpr const char* kTargetErrorHint =
+    "Largest error of the lookup's temperature you accept, in the result units (optional).";
+inline constexpr const char* kChooseStepButton = "Choose step";
+inline constexpr const char* kChooseStepButtonHint =
+    "Choose the largest step whose table keeps the lookup within the target error.";
+inline constexpr const char* kChosenStepText = "Step %1: largest error %2 %3";
+
 // Project files: the Project button in the wizard's button bar and its menu.
 inline constexpr const char* kProjectButton = "Project";
 inline constexpr const char* kProjectButtonHint =

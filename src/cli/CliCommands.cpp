@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "accuracy/AccuracyReport.h"
+#include "accuracy/AccuracyReportText.h"
 #include "codegen/OutputNames.h"
 #include "flow/Flow.h"
 #include "io/DataFolder.h"
@@ -11,6 +13,8 @@
 #include "io/TextFile.h"
 #include "model/FitReport.h"
 #include "project/ProjectFile.h"
+#include "util/Error.h"
+#include "util/Messages.h"
 #include "util/NumberEntry.h"
 #include "util/Rounding.h"
 
@@ -119,6 +123,7 @@ void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage throug
         if (labels.WarningRed)
             err << labels.WarningText << '\n';
     };
+    apply.StepChosen = [&err](long double step) { err << "step: " << G17(step) << '\n'; };
     flow.ApplyProject(project, apply);
 }
 
@@ -177,6 +182,12 @@ TProject BuildProject(const TGenerateOptions& options) {
         project.Sweep.Max = TProjectNumber::FromText(options.Sweep.TMax);
     if (given("--step"))
         project.Sweep.Step = TProjectNumber::FromText(options.Sweep.Step);
+    // --max-error chooses the step over any --step; an explicit --step overrides the
+    // project file's max_error.
+    if (!options.Sweep.MaxError.empty())
+        project.Sweep.MaxError = TProjectNumber::Parse(options.Sweep.MaxError);
+    else if (fromFile && given("--step"))
+        project.Sweep.MaxError.reset();
     if (!options.Sweep.ResultUnits.empty())
         project.Sweep.Units = Units(options.Sweep.ResultUnits);
     if (given("--identifier"))
@@ -217,6 +228,18 @@ void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& 
         return;
     }
     WriteRawRows(flow.ResultTable(), write);
+}
+
+void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
+    const TProject project = ProjectToRun(options);
+    TQuenloxFlow flow;
+    ApplyInputs(flow, project, TApplyStage::asSweep, err);
+    const TAccuracyReport report =
+        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines()));
+    if (!options.Csv.empty())
+        if (const auto reason = TryWriteFileAtomic(options.Csv, AccuracyRowsCsvText(report)))
+            throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));
+    out << AccuracyReportLines(report);
 }
 
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,

@@ -30,6 +30,7 @@ struct TSweepOptions {
     std::string TMax = "80";
     std::string Step = "5";
     std::string ResultUnits;  ///< c | f; empty = the input units
+    std::string MaxError;     ///< a target lookup error choosing the step; empty = none
 };
 
 struct TGenerateOptions {
@@ -40,7 +41,7 @@ struct TGenerateOptions {
     std::string Identifier = "ResistanceLookupTable";
     std::string PartNumber = "PART-NUM";
     std::string Out = "./ADCLookUpTable";
-    std::string Csv;
+    std::string Csv;        ///< generate: the results table; report: the per-row table
     std::string Templates;  ///< empty = beside the program
     bool Raw = false;       ///< table only
     std::string Project;      ///< a project file; the options given beside it override it
@@ -66,10 +67,15 @@ std::string ProgramFolder();
 /// The inputs of a pipeline command: the project file's (or the program's defaults, with
 /// the base name "./ADCLookUpTable"), each option given replacing its value as if the
 /// file had said it. Paths of options are as typed (relative to the current folder).
+/// --max-error sets the target error that chooses the step; a --step given beside a
+/// project file drops the file's max_error.
 TProject BuildProject(const TGenerateOptions& options);
 
 void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
+/// The accuracy report of the table `table` would print, as `name: value` lines; with
+/// Csv, also its per-row table in that file.
+void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,
                    std::ostream& out, std::ostream& err);
 /// Prints A, B, C and the first-stage A, B; with `report`, then "rms,<value>",

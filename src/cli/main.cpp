@@ -103,6 +103,9 @@ void AddSweep(CLI::App& command, TGenerateOptions& options) {
         .add_option("--result-units", options.Sweep.ResultUnits,
                     "Units of the table's temperatures: c or f (default: the input units)")
         ->check(CLI::IsMember(kUnits));
+    command.add_option("--max-error", options.Sweep.MaxError,
+                       "Choose the step for this largest lookup error (result units), "
+                       "overriding --step; the step is printed to standard error as step: S");
 }
 
 void AddOutput(CLI::App& command, TGenerateOptions& options) {
@@ -162,6 +165,16 @@ int Run(int argc, char** argv) {
                            "One line temperature,code per row, unrounded, no title line");
     AddTimeLimit(*tableCommand, timeLimit);
 
+    TGenerateOptions report;
+    CLI::App* reportCommand = app.add_subcommand(
+        "report", "Print how far the generated lookup's temperature lies from the true one");
+    AddProject(*reportCommand, report);
+    AddSweep(*reportCommand, report);
+    reportCommand->add_option(
+        "--csv", report.Csv,
+        "Also write the per-row table temperature,code,stored_code,degrees_per_count,max_error");
+    AddTimeLimit(*reportCommand, timeLimit);
+
     TCharacteristicOptions resistance;
     std::vector<std::string> temperatures;
     CLI::App* resistanceCommand = app.add_subcommand(
@@ -201,16 +214,19 @@ int Run(int argc, char** argv) {
     }
 
     quenlox::TStopToken stop;
-    if (*generateCommand || *tableCommand)
+    if (*generateCommand || *tableCommand || *reportCommand)
         stop.SetTimeLimit(timeLimit);
     const quenlox::TStopScope stopScope(&stop);
     try {
         generate.Given = GivenOptions(*generateCommand);
         table.Given = GivenOptions(*tableCommand);
+        report.Given = GivenOptions(*reportCommand);
         if (*generateCommand)
             RunGenerate(generate, std::cout, std::cerr);
         if (*tableCommand)
             RunTable(table, std::cout, std::cerr);
+        if (*reportCommand)
+            RunReport(report, std::cout, std::cerr);
         if (*resistanceCommand)
             RunResistance(resistance, temperatures, std::cout, std::cerr);
         if (*fitCommand)

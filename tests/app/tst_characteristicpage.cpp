@@ -127,12 +127,11 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("cellB");
         QTest::addColumn<int>("selectedRow");  // the value cell selected; -1 none
-        QTest::newRow("C = 0 is refused")
-            << QStringList{"1e-3", "2e-4", "0"}
-            << "Please enter all non-zero Steinhart-Hart coefficients."
-            << "2e-4" << -1;
-        QTest::newRow("A and B may be 0") << QStringList{"0", "0", "1e-7"} << ""
-                                          << "0" << -1;
+        QTest::newRow("C = 0 is the two-term curve")
+            << QStringList{"1e-3", "2e-4", "0"} << "" << "2e-4" << -1;
+        QTest::newRow("A and B = 0 are refused")
+            << QStringList{"0", "0", "1e-7"}
+            << "Please enter all non-zero Steinhart-Hart coefficients." << "0" << -1;
         QTest::newRow("decimal comma accepted, the typed text kept")
             << QStringList{"1,129e-3", "2,341e-4", "8,775e-8"} << ""
             << "2,341e-4" << -1;

@@ -70,7 +70,7 @@ class TestGeneratePage : public TWindowFixture {
         QCOMPARE(tabs->currentIndex(), 0);
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i) captions.append(tabs->tabText(i));
-        QCOMPARE(captions, QStringList({"Table presentation and chart", "C Header file", "C file",
+        QCOMPARE(captions, QStringList({"Table presentation and chart", "Accuracy", "C Header file", "C file",
                                         "Assembler file", "Assembler include file"}));
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();
         QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(),
@@ -502,12 +502,14 @@ class TestGeneratePage : public TWindowFixture {
     }
 
   private:
+    /// 0 is the results tab; 1..4 count the four code tabs, which follow the accuracy tab.
+    static int TabIndex(int index) { return index == 0 ? 0 : index + 1; }
     void ShowTab(int index) {
-        Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentIndex(index);
+        Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentIndex(TabIndex(index));
     }
     QPlainTextEdit* CodeEditorOfTab(int index) {
         return qobject_cast<QPlainTextEdit*>(
-            Child<QTabWidget>(FWindow.get(), "PageControlSequence")->widget(index));
+            Child<QTabWidget>(FWindow.get(), "PageControlSequence")->widget(TabIndex(index)));
     }
     QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(FWindow.get(), name); }
     TCodeEditor* Editor(const char* name) const { return Child<TCodeEditor>(FWindow.get(), name); }

@@ -102,6 +102,8 @@ class TestKeyboard : public TWindowFixture {
                            "EditTempMax",
                            "EditTempStep",
                            "ComboBoxResultTemperatureUnits",
+                           "EditTargetError",
+                           "ButtonChooseStep",
                            "BitBtn2",
                            "ToolButtonNewPreset",
                            "ToolButtonLoadPreset",

@@ -151,11 +151,11 @@ class TestProject : public TWindowFixture {
         const quenlox::TProject before = FWindow->Flow().CurrentProject();
         const QString title = FWindow->windowTitle();
         const QString bad = FOut.filePath(QStringLiteral("bad.quenlox"));
-        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 2, 0]\n[sweep]\nstpe = 5\n");
+        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 0, 2]\n[sweep]\nstpe = 5\n");
         QVERIFY(!FWindow->ProjectActions()->OpenProject(bad));
         QCOMPARE(FUi->ErrorTexts(),
                  QStringList({bad + QStringLiteral(":4:1: unknown key 'sweep.stpe'")}));
-        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 2, 0]\n");
+        WriteFile(bad, "format = 1\ncharacteristic.coefficients = [1, 0, 2]\n");
         QVERIFY(!FWindow->ProjectActions()->OpenProject(bad));
         QCOMPARE(FUi->ErrorTexts().last(),
                  QStringLiteral("Please enter all non-zero Steinhart-Hart coefficients."));

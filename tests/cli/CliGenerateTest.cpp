@@ -86,7 +86,7 @@ TEST_F(CliFixture, ErrorsAndUsage) {
     EXPECT_FALSE(fs::exists(Path("t.c")));
     EXPECT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("missing/t")), 1);
     EXPECT_EQ(Err().rfind("Cannot create file \"" + Path("missing/t") + ".c\". ", 0), 0u) << Err();
-    EXPECT_EQ(Cli("generate --coefficients 1,2,0"), 1);
+    EXPECT_EQ(Cli("generate --coefficients 1,0,1e-7"), 1);
     EXPECT_EQ(Err(), "Please enter all non-zero Steinhart-Hart coefficients.\n");
     EXPECT_EQ(Cli("generate --bits 17"), 2);
     EXPECT_EQ(Cli("frobnicate"), 2);

@@ -313,9 +313,8 @@ TEST_F(CliHostile, RunningOutOfMemoryIsReportedNotAnAbort) {
     EXPECT_EQ(Err(), "Out of memory: the input needs more memory than is available\n");
 }
 
-/// Needs the sweep and the formula engine to check the stop token, which they do not yet
-/// in this tree: until then the run ends after all its rows, with exit status 0.
-TEST_F(CliHostile, DISABLED_TheTimeLimitStopsALongSweep) {
+/// The sweep checks the stop token before every row that runs the formula on its own.
+TEST_F(CliHostile, TheTimeLimitStopsALongSweep) {
     // About 1.5 million steps a row: far within one run's budget, 1001 rows far beyond 1 s.
     Write("slow.f", "S = 0\nFOR I = 1 TO 500000\nS = S + 1\nNEXT I\nNADC = 10\n");
     ASSERT_EQ(Cli(Generate(*this, "")), 0) << Err();

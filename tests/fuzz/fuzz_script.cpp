@@ -1,8 +1,10 @@
 // libFuzzer target: compiles and runs arbitrary text as a formula, through the engine and
-// through the formula evaluator twice (the second call reuses the compiled form), then
-// evaluates a batch of pairs and checks every code it gives against a single call. Any
-// outcome but a quenlox::Error or success (a crash, a sanitizer report, a hang, a batch
-// code that differs from its single call) is a fault.
+// through two formula evaluators on the same text, one on the tree interpreter alone and
+// one taking the register program where it can. For several (Rt, Tk) pairs both must give
+// the same code bit for bit or the same error with the same position, and a batch must
+// give what the tree gives up to the first pair that fails. Any outcome but a
+// quenlox::Error or success (a crash, a sanitizer report, a hang) or any difference
+// between the ways is a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +16,16 @@
 #include "model/Configuration.h"
 #include "script/ScriptEngine.h"
 #include "util/Error.h"
+#include "util/Messages.h"
 
 namespace {
+
+/// A smaller budget than the default keeps endless loops quick under the sanitizers.
+constexpr std::int64_t kStepLimit = 200'000;
+
+constexpr std::size_t kPairs = 6;
+const double kRt[kPairs] = {5000, 0, -12.5, 1e300, 3, 5000};
+const long double kTk[kPairs] = {25, 0, -273.15L, 1e10L, 25, 1e-300L};
 
 std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> lines(1);
@@ -28,51 +38,94 @@ std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size) 
     return lines;
 }
 
-/// Every code of a batch must be what a single call gives for its pair, bit for bit.
-void CheckBatchAgainstSingleCalls(quenlox::TFormulaEvaluator& evaluator) {
-    constexpr std::size_t kPairs = 6;
-    const double rt[kPairs] = {5000, 0, -12.5, 1e300, 3, 5000};
-    const long double tk[kPairs] = {25, 0, -273.15L, 1e10L, 25, 1e-300L};
-    double codes[kPairs];
-    const std::size_t done = evaluator.EvaluateFormulaBatch(rt, tk, codes, kPairs);
-    if (done > kPairs)
-        __builtin_trap();
-    for (std::size_t i = 0; i < done; ++i) {
-        double single = 0;
-        try {
-            single = static_cast<double>(evaluator.EvaluateFormula(rt[i], tk[i]));
-        } catch (const quenlox::Error&) {
-            __builtin_trap();  // the batch gave a code where the single call fails
-        }
-        if (std::memcmp(&single, &codes[i], sizeof single) != 0)
-            __builtin_trap();
+struct TOutcome {
+    bool Failed = false;
+    double Code = 0;
+    std::string Message;
+    quenlox::TTextPosition Position;
+};
+
+TOutcome Evaluate(quenlox::TFormulaEvaluator& evaluator, double Rt, long double Tk) {
+    TOutcome outcome;
+    try {
+        outcome.Code = static_cast<double>(evaluator.EvaluateFormula(Rt, Tk));
+    } catch (const quenlox::Error& error) {
+        outcome.Failed = true;
+        outcome.Message = error.what();
+        outcome.Position = error.Position();
     }
+    return outcome;
 }
 
-/// The formula evaluator on the same text, called twice so that the second call reuses
-/// the compiled form, then in a batch.
-void EvaluateTwice(std::vector<std::string> lines) {
-    static quenlox::TThermistorConfiguration configuration;
-    static quenlox::TFormulaEvaluator evaluator(configuration);
-    evaluator.SetFormulaLines(std::move(lines));
-    for (long double Rt : {5000.0L, 12.5L}) {
-        try {
-            evaluator.EvaluateFormula(Rt, 25);
-        } catch (const quenlox::Error&) {
+bool Same(const TOutcome& a, const TOutcome& b) {
+    if (a.Failed != b.Failed)
+        return false;
+    if (!a.Failed)
+        return std::memcmp(&a.Code, &b.Code, sizeof a.Code) == 0;
+    return a.Message == b.Message && a.Position.Line == b.Position.Line &&
+           a.Position.Column == b.Position.Column;
+}
+
+/// The wall-clock backstop may end one run and not the other on a loaded machine.
+bool RanTooLong(const TOutcome& outcome) {
+    return outcome.Failed && outcome.Message == quenlox::msg::kScriptStepLimit;
+}
+
+struct TEvaluators {
+    quenlox::TThermistorConfiguration Configuration;
+    quenlox::TFormulaEvaluator Tree{Configuration};
+    quenlox::TFormulaEvaluator Fast{Configuration};
+    TEvaluators() {
+        quenlox::script::TRunOptions options;
+        options.StepLimit = kStepLimit;
+        Fast.SetRunOptions(options);
+        options.UseRegisterProgram = false;
+        Tree.SetRunOptions(options);
+    }
+};
+
+/// The text through the tree alone and through the register program, single and batched.
+void CompareTheWays(const std::vector<std::string>& lines) {
+    static TEvaluators evaluators;
+    evaluators.Tree.SetFormulaLines(lines);
+    evaluators.Fast.SetFormulaLines(lines);
+    TOutcome tree[kPairs];
+    bool comparable = true;
+    for (std::size_t i = 0; i < kPairs; ++i) {
+        tree[i] = Evaluate(evaluators.Tree, kRt[i], kTk[i]);
+        const TOutcome fast = Evaluate(evaluators.Fast, kRt[i], kTk[i]);
+        if (RanTooLong(tree[i]) || RanTooLong(fast)) {
+            comparable = false;
+            continue;
+        }
+        if (!Same(tree[i], fast))
+            __builtin_trap();
+    }
+    if (!comparable)
+        return;
+    for (std::size_t first = 0; first < kPairs; first += 3) {
+        double codes[kPairs];
+        const std::size_t done =
+            evaluators.Fast.EvaluateFormulaBatch(kRt + first, kTk + first, codes, kPairs - first);
+        if (done > kPairs - first)
+            __builtin_trap();
+        for (std::size_t r = 0; r < done; ++r) {
+            const TOutcome& single = tree[first + r];
+            if (single.Failed || std::memcmp(&single.Code, &codes[r], sizeof codes[r]) != 0)
+                __builtin_trap();
         }
     }
-    CheckBatchAgainstSingleCalls(evaluator);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quenlox::script;
+    const std::vector<std::string> lines = SplitLines(data, size);
     static TScriptEngine engine;
-    // A smaller budget than the default keeps endless loops quick under the sanitizers.
-    engine.SetStepLimit(200'000);
+    engine.SetStepLimit(kStepLimit);
     engine.Clear();
-    engine.SetLines(SplitLines(data, size));
+    engine.SetLines(lines);
     engine.SetLibrary(&GlobalLibrary());
     engine.SetSyntaxType(kBasicScriptSyntax);
     engine.AddVariable("Rt", "Real", TValue::Number(5000));
@@ -88,8 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A second run must behave the same as the first.
         engine.Execute();
     } catch (const quenlox::Error&) {
-        return 0;  // a text that exhausts the small budget would take the full one below
     }
-    EvaluateTwice(SplitLines(data, size));
+    CompareTheWays(lines);
     return 0;
 }

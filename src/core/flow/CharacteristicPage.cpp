@@ -188,7 +188,8 @@ bool TCharacteristicPage::ReadCoefficientsGrid() {
                         TTextPosition{row, 2});
         }
     }
-    return FConfiguration.CoefficientValue(2) != 0;
+    // C = 0 is the two-term (beta) curve; without A or B there is no curve.
+    return FConfiguration.CoefficientValue(0) != 0 && FConfiguration.CoefficientValue(1) != 0;
 }
 
 void TCharacteristicPage::UpdateDataGridHeaders() {

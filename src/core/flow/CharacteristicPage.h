@@ -113,7 +113,8 @@ class TCharacteristicPage {
     void ShowCoefficients();
     /// Reads rows 1..3 into the configuration, each cell rewritten in the shortest general
     /// form. A cell that does not convert is reset to 0 and raises "Incorrect value at %s
-    /// coefficient" with its name (the rows above are stored). Returns C != 0.
+    /// coefficient" with its name (the rows above are stored). Returns A != 0 and B != 0
+    /// (C may be 0: the two-term curve).
     bool ReadCoefficientsGrid();
     void CoefficientsGridEditChange() { FDataChanged = true; }
 

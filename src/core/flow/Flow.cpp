@@ -107,11 +107,13 @@ void TQuenloxFlow::ComboBoxResultTemperatureUnitsChange(int index) {
 }
 
 const TRangeLabels& TQuenloxFlow::CheckRangeExecute() {
+    FEvaluator.ResetMessageBudget();
     quenlox::CheckRangeExecute(FThermistor, FRangeLabels);
     return FRangeLabels;
 }
 
 std::string TQuenloxFlow::CheckSyntaxExecute() {
+    FEvaluator.ResetMessageBudget();
     const TTableData& table = FThermistor.ResultTable;
     if (table.Count > 0)
         FEvaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
@@ -135,6 +137,7 @@ void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
+    FEvaluator.ResetMessageBudget();
     TTableData previous = FThermistor.ResultTable;
     try {
         FThermistor.BuildCodeTable(progress);

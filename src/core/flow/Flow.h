@@ -67,6 +67,8 @@ struct TApplyOptions {
     /// Runs after the range check, before the sweep, with its labels (the command line
     /// prints the saturation warning there).
     std::function<void(const TRangeLabels&)> RangeChecked;
+    /// Runs after a project's Sweep.MaxError chose the step, with that step.
+    std::function<void(long double)> StepChosen;
 };
 
 class TQuenloxFlow {
@@ -98,8 +100,9 @@ class TQuenloxFlow {
     /// succeeded does the flow take the new state, all at once; on an error nothing of
     /// the flow has changed. Formula messages are shown as they occur. A formula File is
     /// read anew; the base name is Code.Out; Code.Templates, when given, replaces the
-    /// template folder for this project. Raises the pages' messages, and "'adc.bits'
-    /// must be between 6 and 16".
+    /// template folder for this project. Sweep.MaxError, when set, chooses the step after
+    /// the range check (ChooseStepForTargetError). Raises the pages' messages, the step
+    /// choice's, and "'adc.bits' must be between 6 and 16".
     void ApplyProject(const TProject& project, const TApplyOptions& options = {});
     /// The inputs as the pages hold them now. Numbers keep the texts of the last applied
     /// project while their values are unchanged. A data or formula file is named only

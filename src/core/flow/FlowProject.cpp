@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "accuracy/AccuracyReport.h"
 #include "flow/Flow.h"
 #include "io/Csv.h"
 #include "io/Presets.h"
@@ -101,6 +102,14 @@ void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& opti
     CheckRangeExecute();
     if (options.RangeChecked)
         options.RangeChecked(FRangeLabels);
+    if (project.Sweep.MaxError) {
+        Configuration.TemperatureSteps =
+            ChooseStepForTargetError(AccuracyInputOf(FThermistor, FormulaLines()),
+                                     project.Sweep.MaxError->Value)
+                .Step;
+        if (options.StepChosen)
+            options.StepChosen(Configuration.TemperatureSteps);
+    }
     if (options.Through == TApplyStage::asSweep) {
         RunSweep(options.Progress);
         return;
@@ -202,6 +211,9 @@ TProject TQuenloxFlow::CurrentProject() const {
             }
         KeepTexts(project.Sweep.Min, state.Sweep.Min, applied.Sweep.Min);
         KeepTexts(project.Sweep.Max, state.Sweep.Max, applied.Sweep.Max);
+        // The step a target error chose is still that target's while it is unchanged.
+        if (project.Sweep.Step.Value == state.Sweep.Step.Value)
+            project.Sweep.MaxError = applied.Sweep.MaxError;
         KeepTexts(project.Sweep.Step, state.Sweep.Step, applied.Sweep.Step);
     }
     return project;

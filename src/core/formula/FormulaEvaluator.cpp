@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
+#include "script/Library.h"
+#include "script/Names.h"
 #include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -19,18 +20,9 @@ const std::vector<std::string> kStartFormulaLines = {"R1 = 5000", "K = Rt/(Rt + 
 
 namespace {
 
-constexpr std::string_view kRealType = "Real";
-
-/// The engine's "line:column" as a position; unknown when it does not read so.
-TTextPosition PositionOfText(const std::string& text) {
-    TTextPosition position;
-    if (std::sscanf(text.c_str(), "%d:%d", &position.Line, &position.Column) != 2)
-        return {};
-    return position;
-}
 /// The host variables before the coefficients, in the order they are added.
 constexpr std::array<std::string_view, 4> kFixedNames = {"Rt", "Tk", "NADCMin", "NADCMax"};
-constexpr int kFirstCoefficient = static_cast<int>(kFixedNames.size());
+constexpr std::size_t kFirstCoefficient = kFixedNames.size();
 
 constexpr std::string_view kCodeName = "Nadc";
 
@@ -38,10 +30,6 @@ double CheckedCode(double code) {
     if (!std::isfinite(code))
         CheckFinite(code);
     return code;
-}
-
-double AsDouble(long double value) {
-    return static_cast<double>(value);
 }
 
 /// Nadc as a double; a numeric string counts as its number.
@@ -82,8 +70,8 @@ TFormulaEvaluator::TFormulaEvaluator(const TThermistorConfiguration& configurati
       FLines(std::make_shared<const std::vector<std::string>>(kStartFormulaLines)) {}
 
 void TFormulaEvaluator::SetFormulaLines(std::vector<std::string> lines) {
-    FBound = false;
     FLines = std::make_shared<const std::vector<std::string>>(std::move(lines));
+    FFormula.reset();
 }
 
 void TFormulaEvaluator::SetFormulaText(std::string_view text) {
@@ -95,100 +83,104 @@ const std::vector<std::string>& TFormulaEvaluator::FormulaLines() const {
 }
 
 void TFormulaEvaluator::SetMessageHandler(std::function<void(const std::string&)> handler) {
-    FEngine.SetMessageHandler(std::move(handler));
+    FRunner.SetMessageHandler(std::move(handler));
 }
 
-long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
-    CollectNumbers(Rt, Tk);
-    if (FBound && SameHostNames()) {
-        double code = 0;
-        if (FEngine.RunWithNumbers(FNumbers.data(), FNumbers.size(), kCodeName, code))
-            return CheckedCode(code);
-        if (FEngine.RepeatWithNumbers(FNumbers.data(), FNumbers.size()))
-            return RunAndReadCode();
-    }
-    PrepareEngine();
-    return RunAndReadCode();
+void TFormulaEvaluator::ResetMessageBudget() {
+    FRunner.ResetMessageBudget();
 }
 
-void TFormulaEvaluator::CollectNumbers(long double Rt, long double Tk) {
-    const TADCCodeRange range = CodeRange();
+void TFormulaEvaluator::SetRunOptions(const script::TRunOptions& options) {
+    FRunner.SetOptions(options);
+}
+
+const script::TRunCounts& TFormulaEvaluator::RunCounts() const {
+    return FRunner.Counts();
+}
+
+inline bool TFormulaEvaluator::HostNamesCurrent() const {
     const int count = FConfiguration.CoefficientCount();
-    FNumbers.resize(static_cast<std::size_t>(kFirstCoefficient + count));
-    FNumbers[0] = AsDouble(Rt);
-    FNumbers[1] = AsDouble(Tk);
-    FNumbers[2] = static_cast<double>(range.NADCMin);
-    FNumbers[3] = static_cast<double>(range.NADCMax);
-    for (int i = 0; i < count; ++i)
-        FNumbers[static_cast<std::size_t>(kFirstCoefficient + i)] =
-            AsDouble(FConfiguration.CoefficientValue(i));
-}
-
-TADCCodeRange TFormulaEvaluator::CodeRange() {
-    const bool isSigned = FConfiguration.ADCSigned();
-    const int bits = FConfiguration.ADCBits();
-    if (!FRangeKnown || isSigned != FRangeSigned || bits != FRangeBits) {
-        FRange = ADCCodeRange(isSigned, bits);
-        FRangeSigned = isSigned;
-        FRangeBits = bits;
-        FRangeKnown = true;
-    }
-    return FRange;
-}
-
-bool TFormulaEvaluator::SameHostNames() const {
-    if (static_cast<std::size_t>(FConfiguration.CoefficientCount()) != FBoundNames.size())
+    if (static_cast<std::size_t>(count) != FBoundCoefficients.size())
         return false;
-    for (std::size_t i = 0; i < FBoundNames.size(); ++i)
-        if (!script::SameText(FBoundNames[i], FConfiguration.CoefficientName(static_cast<int>(i))))
+    const std::string* bound = FBoundCoefficients.data();
+    for (int i = 0; i < count; ++i) {
+        const std::string& name = FConfiguration.CoefficientName(i);
+        const std::size_t size = name.size();
+        if (size != bound[i].size())
             return false;
+        const char* a = name.data();
+        const char* b = bound[i].data();
+        for (std::size_t k = 0; k < size; ++k)
+            if (a[k] != b[k])
+                return false;
+    }
     return true;
 }
 
-void TFormulaEvaluator::PrepareEngine() {
-    FBound = false;
-    FEngine.Clear();
-    FEngine.SetLines(FLines);
-    FEngine.SetLibrary(&script::GlobalLibrary());
-    FEngine.SetSyntaxType(script::kBasicScriptSyntax);
-    bool allAdded = true;
-    for (std::size_t i = 0; i < kFixedNames.size(); ++i)
-        allAdded = FEngine.AddVariable(kFixedNames[i], kRealType, FNumbers[i]) && allAdded;
-    FBoundNames.clear();
+void TFormulaEvaluator::BindHosts() {
+    const script::TScriptLibrary* library = &script::GlobalLibrary();
+    std::vector<std::string> names;
+    FHostSources.clear();
+    FBoundCoefficients.clear();
+    const auto bind = [&](std::string_view name, std::size_t source) {
+        if (!script::CanAddHostName(names, library, name))
+            return;
+        names.emplace_back(name);
+        FHostSources.push_back(source);
+    };
+    for (std::size_t i = 0; i < kFixedNames.size(); ++i) bind(kFixedNames[i], i);
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i) {
-        FBoundNames.push_back(FConfiguration.CoefficientName(i));
-        allAdded = FEngine.AddVariable(FBoundNames.back(), kRealType,
-                                       FNumbers[static_cast<std::size_t>(kFirstCoefficient + i)]) &&
-                   allAdded;
+        bind(FConfiguration.CoefficientName(i), kFirstCoefficient + FBoundCoefficients.size());
+        FBoundCoefficients.push_back(FConfiguration.CoefficientName(i));
     }
-    if (!FEngine.Compile())
-        throw Error(FEngine.ErrorMessage() + " at " + FEngine.ErrorPosition(),
-                    PositionOfText(FEngine.ErrorPosition()));
-    // A name that was not added (it repeats another) leaves the engine with fewer host
-    // variables than values: such a call always takes the full way.
-    FBound = allAdded;
+    FEveryValueBound = FHostSources.size() == kFirstCoefficient + FBoundCoefficients.size();
+    FHostNumbers.resize(FHostSources.size());
+    FValues.resize(kFirstCoefficient + FBoundCoefficients.size());
+    FFormula = script::TCompiledFormula::Compile(FLines, std::move(names), library, kCodeName);
 }
 
-long double TFormulaEvaluator::RunAndReadCode() {
-    FEngine.Execute();
-    const TValue* nadc = FEngine.FindVariable(kCodeName);
-    if (nadc == nullptr)
-        throw Error(std::string(msg::kCantCalculateFormula));
-    return CheckedCode(ReadCode(*nadc));
+inline const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
+    if (!FFormula || !HostNamesCurrent())
+        BindHosts();
+    if (!FFormula->Ok())
+        FFormula->RaiseError();
+    return *FFormula;
+}
+
+inline void TFormulaEvaluator::FillHostNumbers(long double Rt, long double Tk) {
+    const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
+    double* values = FEveryValueBound ? FHostNumbers.data() : FValues.data();
+    values[0] = static_cast<double>(Rt);
+    values[1] = static_cast<double>(Tk);
+    values[2] = range.NADCMin;
+    values[3] = range.NADCMax;
+    const int count = FConfiguration.CoefficientCount();
+    for (int i = 0; i < count; ++i)
+        values[kFirstCoefficient + static_cast<std::size_t>(i)] =
+            static_cast<double>(FConfiguration.CoefficientValue(i));
+    if (!FEveryValueBound)
+        for (std::size_t slot = 0; slot < FHostSources.size(); ++slot)
+            FHostNumbers[slot] = FValues[FHostSources[slot]];
+}
+
+long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
+    const script::TCompiledFormula& formula = CurrentFormula();
+    FillHostNumbers(Rt, Tk);
+    return CheckedCode(ReadCode(FRunner.RunForResult(formula, FHostNumbers.data())));
 }
 
 std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long double* Tk,
                                                     double* codes, std::size_t count) {
-    if (count == 0)
+    // Before the first evaluation of a text nothing is compiled.
+    if (count == 0 || !FFormula || !FFormula->Ok() || !HostNamesCurrent())
         return 0;
-    CollectNumbers(Rt[0], Tk[0]);
-    if (!FBound || !SameHostNames())
-        return 0;
+    FillHostNumbers(Rt[0], Tk[0]);
     FBatchTk.resize(count);
-    for (std::size_t i = 0; i < count; ++i) FBatchTk[i] = AsDouble(Tk[i]);
+    for (std::size_t i = 0; i < count; ++i) FBatchTk[i] = static_cast<double>(Tk[i]);
+    // Rt and Tk are always the first two host variables.
     const double* varying[] = {Rt, FBatchTk.data()};
-    const std::size_t done = FEngine.RunBatchWithNumbers(FNumbers.data(), FNumbers.size(), varying,
-                                                         2, count, kCodeName, codes);
+    const std::size_t done =
+        FRunner.RunBatch(*FFormula, FHostNumbers.data(), varying, 2, count, codes);
     // A code beyond the double range is an error of EvaluateFormula's.
     for (std::size_t i = 0; i < done; ++i)
         if (!std::isfinite(codes[i]))

@@ -2,12 +2,13 @@
 // The formula evaluator: runs the user's BASIC formula for one resistance and temperature
 // and returns the ADC code it leaves in Nadc.
 //
-// Every call clears the engine, sets the text, the global library and the syntax type,
-// adds Rt, Tk, NADCMin, NADCMax and one variable per coefficient (in index order, named
-// by the coefficient), compiles, runs and reads Nadc. The engine reuses its compiled form
-// while the text is unchanged; a call behaves as if the text were compiled anew, and no
+// The host variables of a call are Rt, Tk, NADCMin, NADCMax and one per coefficient (in
+// index order, named by the coefficient; a name that repeats an earlier one, or names a
+// library routine, is left out). The evaluator keeps one compiled formula for its text
+// and these names, made at the first call after either changed; every call runs it from
+// the current values, so a call behaves as if the text were compiled anew, and no
 // variable the script created survives into the next call.
-// Not re-entrant: one engine, used by one call at a time.
+// Not re-entrant: one evaluator, used by one call at a time.
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,8 @@
 
 #include "model/Configuration.h"
 #include "model/Thermistor.h"
-#include "script/ScriptEngine.h"
+#include "script/CompiledFormula.h"
+#include "script/ScriptRunner.h"
 #include "util/AdcRange.h"
 
 namespace quenlox {
@@ -28,18 +30,30 @@ extern const std::vector<std::string> kStartFormulaLines;
 class TFormulaEvaluator {
   public:
     /// Reads the coefficients (names and values, index order) and the ADC settings
-    /// (ADCBits(), ADCSigned() -> ADCCodeRange) from the configuration at every call; does not own
-    /// it.
+    /// (ADCBits(), ADCSigned() -> ADCCodeRange) from the configuration at every call; does
+    /// not own it.
     explicit TFormulaEvaluator(const TThermistorConfiguration& configuration);
     void SetFormulaLines(std::vector<std::string> lines);
     /// The editor's whole text; lines split at CR LF, lone CR or LF.
     void SetFormulaText(std::string_view text);
     const std::vector<std::string>& FormulaLines() const;
-    /// ShowMessage(text) in a formula calls this; without a handler the text is dropped.
+    /// ShowMessage(text) in a formula calls this, within the message budget; without a
+    /// handler the text is dropped.
     void SetMessageHandler(std::function<void(const std::string&)> handler);
+    /// Starts a new ShowMessage budget (1 MB of text, then one line saying the rest was
+    /// dropped). The budget runs across calls: its owner starts one per sweep and per
+    /// single evaluation (Check Syntax, the range check).
+    void ResetMessageBudget();
+    /// How runs go (the step limit; the register program on or off). Tests and the fuzz
+    /// target turn the register program off to run everything on the tree.
+    void SetRunOptions(const script::TRunOptions& options);
+    /// The runs so far by the way they took.
+    const script::TRunCounts& RunCounts() const;
+
     /// Runs the formula once; returns Nadc unrounded. Raises quenlox::Error with
-    /// "<message> at <line:column>" on a compile error, the run-time error's own message,
-    /// or "Can't calculate formula, please check it correctness".
+    /// "<message> at <line>:<column>" and its position on a compile or run-time error,
+    /// the limit's message when a limit or a stop ends the run, or "Can't calculate
+    /// formula, please check it correctness" when Nadc holds no number.
     /// Rt, Tk and the coefficients reach the script as doubles, and Nadc is read as a double.
     long double EvaluateFormula(long double Rt, long double Tk);
     /// Codes for many (Rt, Tk) pairs, each exactly as EvaluateFormula would return it (a
@@ -56,30 +70,28 @@ class TFormulaEvaluator {
     TCodeBatchFunction AsCodeBatchFunction();
 
   private:
-    /// The host values of this call, in the order they are added.
-    void CollectNumbers(long double Rt, long double Tk);
-    /// Clear, set text, library and syntax type, add the variables and compile.
-    void PrepareEngine();
-    /// True when the engine's last evaluation added the same names in the same order.
-    bool SameHostNames() const;
-    long double RunAndReadCode();
-    /// ADCCodeRange of the configuration's ADC settings, recomputed only when they change.
-    TADCCodeRange CodeRange();
+    /// The compiled formula of the text for the current host names; compiles when there
+    /// is none or the names changed. Raises the compile error.
+    const script::TCompiledFormula& CurrentFormula();
+    /// True when the coefficient names are those the compiled formula was bound to.
+    bool HostNamesCurrent() const;
+    void BindHosts();
+    /// The host values of this call into FHostNumbers, in host order.
+    void FillHostNumbers(long double Rt, long double Tk);
 
     const TThermistorConfiguration& FConfiguration;
-    /// Shared with the engine, which then sees an unchanged text without comparing it.
-    std::shared_ptr<const std::vector<std::string>> FLines;
-    script::TScriptEngine FEngine;
-    std::vector<double> FNumbers;
-    /// The batch's temperatures as doubles, as the host variable takes them.
+    script::TFormulaLines FLines;
+    /// The host bindings: the coefficient names the formula was compiled for, and for
+    /// each host slot the index of its value (0..3 the fixed ones, 4 + i coefficient i).
+    std::vector<std::string> FBoundCoefficients;
+    std::vector<std::size_t> FHostSources;
+    bool FEveryValueBound = true;
+    std::shared_ptr<const script::TCompiledFormula> FFormula;
+    script::TScriptRunner FRunner;
+    /// Working memory of the calls.
+    std::vector<double> FValues;
+    std::vector<double> FHostNumbers;
     std::vector<double> FBatchTk;
-    /// The coefficient names of the last full preparation; valid while FBound.
-    std::vector<std::string> FBoundNames;
-    bool FBound = false;
-    bool FRangeKnown = false;
-    bool FRangeSigned = false;
-    int FRangeBits = 0;
-    TADCCodeRange FRange{};
 };
 
 /// Lines of an editor text: split at CR LF, lone CR or LF; a text ending in a line end

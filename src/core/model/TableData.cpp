@@ -10,10 +10,13 @@ namespace quenlox {
 namespace {
 
 /// The running extremes taking in one more row.
+/// The running extremes; in double while every one of them is a double (they start as -1
+/// and 0 and then take double rows), which compares exactly as long double does.
+template <class Real>
 struct TExtremes {
-    long double MaxValue;
-    long double MaxTemperature;
-    long double MinTemperature;
+    Real MaxValue;
+    Real MaxTemperature;
+    Real MinTemperature;
 
     void Take(double temperature, double value) {
         // Written as a negation so that a NaN value replaces MaxValue.
@@ -25,6 +28,16 @@ struct TExtremes {
             MinTemperature = temperature;
     }
 };
+
+template <class Real>
+void StoreRows(TExtremes<Real>& extremes, const double* temperatures, const double* values,
+               double* slotTemperatures, double* slotValues, int count) {
+    for (int k = 0; k < count; ++k) {
+        slotTemperatures[k] = temperatures[k];
+        slotValues[k] = values[k];
+        extremes.Take(temperatures[k], values[k]);
+    }
+}
 
 }  // namespace
 
@@ -60,7 +73,7 @@ void TTableData::Add(double temperature, double value) {
         MinTemperature = temperature;
         MaxTemperature = temperature;
     }
-    TExtremes extremes{MaxValue, MaxTemperature, MinTemperature};
+    TExtremes<long double> extremes{MaxValue, MaxTemperature, MinTemperature};
     extremes.Take(temperature, value);
     MaxValue = extremes.MaxValue;
     MaxTemperature = extremes.MaxTemperature;
@@ -86,19 +99,25 @@ void TTableData::AddRows(const double* temperatures, const double* values, int c
     }
     const int plain = std::min(count - i, std::max(FCapacity - 1 - FWritePos, 0));
     if (plain > 0) {
-        TExtremes extremes{MaxValue, MaxTemperature, MinTemperature};
         double* slotTemperatures = &Temperatures[static_cast<std::size_t>(FWritePos)];
         double* slotValues = &Values[static_cast<std::size_t>(FWritePos)];
-        for (int k = 0; k < plain; ++k) {
-            const double temperature = temperatures[i + k];
-            const double value = values[i + k];
-            slotTemperatures[k] = temperature;
-            slotValues[k] = value;
-            extremes.Take(temperature, value);
+        const double maxValue = static_cast<double>(MaxValue);
+        const double maxTemperature = static_cast<double>(MaxTemperature);
+        const double minTemperature = static_cast<double>(MinTemperature);
+        if (maxValue == MaxValue && maxTemperature == MaxTemperature &&
+            minTemperature == MinTemperature) {
+            TExtremes<double> extremes{maxValue, maxTemperature, minTemperature};
+            StoreRows(extremes, &temperatures[i], &values[i], slotTemperatures, slotValues, plain);
+            MaxValue = extremes.MaxValue;
+            MaxTemperature = extremes.MaxTemperature;
+            MinTemperature = extremes.MinTemperature;
+        } else {
+            TExtremes<long double> extremes{MaxValue, MaxTemperature, MinTemperature};
+            StoreRows(extremes, &temperatures[i], &values[i], slotTemperatures, slotValues, plain);
+            MaxValue = extremes.MaxValue;
+            MaxTemperature = extremes.MaxTemperature;
+            MinTemperature = extremes.MinTemperature;
         }
-        MaxValue = extremes.MaxValue;
-        MaxTemperature = extremes.MaxTemperature;
-        MinTemperature = extremes.MinTemperature;
         FWritePos += plain;
         Count += plain;
         i += plain;

@@ -10,9 +10,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/Configuration.h"
+#include "model/ResistanceSolver.h"
 #include "model/TableData.h"
 #include "util/Rounding.h"
 
@@ -39,19 +41,23 @@ class TThermistor {
     TThermistor(TThermistorConfiguration& configuration, TCodeFunction codeFunction,
                 TTableData& measuredData);
 
-    /// Real roots of y³ + a·y² + b·y + c = 0. Returns 3 (three real roots in roots[0..2]),
-    /// or, on the Cardano branch, roots[0] = the real root, roots[1] = the real part of
-    /// the other pair and roots[2] = its imaginary part (>= 0); 2 when that is exactly 0,
-    /// else 1. Allocates nothing.
-    static int SolveCubic(double roots[3], double a, double b, double c);
+    /// Real roots of y³ + a·y² + b·y + c = 0: the free SolveCubic (model/ResistanceSolver.h).
+    static int SolveCubic(double roots[3], double a, double b, double c) {
+        return quenlox::SolveCubic(roots, a, b, c);
+    }
 
     /// Resistance in ohms at t °C: the root of the Steinhart–Hart cubic chosen by the
-    /// thermistor type. Raises "Cannot find roots for the curve" when no root moves with
-    /// temperature as the type demands, "Floating point division by zero" when C = 0
-    /// (or the guide's B = 0 in the table form), and the matching floating-point error
-    /// for an intermediate that is not finite. In the table form it stores the type
-    /// derived from the first-stage fit into the configuration.
-    double ResistanceAt(double t);
+    /// thermistor type, through the solver PrepareResistanceSolver makes (its header states
+    /// the method and every error: C = 0 is the two-term curve, B = C = 0 a division by zero,
+    /// t at or below -273.15 °C refused, "Cannot find roots for the curve" when no root moves
+    /// with temperature as the type demands). In the table form it stores the type derived
+    /// from the first-stage fit into the configuration.
+    double ResistanceAt(double t) { return PrepareResistanceSolver().ResistanceAt(t); }
+    /// The solver of the configuration's characteristic as it is now: coefficients, type
+    /// (DetectThermistorType, with its side effect) and, in the table form, the first-stage
+    /// curve as the guide. Made anew only when one of them changed since the last call; the
+    /// reference is valid until the next call.
+    const TResistanceSolver& PrepareResistanceSolver();
     /// The first-stage (two-term) curve R = exp((1/T - a1) / a2), the guide among roots.
     double TwoTermResistanceAt(double t) const;
     /// Table form: NTC when the first-stage B > 0, stored into the configuration.
@@ -59,7 +65,8 @@ class TThermistor {
     TThermistorType DetectThermistorType();
 
     /// Code at t given in ResultTemperatureUnits: the callback of the resistance at the
-    /// Celsius temperature. Errors of the callback pass unchanged.
+    /// Celsius temperature. Errors of the callback pass unchanged; a t at or below absolute
+    /// zero is refused (the message in ResultTemperatureUnits).
     long double CodeAt(long double t);
     /// t given in ResultTemperatureUnits, in °C.
     long double ResultTemperatureInCelsius(long double t) const {
@@ -83,9 +90,20 @@ class TThermistor {
     /// error at a row ends the sweep and keeps the rows before it. With CodeBatchFunction
     /// set, the resistances of a block of rows come first and then their codes in one
     /// batch; the table, the progress and the error are those of the row-by-row sweep.
+    /// Before any row (after clearing ResultTable) it raises SweepRowCount's errors, and
+    /// for a first or last row at or below absolute zero "The temperature … is at or below
+    /// absolute zero …" (or "Floating point overflow" beyond the double range). Between
+    /// rows (every row, or every block of rows with the batch) it calls CheckStop(), so
+    /// the current thread's stop token ends it as an error at that row would.
     void BuildCodeTable(const TProgressCallback& progress = {});
-    /// Number of sweep rows for the configured limits and step.
+    /// Number of sweep rows for the configured limits and step: ⌈(max − min) / step⌉ + 1.
+    /// Raises "Floating point division by zero" for a step of 0 ("Invalid floating point
+    /// operation" when max = min too), "The range … gives no rows …" when the step goes
+    /// away from max, and "… gives too many rows: N, more than the limit of 2000000" above
+    /// kMaxSweepRows.
     long long SweepRowCount() const;
+    /// The most rows a sweep may have.
+    static constexpr long long kMaxSweepRows = 2'000'000;
 
     /// Two-stage Levenberg–Marquardt fit of the measured data. Data no fit can describe is
     /// refused first, with a message naming why: a pair that is not finite, a temperature
@@ -112,6 +130,11 @@ class TThermistor {
     long double CodeMin = 0;
     TTableData& MeasuredData;
     TTableData ResultTable;
+
+  private:
+    void CheckSweepTemperatures(long long rowCount) const;
+
+    std::optional<TResistanceSolver> FSolver;
 };
 
 }  // namespace quenlox

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "model/Thermistor.h"
@@ -12,6 +12,7 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/Rounding.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 
@@ -35,7 +36,9 @@ int ProgressPosition(long long n, long long i) {
 }  // namespace
 
 long long TThermistor::SweepRowCount() const {
-    const long double span = Configuration.TempratureMax - Configuration.TempratureMin;
+    const long double min = Configuration.TempratureMin;
+    const long double max = Configuration.TempratureMax;
+    const long double span = max - min;
     const long double step = Configuration.TemperatureSteps;
     if (step == 0) {
         throw Error(std::string(span == 0 ? msg::kInvalidFloatingPointOperation
@@ -43,11 +46,26 @@ long long TThermistor::SweepRowCount() const {
     }
     const long double quotient = span / step;
     CheckFinite(quotient);
+    // Checked as a real before the cast: a count outside long long must not reach it.
     const long double rows = std::ceil(SnapToWholeNumber(quotient)) + 1;
-    // The table is indexed by int; a count beyond it is a bad range, not a long wait.
-    if (rows > INT_MAX)
-        throw Error(std::string(msg::kRangeCheckError));
+    if (rows < 1)
+        throw Error(msg::FormatSweepNoRows(min, max, step));
+    if (rows > kMaxSweepRows)
+        throw Error(msg::FormatSweepTooManyRows(min, max, step, rows, kMaxSweepRows));
     return static_cast<long long>(rows);
+}
+
+void TThermistor::CheckSweepTemperatures(long long rowCount) const {
+    const char unit =
+        Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius ? 'C' : 'F';
+    for (const long long row : {0LL, rowCount - 1}) {
+        const long double t = RowTemperature(static_cast<int>(row));
+        if (!(std::fabs(t) <= std::numeric_limits<double>::max()))
+            RaiseNotFinite(std::numeric_limits<long double>::infinity());
+        const double celsius = static_cast<double>(ResultTemperatureInCelsius(t));
+        if (celsius + TResistanceSolver::kKelvinOffset <= 0)
+            throw Error(msg::FormatAtOrBelowAbsoluteZero(t, unit));
+    }
 }
 
 double TThermistor::CalcRow(int i) {
@@ -83,48 +101,85 @@ class TSweepRows {
             FTable.SetValue(i, FLow);
         if (code > FHigh)
             FTable.SetValue(i, FHigh);
-        if (!FProgress)
+        if (!FProgress || i < FNextChange)
             return;
         const int position = ProgressPosition(FRowCount, i);
         if (position != FLastPosition) {
             FLastPosition = position;
             FProgress(position);
         }
+        FNextChange = FirstRowAfterPosition(i, position);
     }
 
   private:
+    /// The first row after `row` whose position is not `position`: the position never falls
+    /// as the rows go on, so the rows between need no look. Found from the formula's
+    /// estimate, then by the exact position of the rows around it.
+    long long FirstRowAfterPosition(long long row, int position) const {
+        const long long n = FRowCount;
+        long long next = n - static_cast<long long>((99.5 - position) * n / 100);
+        next = std::clamp(next, row + 1, n);
+        while (next - 1 > row && ProgressPosition(n, next - 1) != position) --next;
+        while (next < n && ProgressPosition(n, next) == position) ++next;
+        return next;
+    }
+
     TTableData& FTable;
     const double FLow;
     const double FHigh;
     const TProgressCallback& FProgress;
     const long long FRowCount;
     int FLastPosition = -1;
+    long long FNextChange = 0;
 };
 
 /// Rows per block of the batched sweep: resistances first, then the block's codes.
 constexpr int kSweepBlock = 256;
 
+/// Rows first..first+count-1: their temperatures (RowTemperature) rounded to double, in °C
+/// (ResultTemperatureInCelsius) and that rounded to double, as CalcRow computes them.
+void BlockTemperatures(const TThermistor& thermistor, int first, int count, double* temperatures,
+                       long double* celsius, double* solved) {
+    const TThermistorConfiguration& configuration = thermistor.Configuration;
+    const long double min = configuration.TempratureMin;
+    const long double step = configuration.TemperatureSteps;
+    for (int k = 0; k < count; ++k) {
+        const long double t = min + step * (first + k);
+        temperatures[k] = static_cast<double>(t);
+        celsius[k] = t;
+    }
+    if (configuration.ResultTemperatureUnits != TTemperatureUnitsEnum::mCelsius)
+        for (int k = 0; k < count; ++k) celsius[k] = FahrenheitToCelsius(celsius[k]);
+    for (int k = 0; k < count; ++k) solved[k] = static_cast<double>(celsius[k]);
+}
+
 /// The sweep with the thermistor's CodeBatchFunction: row for row the same table, errors
 /// and progress as calling CalcRow for every row. A row the batch leaves goes through
 /// CalcRow; a failing resistance ends the sweep after the rows before it.
 void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
+    const TResistanceSolver solver = thermistor.PrepareResistanceSolver();
     std::array<double, kSweepBlock> temperatures;
     std::array<long double, kSweepBlock> celsius;
+    std::array<double, kSweepBlock> solved;
     std::array<double, kSweepBlock> resistances;
     std::array<double, kSweepBlock> codes;
     // A long long start: the step past the last block must not overflow.
     for (long long first = 0; first < rowCount; first += kSweepBlock) {
+        CheckStop();
         const int start = static_cast<int>(first);
         const int count = std::min(kSweepBlock, rowCount - start);
+        BlockTemperatures(thermistor, start, count, temperatures.data(), celsius.data(),
+                          solved.data());
         int ready = 0;
         std::exception_ptr failure;
         try {
-            for (; ready < count; ++ready) {
-                const long double t = thermistor.RowTemperature(start + ready);
-                const long double tc = thermistor.ResultTemperatureInCelsius(t);
-                resistances[ready] = thermistor.ResistanceAt(static_cast<double>(tc));
-                temperatures[ready] = static_cast<double>(t);
-                celsius[ready] = tc;
+            while (ready < count) {
+                ready += static_cast<int>(
+                    solver.ResistancesAt(&solved[ready], &resistances[ready], count - ready));
+                if (ready < count) {
+                    resistances[ready] = solver.ResistanceAt(solved[ready]);
+                    ++ready;
+                }
             }
         } catch (...) {
             failure = std::current_exception();
@@ -136,6 +191,7 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
             rows.Add(start + i, &temperatures[i], &codes[i], static_cast<int>(done));
             i += static_cast<int>(done);
             if (i < ready) {
+                CheckStop();  // a row the batch leaves may be a costly formula run
                 rows.Finish(start + i, thermistor.CalcRow(start + i));
                 ++i;
             }
@@ -151,15 +207,17 @@ void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
     const TADCCodeRange range = ADCCodeRange(Configuration.ADCSigned(), Configuration.ADCBits());
     ResultTable.Clear();
     const long long n = SweepRowCount();
-    ResultTable.SetCapacity(static_cast<int>(n > 0 ? n : 1));
-    if (n <= 0)
-        return;
+    CheckSweepTemperatures(n);
+    ResultTable.SetCapacity(static_cast<int>(n));
     TSweepRows rows(ResultTable, range, progress, n);
     if (CodeBatchFunction) {
         SweepInBlocks(*this, static_cast<int>(n), rows);
         return;
     }
-    for (int i = 0; i < n; ++i) rows.Finish(i, CalcRow(i));
+    for (int i = 0; i < n; ++i) {
+        CheckStop();
+        rows.Finish(i, CalcRow(i));
+    }
 }
 
 }  // namespace quenlox

@@ -83,6 +83,9 @@ struct TSweepInput {
     TProjectNumber Step = TProjectNumber::Parse("5");
     /// Units of the table's temperatures; unset = the characteristic's units.
     std::optional<TTemperatureUnitsEnum> Units;
+    /// The largest lookup error wanted, in the result units: when set, the step is the
+    /// largest of the step ladder that keeps the lookup within it, and Step is not used.
+    std::optional<TProjectNumber> MaxError;
     bool operator==(const TSweepInput&) const = default;
 };
 

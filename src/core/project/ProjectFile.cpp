@@ -49,6 +49,7 @@ constexpr TKnownKey kKnownKeys[] = {
     {"sweep.max", TKeyKind::Value},
     {"sweep.step", TKeyKind::Value},
     {"sweep.units", TKeyKind::Value},
+    {"sweep.max_error", TKeyKind::Value},
     {"code", TKeyKind::Table},
     {"code.identifier", TKeyKind::Value},
     {"code.part_number", TKeyKind::Value},
@@ -407,6 +408,12 @@ class TProjectReader {
         if (const toml::node* units = section.Node("units"))
             sweep.Units =
                 Choice<TTemperatureUnitsEnum>(*units, section.PathOf("units"), kUnitNames);
+        if (const toml::node* maxError = section.Node("max_error")) {
+            const std::string name = section.PathOf("max_error");
+            sweep.MaxError = Number(*maxError, name);
+            if (!(sweep.MaxError->Value > 0))
+                FailType(*maxError, name, "a positive number");
+        }
     }
 
     void ReadCode(const TSection& section, TCodeInput& code) const {
@@ -646,6 +653,8 @@ class TProjectWriter {
         Key("step", NumberText(sweep.Step));
         if (sweep.Units)
             Key("units", BasicString(kUnitNames[static_cast<int>(*sweep.Units)], "sweep.units"));
+        if (sweep.MaxError)
+            Key("max_error", NumberText(*sweep.MaxError));
     }
 
     void WriteCode(const TCodeInput& code) {

@@ -5,7 +5,7 @@
 //   [characteristic]  form, type, units, coefficients, data_file | data
 //   [formula]         text | file
 //   [adc]             bits, signed
-//   [sweep]           min, max, step, units
+//   [sweep]           min, max, step, units, max_error
 //   [code]            identifier, part_number, out, templates
 //
 // Every key but `format` is optional and absent keys take the program's defaults. Keys of

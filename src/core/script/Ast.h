@@ -150,6 +150,9 @@ struct TStmt {
     bool HasElse = false;
     /// A plain `variable = Arithmetic expression`: tried as numbers first. Set by the resolver.
     bool NumberAssignment = false;
+    /// Units of work one execution costs the run's clock (Limits.h): 1, more for big
+    /// expressions. Set by the resolver.
+    int Work = 1;
     const TStmt* Loop = nullptr;  ///< the loop BREAK/CONTINUE act on
 };
 

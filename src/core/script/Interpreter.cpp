@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "script/Arithmetic.h"
 #include "script/Limits.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/Rounding.h"
+#include "util/StopToken.h"
 
 namespace quenlox::script {
 namespace {
@@ -15,22 +17,13 @@ namespace {
 [[noreturn]] void Fail(std::string_view message) {
     throw Error(std::string(message));
 }
-[[noreturn]] void FailNamed(std::string_view format, std::string_view name) {
-    throw Error(msg::FillFields(format, {name}));
-}
-
-[[gnu::noinline]] void FailNotFinite(long double value) {
-    CheckFinite(value);
-}
-
-inline long double Finite(long double value) {
-    if (!std::isfinite(value)) [[unlikely]]
-        FailNotFinite(value);
-    return value;
-}
 
 std::int64_t Integral(long double value) {
     return RoundToInt64(value);
+}
+
+std::string PositionText(TTextPosition at) {
+    return std::to_string(at.Line) + ":" + std::to_string(at.Column);
 }
 
 int Compare(const TValue& left, const TValue& right) {
@@ -68,52 +61,9 @@ TValue ApplyComparison(TOperator op, const TValue& left, const TValue& right) {
     }
 }
 
-/// \ and MOD on the operands rounded to integers, and the bitwise operators.
-[[gnu::noinline]] long double IntegralArithmeticOf(TOperator op, long double a, long double b) {
-    switch (op) {
-        case TOperator::opIntDivide:
-        case TOperator::opMod: {
-            const std::int64_t x = Integral(a);
-            const std::int64_t y = Integral(b);
-            if (y == 0)
-                Fail(msg::kScriptDivisionByZero);
-            if (y == -1)  // INT64_MIN / -1 does not fit
-                return op == TOperator::opMod ? 0 : -static_cast<long double>(x);
-            return static_cast<long double>(op == TOperator::opMod ? x % y : x / y);
-        }
-        case TOperator::opAnd:
-            return static_cast<long double>(Integral(a) & Integral(b));
-        case TOperator::opOr:
-            return static_cast<long double>(Integral(a) | Integral(b));
-        case TOperator::opXor:
-            return static_cast<long double>(Integral(a) ^ Integral(b));
-        default:
-            return 0;
-    }
-}
-
-/// Applies an arithmetic operator (IsArithmeticOperator) to two numbers. Inline: on the
-/// numeric path long doubles passed through memory would cost more than the arithmetic.
-[[gnu::always_inline]] inline long double ArithmeticOf(TOperator op, long double a, long double b) {
-    switch (op) {
-        case TOperator::opAdd:
-            return Finite(a + b);
-        case TOperator::opSubtract:
-            return Finite(a - b);
-        case TOperator::opMultiply:
-            return Finite(a * b);
-        case TOperator::opDivide:
-            if (b == 0)
-                Fail(msg::kScriptDivisionByZero);
-            return Finite(a / b);
-        default:
-            return IntegralArithmeticOf(op, a, b);
-    }
-}
-
 TValue ApplyNumbers(TOperator op, long double a, long double b) {
     if (IsArithmeticOperator(op))
-        return TValue::Number(ArithmeticOf(op, a, b));
+        return TValue::Number(Arithmetic(op, a, b));
     return ApplyComparison(op, TValue::Number(a), TValue::Number(b));
 }
 
@@ -163,30 +113,73 @@ void TInterpreter::Run(const TProgram& program, std::vector<TValue>& globals,
     FRoutine = nullptr;
     FFlowLoop = nullptr;
     FCurrent = nullptr;
+    FAt = nullptr;
+    FLimitHit = false;
+    FErrorPosition = {};
     FSteps = 0;
+    FWork = 0;
+    FNextClockCheck = kClockSteps;
+    FClockStarted = false;
     FStoredTextBytes = 0;
     FArrayElements = 0;
     FCallDepth = 0;
     char marker = 0;
     FStackStart = reinterpret_cast<std::uintptr_t>(&marker);
-    ExecuteBlock(program.Main);
+    try {
+        ExecuteBlock(program.Main);
+    } catch (const Error& error) {
+        FErrorPosition = FailurePosition();
+        if (FLimitHit || error.Position().Known() || !FErrorPosition.Known())
+            throw;
+        throw Error(std::string(error.what()) + " at " + PositionText(FErrorPosition),
+                    FErrorPosition);
+    }
 }
 
-void TInterpreter::CountStep() {
+TTextPosition TInterpreter::FailurePosition() const {
+    if (FAt != nullptr)
+        return {FAt->Line, FAt->Column};
+    if (FCurrent != nullptr)
+        return {FCurrent->Line, FCurrent->Column};
+    return {};
+}
+
+void TInterpreter::FailAt(const TExpr* at, std::string message) {
+    FAt = at;
+    throw Error(std::move(message));
+}
+
+void TInterpreter::FailNamedAt(const TExpr& at, std::string_view format) {
+    FailAt(&at, msg::FillFields(format, {at.Name}));
+}
+
+void TInterpreter::FailLimit(std::string_view message) {
+    FLimitHit = true;
+    Fail(message);
+}
+
+void TInterpreter::CountStep(int work) {
     if (++FSteps > FStepLimit)
-        Fail(msg::kScriptStepLimit);
-    if (FSteps % kClockSteps == 0)
-        CheckClock();
+        FailLimit(msg::kScriptStepLimit);
+    Charge(work);
 }
 
 void TInterpreter::CheckClock() {
+    FNextClockCheck = FWork + kClockSteps;
+    try {
+        CheckStop();
+    } catch (const Error&) {
+        FLimitHit = true;
+        throw;
+    }
     const auto now = std::chrono::steady_clock::now();
-    if (FSteps == kClockSteps) {
+    if (!FClockStarted) {
         FClockStart = now;
+        FClockStarted = true;
         return;
     }
     if (std::chrono::duration<double>(now - FClockStart).count() > kMaxRunSeconds)
-        Fail(msg::kScriptStepLimit);
+        FailLimit(msg::kScriptStepLimit);
 }
 
 void TInterpreter::Retain(const TValue& value) {
@@ -194,7 +187,7 @@ void TInterpreter::Retain(const TValue& value) {
         return;
     FStoredTextBytes += static_cast<std::int64_t>(value.AsString().size());
     if (FStoredTextBytes > kMaxStoredTextBytes)
-        Fail(msg::kScriptTooMuchMemory);
+        FailLimit(msg::kScriptTooMuchMemory);
 }
 
 // Statements.
@@ -209,8 +202,9 @@ TInterpreter::TFlow TInterpreter::ExecuteBlock(const TBlock& block) {
 }
 
 TInterpreter::TFlow TInterpreter::Execute(const TStmt& stmt) {
-    CountStep();
     FCurrent = &stmt;
+    FAt = nullptr;
+    CountStep(stmt.Work);
     switch (stmt.Kind) {
         case TStmtKind::skAssign:
             if (stmt.NumberAssignment) {
@@ -268,9 +262,10 @@ void TInterpreter::ExecuteAssign(const TStmt& stmt) {
     TValue& slot = stmt.Target->HasParentheses ? Element(*stmt.Target) : Variable(*stmt.Target);
     if (stmt.Op != TOperator::opNone) {
         if (slot.IsNull())
-            FailNamed(msg::kScriptNoValueFormat, stmt.Target->Name);
+            FailNamedAt(*stmt.Target, msg::kScriptNoValueFormat);
         if (slot.IsArray())
-            FailNamed(msg::kScriptArrayNeedsIndexFormat, stmt.Target->Name);
+            FailNamedAt(*stmt.Target, msg::kScriptArrayNeedsIndexFormat);
+        FAt = nullptr;
         value = ApplyBinary(stmt.Op, slot, value);
     }
     Retain(value);
@@ -288,15 +283,18 @@ void TInterpreter::ExecuteDim(const TStmt& stmt) {
         auto array = std::make_shared<TArray>();
         std::int64_t count = 1;
         for (const auto& boundExpr : item.Bounds) {
-            const std::int64_t bound = Integral(NumberOf(Evaluate(*boundExpr)));
+            const long double number = NumberOf(*boundExpr);
+            FAt = boundExpr.get();
+            const std::int64_t bound = Integral(number);
             if (bound < 0 || bound >= kMaxArrayElements || (bound + 1) * count > kMaxArrayElements)
-                Fail(msg::kScriptArraySize);
+                FailAt(boundExpr.get(), std::string(msg::kScriptArraySize));
             count *= bound + 1;
             array->Bounds.push_back(bound);
         }
         FArrayElements += count;
         if (FArrayElements > kMaxArrayElements)
-            Fail(msg::kScriptTooMuchMemory);
+            FailLimit(msg::kScriptTooMuchMemory);
+        Charge(count / kElementsPerWorkUnit);
         array->Items.assign(static_cast<std::size_t>(count), initial);
         Variable(*item.Target) = TValue::Array(std::move(array));
     }
@@ -304,7 +302,7 @@ void TInterpreter::ExecuteDim(const TStmt& stmt) {
 
 TInterpreter::TFlow TInterpreter::ExecuteIf(const TStmt& stmt) {
     for (const TBranch& branch : stmt.Branches)
-        if (IsTrue(Evaluate(*branch.Condition)))
+        if (IsTrue(*branch.Condition))
             return ExecuteBlock(branch.Body);
     return ExecuteBlock(stmt.ElseBody);
 }
@@ -322,33 +320,41 @@ bool TInterpreter::LeavesLoop(const TStmt& loop, TFlow& flow) const {
 
 TInterpreter::TFlow TInterpreter::ExecuteFor(const TStmt& stmt) {
     const TValue start = Evaluate(*stmt.Value);
-    const long double limit = NumberOf(Evaluate(*stmt.Limit));
-    const long double step = stmt.Step ? NumberOf(Evaluate(*stmt.Step)) : 1;
-    NumberOf(start);
+    const long double limit = NumberOf(*stmt.Limit);
+    const long double step = stmt.Step ? NumberOf(*stmt.Step) : 1;
+    NumberOf(start, stmt.Value.get());
     if (step == 0)
-        Fail(msg::kScriptZeroStep);
+        FailAt(stmt.Step.get(), std::string(msg::kScriptZeroStep));
     Assign(*stmt.Target, start);
     for (;;) {
+        FCurrent = &stmt;
+        FAt = nullptr;
         CountStep();
-        const long double current = NumberOf(Read(*stmt.Target));
+        const long double current = NumberOf(Read(*stmt.Target), stmt.Target.get());
         if (step > 0 ? current > limit : current < limit)
             return TFlow::fNormal;
         TFlow flow = ExecuteBlock(stmt.Body);
         if (LeavesLoop(stmt, flow))
             return flow;
-        Assign(*stmt.Target, TValue::Number(Finite(NumberOf(Read(*stmt.Target)) + step)));
+        FCurrent = &stmt;
+        FAt = nullptr;
+        const long double next =
+            Arithmetic(TOperator::opAdd, NumberOf(Read(*stmt.Target), stmt.Target.get()), step);
+        Assign(*stmt.Target, TValue::Number(next));
     }
 }
 
 TInterpreter::TFlow TInterpreter::ExecuteDo(const TStmt& stmt) {
     for (;;) {
+        FCurrent = &stmt;
+        FAt = nullptr;
         CountStep();
-        if (stmt.PreCondition && IsTrue(Evaluate(*stmt.PreCondition)) == stmt.PreUntil)
+        if (stmt.PreCondition && IsTrue(*stmt.PreCondition) == stmt.PreUntil)
             return TFlow::fNormal;
         TFlow flow = ExecuteBlock(stmt.Body);
         if (LeavesLoop(stmt, flow))
             return flow;
-        if (stmt.PostCondition && IsTrue(Evaluate(*stmt.PostCondition)) == stmt.PostUntil)
+        if (stmt.PostCondition && IsTrue(*stmt.PostCondition) == stmt.PostUntil)
             return TFlow::fNormal;
     }
 }
@@ -361,8 +367,10 @@ TInterpreter::TFlow TInterpreter::ExecuteSelect(const TStmt& stmt) {
             bool matches = false;
             if (test.High) {
                 const TValue high = Evaluate(*test.High);
+                FAt = test.Low.get();
                 matches = Compare(low, subject) <= 0 && Compare(subject, high) <= 0;
             } else {
+                FAt = test.Low.get();
                 matches = ApplyComparison(test.Op, subject, low).AsBoolean();
             }
             if (matches)
@@ -392,43 +400,46 @@ TValue& TInterpreter::Variable(const TExpr& name) {
         case TExprKind::ekRoutineTarget:
         case TExprKind::ekCallRoutine:
         case TExprKind::ekCallLibrary:
-            FailNamed(msg::kScriptCannotAssignFormat, name.Name);
+            FailNamedAt(name, msg::kScriptCannotAssignFormat);
         default:
-            FailNamed(msg::kScriptUnknownIdentifierFormat, name.Name);
+            FailNamedAt(name, msg::kScriptUnknownIdentifierFormat);
     }
 }
 
 const TValue& TInterpreter::Read(const TExpr& name) {
     const TValue& value = Variable(name);
     if (value.IsNull())
-        FailNamed(msg::kScriptNoValueFormat, name.Name);
+        FailNamedAt(name, msg::kScriptNoValueFormat);
     if (value.IsArray())
-        FailNamed(msg::kScriptArrayNeedsIndexFormat, name.Name);
+        FailNamedAt(name, msg::kScriptArrayNeedsIndexFormat);
     return value;
 }
 
 TValue& TInterpreter::Element(const TExpr& indexed) {
     if (indexed.Kind == TExprKind::ekRoutineTarget)
-        FailNamed(msg::kScriptCannotAssignFormat, indexed.Name);
+        FailNamedAt(indexed, msg::kScriptCannotAssignFormat);
     if (indexed.Kind != TExprKind::ekIndexGlobal && indexed.Kind != TExprKind::ekIndexLocal)
-        FailNamed(msg::kScriptUnknownIdentifierFormat, indexed.Name);
+        FailNamedAt(indexed, msg::kScriptUnknownIdentifierFormat);
     // Indices first: evaluating them may call routines and move the frames.
     std::int64_t indices[kMaxArguments];
     const std::size_t count = indexed.Args.size();
-    for (std::size_t i = 0; i < count; ++i)
-        indices[i] = Integral(NumberOf(Evaluate(*indexed.Args[i])));
+    for (std::size_t i = 0; i < count; ++i) {
+        const long double number = NumberOf(*indexed.Args[i]);
+        FAt = indexed.Args[i].get();
+        indices[i] = Integral(number);
+    }
     const TValue& holder = indexed.Kind == TExprKind::ekIndexGlobal
                                ? (*FGlobals)[static_cast<std::size_t>(indexed.Slot)]
                                : FStack[FBase + static_cast<std::size_t>(indexed.Slot)];
     TArray* array = holder.AsArray();
     if (array == nullptr)
-        FailNamed(msg::kScriptNotArrayFormat, indexed.Name);
+        FailNamedAt(indexed, msg::kScriptNotArrayFormat);
     if (count != array->Bounds.size())
-        FailNamed(msg::kScriptIndexOutOfRangeFormat, indexed.Name);
+        FailNamedAt(indexed, msg::kScriptIndexOutOfRangeFormat);
     std::int64_t offset = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (indices[i] < 0 || indices[i] > array->Bounds[i])
-            FailNamed(msg::kScriptIndexOutOfRangeFormat, indexed.Name);
+            FailNamedAt(indexed, msg::kScriptIndexOutOfRangeFormat);
         offset = offset * (array->Bounds[i] + 1) + indices[i];
     }
     return array->Items[static_cast<std::size_t>(offset)];
@@ -477,7 +488,7 @@ inline bool TInterpreter::TryNumber(const TExpr& expr, long double& result) {
     return !FNotNumber;
 }
 
-// Returns in a register; the operators are inlined (ArithmeticOf).
+// Returns in a register; the operators are inlined (Arithmetic).
 long double TInterpreter::NumberValue(const TExpr& expr) {
     switch (expr.Kind) {
         case TExprKind::ekConstant:
@@ -493,7 +504,8 @@ long double TInterpreter::NumberValue(const TExpr& expr) {
             const long double b = Operand(*expr.Right);
             if (FNotNumber)
                 return 0;
-            return ArithmeticOf(expr.Op, a, b);
+            FAt = &expr;
+            return Arithmetic(expr.Op, a, b);
         }
     }
 }
@@ -509,7 +521,7 @@ TValue TInterpreter::EvaluateGeneric(const TExpr& expr) {
         case TExprKind::ekIndexLocal: {
             const TValue& element = Element(expr);
             if (element.IsNull())
-                FailNamed(msg::kScriptNoValueFormat, expr.Name);
+                FailNamedAt(expr, msg::kScriptNoValueFormat);
             return element;
         }
         case TExprKind::ekCallRoutine:
@@ -517,7 +529,7 @@ TValue TInterpreter::EvaluateGeneric(const TExpr& expr) {
         case TExprKind::ekCallLibrary:
             return CallLibrary(expr);
         case TExprKind::ekUnknownFunction:
-            FailNamed(msg::kScriptUnknownFunctionFormat, expr.Name);
+            FailNamedAt(expr, msg::kScriptUnknownFunctionFormat);
         case TExprKind::ekUnary:
             return EvaluateUnary(expr);
         case TExprKind::ekBinary: {
@@ -526,17 +538,21 @@ TValue TInterpreter::EvaluateGeneric(const TExpr& expr) {
                 expr.Arithmetic ? EvaluateGeneric(*expr.Left) : Evaluate(*expr.Left);
             const TValue right =
                 expr.Arithmetic ? EvaluateGeneric(*expr.Right) : Evaluate(*expr.Right);
+            FAt = &expr;
             if (left.IsNumber() && right.IsNumber() && expr.Op != TOperator::opConcat)
                 return ApplyNumbers(expr.Op, left.AsNumber(), right.AsNumber());
+            if (left.IsString() || right.IsString())
+                ChargeText(left.AsString().size() + right.AsString().size());
             return ApplyBinary(expr.Op, left, right);
         }
         default:
-            FailNamed(msg::kScriptUnknownIdentifierFormat, expr.Name);
+            FailNamedAt(expr, msg::kScriptUnknownIdentifierFormat);
     }
 }
 
 TValue TInterpreter::EvaluateUnary(const TExpr& expr) {
     const TValue operand = expr.Arithmetic ? EvaluateGeneric(*expr.Left) : Evaluate(*expr.Left);
+    FAt = &expr;
     if (expr.Op == TOperator::opNegate) {
         if (!operand.IsNumber())
             Fail(msg::kScriptTypeMismatch);
@@ -549,27 +565,32 @@ TValue TInterpreter::EvaluateUnary(const TExpr& expr) {
     Fail(msg::kScriptTypeMismatch);
 }
 
-bool TInterpreter::IsTrue(const TValue& value) const {
+bool TInterpreter::IsTrue(const TExpr& condition) {
+    const TValue value = Evaluate(condition);
     if (value.IsBoolean() || value.IsNumber())
         return value.AsNumber() != 0;
-    Fail(msg::kScriptTypeMismatch);
+    FailAt(&condition, std::string(msg::kScriptTypeMismatch));
 }
 
-long double TInterpreter::NumberOf(const TValue& value) const {
+long double TInterpreter::NumberOf(const TExpr& expr) {
+    return NumberOf(Evaluate(expr), &expr);
+}
+
+long double TInterpreter::NumberOf(const TValue& value, const TExpr* at) {
     if (!value.IsNumber())
-        Fail(msg::kScriptTypeMismatch);
+        FailAt(at, std::string(msg::kScriptTypeMismatch));
     return value.AsNumber();
 }
 
 TValue TInterpreter::CallRoutine(const TExpr& call, bool resultUsed) {
     const TRoutine& routine = *call.Routine;
     if (call.Args.size() != routine.Parameters.size())
-        FailNamed(msg::kScriptArgumentCountFormat, routine.Name);
+        FailAt(&call, msg::FillFields(msg::kScriptArgumentCountFormat, {routine.Name}));
     char marker = 0;
     const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&marker);
     const std::uintptr_t used = FStackStart > here ? FStackStart - here : here - FStackStart;
     if (FCallDepth >= kMaxCallDepth || used > kMaxNativeStack)
-        Fail(msg::kScriptCallDepth);
+        FailLimit(msg::kScriptCallDepth);
     const std::size_t base = FStack.size();
     for (const auto& arg : call.Args) {
         TValue value = Evaluate(*arg);
@@ -593,9 +614,9 @@ TValue TInterpreter::CallRoutine(const TExpr& call, bool resultUsed) {
     FRoutine = caller;
     FCurrent = callerStatement;
     if (resultUsed && !routine.IsFunction)
-        FailNamed(msg::kScriptSubHasNoValueFormat, routine.Name);
+        FailAt(&call, msg::FillFields(msg::kScriptSubHasNoValueFormat, {routine.Name}));
     if (resultUsed && result.IsNull())
-        FailNamed(msg::kScriptNoResultFormat, routine.Name);
+        FailAt(&call, msg::FillFields(msg::kScriptNoResultFormat, {routine.Name}));
     return result;
 }
 
@@ -604,14 +625,18 @@ TValue TInterpreter::CallLibrary(const TExpr& call) {
     const int count = static_cast<int>(call.Args.size());
     if (count < function.MinArguments ||
         (function.MaxArguments >= 0 && count > function.MaxArguments))
-        FailNamed(msg::kScriptArgumentCountFormat, function.Name);
+        FailAt(&call, msg::FillFields(msg::kScriptArgumentCountFormat, {function.Name}));
     const std::size_t base = FStack.size();
+    std::size_t textBytes = 0;
     for (const auto& arg : call.Args) {
         TValue value = Evaluate(*arg);
+        textBytes += value.AsString().size();
         FStack.push_back(std::move(value));
     }
+    FAt = &call;
     TValue result = function.Routine(count == 0 ? nullptr : &FStack[base], count, *FContext);
     FStack.resize(base);
+    ChargeText(textBytes + result.AsString().size());
     return result;
 }
 

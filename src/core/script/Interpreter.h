@@ -1,8 +1,12 @@
 #pragma once
-// Runs a resolved program over its global slots. Every statement and loop test counts
-// against the step budget; calls count against the call-depth limit and the native-stack
-// budget. Run-time errors raise quenlox::Error with their message and leave the position
-// of the failing statement in ErrorLine/ErrorColumn.
+// Runs a resolved program over its global slots: the tree interpreter, which every
+// formula can take. Every statement and loop test counts against the step budget; calls
+// count against the call-depth limit and the native-stack budget; work (steps, and more
+// for big expressions, long strings and arrays) against the clock, which is checked with
+// the thread's stop token (CheckStop) every kClockSteps units. Run-time errors raise
+// quenlox::Error("<message> at <line>:<column>", position) naming the operator, call or
+// name that failed (the statement where no part of it is to blame); the limits and a stop
+// raise their message alone.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include "script/Ast.h"
 #include "script/Library.h"
 #include "script/Limits.h"
+#include "util/Error.h"
 
 namespace quenlox::script {
 
@@ -24,8 +29,8 @@ class TInterpreter {
     void SetStepLimit(std::int64_t steps) { FStepLimit = steps; }
     std::int64_t StepLimit() const { return FStepLimit; }
 
-    int ErrorLine() const { return FCurrent != nullptr ? FCurrent->Line : 0; }
-    int ErrorColumn() const { return FCurrent != nullptr ? FCurrent->Column : 0; }
+    /// Where the last run failed; unknown when it did not.
+    TTextPosition ErrorPosition() const { return FErrorPosition; }
 
   private:
     enum class TFlow : std::uint8_t { fNormal, fBreak, fContinue, fReturn };
@@ -43,6 +48,12 @@ class TInterpreter {
     /// with `flow` then the flow the loop statement itself ends with.
     bool LeavesLoop(const TStmt& loop, TFlow& flow) const;
 
+    [[noreturn]] void FailAt(const TExpr* at, std::string message);
+    [[noreturn]] void FailNamedAt(const TExpr& at, std::string_view format);
+    /// A limit or a stop: raised without a position.
+    [[noreturn]] void FailLimit(std::string_view message);
+    TTextPosition FailurePosition() const;
+
     TValue Evaluate(const TExpr& expr);
     /// Evaluate without the number attempt of Arithmetic nodes (after it failed above).
     TValue EvaluateGeneric(const TExpr& expr);
@@ -56,14 +67,26 @@ class TInterpreter {
     TValue EvaluateUnary(const TExpr& expr);
     TValue CallRoutine(const TExpr& call, bool resultUsed);
     TValue CallLibrary(const TExpr& call);
-    bool IsTrue(const TValue& value) const;
-    long double NumberOf(const TValue& value) const;
+    /// The condition's value as a truth value (booleans, numbers non-zero).
+    bool IsTrue(const TExpr& condition);
+    /// The expression's value, which must be a number.
+    long double NumberOf(const TExpr& expr);
+    long double NumberOf(const TValue& value, const TExpr* at);
 
     TValue& Variable(const TExpr& name);
     const TValue& Read(const TExpr& name);
     TValue& Element(const TExpr& indexed);
     void Assign(const TExpr& target, TValue value);
-    void CountStep();
+    void CountStep(int work = 1);
+    /// Counts `units` of work against the clock.
+    void Charge(std::int64_t units) {
+        FWork += units;
+        if (FWork >= FNextClockCheck) [[unlikely]]
+            CheckClock();
+    }
+    void ChargeText(std::size_t bytes) {
+        Charge(static_cast<std::int64_t>(bytes) / kBytesPerWorkUnit);
+    }
     void CheckClock();
     /// Counts a string about to be stored against the run's text budget.
     void Retain(const TValue& value);
@@ -77,11 +100,18 @@ class TInterpreter {
     const TRoutine* FRoutine = nullptr;
     const TStmt* FFlowLoop = nullptr;
     const TStmt* FCurrent = nullptr;
+    /// The part of FCurrent whose fault is being raised; null: the statement itself.
+    const TExpr* FAt = nullptr;
+    bool FLimitHit = false;
+    TTextPosition FErrorPosition;
     bool FNotNumber = false;
     std::int64_t FStoredTextBytes = 0;
     std::int64_t FArrayElements = 0;
     std::chrono::steady_clock::time_point FClockStart;
+    bool FClockStarted = false;
     std::int64_t FSteps = 0;
+    std::int64_t FWork = 0;
+    std::int64_t FNextClockCheck = kClockSteps;
 
     std::int64_t FStepLimit = kMaxSteps;
     int FCallDepth = 0;

@@ -13,49 +13,6 @@
 namespace quenlox::script {
 namespace {
 
-struct TKeyword {
-    std::string_view Name;  // upper case
-    TTokenKind Kind;
-};
-
-// Sorted by name for the binary search.
-constexpr std::array<TKeyword, 34> kKeywords = {{
-    {"AND", TTokenKind::tkAnd},
-    {"AS", TTokenKind::tkAs},
-    {"BREAK", TTokenKind::tkBreak},
-    {"BYVAL", TTokenKind::tkByVal},
-    {"CASE", TTokenKind::tkCase},
-    {"CONTINUE", TTokenKind::tkContinue},
-    {"DIM", TTokenKind::tkDim},
-    {"DO", TTokenKind::tkDo},
-    {"ELSE", TTokenKind::tkElse},
-    {"ELSEIF", TTokenKind::tkElseIf},
-    {"END", TTokenKind::tkEnd},
-    {"EXIT", TTokenKind::tkExit},
-    {"FALSE", TTokenKind::tkFalse},
-    {"FOR", TTokenKind::tkFor},
-    {"FUNCTION", TTokenKind::tkFunction},
-    {"IF", TTokenKind::tkIf},
-    {"IS", TTokenKind::tkIs},
-    {"LOOP", TTokenKind::tkLoop},
-    {"MOD", TTokenKind::tkMod},
-    {"NEXT", TTokenKind::tkNext},
-    {"NOT", TTokenKind::tkNot},
-    {"OR", TTokenKind::tkOr},
-    {"REM", TTokenKind::tkEof},  // handled by the lexer as a comment
-    {"RETURN", TTokenKind::tkReturn},
-    {"SELECT", TTokenKind::tkSelect},
-    {"STEP", TTokenKind::tkStep},
-    {"SUB", TTokenKind::tkSub},
-    {"THEN", TTokenKind::tkThen},
-    {"TO", TTokenKind::tkTo},
-    {"TRUE", TTokenKind::tkTrue},
-    {"UNTIL", TTokenKind::tkUntil},
-    {"WEND", TTokenKind::tkWend},
-    {"WHILE", TTokenKind::tkWhile},
-    {"XOR", TTokenKind::tkXor},
-}};
-
 // Names are ASCII whatever the process locale: the C library's classification would
 // accept accented letters under some single-byte locales and not under others.
 bool IsDigit(char c) {
@@ -68,41 +25,53 @@ bool IsNamePart(char c) {
     return IsNameStart(c) || IsDigit(c);
 }
 
-/// Where the keywords of each initial letter start and end in kKeywords.
-struct TLetterRange {
-    std::uint8_t Begin = 0;
-    std::uint8_t End = 0;
+/// The keywords of each initial letter, taken from kTokenTable.
+struct TLetterKeywords {
+    std::array<TTokenKind, 6> Kinds{};
+    std::size_t Count = 0;
 };
 
-constexpr std::array<TLetterRange, 26> MakeLetterRanges() {
-    std::array<TLetterRange, 26> ranges{};
-    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-        TLetterRange& range = ranges[static_cast<std::size_t>(kKeywords[i].Name[0] - 'A')];
-        if (range.Begin == range.End)
-            range.Begin = static_cast<std::uint8_t>(i);
-        range.End = static_cast<std::uint8_t>(i + 1);
+constexpr std::array<TLetterKeywords, 26> kKeywordsByLetter = [] {
+    std::array<TLetterKeywords, 26> letters{};
+    for (const TTokenInfo& info : kTokenTable) {
+        if (info.Class != TTokenClass::tcKeyword)
+            continue;
+        TLetterKeywords& letter = letters[static_cast<std::size_t>(info.Spelling[0] - 'A')];
+        letter.Kinds[letter.Count++] = info.Kind;
     }
-    return ranges;
-}
+    return letters;
+}();
 
-constexpr std::array<TLetterRange, 26> kKeywordsByLetter = MakeLetterRanges();
-
-/// The keyword spelled by `text` in any case, or nullptr.
-const TKeyword* FindKeyword(std::string_view text) {
+/// The kind of the keyword spelled by `text` in any case; tkName for any other name.
+TTokenKind KeywordKind(std::string_view text) {
     const char first = FoldName(text[0]);
     if (first < 'A' || first > 'Z')
-        return nullptr;
-    const TLetterRange range = kKeywordsByLetter[static_cast<std::size_t>(first - 'A')];
-    for (std::size_t i = range.Begin; i < range.End; ++i)
-        if (SameName(kKeywords[i].Name, text))
-            return &kKeywords[i];
-    return nullptr;
+        return TTokenKind::tkName;
+    const TLetterKeywords& letter = kKeywordsByLetter[static_cast<std::size_t>(first - 'A')];
+    for (std::size_t i = 0; i < letter.Count; ++i)
+        if (SameName(TokenKindName(letter.Kinds[i]), text))
+            return letter.Kinds[i];
+    return TTokenKind::tkName;
 }
 
-/// REM starts a comment; its table entry carries no token kind.
-bool IsRem(const TKeyword& keyword) {
-    return keyword.Kind == TTokenKind::tkEof;
-}
+/// The operators of each first character, taken from kTokenTable, longer spellings first.
+struct TCharacterOperators {
+    std::array<TTokenKind, 4> Kinds{};
+    std::size_t Count = 0;
+};
+
+constexpr std::array<TCharacterOperators, 128> kOperatorsByCharacter = [] {
+    std::array<TCharacterOperators, 128> characters{};
+    for (std::size_t length : {2u, 1u}) {
+        for (const TTokenInfo& info : kTokenTable) {
+            if (info.Class != TTokenClass::tcOperator || info.Spelling.size() != length)
+                continue;
+            TCharacterOperators& c = characters[static_cast<unsigned char>(info.Spelling[0])];
+            c.Kinds[c.Count++] = info.Kind;
+        }
+    }
+    return characters;
+}();
 
 class TLineScanner {
   public:
@@ -150,10 +119,10 @@ class TLineScanner {
         const std::size_t start = FPos;
         while (FPos < FLine.size() && IsNamePart(FLine[FPos])) ++FPos;
         const std::string_view text = FLine.substr(start, FPos - start);
-        const TKeyword* keyword = FindKeyword(text);
-        if (keyword != nullptr && IsRem(*keyword))
+        const TTokenKind kind = KeywordKind(text);
+        if (kind == TTokenKind::tkRem)
             return false;
-        Push(keyword != nullptr ? keyword->Kind : TTokenKind::tkName, start, text.size());
+        Push(kind, start, text.size());
         return true;
     }
 
@@ -247,56 +216,22 @@ class TLineScanner {
 
     void ScanOperator() {
         const std::size_t start = FPos;
-        const char c = FLine[FPos++];
-        const char next = FPos < FLine.size() ? FLine[FPos] : '\0';
-        auto two = [&](TTokenKind kind) {
-            ++FPos;
-            Push(kind, start, 2);
-        };
-        switch (c) {
-            case '+':
-                next == '=' ? two(TTokenKind::tkPlusAssign) : One(TTokenKind::tkPlus, start);
-                return;
-            case '-':
-                next == '=' ? two(TTokenKind::tkMinusAssign) : One(TTokenKind::tkMinus, start);
-                return;
-            case '*':
-                next == '=' ? two(TTokenKind::tkStarAssign) : One(TTokenKind::tkStar, start);
-                return;
-            case '/':
-                next == '=' ? two(TTokenKind::tkSlashAssign) : One(TTokenKind::tkSlash, start);
-                return;
-            case '<':
-                if (next == '>')
-                    return two(TTokenKind::tkNotEqual);
-                if (next == '=')
-                    return two(TTokenKind::tkLessEqual);
-                return One(TTokenKind::tkLess, start);
-            case '>':
-                next == '=' ? two(TTokenKind::tkGreaterEqual) : One(TTokenKind::tkGreater, start);
-                return;
-            case '\\':
-                return One(TTokenKind::tkBackslash, start);
-            case '&':
-                return One(TTokenKind::tkAmpersand, start);
-            case '=':
-                return One(TTokenKind::tkEqual, start);
-            case '(':
-                return One(TTokenKind::tkLeftParen, start);
-            case ')':
-                return One(TTokenKind::tkRightParen, start);
-            case ',':
-                return One(TTokenKind::tkComma, start);
-            case ':':
-                return One(TTokenKind::tkColon, start);
-            default:
-                Fail(msg::FillFields(msg::kScriptUnexpectedCharacterFormat,
-                                     {FLine.substr(start, 1)}),
-                     start);
+        const auto c = static_cast<unsigned char>(FLine[start]);
+        if (c < kOperatorsByCharacter.size()) {
+            const TCharacterOperators& candidates = kOperatorsByCharacter[c];
+            for (std::size_t i = 0; i < candidates.Count; ++i) {
+                const std::string_view spelling = TokenKindName(candidates.Kinds[i]);
+                if (FLine.substr(start, spelling.size()) == spelling) {
+                    FPos += spelling.size();
+                    Push(candidates.Kinds[i], start, spelling.size());
+                    return;
+                }
+            }
         }
+        Fail(msg::FillFields(msg::kScriptUnexpectedCharacterFormat,
+                             {PrintableText(FLine.substr(start, 1))}),
+             start);
     }
-
-    void One(TTokenKind kind, std::size_t start) { Push(kind, start, 1); }
 
     std::string_view FLine;
     int FLineNumber;
@@ -308,6 +243,12 @@ class TLineScanner {
 
 std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
     std::vector<TToken> tokens;
+    Tokenize(lines, tokens);
+    return tokens;
+}
+
+void Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
+    tokens.clear();
     tokens.reserve(lines.size() * 8 + 1);
     int lineNumber = 0;
     for (const std::string& line : lines) TLineScanner(line, ++lineNumber, tokens).Scan();
@@ -315,7 +256,6 @@ std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
     eof.Kind = TTokenKind::tkEof;
     eof.Line = lineNumber + 1;
     eof.Column = 1;
-    return tokens;
 }
 
 std::string StringLiteralValue(const TToken& token) {
@@ -330,71 +270,36 @@ std::string StringLiteralValue(const TToken& token) {
     return value;
 }
 
-std::string_view TokenKindName(TTokenKind kind) {
-    switch (kind) {
-        case TTokenKind::tkEof:
-            return "end of text";
-        case TTokenKind::tkNewline:
-            return "end of line";
-        case TTokenKind::tkNumber:
-            return "number";
-        case TTokenKind::tkString:
-            return "string";
-        case TTokenKind::tkName:
-            return "name";
-        case TTokenKind::tkPlus:
-            return "+";
-        case TTokenKind::tkMinus:
-            return "-";
-        case TTokenKind::tkStar:
-            return "*";
-        case TTokenKind::tkSlash:
-            return "/";
-        case TTokenKind::tkBackslash:
-            return "\\";
-        case TTokenKind::tkAmpersand:
-            return "&";
-        case TTokenKind::tkEqual:
-            return "=";
-        case TTokenKind::tkNotEqual:
-            return "<>";
-        case TTokenKind::tkLess:
-            return "<";
-        case TTokenKind::tkGreater:
-            return ">";
-        case TTokenKind::tkLessEqual:
-            return "<=";
-        case TTokenKind::tkGreaterEqual:
-            return ">=";
-        case TTokenKind::tkLeftParen:
-            return "(";
-        case TTokenKind::tkRightParen:
-            return ")";
-        case TTokenKind::tkComma:
-            return ",";
-        case TTokenKind::tkColon:
-            return ":";
-        case TTokenKind::tkPlusAssign:
-            return "+=";
-        case TTokenKind::tkMinusAssign:
-            return "-=";
-        case TTokenKind::tkStarAssign:
-            return "*=";
-        case TTokenKind::tkSlashAssign:
-            return "/=";
-        default:
-            break;
-    }
-    for (const TKeyword& keyword : kKeywords)
-        if (keyword.Kind == kind && !IsRem(keyword))
-            return keyword.Name;
-    return "token";
-}
-
 std::string TokenDescription(const TToken& token) {
     if (token.Kind == TTokenKind::tkEof || token.Kind == TTokenKind::tkNewline)
         return std::string(TokenKindName(token.Kind));
-    return std::string(token.Text);
+    return PrintableText(token.Text);
+}
+
+std::string FoundDescription(const TToken& token) {
+    if (token.Kind == TTokenKind::tkEof || token.Kind == TTokenKind::tkNewline)
+        return std::string(TokenKindName(token.Kind));
+    constexpr std::size_t kShownLength = 32;
+    if (token.Text.size() <= kShownLength)
+        return "'" + PrintableText(token.Text) + "'";
+    return "'" + PrintableText(token.Text.substr(0, kShownLength)) + "...'";
+}
+
+std::string PrintableText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string printable;
+    printable.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            printable += c;
+            continue;
+        }
+        printable += "\\x";
+        printable += kHex[byte >> 4];
+        printable += kHex[byte & 0xF];
+    }
+    return printable;
 }
 
 }  // namespace quenlox::script

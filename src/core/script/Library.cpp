@@ -179,11 +179,30 @@ TValue StrToInt(const TValue* a, int, TCallContext&) {
                                    : static_cast<long double>(value));
 }
 
+/// snprintf of one conversion into a string of the size it needs; false when snprintf
+/// reports a failure or the field would exceed the longest string.
+template <typename T>
+bool PrintField(const std::string& conversionSpec, T value, std::string& field) {
+    char small[256];
+    const int written = std::snprintf(small, sizeof small, conversionSpec.c_str(), value);
+    if (written < 0 || static_cast<std::size_t>(written) > kMaxStringLength)
+        return false;
+    const auto length = static_cast<std::size_t>(written);
+    if (length < sizeof small) {
+        field.assign(small, length);
+        return true;
+    }
+    field.resize(length + 1);
+    std::snprintf(field.data(), field.size(), conversionSpec.c_str(), value);
+    field.resize(length);
+    return true;
+}
+
 /// One printf field of Format with its argument; the decimal point is always ".".
 std::string FormatField(const std::string& format, std::string conversionSpec, char conversion,
                         const TValue& value) {
-    char buffer[2048];
-    int written = 0;
+    std::string field;
+    bool printed = false;
     const std::string bad = msg::FillFields(msg::kScriptBadFormatFormat, {format});
     switch (conversion) {
         case 'd':
@@ -192,8 +211,7 @@ std::string FormatField(const std::string& format, std::string conversionSpec, c
             if (!value.IsNumber())
                 throw Error(bad);
             conversionSpec += conversion == 'd' ? "lld" : (conversion == 'x' ? "llx" : "llX");
-            written = std::snprintf(buffer, sizeof buffer, conversionSpec.c_str(),
-                                    static_cast<long long>(IntegerArg(value)));
+            printed = PrintField(conversionSpec, static_cast<long long>(IntegerArg(value)), field);
             break;
         case 'f':
         case 'e':
@@ -204,18 +222,16 @@ std::string FormatField(const std::string& format, std::string conversionSpec, c
                 throw Error(bad);
             conversionSpec += 'L';
             conversionSpec += conversion;
-            written =
-                std::snprintf(buffer, sizeof buffer, conversionSpec.c_str(), value.AsNumber());
+            printed = PrintField(conversionSpec, value.AsNumber(), field);
             break;
         default: {
             conversionSpec += 's';
             const std::string text = ValueToText(value);
-            written = std::snprintf(buffer, sizeof buffer, conversionSpec.c_str(), text.c_str());
+            printed = PrintField(conversionSpec, text.c_str(), field);
         }
     }
-    if (written < 0 || static_cast<std::size_t>(written) >= sizeof buffer)
+    if (!printed)
         throw Error(bad);
-    std::string field(buffer, static_cast<std::size_t>(written));
     // printf writes the process locale's decimal point; scripts always see ".".
     const char point = *std::localeconv()->decimal_point;
     if (point != '.' && conversion != 's')
@@ -305,8 +321,8 @@ TValue Time(const TValue*, int, TCallContext&) {
 // The host.
 
 TValue ShowMessage(const TValue* a, int, TCallContext& context) {
-    if (context.MessageHandler != nullptr && *context.MessageHandler)
-        (*context.MessageHandler)(TextArg(a[0]));
+    if (context.Messages != nullptr)
+        context.Messages->Show(TextArg(a[0]));
     return TValue();
 }
 
@@ -377,6 +393,18 @@ class TGlobalLibrary final : public TScriptLibrary {
 };
 
 }  // namespace
+
+void TMessageOutput::Show(const std::string& text) {
+    if (FDropping || !FHandler)
+        return;
+    if (text.size() > kMaxMessageBytes - FShownBytes) {
+        FDropping = true;
+        FHandler(std::string(msg::kScriptMessagesDropped));
+        return;
+    }
+    FShownBytes += text.size();
+    FHandler(text);
+}
 
 const TScriptLibrary& GlobalLibrary() {
     static const TGlobalLibrary library;

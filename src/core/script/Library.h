@@ -7,7 +7,8 @@
 // FloatToStr, StrToFloat, StrToInt, Format(format, values...) with %d %x %f %e %g %s %% fields
 // (flags, width, precision). Dates as day numbers since 1899-12-30 with the time of day as
 // fraction: Now, Date, Time. ShowMessage(text) hands the text to the host's message handler.
-// Nothing here reads or writes a file, starts a process or opens anything.
+// ShowMessage's output is capped (TMessageOutput). Nothing here reads or writes a file,
+// starts a process or opens anything.
 
 #include <functional>
 #include <string>
@@ -17,9 +18,30 @@
 
 namespace quenlox::script {
 
+/// Where ShowMessage's text goes: the host's handler, at most kMaxMessageBytes of text per
+/// budget; the first message beyond it is replaced by one notice, later ones are dropped.
+class TMessageOutput {
+  public:
+    /// Without a handler the text is dropped.
+    void SetHandler(std::function<void(const std::string&)> handler) {
+        FHandler = std::move(handler);
+    }
+    /// Starts a new budget.
+    void ResetBudget() {
+        FShownBytes = 0;
+        FDropping = false;
+    }
+    void Show(const std::string& text);
+
+  private:
+    std::function<void(const std::string&)> FHandler;
+    std::size_t FShownBytes = 0;
+    bool FDropping = false;
+};
+
 /// What a library routine may reach of its engine.
 struct TCallContext {
-    const std::function<void(const std::string&)>* MessageHandler = nullptr;
+    TMessageOutput* Messages = nullptr;
 };
 
 /// A library routine: `count` arguments at `args`, already checked against the arity.

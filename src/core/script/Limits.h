@@ -28,8 +28,17 @@ inline constexpr std::int64_t kMaxArrayElements = 1'000'000;
 /// Bytes of all strings one run stores in variables, elements and arguments.
 inline constexpr std::int64_t kMaxStoredTextBytes = 64 << 20;
 /// Wall-clock backstop for runs whose statements are each far costlier than a step
-/// (huge expressions, long strings): measured from the first check, every kClockSteps steps.
+/// (huge expressions, long strings): measured from the first check. The clock and the
+/// job's stop token are checked every kClockSteps units of work: a step is one unit, and
+/// costly steps count more (kNodesPerWorkUnit expression nodes, kBytesPerWorkUnit bytes of
+/// string handled, kElementsPerWorkUnit array elements created are one unit each).
 inline constexpr double kMaxRunSeconds = 0.9;
 inline constexpr std::int64_t kClockSteps = 4096;
+inline constexpr int kNodesPerWorkUnit = 8;
+inline constexpr std::int64_t kBytesPerWorkUnit = 64;
+inline constexpr std::int64_t kElementsPerWorkUnit = 16;
+/// Bytes of ShowMessage text handed to the host per budget (a sweep or one evaluation);
+/// beyond it one notice replaces the rest.
+inline constexpr std::size_t kMaxMessageBytes = 1u << 20;
 
 }  // namespace quenlox::script

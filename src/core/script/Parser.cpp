@@ -13,50 +13,10 @@ namespace {
 
 using K = TTokenKind;
 
-/// Binary operators from the lowest level (1) to the highest (3).
-struct TBinaryOperator {
-    TTokenKind Token;
-    TOperator Op;
-    int Level;
-};
-constexpr int kComparisonLevel = 1;
-constexpr int kAdditiveLevel = 2;
-constexpr int kMultiplicativeLevel = 3;
-constexpr std::array<TBinaryOperator, 16> kBinaryOperators = {{
-    {K::tkEqual, TOperator::opEqual, kComparisonLevel},
-    {K::tkNotEqual, TOperator::opNotEqual, kComparisonLevel},
-    {K::tkLess, TOperator::opLess, kComparisonLevel},
-    {K::tkGreater, TOperator::opGreater, kComparisonLevel},
-    {K::tkLessEqual, TOperator::opLessEqual, kComparisonLevel},
-    {K::tkGreaterEqual, TOperator::opGreaterEqual, kComparisonLevel},
-    {K::tkPlus, TOperator::opAdd, kAdditiveLevel},
-    {K::tkMinus, TOperator::opSubtract, kAdditiveLevel},
-    {K::tkAmpersand, TOperator::opConcat, kAdditiveLevel},
-    {K::tkOr, TOperator::opOr, kAdditiveLevel},
-    {K::tkXor, TOperator::opXor, kAdditiveLevel},
-    {K::tkStar, TOperator::opMultiply, kMultiplicativeLevel},
-    {K::tkSlash, TOperator::opDivide, kMultiplicativeLevel},
-    {K::tkBackslash, TOperator::opIntDivide, kMultiplicativeLevel},
-    {K::tkMod, TOperator::opMod, kMultiplicativeLevel},
-    {K::tkAnd, TOperator::opAnd, kMultiplicativeLevel},
-}};
-
-constexpr std::size_t kTokenKindCount = static_cast<std::size_t>(K::tkXor) + 1;
-
-/// kBinaryOperators by token kind, so that every operand of an expression looks up its
-/// following token in one step.
-constexpr std::array<const TBinaryOperator*, kTokenKindCount> MakeOperatorIndex() {
-    std::array<const TBinaryOperator*, kTokenKindCount> index{};
-    for (const TBinaryOperator& op : kBinaryOperators)
-        index[static_cast<std::size_t>(op.Token)] = &op;
-    return index;
-}
-
-constexpr std::array<const TBinaryOperator*, kTokenKindCount> kOperatorByToken =
-    MakeOperatorIndex();
-
-const TBinaryOperator* FindBinaryOperator(TTokenKind kind) {
-    return kOperatorByToken[static_cast<std::size_t>(kind)];
+/// The binary operator of a token, from kTokenTable; null for other tokens.
+const TTokenInfo* FindBinaryOperator(TTokenKind kind) {
+    const TTokenInfo& info = TokenInfo(kind);
+    return info.Level != 0 ? &info : nullptr;
 }
 
 TOperator CompoundOperator(TTokenKind kind) {
@@ -101,7 +61,17 @@ struct TLoopEntry {
 
 class TBasicParser {
   public:
-    explicit TBasicParser(const std::vector<std::string>& lines) : FTokens(Tokenize(lines)) {}
+    explicit TBasicParser(const std::vector<std::string>& lines) : FTokens(TokenBuffer()) {
+        Tokenize(lines, FTokens);
+    }
+    ~TBasicParser() {
+        // A long text's tokens are not worth keeping.
+        constexpr std::size_t kKeptTokens = 4096;
+        if (FTokens.capacity() > kKeptTokens)
+            std::vector<TToken>().swap(FTokens);
+    }
+    TBasicParser(const TBasicParser&) = delete;
+    TBasicParser& operator=(const TBasicParser&) = delete;
 
     /* program -> { statement | subdef | functiondef } EOF */
     TProgram ParseProgram() {
@@ -163,7 +133,7 @@ class TBasicParser {
         throw TCompileFailure{std::move(message), Current().Line, Current().Column};
     }
     [[noreturn]] void FailExpected(std::string_view what) const {
-        Fail(msg::FillFields(msg::kScriptExpectedFormat, {what}));
+        Fail(msg::FillFields(msg::kScriptExpectedFoundFormat, {what, FoundDescription(Current())}));
     }
     [[noreturn]] void FailUnexpected() const {
         Fail(msg::FillFields(msg::kScriptUnexpectedFormat, {TokenDescription(Current())}));
@@ -171,7 +141,7 @@ class TBasicParser {
     [[noreturn]] void FailUnclosed(std::string_view closer, std::string_view opener,
                                    int line) const {
         Fail(msg::FillFields(msg::kScriptExpectedToCloseFormat,
-                             {closer, opener, std::to_string(line)}));
+                             {closer, opener, std::to_string(line), FoundDescription(Current())}));
     }
 
     /// Counts nesting of statements and expressions; too deep fails with a message before
@@ -468,10 +438,10 @@ class TBasicParser {
     TCaseTest ParseCaseTest() {
         TCaseTest test;
         const bool is = Match(K::tkIs);
-        const TBinaryOperator* op = FindBinaryOperator(Current().Kind);
+        const TTokenInfo* op = FindBinaryOperator(Current().Kind);
         if (op != nullptr && op->Level == kComparisonLevel) {
             Advance();
-            test.Op = op->Op;
+            test.Op = op->Binary;
             test.Low = ParseExpression();
             return test;
         }
@@ -590,11 +560,11 @@ class TBasicParser {
             left = ParseLevel(level + 1);
         }
         for (;;) {
-            const TBinaryOperator* op = FindBinaryOperator(Current().Kind);
+            const TTokenInfo* op = FindBinaryOperator(Current().Kind);
             if (op == nullptr || op->Level != level)
                 return left;
             const TToken& opToken = Advance();
-            left = MakeBinary(opToken, op->Op, std::move(left), ParseLevel(level + 1));
+            left = MakeBinary(opToken, op->Binary, std::move(left), ParseLevel(level + 1));
         }
     }
 
@@ -694,7 +664,14 @@ class TBasicParser {
         return binary;
     }
 
-    std::vector<TToken> FTokens;
+    /// The tokens of one parse at a time on a thread; kept between parses so that a
+    /// compile does not allocate them anew.
+    static std::vector<TToken>& TokenBuffer() {
+        thread_local std::vector<TToken> buffer;
+        return buffer;
+    }
+
+    std::vector<TToken>& FTokens;
     std::size_t FPos = 0;
     int FDepth = 0;
     std::vector<TLoopEntry> FLoops;

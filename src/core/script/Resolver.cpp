@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "script/Lexer.h"
+#include "script/Limits.h"
 #include "script/Names.h"
 #include "util/Messages.h"
 
@@ -152,6 +153,7 @@ class TResolver {
     }
 
     void ResolveStatement(TStmt& stmt) {
+        const std::int64_t nodesBefore = FNodes;
         if (stmt.Target)
             ResolveName(*stmt.Target, true);
         ResolveOptional(stmt.Value);
@@ -174,8 +176,10 @@ class TResolver {
                 ResolveOptional(test.Low);
                 ResolveOptional(test.High);
             }
-            ResolveBlock(branch.Body);
         }
+        // Conditions of later branches count too: a statement's work is bounded.
+        stmt.Work = 1 + static_cast<int>((FNodes - nodesBefore) / kNodesPerWorkUnit);
+        for (TBranch& branch : stmt.Branches) ResolveBlock(branch.Body);
         ResolveBlock(stmt.Body);
         ResolveBlock(stmt.ElseBody);
     }
@@ -186,6 +190,7 @@ class TResolver {
     }
 
     void ResolveExpression(TExpr& expr) {
+        ++FNodes;
         if (expr.Kind == TExprKind::ekName) {
             ResolveName(expr, false);
         } else {
@@ -263,6 +268,8 @@ class TResolver {
     TNameTable FLocals;
     TNameTable FDeclaredLocals;
     int FRoutineFrame = 0;
+    /// Expression nodes resolved so far.
+    std::int64_t FNodes = 0;
 };
 
 }  // namespace

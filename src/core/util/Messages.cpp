@@ -1,8 +1,11 @@
 #include "util/Messages.h"
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <string>
+
+#include "util/RealFormat.h"
 
 
 namespace quenlox::msg {
@@ -136,6 +139,33 @@ std::string FormatTimeLimitExceeded(double seconds) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
     return FillFields(kTimeLimitExceededFormat, {std::string_view(text, end - text)});
+}
+
+std::string RealText(long double value) {
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    return FormatGeneral(value);
+}
+
+std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit) {
+    const std::string suffix = std::string(" ") + unit;
+    const char* zero = unit == 'F' ? "-459.67" : "-273.15";
+    return FillFields(kAtOrBelowAbsoluteZeroFormat,
+                      {RealText(temperature) + suffix, zero + suffix});
+}
+
+std::string FormatSweepNoRows(long double min, long double max, long double step) {
+    return FillFields(kSweepNoRowsFormat,
+                      {RealText(min), RealText(max), RealText(step)});
+}
+
+std::string FormatSweepTooManyRows(long double min, long double max, long double step,
+                                   long double rows, long long limit) {
+    return FillFields(kSweepTooManyRowsFormat,
+                      {RealText(min), RealText(max), RealText(step),
+                       RealText(rows), std::to_string(limit)});
 }
 
 }  // namespace quenlox::msg

@@ -23,6 +23,35 @@ inline constexpr std::string_view kNotExistentRepresentationForm =
     "You selected not existent representation form";
 inline constexpr std::string_view kResistanceIndexTooBig = "Resistance Index to big ";
 inline constexpr std::string_view kCannotFindRoots = "Cannot find roots for the curve";
+inline constexpr std::string_view kAtOrBelowAbsoluteZeroFormat =
+    "The temperature %s is at or below absolute zero (%s): a thermistor has no resistance there";
+
+// The beta and three-point forms of the characteristic.
+inline constexpr std::string_view kBetaResistanceFormat =
+    "The beta form needs a resistance R0 above 0 ohms, not %s";
+inline constexpr std::string_view kBetaValueFormat =
+    "The beta form needs a B value above 0 K, not %s (a PTC is given by coefficients or points)";
+inline constexpr std::string_view kPointResistanceFormat =
+    "Point %d needs a resistance above 0 ohms, not %s";
+inline constexpr std::string_view kPointsSameTemperatureFormat =
+    "Two of the three points have the same temperature %s: the temperatures must differ";
+inline constexpr std::string_view kPointsSameResistanceFormat =
+    "Two of the three points have the same resistance %s ohms: the resistances must differ";
+inline constexpr std::string_view kPointsNotMonotonicFormat =
+    "The resistances of the three points neither fall nor rise throughout: %s, %s and %s ohms "
+    "at %s, %s and %s";
+inline constexpr std::string_view kPointsNoCurve =
+    "The three points do not determine a Steinhart-Hart curve";
+inline constexpr std::string_view kPointsTurnBackFormat =
+    "The Steinhart-Hart curve through the three points turns back between %s and %s: its "
+    "resistance does not %s throughout, so the points do not describe a thermistor there";
+
+// The sweep's range and step.
+inline constexpr std::string_view kSweepNoRowsFormat =
+    "The range %s to %s with step %s gives no rows: the step must go from the first "
+    "temperature towards the last";
+inline constexpr std::string_view kSweepTooManyRowsFormat =
+    "The range %s to %s with step %s gives too many rows: %s, more than the limit of %s";
 
 // Fitting.
 inline constexpr std::string_view kPause1 = "pause 1 in routine MRQMIN";
@@ -121,9 +150,9 @@ inline constexpr std::string_view kResistanceTitle = "Resistance, Ohm";
 inline constexpr std::string_view kResistanceKOhmTitle = "Resistance, kOhm";
 
 // Script engine: compile errors (shown with " at line:column") and run-time errors.
-inline constexpr std::string_view kScriptExpectedFormat = "Expected %s";
+inline constexpr std::string_view kScriptExpectedFoundFormat = "Expected %s but found %s";
 inline constexpr std::string_view kScriptExpectedToCloseFormat =
-    "Expected %s (to close %s at line %d)";
+    "Expected %s (to close %s at line %d) but found %s";
 inline constexpr std::string_view kScriptUnexpectedFormat = "Unexpected %s";
 inline constexpr std::string_view kScriptUnexpectedCharacterFormat = "Unexpected character '%s'";
 inline constexpr std::string_view kScriptUnterminatedString = "Unterminated string";
@@ -160,6 +189,8 @@ inline constexpr std::string_view kScriptNotValidIntegerFormat =
 inline constexpr std::string_view kScriptNotCompiled = "The script is not compiled";
 inline constexpr std::string_view kScriptTooMuchMemory =
     "The script uses too much memory for strings and arrays";
+inline constexpr std::string_view kScriptMessagesDropped =
+    "Further ShowMessage output was dropped (more than 1 MB)";
 inline constexpr std::string_view kScriptBadFormatFormat =
     "Format '%s' invalid or incompatible with argument";
 
@@ -209,6 +240,14 @@ inline constexpr std::string_view kProjectNotUtf8Format =
     "'%s' is not UTF-8 text and cannot be written to a project file";
 
 // Filled messages.
+/// A real as messages show it: FormatGeneral's text, "NAN", "INF" or "-INF".
+std::string RealText(long double value);
+/// `unit` is 'C' or 'F'; the temperature and absolute zero are given in it.
+std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit);
+std::string FormatSweepNoRows(long double min, long double max, long double step);
+/// `rows` may be far beyond any integer type: it is printed as a real.
+std::string FormatSweepTooManyRows(long double min, long double max, long double step,
+                                   long double rows, long long limit);
 std::string FormatTimeLimitExceeded(double seconds);
 std::string FormatUnexpectedError(std::string_view what);
 std::string FormatNotValidFloat(std::string_view text);

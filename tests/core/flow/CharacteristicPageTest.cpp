@@ -58,7 +58,7 @@ TEST_F(CharacteristicPage, StartsInTheAnalyticalFormWithZeroCoefficients) {
 }
 
 TEST_F(CharacteristicPage, CoefficientCellsKeepTheTypedTextOrNameTheBadCoefficient) {
-    EnterCoefficients("0", "0", "1,5e-7");
+    EnterCoefficients("1e-3", "2e-4", "1,5e-7");
     page.NextPressed();
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 3), "1,5e-7");
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);
@@ -80,6 +80,23 @@ TEST_F(CharacteristicPage, CoefficientCellsKeepTheTypedTextOrNameTheBadCoefficie
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "abc");
     EXPECT_EQ(configuration.CoefficientValue(0), 1e-3L);
     EXPECT_EQ(configuration.CoefficientValue(2), 8.76741e-8L);  // row 3 not reached
+}
+
+TEST_F(CharacteristicPage, NextNeedsANonZeroAAndB) {
+    const struct {
+        const char *a, *b, *c;
+        bool accepted;
+    } cases[] = {
+        {"1e-3", "2e-4", "1e-7", true}, {"1e-3", "2e-4", "0", true},  // the two-term curve
+        {"0", "2e-4", "1e-7", false},   {"1e-3", "0", "1e-7", false}, {"0", "0", "1e-7", false},
+    };
+    for (const auto& c : cases) {
+        EnterCoefficients(c.a, c.b, c.c);
+        EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }),
+                  c.accepted ? std::string(quenlox::testing::kNoError)
+                             : std::string(msg::kEnterNonZeroCoefficients))
+            << c.a << " " << c.b << " " << c.c;
+    }
 }
 
 TEST_F(CharacteristicPage, AnalyticalChartShowsTheCurveInKiloOhms) {

@@ -23,7 +23,7 @@ TProject AnalyticalProject() {
                                            N("2.019202697e-7")};
     project.Formula.Lines = {"R1 = 10000", "NADC = NADCMax * Rt / (Rt + R1)"};
     project.Adc = {10, false};
-    project.Sweep = {N("-20"), N("80"), N("2.5"), std::nullopt};
+    project.Sweep = {N("-20"), N("80"), N("2.5"), std::nullopt, std::nullopt};
     project.Code.Identifier = "NtcTable";
     project.Code.PartNumber = "NTC-10K";
     project.Code.Out = "gen/NtcTable";
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
             "BadCoefficient",
             [](TProject& p) { p.Characteristic.Coefficients[1] = TProjectNumber::FromText("x"); },
             "Incorrect value at B coefficient"},
-        TBadProject{"ZeroC", [](TProject& p) { p.Characteristic.Coefficients[2] = N("0"); },
+        TBadProject{"ZeroB", [](TProject& p) { p.Characteristic.Coefficients[1] = N("0"); },
                     "Please enter all non-zero Steinhart-Hart coefficients."},
         TBadProject{"TwoPairs",
                     [](TProject& p) {
@@ -197,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         TBadProject{"BadSweepText",
                     [](TProject& p) { p.Sweep.Step = TProjectNumber::FromText("abc"); },
                     "'abc' is not a valid floating point value"},
+        TBadProject{"TargetErrorNotPositive",
+                    [](TProject& p) { p.Sweep.MaxError = N("0"); },
+                    "The target error must be a positive number of degrees, not 0"},
         TBadProject{"BitsOutOfRange", [](TProject& p) { p.Adc.Bits = 17; },
                     "'adc.bits' must be between 6 and 16"},
         TBadProject{"RangeNotRepresentable",
@@ -226,6 +229,33 @@ TEST(FlowProject, StagesStopEarlier) {
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(flow.Results().RowCount(), 41);
     EXPECT_TRUE(flow.GeneratedTexts().CSource.empty());
+}
+
+TEST(FlowProject, TargetErrorChoosesTheStep) {
+    // The NTC and start formula whose lookup errors are known: 0.55 at step 10 and 0.23 at
+    // step 5 (10 bit, -40..125).
+    TProject project = AnalyticalProject();
+    project.Formula.Lines = kStartFormulaLines;
+    project.Sweep = {N("-40"), N("125"), N("1"), std::nullopt, N("0.6")};
+    std::vector<long double> chosen;
+    TApplyOptions options;
+    options.StepChosen = [&](long double step) { chosen.push_back(step); };
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(project, options);
+    EXPECT_EQ(chosen, (std::vector<long double>{10}));
+    EXPECT_EQ(flow.Configuration.TemperatureSteps, 10);
+    EXPECT_EQ(flow.ResultTable().Count, 18);
+    EXPECT_EQ(flow.CurrentProject(), project);
+
+    // A step set afterwards is the user's own: the target no longer holds.
+    flow.EditTempStepChange("2");
+    EXPECT_EQ(flow.CurrentProject().Sweep.MaxError, std::nullopt);
+    EXPECT_EQ(flow.CurrentProject().Sweep.Step, N("2"));
+
+    project.Sweep.MaxError = N("0.3");
+    flow.ApplyProject(project);
+    EXPECT_EQ(flow.Configuration.TemperatureSteps, 5);
+    EXPECT_EQ(flow.ResultTable().Count, 34);
 }
 
 TEST(FlowProject, PageEntriesKeepTheProjectsChoices) {

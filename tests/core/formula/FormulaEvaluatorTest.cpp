@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,9 +82,9 @@ TEST_F(FormulaEvaluatorTest, ErrorsCarryTheirMessages) {
         {"Nadc = \"high\"", cant},
         {"Nadc = True", cant},
         {"DIM Nadc(2)", cant},
-        {"IF Rt > 1\nNadc = 1\nEND IF", "Expected THEN at 1:10"},
-        {"Nadc = Rt / (Rt - 5000)", "Division by zero"},
-        {"Nadc = Foo(Rt)", "Unknown function Foo"},
+        {"IF Rt > 1\nNadc = 1\nEND IF", "Expected THEN but found end of line at 1:10"},
+        {"Nadc = Rt / (Rt - 5000)", "Division by zero at 1:11"},
+        {"Nadc = Foo(Rt)", "Unknown function Foo at 1:8"},
         {"DO\nLOOP", std::string(msg::kScriptStepLimit)},
     };
     for (const auto& c : cases) {
@@ -96,7 +98,7 @@ TEST_F(FormulaEvaluatorTest, SyntaxErrorStopsBeforeAnythingRuns) {
     std::vector<std::string> shown;
     evaluator.SetMessageHandler([&shown](const std::string& text) { shown.push_back(text); });
     EXPECT_EQ(MessageOf([&] { Evaluate("ShowMessage(\"ran\")\nNadc = (1"); }),
-              "Expected ) at 2:10");
+              "Expected ) but found end of line at 2:10");
     EXPECT_TRUE(shown.empty());
     Evaluate("ShowMessage(\"R=\" & Rt)\nNadc = 1");
     EXPECT_EQ(shown, std::vector<std::string>{"R=5000"});
@@ -106,7 +108,8 @@ TEST_F(FormulaEvaluatorTest, NothingLeaksFromOneCallIntoTheNext) {
     evaluator.SetFormulaLines(
         {"IF Rt > 1000 THEN kept = 7", "IF Rt > 1000 THEN Nadc = kept ELSE Nadc = kept + 1"});
     EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 7);
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(10, 25); }), "Variable kept has no value");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(10, 25); }),
+              "Variable kept has no value at 2:43");
     // An assignment to a reserved variable lasts for its own call only.
     evaluator.SetFormulaLines({"Rt = Rt * 2", "Nadc = Rt"});
     EXPECT_EQ(evaluator.EvaluateFormula(5, 25), 10);
@@ -116,21 +119,25 @@ TEST_F(FormulaEvaluatorTest, NothingLeaksFromOneCallIntoTheNext) {
 TEST_F(FormulaEvaluatorTest, AnEditTakesEffectAtTheNextCall) {
     EXPECT_EQ(Evaluate("Nadc = 1"), 1);
     EXPECT_EQ(Evaluate("Nadc = 2"), 2);
-    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = "); }), "Expected expression at 1:8");
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Expected expression at 1:8");
+    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = "); }),
+              "Expected expression but found end of line at 1:8");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }),
+              "Expected expression but found end of line at 1:8");
     EXPECT_EQ(Evaluate("Nadc = 3"), 3);
 }
 
 TEST_F(FormulaEvaluatorTest, RepeatedCallsFollowEveryInputAndFaultOnlyWhereTheyShould) {
     evaluator.SetFormulaLines({"R1 = 5000", "K = Rt/(Rt - R1)", "NADC = NADCMax * K + Tk"});
     EXPECT_EQ(evaluator.EvaluateFormula(10000, 1), 511);
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 1); }), "Division by zero");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 1); }), "Division by zero at 2:7");
     EXPECT_EQ(evaluator.EvaluateFormula(2500, 2), -253);
     configuration.ADCResolution = 0;  // 6 bits
     EXPECT_EQ(evaluator.EvaluateFormula(10000, 0), 126);
     evaluator.SetFormulaLines({"NADC = A * 1e4 + K", "K = 1"});
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
-    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }), "Variable K has no value");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }),
+              "Variable K has no value at 1:18");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(1, 1); }),
+              "Variable K has no value at 1:18");
 }
 
 TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
@@ -138,7 +145,7 @@ TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
     EXPECT_EQ(evaluator.EvaluateFormula(15000, 25), 191.25L);
     EXPECT_EQ(MessageOf([&] { Evaluate("R1 = 5000\nK = Rt/(Rt + R1)"); }),
               std::string(msg::kCantCalculateFormula));
-    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = K\nK = 1"); }), "Variable K has no value");
+    EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = K\nK = 1"); }), "Variable K has no value at 1:8");
     EXPECT_EQ(Evaluate("K = Rt * 2\nNadc = K"), 10000);
     // An overflow on the reused form reports what a fresh compile reports.
     TFormulaEvaluator fresh(configuration);
@@ -150,24 +157,24 @@ TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
 }
 
 TEST_F(FormulaEvaluatorTest, AFaultInAnyStatementIsReportedEvenWhenLaterResultsAreFinite) {
-    // Each text faults midway on straight-line code; the same text with parentheses runs
-    // on the tree alone and tells the message to expect.
-    const struct {
-        const char* straight;
-        const char* tree;
-    } cases[] = {
-        {"Big = Rt * 1e4000 * 1e4000\nNadc = 1 / Big",
-         "Big = (Rt * 1e4000 * 1e4000)\nNadc = (1 / Big)"},
-        {"Big = Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000\nNadc = 0 * Big",
-         "Big = (Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000)\nNadc = (0 * Big)"},
-        {"Z = Rt - Rt\nQ = Z / Z\nNadc = 1", "Z = (Rt - Rt)\nQ = (Z / Z)\nNadc = 1"},
-        {"Q = Rt / 0\nNadc = 1", "Q = (Rt / 0)\nNadc = 1"},
+    // Each text faults midway on straight-line code; the tree alone tells the message to
+    // expect.
+    const char* cases[] = {
+        "Big = Rt * 1e4000 * 1e4000\nNadc = 1 / Big",
+        "Big = Rt * 1e4000 * 1e4000 - Rt * 1e4000 * 1e4000\nNadc = 0 * Big",
+        "Z = Rt - Rt\nQ = Z / Z\nNadc = 1",
+        "Q = Rt / 0\nNadc = 1",
     };
-    for (const auto& c : cases) {
-        const std::string expected = MessageOf([&] { Evaluate(c.tree); });
-        EXPECT_NE(expected, "<no error>") << c.tree;
-        EXPECT_EQ(MessageOf([&] { Evaluate(c.straight); }), expected) << c.straight;
-        EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }), expected) << c.straight;
+    TFormulaEvaluator tree(configuration);
+    script::TRunOptions treeOnly;
+    treeOnly.UseRegisterProgram = false;
+    tree.SetRunOptions(treeOnly);
+    for (const char* text : cases) {
+        tree.SetFormulaText(text);
+        const std::string expected = MessageOf([&] { tree.EvaluateFormula(5000, 25); });
+        EXPECT_NE(expected, "<no error>") << text;
+        EXPECT_EQ(MessageOf([&] { Evaluate(text); }), expected) << text;
+        EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }), expected) << text;
     }
     EXPECT_EQ(Evaluate("Z = Rt - 1\nNadc = Z / Z"), 1);
 }
@@ -213,6 +220,78 @@ TEST_F(FormulaEvaluatorTest, ABatchGivesWhatSingleCallsGiveUpToTheFirstFailure) 
             EXPECT_NE(MessageOf([&] { evaluator.EvaluateFormula(rt[done], tk[done]); }),
                       "<no error>")
                 << c.lines[0];
+        }
+    }
+}
+
+/// The code's bits, or the error's message and position.
+std::string Outcome(TFormulaEvaluator& evaluator, long double Rt, long double Tk) {
+    try {
+        const double code = static_cast<double>(evaluator.EvaluateFormula(Rt, Tk));
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &code, sizeof bits);
+        return std::to_string(bits);
+    } catch (const Error& error) {
+        return std::string(error.what()) + "@" + std::to_string(error.Position().Line) + ":" +
+               std::to_string(error.Position().Column);
+    }
+}
+
+// The register program, single and batched, against the tree alone: every code equal bit
+// for bit, every fault with the same message and position.
+TEST_F(FormulaEvaluatorTest, RegisterRunsSingleAndBatchedMatchTheTree) {
+    const struct {
+        std::vector<std::string> lines;
+        bool registers;  ///< must run as register code
+    } formulas[] = {
+        {kStartFormulaLines, true},
+        {{"Nadc = NADCMax * Rt / (Rt + 5000)"}, true},
+        {{"K = Rt / (Rt - 5000)", "Nadc = -K * NADCMax + Tk / 3"}, true},
+        {{"Rt = Rt * A / B", "Nadc = Rt - -C + NADCMin"}, true},
+        {{"Big = Rt * 1e4000 * 1e4000", "Nadc = 1 / Big"}, true},
+        {{"x = 1 / (Tk - 25)", "Nadc = 1 / x"}, true},
+        {{"Nadc = Rt * Rt * Rt * Rt * Rt * 1e300"}, true},
+        {{"Nadc = (Rt) / Tk"}, true},
+        {{"Nadc = Rt MOD 7 + Rt / Tk"}, false},
+        {{"IF Rt > 5000 THEN Nadc = Rt / (Tk - 25) ELSE Nadc = Tk \\ (Rt - 3)"}, false},
+    };
+    const double rt[] = {5000, 0, -0.0, 1e-320, -12.5, 4999.999, 1e300, 3, 1e-3, 7e77};
+    const long double tk[] = {25, 0, -273.15L, 1e10L, 25, 1e-300L, 1, 25, -1, 26};
+    constexpr std::size_t kPairs = std::size(rt);
+    script::TRunOptions treeOnly;
+    treeOnly.UseRegisterProgram = false;
+    for (const auto& formula : formulas) {
+        TFormulaEvaluator tree(configuration);
+        tree.SetRunOptions(treeOnly);
+        tree.SetFormulaLines(formula.lines);
+        TFormulaEvaluator fast(configuration);
+        fast.SetFormulaLines(formula.lines);
+        std::string expected[kPairs];
+        for (std::size_t i = 0; i < kPairs; ++i) {
+            expected[i] = Outcome(tree, rt[i], tk[i]);
+            EXPECT_EQ(Outcome(fast, rt[i], tk[i]), expected[i]) << formula.lines[0] << " #" << i;
+        }
+        EXPECT_EQ(tree.RunCounts().RegisterRuns, 0u);
+        EXPECT_EQ(fast.RunCounts().RegisterRuns, formula.registers ? kPairs : 0u)
+            << formula.lines[0];
+        // Batches from every starting pair, so that each fault is met first once.
+        for (std::size_t first = 0; first < kPairs; ++first) {
+            double codes[kPairs];
+            const std::size_t done =
+                fast.EvaluateFormulaBatch(rt + first, tk + first, codes, kPairs - first);
+            for (std::size_t r = 0; r < done; ++r) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &codes[r], sizeof bits);
+                EXPECT_EQ(std::to_string(bits), expected[first + r])
+                    << formula.lines[0] << " batch from #" << first << " row " << r;
+            }
+            if (formula.registers && first + done < kPairs) {
+                EXPECT_NE(expected[first + done].find('@'), std::string::npos)
+                    << formula.lines[0] << " batch stopped at #" << first + done;
+            }
+            if (!formula.registers) {
+                EXPECT_EQ(done, 0u);
+            }
         }
     }
 }

@@ -127,16 +127,17 @@ TEST_F(ThermistorTest, NoRootMovingTheRightWayFails) {
 }
 
 TEST_F(ThermistorTest, FloatingPointFaultsAreRaised) {
-    SetCoefficients(kA, kB, 0);
+    SetCoefficients(kA, 0, 0);
     EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(25); }),
               "Floating point division by zero");
     EXPECT_EQ(ErrorMessageOf([&] { thermistor.TwoTermResistanceAt(25); }),
               "Floating point division by zero");
     SetCoefficients(kA, kB, kC);
     EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(-273.15); }),
-              "Floating point division by zero");
-    // A tiny C makes p overflow.
-    SetCoefficients(kA, kB, 1e-320L);
+              "The temperature -273.15 C is at or below absolute zero (-273.15 C): a thermistor "
+              "has no resistance there");
+    // A tiny negative C makes p overflow.
+    SetCoefficients(kA, kB, -1e-320L);
     EXPECT_EQ(ErrorMessageOf([&] { thermistor.ResistanceAt(25); }), "Floating point overflow");
 }
 

@@ -48,6 +48,7 @@ min = -40.50
 max = +176
 step = 2.5
 units = "c"
+max_error = 0.25
 [code]
 identifier = "NtcTable"
 part_number = "NTC-10K"
@@ -72,6 +73,7 @@ templates = "/opt/templates"
     EXPECT_EQ(project.Sweep.Max.Text, "+176");
     EXPECT_EQ(project.Sweep.Step.Value, 2.5L);
     EXPECT_EQ(project.Sweep.Units, TTemperatureUnitsEnum::mCelsius);
+    EXPECT_EQ(project.Sweep.MaxError, N("0.25"));
     EXPECT_EQ(project.Code.Identifier, "NtcTable");
     EXPECT_EQ(project.Code.PartNumber, "NTC-10K");
     EXPECT_EQ(project.Code.Out, "fw/gen/NtcTable");
@@ -223,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"IdentifierNotAString",
                    "format = 1\ncode.identifier = 3\ncharacteristic.coefficients = [1, 2, 3]\n",
                    "2:19: 'code.identifier' must be a string"},
+        TErrorCase{"MaxErrorNotPositive",
+                   "format = 1\nsweep.max_error = 0\ncharacteristic.coefficients = [1, 2, 3]\n",
+                   "2:19: 'sweep.max_error' must be a positive number"},
         TErrorCase{"EmptyOut",
                    "format = 1\ncode.out = \"\"\ncharacteristic.coefficients = [1, 2, 3]\n",
                    "2:12: 'code.out' must be a file name"}),
@@ -304,6 +309,14 @@ TEST(ProjectFileWriter, TableFormAndPathsOutsideTheFolder) {
     project.Characteristic.DataFile = "fw/data/ntc.csv";
     EXPECT_NE(WriteProjectText(project, kPath).find("data_file = \"data/ntc.csv\"\n"),
               std::string::npos);
+}
+
+TEST(ProjectFileWriter, MaxErrorFollowsTheStepAndReadsBack) {
+    TProject project = SampleProject();
+    project.Sweep.MaxError = N("0.10");
+    const std::string text = WriteProjectText(project, kPath);
+    EXPECT_NE(text.find("step = 0.1\nmax_error = 0.10\n"), std::string::npos) << text;
+    EXPECT_EQ(Parse(text), project);
 }
 
 TEST(ProjectFileWriter, FormulaTextALiteralStringCannotHold) {

@@ -9,12 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ErrorMessage.h"
 #include "formula/FormulaEvaluator.h"
+#include "script/CompiledFormula.h"
 #include "script/Limits.h"
+#include "script/ScriptRunner.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/StopToken.h"
 
 namespace quenlox::script {
 namespace {
@@ -144,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
             "12"},
         TCase{"total = 0\nSUB Add(v)\ntotal = total + v\nEND SUB\nAdd(3)\nAdd 4\nadd 5, \nNadc = "
               "total",
-              "syntax: Expected expression at 7:8"},
+              "syntax: Expected expression but found end of line at 7:8"},
         TCase{"total = 0\nSUB Add(v, w)\ntotal = total + v * w\nEND SUB\nAdd(3, 1)\nAdd 4, 2\nNadc "
               "= total",
               "11"},
@@ -158,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A name first assigned in a routine is its local; a script variable is shared.
         TCase{"SUB S\nlocalOnly = 5\nshared = 6\nEND SUB\nshared = 1\nS\nNadc = shared", "6"},
         TCase{"SUB S\nlocalOnly = 5\nEND SUB\nS\nNadc = localOnly",
-              "error: Unknown identifier localOnly"},
+              "error: Unknown identifier localOnly at 5:8"},
         TCase{"FUNCTION Depth(n)\nIF n = 0 THEN RETURN 0\nRETURN 1 + Depth(n - 1)\nEND "
               "FUNCTION\nNadc = Depth(1000)",
               "1000"},
@@ -190,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Nadc = StrToFloat(\" 1.5e2 \") + 1", "151"},
         TCase{"Nadc = Format(\"%d|%5.2f|%-4s|%x|%%|%.3e\", 42, Pi, \"ab\", 255, 12345)",
               "42| 3.14|ab  |ff|%|1.234e+04"},
+        TCase{"big = \"ab\"\nFOR k = 1 TO 12: big = big & big: NEXT\n"
+              "Nadc = Length(Format(\"%s|%s\", big, big)) & Format(\"%.3s|%5s\", big, \"z\")",
+              "16385aba|    z"},
         TCase{"Nadc = Now - Date - Time", "0"},
         TCase{"Nadc = (Date > 45000) AND (Time >= 0) AND (Time < 1)", "True"},
         TCase{"Nadc = \"a\"\"b\" + txt", "a\"bab"}, TCase{"Nadc = \"abc\" < \"abd\"", "True"}));
@@ -198,22 +206,31 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Errors, DialectCases,
     ::testing::Values(
-        TCase{"IF x > 1\nNadc = 1\nEND IF", "syntax: Expected THEN at 1:9"},
+        TCase{"IF x > 1\nNadc = 1\nEND IF", "syntax: Expected THEN but found end of line at 1:9"},
         TCase{"Nadc = 1\n\nIF x > 1 THEN\nNadc = 2",
-              "syntax: Expected END IF (to close IF at line 3) at 5:1"},
+              "syntax: Expected END IF (to close IF at line 3) but found end of text at 5:1"},
         TCase{"FOR i = 1 TO 3\nNadc = i\nWEND",
-              "syntax: Expected NEXT (to close FOR at line 1) at 3:1"},
-        TCase{"WHILE True\nNadc = 1", "syntax: Expected WEND (to close WHILE at line 1) at 3:1"},
-        TCase{"DO\nNadc = 1", "syntax: Expected LOOP (to close DO at line 1) at 3:1"},
-        TCase{"SELECT CASE x\nCASE 1\nNadc = 1",
-              "syntax: Expected END SELECT (to close SELECT at line 1) at 4:1"},
-        TCase{"SUB S\nNadc = 1\n", "syntax: Expected END SUB (to close SUB at line 1) at 4:1"},
+              "syntax: Expected NEXT (to close FOR at line 1) but found 'WEND' at 3:1"},
+        TCase{"WHILE True\nNadc = 1",
+              "syntax: Expected WEND (to close WHILE at line 1) but found end of text at 3:1"},
+        TCase{"DO\nNadc = 1",
+              "syntax: Expected LOOP (to close DO at line 1) but found end of text at 3:1"},
+        TCase{
+            "SELECT CASE x\nCASE 1\nNadc = 1",
+            "syntax: Expected END SELECT (to close SELECT at line 1) but found end of text at 4:1"},
+        TCase{"SUB S\nNadc = 1\n",
+              "syntax: Expected END SUB (to close SUB at line 1) but found end of text at 4:1"},
         TCase{"FOR i = 1 TO 3: NEXT j", "syntax: NEXT j does not match FOR i at 1:22"},
-        TCase{"Nadc = (1 + 2", "syntax: Expected ) at 1:14"},
-        TCase{"Nadc = 1 +", "syntax: Expected expression at 1:11"},
-        TCase{"Nadc = 1 2", "syntax: Expected end of statement at 1:10"},
+        TCase{"Nadc = (1 + 2", "syntax: Expected ) but found end of line at 1:14"},
+        TCase{"Nadc = 1 +", "syntax: Expected expression but found end of line at 1:11"},
+        TCase{"Nadc = 1 2", "syntax: Expected end of statement but found '2' at 1:10"},
         TCase{"Nadc = \"open", "syntax: Unterminated string at 1:8"},
         TCase{"Nadc = 1 # 2", "syntax: Unexpected character '#' at 1:10"},
+        TCase{"Nadc = 1 \x01", "syntax: Unexpected character '\\x01' at 1:10"},
+        TCase{"Nadc = \xC3\xA9", "syntax: Unexpected character '\\xC3' at 1:8"},
+        TCase{"Nadc = (1 \"\xC3\xA9\"", "syntax: Expected ) but found '\"\\xC3\\xA9\"' at 1:11"},
+        TCase{"Nadc = (1 \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\"",
+              "syntax: Expected ) but found '\"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...' at 1:11"},
         TCase{"Nadc = 12abc", "syntax: Invalid number 12abc at 1:8"},
         TCase{"Nadc = 0x", "syntax: Invalid number 0x at 1:8"},
         TCase{"Nadc = 1e+", "syntax: Invalid number 1e+ at 1:8"},
@@ -228,48 +245,51 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"DIM X", "syntax: Duplicate declaration of X at 1:5"},
         TCase{"SUB S\nEND SUB\nSUB s\nEND SUB", "syntax: Duplicate declaration of s at 3:1"},
         TCase{"IF x > 1 THEN\nSUB S\nEND SUB\nEND IF", "syntax: Unexpected SUB at 2:1"},
-        TCase{"Nadc = 1 / 0", "error: Division by zero"},
-        TCase{"Nadc = 1 \\ 0.4", "error: Division by zero"},
-        TCase{"Nadc = 1 MOD 0", "error: Division by zero"},
-        TCase{"Nadc = Foo(1)", "error: Unknown function Foo"},
-        TCase{"Nadc = Undefined + 1", "error: Unknown identifier Undefined"},
-        TCase{"Nadc = later\nlater = 1", "error: Variable later has no value"},
-        TCase{"Nadc = txt + 1", "error: Type mismatch"},
-        TCase{"Nadc = txt & 1 + 1", "error: Type mismatch"},
-        TCase{"IF txt THEN Nadc = 1", "error: Type mismatch"},
-        TCase{"Nadc = True + 1", "error: Type mismatch"},
-        TCase{"FOR i = 1 TO 5 STEP 0: NEXT", "error: FOR step is zero"},
-        TCase{"DIM a(3)\nNadc = a(4)", "error: Index out of range for a"},
-        TCase{"DIM a(3)\nNadc = a(1)", "error: Variable a has no value"},
-        TCase{"DIM a(3)\nNadc = a", "error: Array a needs an index"},
-        TCase{"DIM a(-1)", "error: Invalid array size"},
-        TCase{"DIM a(100000, 100000)", "error: Invalid array size"},
-        TCase{"q = 1\nNadc = q(2)", "error: q is not an array"},
-        TCase{"SUB S(a1)\nEND SUB\nS 1, 2", "error: Wrong number of arguments for S"},
-        TCase{"Nadc = Round(1, 2)", "error: Wrong number of arguments for Round"},
-        TCase{"SUB S\nEND SUB\nNadc = S", "error: SUB S has no value"},
-        TCase{"FUNCTION F\nEND FUNCTION\nNadc = F", "error: Function F returned no value"},
-        TCase{"SUB S\nEND SUB\nS = 1", "error: Cannot assign to S"},
-        TCase{"Nadc = Sqrt(-1)", "error: Invalid floating point operation"},
-        TCase{"Nadc = Ln(0)", "error: Invalid floating point operation"},
-        TCase{"Nadc = Exp(1e6)", "error: Floating point overflow"},
-        TCase{"Nadc = StrToFloat(\"1,5\")", "error: '1,5' is not a valid floating point value"},
-        TCase{"Nadc = StrToInt(\"12x\")", "error: '12x' is not a valid integer value"},
+        TCase{"Nadc = 1 / 0", "error: Division by zero at 1:10"},
+        TCase{"Nadc = 1 \\ 0.4", "error: Division by zero at 1:10"},
+        TCase{"Nadc = 1 MOD 0", "error: Division by zero at 1:10"},
+        TCase{"Nadc = Foo(1)", "error: Unknown function Foo at 1:8"},
+        TCase{"Nadc = Undefined + 1", "error: Unknown identifier Undefined at 1:8"},
+        TCase{"Nadc = later\nlater = 1", "error: Variable later has no value at 1:8"},
+        TCase{"Nadc = txt + 1", "error: Type mismatch at 1:12"},
+        TCase{"Nadc = txt & 1 + 1", "error: Type mismatch at 1:16"},
+        TCase{"IF txt THEN Nadc = 1", "error: Type mismatch at 1:4"},
+        TCase{"Nadc = True + 1", "error: Type mismatch at 1:13"},
+        TCase{"FOR i = 1 TO 5 STEP 0: NEXT", "error: FOR step is zero at 1:21"},
+        TCase{"DIM a(3)\nNadc = a(4)", "error: Index out of range for a at 2:8"},
+        TCase{"DIM a(3)\nNadc = a(1)", "error: Variable a has no value at 2:8"},
+        TCase{"DIM a(3)\nNadc = a", "error: Array a needs an index at 2:8"},
+        TCase{"DIM a(-1)", "error: Invalid array size at 1:7"},
+        TCase{"DIM a(100000, 100000)", "error: Invalid array size at 1:15"},
+        TCase{"q = 1\nNadc = q(2)", "error: q is not an array at 2:8"},
+        TCase{"SUB S(a1)\nEND SUB\nS 1, 2", "error: Wrong number of arguments for S at 3:1"},
+        TCase{"Nadc = Round(1, 2)", "error: Wrong number of arguments for Round at 1:8"},
+        TCase{"SUB S\nEND SUB\nNadc = S", "error: SUB S has no value at 3:8"},
+        TCase{"FUNCTION F\nEND FUNCTION\nNadc = F", "error: Function F returned no value at 3:8"},
+        TCase{"SUB S\nEND SUB\nS = 1", "error: Cannot assign to S at 3:1"},
+        TCase{"Nadc = Sqrt(-1)", "error: Invalid floating point operation at 1:8"},
+        TCase{"Nadc = Ln(0)", "error: Invalid floating point operation at 1:8"},
+        TCase{"Nadc = Exp(1e6)", "error: Floating point overflow at 1:8"},
+        TCase{"Nadc = StrToFloat(\"1,5\")",
+              "error: '1,5' is not a valid floating point value at 1:8"},
+        TCase{"Nadc = StrToInt(\"12x\")", "error: '12x' is not a valid integer value at 1:8"},
         TCase{"Nadc = Format(\"%d\", \"a\")",
-              "error: Format '%d' invalid or incompatible with argument"},
+              "error: Format '%d' invalid or incompatible with argument at 1:8"},
         TCase{"Nadc = Format(\"%d %d\", 1)",
-              "error: Format '%d %d' invalid or incompatible with argument"},
+              "error: Format '%d %d' invalid or incompatible with argument at 1:8"},
         TCase{"Nadc = 1e300 * 1e300 * 1e300 * 1e300 * 1e300 * 1e300 * 1e300 * 1e300 * 1e300 * "
               "1e300 * 1e300 * 1e300 * 1e300 * 1e300 * 1e300 * 1e300 * 1e300",
-              "error: Floating point overflow"},
-        TCase{"s2 = \"x\"\nFOR i = 1 TO 30: s2 = s2 & s2: NEXT", "error: String too long"}));
+              "error: Floating point overflow at 1:134"},
+        TCase{"s2 = \"x\"\nFOR i = 1 TO 30: s2 = s2 & s2: NEXT",
+              "error: String too long at 2:26"}));
 
 // A fault in a branch that never runs is no error; a syntax error anywhere is.
 INSTANTIATE_TEST_SUITE_P(
     UnreachedFaults, DialectCases,
     ::testing::Values(TCase{"IF x = 0 THEN Nadc = Foo(1 / 0) + Undefined ELSE Nadc = 1", "1"},
                       TCase{"Nadc = 1\nSUB Never\nNadc = txt + 1\nEND SUB", "1"},
-                      TCase{"IF x = 0 THEN\nNadc = (1\nEND IF", "syntax: Expected ) at 2:10"}));
+                      TCase{"IF x = 0 THEN\nNadc = (1\nEND IF",
+                            "syntax: Expected ) but found end of line at 2:10"}));
 
 TEST(ScriptEngine, AddVariableKeepsTheFirstOfANameAndLeavesLibraryNames) {
     TScriptEngine engine;
@@ -299,13 +319,13 @@ TEST(ScriptEngine, ExecuteWithoutCompileFails) {
     EXPECT_THROW(engine.Execute(), Error);
 }
 
-TEST(ScriptEngine, RunErrorPositionNamesTheFailingStatement) {
+TEST(ScriptEngine, RunErrorPositionNamesTheFailingOperator) {
     TScriptEngine engine;
     engine.SetSyntaxType(kBasicScriptSyntax);
     engine.SetLines({"a = 1", "  b = a / 0"});
     ASSERT_TRUE(engine.Compile());
     EXPECT_THROW(engine.Execute(), Error);
-    EXPECT_EQ(engine.RunErrorPosition(), "2:3");
+    EXPECT_EQ(engine.RunErrorPosition(), "2:9");
 }
 
 TEST(ScriptEngine, ReusedCompileStartsEveryRunFromTheHostValuesOnly) {
@@ -345,18 +365,21 @@ TEST(ScriptEngine, StraightLineFormulasFaultLikeAnyOther) {
          TValue::Number(5),
          kMaxSteps,
          "-16.75"},
-        {{"a = h - 5", "  Nadc = 1 / a"}, TValue::Number(5), kMaxSteps, "Division by zero@2:3"},
+        {{"a = h - 5", "  Nadc = 1 / a"},
+         TValue::Number(5),
+         kMaxSteps,
+         "Division by zero at 2:12@2:12"},
         {{"Nadc = later + h", "later = 1"},
          TValue::Number(5),
          kMaxSteps,
-         "Variable later has no value@1:1"},
-        {{"a = h + 1", "Nadc = a"}, TValue::String("x"), kMaxSteps, "Type mismatch@1:1"},
-        {{"a = h", "Nadc = a"}, TValue(), kMaxSteps, "Variable h has no value@1:1"},
+         "Variable later has no value at 1:8@1:8"},
+        {{"a = h + 1", "Nadc = a"}, TValue::String("x"), kMaxSteps, "Type mismatch at 1:7@1:7"},
+        {{"a = h", "Nadc = a"}, TValue(), kMaxSteps, "Variable h has no value at 1:5@1:5"},
         {{"a = 1", "b = 2", "Nadc = 3"}, TValue::Number(5), 2, std::string(msg::kScriptStepLimit)},
         {{"a = h * 1e4000", "Nadc = a * 1e4000"},
          TValue::Number(5),
          kMaxSteps,
-         "Floating point overflow@2:1"},
+         "Floating point overflow at 2:10@2:10"},
     };
     for (const auto& c : cases) {
         TScriptEngine engine;
@@ -379,99 +402,81 @@ TEST(ScriptEngine, StraightLineFormulasFaultLikeAnyOther) {
     }
 }
 
-TEST(ScriptEngine, RepeatedNumbersBehaveLikeAFreshEvaluation) {
-    TScriptEngine engine;
-    engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    engine.SetLines({"k = 10 / (h - 2)", "Nadc = k + g"});
-    EXPECT_FALSE(engine.RepeatWithNumbers(nullptr, 0));  // nothing compiled yet
-    engine.AddVariable("h", "Real", 3.0);
-    engine.AddVariable("g", "Real", 1.0);
-    ASSERT_TRUE(engine.Compile());
-    engine.Execute();
-    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "11");
-    const double faulting[] = {2, 1};
-    ASSERT_TRUE(engine.RepeatWithNumbers(faulting, 2));
-    EXPECT_THROW(engine.Execute(), Error);
-    EXPECT_EQ(engine.RunErrorPosition(), "1:1");
-    const double next[] = {7, 0.5};
-    EXPECT_FALSE(engine.RepeatWithNumbers(next, 1));  // another set of host variables
-    ASSERT_TRUE(engine.RepeatWithNumbers(next, 2));
-    engine.Execute();
-    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "2.5");
-    EXPECT_EQ(ValueToText(engine.GetVariable("h")), "7");
-    EXPECT_EQ(ValueToText(engine.GetVariable("k")), "2");
-    engine.SetLines({"Nadc = h"});
-    EXPECT_FALSE(engine.RepeatWithNumbers(next, 2));  // the text changed
+/// A compiled formula with the host variables h, g and m, and a runner for it.
+struct TCompiledCase {
+    explicit TCompiledCase(std::vector<std::string> lines, bool registers = true) {
+        formula = TCompiledFormula::Compile(
+            std::make_shared<const std::vector<std::string>>(std::move(lines)), {"h", "g", "m"},
+            &GlobalLibrary(), "Nadc");
+        TRunOptions options;
+        options.UseRegisterProgram = registers;
+        runner.SetOptions(options);
+    }
+    /// Nadc as text, or the error's message and "@" its position.
+    std::string Run(double h, double g, double m = 3) {
+        const TValue hosts[] = {TValue::Number(h), TValue::Number(g), TValue::Number(m)};
+        try {
+            runner.Run(*formula, hosts);
+        } catch (const Error& error) {
+            return std::string(error.what()) + "@" + PositionText(error.Position());
+        }
+        return ValueToText(Global("Nadc"));
+    }
+    TValue Global(std::string_view name) const {
+        const int slot = formula->SlotOf(name);
+        return slot < 0 ? TValue() : runner.Globals()[static_cast<std::size_t>(slot)];
+    }
+
+    std::shared_ptr<const TCompiledFormula> formula;
+    TScriptRunner runner;
+};
+
+TEST(ScriptRunner, RunsOneCompiledFormulaFromAnyHostValues) {
+    for (const bool registers : {true, false}) {
+        TCompiledCase c({"k = 10 / (h - 2)", "Nadc = k + g"}, registers);
+        ASSERT_TRUE(c.formula->Ok());
+        EXPECT_EQ(c.formula->Registers() != nullptr, true);
+        EXPECT_EQ(c.Run(3, 1), "11");
+        EXPECT_EQ(c.Run(2, 1), "Division by zero at 1:8@1:8");
+        EXPECT_EQ(c.Run(7, 0.5), "2.5");
+        EXPECT_EQ(ValueToText(c.Global("h")), "7");
+        EXPECT_EQ(ValueToText(c.Global("k")), "2");
+        EXPECT_EQ(ValueToText(c.Global("m")), "3");
+        const TRunCounts& counts = c.runner.Counts();
+        // The faulting run is repeated on the tree, which reports it.
+        EXPECT_EQ(counts.RegisterRuns, registers ? 3u : 0u);
+        EXPECT_EQ(counts.TreeRuns, registers ? 1u : 3u);
+    }
 }
 
-TEST(ScriptEngine, ARunInOneStepLeavesTheEngineAsAfterExecute) {
-    TScriptEngine engine;
-    engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    engine.SetLines({"k = 10 / (h - 2)", "Nadc = k + g"});
-    engine.AddVariable("h", "Real", 3.0);
-    engine.AddVariable("g", "Real", 1.0);
-    ASSERT_TRUE(engine.Compile());
-    double number = 0;
-    const double first[] = {7, 0.5};
-    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "nadc", number));
-    EXPECT_EQ(number, 2.5);
-    EXPECT_EQ(ValueToText(engine.GetVariable("k")), "2");
-    EXPECT_EQ(ValueToText(engine.GetVariable("g")), "0.5");
-    EXPECT_FALSE(engine.RunWithNumbers(first, 2, "h", number));  // no statement assigns h
-    EXPECT_FALSE(engine.RunWithNumbers(first, 2, "other", number));
-    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "2.5");
-
-    // A fault: the run is reported by Execute, with its position.
-    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "Nadc", number));
-    const double faulting[] = {2, 1};
-    EXPECT_FALSE(engine.RunWithNumbers(faulting, 2, "Nadc", number));
-    EXPECT_THROW(engine.Execute(), Error);
-    EXPECT_EQ(engine.RunErrorPosition(), "1:1");
-
-    // Host values of a one-step run stay for an added variable and for the tree.
-    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "Nadc", number));
-    engine.AddVariable("s", "String", TValue::String("x"));
-    engine.SetLines({"Nadc = h & s & g"});
-    ASSERT_TRUE(engine.Compile());
-    engine.Execute();
-    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "7x0.5");
-
-    // A failed compile after a one-step run still shows the host values.
-    engine.Clear();
-    engine.AddVariable("h", "Real", 3.0);
-    engine.AddVariable("g", "Real", 1.0);
-    engine.SetLines({"k = h * 2", "Nadc = k + g"});
-    ASSERT_TRUE(engine.Compile());
-    ASSERT_TRUE(engine.RunWithNumbers(first, 2, "Nadc", number));
-    EXPECT_EQ(number, 14.5);
-    engine.SetLines({"Nadc = ("});
-    EXPECT_FALSE(engine.Compile());
-    EXPECT_EQ(ValueToText(engine.GetVariable("h")), "7");
-    EXPECT_EQ(engine.FindVariable("k"), nullptr);
-    EXPECT_FALSE(engine.RunWithNumbers(first, 2, "Nadc", number));
+TEST(ScriptRunner, EveryRunStartsWithTheScriptVariablesEmpty) {
+    // A register run leaves k set; the tree run after it must not see it.
+    TCompiledCase straight({"k = h * 2", "Nadc = k"});
+    EXPECT_EQ(straight.Run(4, 0), "8");
+    TCompiledCase branching({"IF h = 1 THEN made = 5", "Nadc = made + h"});
+    EXPECT_EQ(branching.Run(1, 0), "6");
+    EXPECT_EQ(branching.Run(2, 0), "Variable made has no value at 2:8@2:8");
+    // Host values that are no numbers take the tree, with its message.
+    TCompiledCase reading({"a = h + 1", "Nadc = a"});
+    const TValue text[] = {TValue::String("x"), TValue::Number(0), TValue::Number(0)};
+    EXPECT_THROW(reading.runner.Run(*reading.formula, text), Error);
+    EXPECT_EQ(PositionText(reading.runner.ErrorPosition()), "1:7");
+    EXPECT_EQ(reading.Run(1, 0), "2");
 }
 
-TEST(ScriptEngine, ARunInOneStepLeavesNoScriptVariableBehind) {
-    TScriptEngine engine;
-    engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    engine.SetLines({"k = h * 2", "Nadc = k"});
-    engine.AddVariable("h", "Real", 3.0);
-    ASSERT_TRUE(engine.Compile());
-    double number = 0;
-    const double h[] = {4};
-    ASSERT_TRUE(engine.RunWithNumbers(h, 1, "Nadc", number));
-    // Same text, same host: the next full evaluation starts with k empty again.
-    engine.Clear();
-    engine.SetLines({"k = h * 2", "Nadc = k"});
-    engine.AddVariable("h", "Real", 5.0);
-    ASSERT_TRUE(engine.Compile());
-    EXPECT_EQ(engine.FindVariable("k"), nullptr);
-    EXPECT_EQ(ValueToText(engine.GetVariable("h")), "5");
-    engine.Execute();
-    EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "10");
+TEST(ScriptRunner, ACompileErrorIsKeptInTheCompiledFormula) {
+    TCompiledCase c({"Nadc = (h"});
+    ASSERT_FALSE(c.formula->Ok());
+    EXPECT_EQ(c.formula->ErrorMessage(), "Expected ) but found end of line");
+    EXPECT_EQ(PositionText(c.formula->ErrorPosition()), "1:10");
+    try {
+        c.formula->RaiseError();
+        ADD_FAILURE() << "no error raised";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Expected ) but found end of line at 1:10");
+        EXPECT_EQ(error.Position().Line, 1);
+        EXPECT_EQ(error.Position().Column, 10);
+    }
 }
 
 struct BatchCase {
@@ -487,9 +492,9 @@ void PrintTo(const BatchCase& c, std::ostream* os) {
 class BatchRuns : public ::testing::TestWithParam<BatchCase> {};
 
 // Hosts h and g vary from run to run (h = r - 200 is zero at run 200, past the first
-// block of runs), m = 3 is the same for all. Every run must give what a single run gives,
-// bit for bit, and the engine must be left as the single run before the batch left it.
-TEST_P(BatchRuns, MatchSingleRunsAndStopAtTheFirstFault) {
+// block of runs), m = 3 is the same for all. Every run must give what the tree gives,
+// bit for bit, and the batch stops where the tree faults.
+TEST_P(BatchRuns, MatchTheTreeAndStopAtTheFirstFault) {
     const BatchCase& c = GetParam();
     constexpr std::size_t kRuns = 300;
     std::vector<double> h(kRuns), g(kRuns);
@@ -497,40 +502,29 @@ TEST_P(BatchRuns, MatchSingleRunsAndStopAtTheFirstFault) {
         h[r] = static_cast<double>(r) - 200;
         g[r] = 0.5 + static_cast<double>(r % 7) / 3;
     }
-    TScriptEngine engine;
-    engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    engine.SetLines(c.lines);
-    engine.AddVariable("h", "Real", 1.0);
-    engine.AddVariable("g", "Real", 1.0);
-    engine.AddVariable("m", "Real", 3.0);
-    ASSERT_TRUE(engine.Compile());
-    double before = 0;
-    const double hostsBefore[] = {7, 2, 3};
-    const bool ranBefore = engine.RunWithNumbers(hostsBefore, 3, "Nadc", before);
-
+    TCompiledCase batch(c.lines);
+    TCompiledCase tree(c.lines, false);
+    ASSERT_TRUE(batch.formula->Ok());
     std::vector<double> codes(kRuns, -1);
     const double* varying[] = {h.data(), g.data()};
     const double uniform[] = {0, 0, 3};
     const std::size_t completed =
-        engine.RunBatchWithNumbers(uniform, 3, varying, 2, kRuns, "nadc", codes.data());
+        batch.runner.RunBatch(*batch.formula, uniform, varying, 2, kRuns, codes.data());
     EXPECT_EQ(completed, c.completed) << c.lines[0];
-    if (ranBefore) {
-        EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), ValueToText(TValue::Number(before)));
-    }
 
     for (std::size_t r = 0; r < completed; ++r) {
         const double hosts[] = {h[r], g[r], 3};
-        double single = 0;
-        ASSERT_TRUE(engine.RunWithNumbers(hosts, 3, "Nadc", single)) << r;
+        const double single =
+            static_cast<double>(tree.runner.RunForResult(*tree.formula, hosts).AsNumber());
         EXPECT_EQ(std::memcmp(&codes[r], &single, sizeof single), 0)
             << c.lines[0] << " run " << r << ": " << codes[r] << " vs " << single;
     }
-    if (completed < kRuns && completed > 0) {
+    if (completed < kRuns && batch.formula->RegistersStoreResult()) {
         const double hosts[] = {h[completed], g[completed], 3};
-        double single = 0;
-        EXPECT_FALSE(engine.RunWithNumbers(hosts, 3, "Nadc", single));
+        EXPECT_THROW(tree.runner.RunForResult(*tree.formula, hosts), Error) << c.lines[0];
     }
+    // With the register program off the batch runs nothing.
+    EXPECT_EQ(tree.runner.RunBatch(*tree.formula, uniform, varying, 2, kRuns, codes.data()), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -628,6 +622,79 @@ TEST(ScriptLimits, CostlyStatementsStopWithinASecond) {
         "error: The script ran too long (endless loop?) and was stopped");
 }
 
+// A stop (the Cancel button, another thread) or the job's time limit ends a formula that
+// would otherwise run for a good while and then give its code.
+TEST(ScriptLimits, AStopOrTheJobsTimeLimitEndsARunningFormula) {
+    TThermistorConfiguration configuration;
+    TFormulaEvaluator evaluator(configuration);
+    evaluator.SetFormulaText("n = 0\nFOR i = 1 TO 4000000\nn = n + 1\nNEXT\nNadc = n");
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 4000000);
+
+    TStopToken cancel;
+    std::string cancelled;
+    std::thread sweep([&] {
+        TStopScope scope(&cancel);
+        cancelled = quenlox::testing::ErrorMessageOf([&] { evaluator.EvaluateFormula(5000, 25); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cancel.RequestStop();
+    sweep.join();
+    EXPECT_EQ(cancelled, msg::kSweepCancelled);
+
+    TStopToken limited;
+    limited.SetTimeLimit(0.01);
+    TStopScope scope(&limited);
+    EXPECT_EQ(quenlox::testing::ErrorMessageOf([&] {
+                  evaluator.EvaluateFormula(5000, 25);
+              }).rfind("The sweep took longer than its time limit of", 0),
+              0u);
+}
+
+// Long strings count against the clock by their length: a stop is seen within the first
+// statements that handle a megabyte, not after thousands of them.
+TEST(ScriptLimits, CostlyStepsBringTheClockCheckForward) {
+    TScriptEngine engine;
+    engine.SetLibrary(&GlobalLibrary());
+    engine.SetSyntaxType(kBasicScriptSyntax);
+    engine.AddVariable("big", "String", TValue::String(std::string(1u << 20, 'x')));
+    engine.SetLines(
+        SplitFormulaText("FOR i = 1 TO 3000: s = Copy(big, 2, 1000000): NEXT\nNadc = 1"));
+    ASSERT_TRUE(engine.Compile());
+    TStopToken token;
+    token.RequestStop();
+    TStopScope scope(&token);
+    EXPECT_EQ(quenlox::testing::ErrorMessageOf([&] { engine.Execute(); }), msg::kSweepCancelled);
+    const TValue* turn = engine.FindVariable("i");
+    ASSERT_NE(turn, nullptr);
+    ASSERT_TRUE(turn->IsNumber());
+    EXPECT_LT(turn->AsNumber(), 5);
+}
+
+TEST(ScriptLimits, ShowMessageTextIsCappedPerBudget) {
+    TThermistorConfiguration configuration;
+    TFormulaEvaluator evaluator(configuration);
+    std::vector<std::string> shown;
+    std::size_t bytes = 0;
+    evaluator.SetMessageHandler([&](const std::string& text) {
+        shown.push_back(text.size() < 100 ? text : "<long>");
+        bytes += text.size();
+    });
+    // 100 messages of 64 KB: 6.4 MB asked for.
+    evaluator.SetFormulaText(
+        "big = \"x\"\nFOR k = 1 TO 16: big = big & big: NEXT\n"
+        "FOR i = 1 TO 100: ShowMessage(big): NEXT\nShowMessage(\"end\")\nNadc = 1");
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 1);
+    ASSERT_EQ(shown.size(), 17u);  // 16 whole messages, then the notice
+    EXPECT_EQ(shown.back(), msg::kScriptMessagesDropped);
+    EXPECT_LE(bytes, kMaxMessageBytes + msg::kScriptMessagesDropped.size());
+    // The budget runs across calls until its owner starts a new one.
+    evaluator.EvaluateFormula(5000, 25);
+    EXPECT_EQ(shown.size(), 17u);
+    evaluator.ResetMessageBudget();
+    evaluator.EvaluateFormula(5000, 25);
+    EXPECT_EQ(shown.size(), 34u);
+}
+
 TEST(ScriptLimits, StoredStringsAndArraysHaveABudget) {
     const std::string tooMuch = "error: The script uses too much memory for strings and arrays";
     EXPECT_EQ(RunScript("big = \"x\"\nFOR i = 1 TO 19: big = big & big: NEXT\nDIM keep(1000)\n"
@@ -657,34 +724,57 @@ TEST(ScriptLimits, DeepOrLongInputFailsWithAMessage) {
     EXPECT_EQ(RunScript(calls), "0");
 }
 
-// Script files under tests/data/script state their result in a first-line comment
-// "' expect: <Nadc>" and run with Rt = 5000 on an 8-bit unsigned ADC.
-TEST(ScriptFiles, EachGivesItsExpectedResult) {
+// Script files under tests/data/script state their outcome in a first-line comment,
+// "' expect: <Nadc>" or "' expect error: <message>", and run with Rt = 5000 on an 8-bit
+// unsigned ADC. Each runs twice, with and without the register program, and both runs
+// must agree; a file with a "' straight-line" line must run as register code.
+TEST(ScriptFiles, EachGivesItsExpectedOutcomeOnEveryPath) {
     const std::filesystem::path folder = std::filesystem::path(QUENLOX_TEST_DATA_DIR) / "script";
     int count = 0;
+    int straight = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".bas")
             continue;
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)),
                                std::istreambuf_iterator<char>());
-        const std::string marker = "' expect: ";
-        ASSERT_EQ(text.rfind(marker, 0), 0u) << entry.path();
-        const std::string expected = text.substr(marker.size(), text.find('\n') - marker.size());
-        TThermistorConfiguration configuration;
-        configuration.ADCResolution = 2;
-        TFormulaEvaluator evaluator(configuration);
-        evaluator.SetFormulaText(text);
-        std::string actual;
-        try {
-            actual = ValueToText(TValue::Number(evaluator.EvaluateFormula(5000, 25)));
-        } catch (const Error& error) {
-            actual = std::string("error: ") + error.what();
+        const std::string firstLine = text.substr(0, text.find('\n'));
+        std::string expected;
+        for (const std::string marker : {"' expect: ", "' expect error: "})
+            if (firstLine.rfind(marker, 0) == 0)
+                expected =
+                    (marker == "' expect: " ? "" : "error: ") + firstLine.substr(marker.size());
+        ASSERT_FALSE(expected.empty()) << entry.path();
+        const bool straightLine = text.find("\n' straight-line\n") != std::string::npos;
+        std::string outcomes[2];
+        for (const bool registers : {true, false}) {
+            TThermistorConfiguration configuration;
+            configuration.ADCResolution = 2;
+            TFormulaEvaluator evaluator(configuration);
+            TRunOptions options;
+            options.UseRegisterProgram = registers;
+            evaluator.SetRunOptions(options);
+            evaluator.SetFormulaText(text);
+            std::string& actual = outcomes[registers ? 0 : 1];
+            try {
+                actual = ValueToText(TValue::Number(evaluator.EvaluateFormula(5000, 25)));
+            } catch (const Error& error) {
+                actual = std::string("error: ") + error.what();
+            }
+            if (registers && straightLine) {
+                EXPECT_EQ(evaluator.RunCounts().RegisterRuns, 1u) << entry.path();
+                // A fault is repeated on the tree to tell where; nothing else takes the tree.
+                EXPECT_EQ(evaluator.RunCounts().TreeRuns, actual.rfind("error: ", 0) == 0 ? 1u : 0u)
+                    << entry.path();
+            }
         }
-        EXPECT_EQ(actual, expected) << entry.path();
+        EXPECT_EQ(outcomes[0], expected) << entry.path();
+        EXPECT_EQ(outcomes[1], outcomes[0]) << entry.path();
         ++count;
+        straight += straightLine ? 1 : 0;
     }
-    EXPECT_GE(count, 5);
+    EXPECT_GE(count, 10);
+    EXPECT_GE(straight, 5);
 }
 
 }  // namespace

@@ -1,20 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "ErrorMessage.h"
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
 #include "util/Error.h"
+#include "util/Messages.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 namespace {
+
+using quenlox::testing::ErrorMessageOf;
 
 /// A thermistor whose code is a function of the Celsius temperature alone, so that the
 /// rows show exactly what the sweep did with the codes.
@@ -63,14 +71,95 @@ TEST_F(SweepFixture, RowCountsAndLastTemperature) {
     }
 }
 
-TEST_F(SweepFixture, EmptyRangesComputeNothing) {
-    for (const auto& [min, max, step] :
-         {std::tuple{80.0L, -20.0L, 5.0L}, std::tuple{-20.0L, 80.0L, -5.0L}}) {
+struct SweepRefusalCase {
+    long double min, max, step;
+    TTemperatureUnitsEnum units;
+    std::string message;
+};
+
+// Refused before any row: nothing computed, the table empty.
+TEST_F(SweepFixture, RangesWithoutSensibleRowsAreRefused) {
+    const auto C = TTemperatureUnitsEnum::mCelsius, F = TTemperatureUnitsEnum::mFahrenheit;
+    const std::string noRows =
+        " gives no rows: the step must go from the first temperature towards the last";
+    const std::string belowZero =
+        " is at or below absolute zero (-273.15 C): a thermistor has "
+        "no resistance there";
+    const SweepRefusalCase cases[] = {
+        {80, -20, 5, C, "The range 80 to -20 with step 5" + noRows},
+        {-20, 80, -5, C, "The range -20 to 80 with step -5" + noRows},
+        {1e308L, 80, 5, C, "The range 1E308 to 80 with step 5" + noRows},
+        {-50, 50, 1e-7L, C,
+         "The range -50 to 50 with step 1E-7 gives too many rows: 1000000001, more than the "
+         "limit of 2000000"},
+        {0, 1e30L, 1e-300L, C,
+         "The range 0 to 1E30 with step 1E-300 gives too many rows: 1E330, more than the limit "
+         "of 2000000"},
+        {0, 2e6L, 1, C,
+         "The range 0 to 2000000 with step 1 gives too many rows: 2000001, more than the limit "
+         "of 2000000"},
+        {-300, 0, 1, C, "The temperature -300 C" + belowZero},
+        {0, -280, -1, C, "The temperature -280 C" + belowZero},
+        {-273.15L, 0, 1, C, "The temperature -273.15 C" + belowZero},
+        {-500, 0, 10, F,
+         "The temperature -500 F is at or below absolute zero (-459.67 F): a thermistor has no "
+         "resistance there"},
+        {-1e4000L, 0, 1e3998L, C, "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        Sweep(-20, 80, 5);
         calls.clear();
-        Sweep(min, max, step);
-        EXPECT_EQ(thermistor.ResultTable.Count, 0);
-        EXPECT_TRUE(calls.empty());
+        configuration.ResultTemperatureUnits = c.units;
+        EXPECT_EQ(ErrorMessageOf([&] { Sweep(c.min, c.max, c.step); }), c.message);
+        EXPECT_EQ(thermistor.ResultTable.Count, 0) << c.message;
+        EXPECT_TRUE(calls.empty()) << c.message;
+        configuration.ResultTemperatureUnits = C;
     }
+}
+
+TEST_F(SweepFixture, TheRowLimitStillAllowsTwoMillionRows) {
+    configuration.TempratureMin = 0;
+    configuration.TempratureMax = 1999999;
+    configuration.TemperatureSteps = 1;
+    EXPECT_EQ(thermistor.SweepRowCount(), 2000000);
+    Sweep(0, 999999, 1);
+    EXPECT_EQ(thermistor.ResultTable.Count, 1000000);
+    EXPECT_DOUBLE_EQ(thermistor.ResultTable.GetTemperature(999999), 999999);
+}
+
+TEST_F(SweepFixture, AStopRequestEndsTheSweepKeepingTheRowsBefore) {
+    TStopToken token;
+    TStopScope scope(&token);
+    code = [&](long double tk) {
+        if (tk >= 10)
+            token.RequestStop();
+        return 1;
+    };
+    EXPECT_EQ(ErrorMessageOf([&] { Sweep(0, 100, 1); }), "The sweep was cancelled");
+    EXPECT_EQ(thermistor.ResultTable.Count, 11) << "checked before every row";
+
+    // The batched sweep checks between blocks of rows.
+    TStopToken second;
+    TStopScope secondScope(&second);
+    thermistor.CodeBatchFunction = [&](const double*, const long double*, double* codes,
+                                       std::size_t count) {
+        second.RequestStop();
+        std::fill(codes, codes + count, 1.0);
+        return count;
+    };
+    EXPECT_EQ(ErrorMessageOf([&] { Sweep(0, 1000, 1); }), "The sweep was cancelled");
+    EXPECT_GT(thermistor.ResultTable.Count, 0);
+    EXPECT_LT(thermistor.ResultTable.Count, 1001);
+    thermistor.CodeBatchFunction = nullptr;
+}
+
+TEST_F(SweepFixture, TheTimeLimitEndsTheSweep) {
+    TStopToken token;
+    token.SetTimeLimit(1e-9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TStopScope scope(&token);
+    EXPECT_EQ(ErrorMessageOf([&] { Sweep(0, 100, 1); }), msg::FormatTimeLimitExceeded(1e-9));
+    EXPECT_EQ(thermistor.ResultTable.Count, 0);
 }
 
 TEST_F(SweepFixture, ZeroStepFailsBeforeAnyRow) {
@@ -125,6 +214,21 @@ TEST_F(SweepFixture, ProgressPositions) {
     EXPECT_EQ(progress[20], 95);
     Sweep(0, 7, 1);  // n = 8: 100 - round(12.5) = 88 after the last row (ties to even)
     EXPECT_EQ(progress.back(), 88);
+}
+
+// Every position the rows reach, once and in order, for counts of rows that round in every way.
+TEST_F(SweepFixture, ProgressReportsEveryPositionReached) {
+    for (const int n : {1, 2, 3, 7, 8, 99, 100, 101, 199, 200, 201, 333, 1000, 4097}) {
+        std::vector<int> expected;
+        for (long long i = 0; i < n; ++i) {
+            const int position = 100 - static_cast<int>(std::nearbyint((n - i) * 100.0 / n));
+            if (expected.empty() || expected.back() != position)
+                expected.push_back(position);
+        }
+        progress.clear();
+        Sweep(0, n - 1, 1);
+        EXPECT_EQ(progress, expected) << n << " rows";
+    }
 }
 
 TEST_F(SweepFixture, ErrorAtARowKeepsTheRowsBefore) {

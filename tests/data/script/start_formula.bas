@@ -1,4 +1,5 @@
 ' expect: 127.5
+' straight-line
 R1 = 5000
 K = Rt/(Rt + R1)
 NADC = NADCMax * K

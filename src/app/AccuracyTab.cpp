@@ -1,0 +1,344 @@
+#include "AccuracyTab.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "AppLocale.h"
+#include "PageHelpers.h"
+#include "UiTexts.h"
+#include "codegen/Results.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/RealFormat.h"
+#include "util/StopToken.h"
+
+namespace quenlox::app {
+
+namespace {
+
+constexpr int kTabHelpContext = 214;
+constexpr int kChartHelpContext = 215;
+/// Significant digits of the figures the tab shows.
+constexpr int kShownDigits = 4;
+/// Row lists in a warning stop after this many rows.
+constexpr std::size_t kListedRows = 10;
+/// The chart keeps at most about this many points per series: a minimum and a maximum
+/// for each of half as many buckets.
+constexpr qsizetype kChartPoints = 4000;
+const QColor kWarningColour(255, 0, 0);
+const QColor kErrorColour(0, 0, 255);
+const QColor kBandColour(160, 160, 160, 110);
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString Figure(long double value, char separator) {
+    return FromCoreText(FormatGeneralWidth(value, 0, kShownDigits, separator));
+}
+
+QString UnitsOf(const TThermistorConfiguration& configuration) {
+    return Text(configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit
+                    ? txt::kAccuracyUnitsF
+                    : txt::kAccuracyUnitsC);
+}
+
+/// "12 (20 °C), 13 (25 °C)", the first kListedRows rows, then "…".
+QString RowList(const std::vector<int>& rows, const TAccuracyReport& report, char separator,
+                const QString& units) {
+    QStringList items;
+    for (std::size_t i = 0; i < rows.size() && i < kListedRows; ++i) {
+        const auto row = static_cast<std::size_t>(rows[i]);
+        const long double t = row < report.RowData.size() ? report.RowData[row].Temperature : 0;
+        items.append(QStringLiteral("%1 (%2 %3)").arg(rows[i]).arg(Figure(t, separator), units));
+    }
+    if (rows.size() > kListedRows)
+        items.append(QStringLiteral("\u2026"));
+    return items.join(QStringLiteral(", "));
+}
+
+QString SummaryOf(const TAccuracyReport& report, char separator, const QString& units) {
+    QStringList lines;
+    if (report.MaxError) {
+        lines.append(Text(txt::kAccuracyMaxErrorLine)
+                         .arg(Figure(*report.MaxError, separator), units,
+                              Figure(report.MaxErrorAt, separator)));
+        lines.append(Text(txt::kAccuracyRmsLine)
+                         .arg(Figure(report.RmsError, separator), units)
+                         .arg(report.Codes.size())
+                         .arg(report.Rows));
+    } else {
+        lines.append(Text(txt::kAccuracyNoCodesLine).arg(report.Rows));
+    }
+    if (report.MaxErrorCenti)
+        lines.append(
+            Text(txt::kAccuracyCentiLine).arg(Figure(*report.MaxErrorCenti, separator), units));
+    else if (!report.CentiAbsence.empty())
+        lines.append(FromCoreText(report.CentiAbsence));
+    if (report.MaxDegreesPerCount > 0 && std::isfinite(report.MaxDegreesPerCount))
+        lines.append(Text(txt::kAccuracyResolutionLine)
+                         .arg(Figure(report.MaxDegreesPerCount, separator), units));
+    return lines.join(u'\n');
+}
+
+QString WarningsOf(const TAccuracyReport& report, char separator, const QString& units) {
+    QStringList lines;
+    if (!report.FormulaMonotonic)
+        lines.append(FromCoreText(msg::FormatFormulaNotMonotonic(
+            FormatGeneralWidth(report.FormulaTurnsAt, 0, kShownDigits, separator))));
+    else if (!report.MaxError)
+        lines.append(FromCoreText(std::string(msg::kNoCodeInSweepRange)));
+    if (!report.ClampedRows.empty())
+        lines.append(Text(txt::kAccuracyClampedWarning)
+                         .arg(report.ClampedRows.size())
+                         .arg(RowList(report.ClampedRows, report, separator, units)));
+    if (!report.Monotonic)
+        lines.append(Text(txt::kAccuracyNonMonotonicWarning)
+                         .arg(report.NonMonotonicRows.size())
+                         .arg(RowList(report.NonMonotonicRows, report, separator, units)));
+    if (report.Extrapolated)
+        lines.append(Text(txt::kAccuracyExtrapolatedWarning)
+                         .arg(Figure(report.ExtrapolatedBelow, separator),
+                              Figure(report.ExtrapolatedAbove, separator), units));
+    return lines.join(u'\n');
+}
+
+/// At most about kChartPoints of `points` (sorted by x): the lowest and the highest point
+/// of each bucket, in x order, so that no peak is lost.
+QList<QPointF> Thinned(const QList<QPointF>& points) {
+    if (points.size() <= kChartPoints)
+        return points;
+    const qsizetype buckets = kChartPoints / 2;
+    QList<QPointF> result;
+    result.reserve(kChartPoints);
+    for (qsizetype b = 0; b < buckets; ++b) {
+        const qsizetype first = points.size() * b / buckets;
+        const qsizetype last = points.size() * (b + 1) / buckets;
+        if (first >= last)
+            continue;
+        const auto byY = [](const QPointF& p, const QPointF& q) { return p.y() < q.y(); };
+        auto low = std::min_element(points.begin() + first, points.begin() + last, byY);
+        auto high = std::max_element(points.begin() + first, points.begin() + last, byY);
+        if (low > high)
+            std::swap(low, high);
+        result.append(*low);
+        if (high != low)
+            result.append(*high);
+    }
+    return result;
+}
+
+void SortByX(QList<QPointF>& points) {
+    std::stable_sort(points.begin(), points.end(),
+                     [](const QPointF& p, const QPointF& q) { return p.x() < q.x(); });
+}
+
+/// Upper and lower edge of ± half a count per row; rows where the code does not change
+/// have no finite band and are left out.
+void BandOf(const TAccuracyReport& report, QList<QPointF>& upper, QList<QPointF>& lower) {
+    QList<QPointF> half;
+    for (const TRowAccuracy& row : report.RowData)
+        if (std::isfinite(row.DegreesPerCount))
+            half.append(QPointF(static_cast<double>(row.Temperature),
+                                static_cast<double>(row.DegreesPerCount / 2)));
+    SortByX(half);
+    upper = Thinned(half);
+    lower.clear();
+    lower.reserve(upper.size());
+    for (const QPointF& p : upper) lower.append(QPointF(p.x(), -p.y()));
+}
+
+QList<QPointF> ErrorsOf(const TAccuracyReport& report) {
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(report.Codes.size()));
+    for (const TCodeAccuracy& code : report.Codes)
+        points.append(
+            QPointF(static_cast<double>(code.TrueTemperature), static_cast<double>(code.Error)));
+    SortByX(points);
+    return Thinned(points);
+}
+
+QLabel* NewWrappedLabel(const char* objectName, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(objectName));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+TAccuracyTab::TAccuracyTab(QWidget* parent)
+    : QWidget(parent), FReportFunction(&quenlox::ComputeAccuracyReport) {
+    Describe(this, "TabSheetAccuracy", txt::kAccuracyTabHint, kTabHelpContext);
+    FSummary = NewWrappedLabel("LabelAccuracySummary", this);
+    FWarnings = NewWrappedLabel("LabelAccuracyWarnings", this);
+    QPalette palette = FWarnings->palette();
+    palette.setColor(QPalette::WindowText, kWarningColour);
+    FWarnings->setPalette(palette);
+    FChart = new TAccuracyChartView(this);
+
+    auto* texts = new QHBoxLayout;
+    texts->addWidget(FSummary, 1);
+    texts->addWidget(FWarnings, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(texts);
+    layout->addWidget(FChart, 1);
+    // Queued computations of older tables are dropped; one may still be stopping.
+    FPool.setMaxThreadCount(2);
+}
+
+TAccuracyTab::~TAccuracyTab() {
+    StopRunning();
+    FPool.waitForDone();
+}
+
+void TAccuracyTab::StopRunning() {
+    FPool.clear();
+    if (FRunningToken)
+        FRunningToken->RequestStop();
+    FRunningToken.reset();
+}
+
+void TAccuracyTab::ShowReportOf(TAccuracyInput input) {
+    StopRunning();
+    const quint64 serial = ++FSerial;
+    FComputing = true;
+    FSummary->setText(Text(txt::kAccuracyComputing));
+    FWarnings->clear();
+    FChart->Clear();
+    auto token = std::make_shared<TStopToken>();
+    FRunningToken = token;
+    FPool.start([this, serial, token, function = FReportFunction, input = std::move(input),
+                 separator = LocaleDecimalSeparator()] {
+        const TStopScope scope(token.get());
+        TOutcome outcome = Compute(function, input, separator);
+        QMetaObject::invokeMethod(
+            this, [this, serial, outcome = std::move(outcome)] { ShowOutcome(serial, outcome); },
+            Qt::QueuedConnection);
+    });
+}
+
+TAccuracyTab::TOutcome TAccuracyTab::Compute(const TReportFunction& function,
+                                             const TAccuracyInput& input, char decimalSeparator) {
+    const QString units = UnitsOf(input.Configuration);
+    TOutcome outcome;
+    outcome.TemperatureTitle =
+        FromCoreText(std::string(ResultsChartXTitle(input.Configuration.ResultTemperatureUnits)));
+    outcome.ErrorTitle = Text(txt::kAccuracyChartYTitle).arg(units);
+    try {
+        const TAccuracyReport report = function(input);
+        outcome.Summary = SummaryOf(report, decimalSeparator, units);
+        outcome.Warnings = WarningsOf(report, decimalSeparator, units);
+        outcome.Errors = ErrorsOf(report);
+        BandOf(report, outcome.BandUpper, outcome.BandLower);
+    } catch (const quenlox::Error& e) {
+        outcome.Warnings = Text(txt::kAccuracyFailed).arg(FromCoreText(e.message()));
+    } catch (const std::exception& e) {
+        outcome.Warnings = Text(txt::kAccuracyFailed).arg(FromCoreText(e.what()));
+    }
+    return outcome;
+}
+
+void TAccuracyTab::ShowOutcome(quint64 serial, const TOutcome& outcome) {
+    if (serial != FSerial)
+        return;
+    FComputing = false;
+    FRunningToken.reset();
+    FSummary->setText(outcome.Summary);
+    FWarnings->setText(outcome.Warnings);
+    FChart->ShowSeries(outcome.Errors, outcome.BandUpper, outcome.BandLower,
+                       outcome.TemperatureTitle, outcome.ErrorTitle);
+    emit ReportShown();
+}
+
+TAccuracyChartView::TAccuracyChartView(QWidget* parent) : QChartView(parent) {
+    Describe(this, "AccuracyChart", txt::kAccuracyChartHint, kChartHelpContext);
+    setRenderHint(QPainter::Antialiasing, false);
+    chart()->setTitle(Text(txt::kAccuracyChartTitle));
+
+    FBandUpper = new QLineSeries(chart());
+    FBandLower = new QLineSeries(chart());
+    FBand = new QAreaSeries(FBandUpper, FBandLower);
+    FBand->setParent(chart());
+    FBand->setObjectName(QStringLiteral("AccuracyBandSeries"));
+    FBand->setName(Text(txt::kAccuracyBandSeriesName));
+    FBand->setBrush(kBandColour);
+    FBand->setPen(QPen(kBandColour.darker(130)));
+    FErrors = new QLineSeries(chart());
+    FErrors->setObjectName(QStringLiteral("AccuracyErrorSeries"));
+    FErrors->setName(Text(txt::kAccuracyErrorSeriesName));
+    FErrors->setPen(QPen(kErrorColour));
+    chart()->addSeries(FBand);
+    chart()->addSeries(FErrors);
+
+    FXAxis = new QValueAxis(chart());
+    FXAxis->setLabelFormat(QStringLiteral("%g"));
+    FYAxis = new QValueAxis(chart());
+    FYAxis->setLabelFormat(QStringLiteral("%g"));
+    chart()->addAxis(FXAxis, Qt::AlignBottom);
+    chart()->addAxis(FYAxis, Qt::AlignLeft);
+    for (QAbstractSeries* series :
+         {static_cast<QAbstractSeries*>(FBand), static_cast<QAbstractSeries*>(FErrors)}) {
+        series->attachAxis(FXAxis);
+        series->attachAxis(FYAxis);
+    }
+}
+
+void TAccuracyChartView::Clear() {
+    FErrors->clear();
+    FBandUpper->clear();
+    FBandLower->clear();
+}
+
+void TAccuracyChartView::ShowSeries(const QList<QPointF>& errors, const QList<QPointF>& bandUpper,
+                                    const QList<QPointF>& bandLower,
+                                    const QString& temperatureTitle, const QString& errorTitle) {
+    FErrors->replace(errors);
+    FBandUpper->replace(bandUpper);
+    FBandLower->replace(bandLower);
+    FXAxis->setTitleText(temperatureTitle);
+    FYAxis->setTitleText(errorTitle);
+
+    double xMin = 0, xMax = 0, largestError = 0, largestHalf = 0;
+    bool any = false;
+    const auto extend = [&](const QPointF& p) {
+        xMin = any ? std::min(xMin, p.x()) : p.x();
+        xMax = any ? std::max(xMax, p.x()) : p.x();
+        any = true;
+    };
+    for (const QPointF& p : errors) {
+        extend(p);
+        largestError = std::max(largestError, std::fabs(p.y()));
+    }
+    for (const QPointF& p : bandUpper) {
+        extend(p);
+        largestHalf = std::max(largestHalf, p.y());
+    }
+    if (xMin == xMax) {
+        xMin -= 1;
+        xMax += 1;
+    }
+    // Where the code hardly changes the band is wide: it may not crowd out the error.
+    if (largestError > 0)
+        largestHalf = std::min(largestHalf, 4 * largestError);
+    double yMax = 1.1 * std::max(largestError, largestHalf);
+    if (!(yMax > 0) || !std::isfinite(yMax))
+        yMax = 1;
+    FXAxis->setRange(xMin, xMax);
+    FXAxis->applyNiceNumbers();
+    FYAxis->setRange(-yMax, yMax);
+    FYAxis->applyNiceNumbers();
+}
+
+}  // namespace quenlox::app

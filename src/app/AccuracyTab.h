@@ -1,0 +1,112 @@
+#pragma once
+// The accuracy tab of the generate-code page: the accuracy report of the last table in a
+// few lines, its warnings in red and a chart of the lookup's error against temperature
+// with the band of half an ADC count.
+//
+// The report is computed on a thread of the tab's own pool from a copy of the pipeline's
+// input (it builds its own evaluator), so showing a table of 100 001 rows does not wait
+// for it: the tab reads "computing…" until the result arrives. A newer table asks the
+// running computation to stop and its result, should it still come, is dropped.
+
+#include <QChartView>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QThreadPool>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "accuracy/AccuracyReport.h"
+
+class QAreaSeries;
+class QLabel;
+class QLineSeries;
+class QValueAxis;
+
+namespace quenlox {
+class TStopToken;
+}
+
+namespace quenlox::app {
+
+class TAccuracyChartView;
+
+class TAccuracyTab : public QWidget {
+    Q_OBJECT
+  public:
+    /// Computes the report of an input; runs on a pool thread with the computation's
+    /// stop token current. ComputeAccuracyReport unless a test replaces it.
+    using TReportFunction = std::function<TAccuracyReport(const TAccuracyInput&)>;
+
+    explicit TAccuracyTab(QWidget* parent);
+    /// Asks a running computation to stop and waits for it.
+    ~TAccuracyTab() override;
+
+    /// Shows "computing…" and starts the report of `input`, replacing the one running.
+    void ShowReportOf(TAccuracyInput input);
+    bool Computing() const { return FComputing; }
+
+    void SetReportFunction(TReportFunction function) { FReportFunction = std::move(function); }
+
+    QLabel* Summary() const { return FSummary; }
+    QLabel* Warnings() const { return FWarnings; }
+    TAccuracyChartView* Chart() const { return FChart; }
+
+  signals:
+    /// A report (or the error that stopped it) of the latest input is shown.
+    void ReportShown();
+
+  private:
+    /// What the tab shows of one computation, prepared on the pool thread.
+    struct TOutcome {
+        QString Summary;
+        QString Warnings;
+        QList<QPointF> Errors;
+        QList<QPointF> BandUpper;
+        QList<QPointF> BandLower;
+        QString TemperatureTitle;
+        QString ErrorTitle;
+    };
+    static TOutcome Compute(const TReportFunction& function, const TAccuracyInput& input,
+                            char decimalSeparator);
+    void ShowOutcome(quint64 serial, const TOutcome& outcome);
+    void StopRunning();
+
+    QLabel* FSummary;
+    QLabel* FWarnings;
+    TAccuracyChartView* FChart;
+    TReportFunction FReportFunction;
+    /// Numbers each computation; only the latest one's result is shown.
+    quint64 FSerial = 0;
+    bool FComputing = false;
+    std::shared_ptr<TStopToken> FRunningToken;
+    QThreadPool FPool;
+};
+
+/// The chart of the accuracy tab: the error per ADC code (blue) and ± half a count of
+/// the unrounded code per row (a grey band), both against the true temperature.
+class TAccuracyChartView : public QChartView {
+    Q_OBJECT
+  public:
+    explicit TAccuracyChartView(QWidget* parent);
+
+    /// Replaces both series; the axes fit the error and the band.
+    void ShowSeries(const QList<QPointF>& errors, const QList<QPointF>& bandUpper,
+                    const QList<QPointF>& bandLower, const QString& temperatureTitle,
+                    const QString& errorTitle);
+    void Clear();
+
+    QLineSeries* ErrorSeries() const { return FErrors; }
+    QAreaSeries* BandSeries() const { return FBand; }
+
+  private:
+    QLineSeries* FErrors;
+    QLineSeries* FBandUpper;
+    QLineSeries* FBandLower;
+    QAreaSeries* FBand;
+    QValueAxis* FXAxis;
+    QValueAxis* FYAxis;
+};
+
+}  // namespace quenlox::app

@@ -1,0 +1,48 @@
+#pragma once
+// The formula page's "Target error" box with its "Choose step" button: the largest step
+// of the step ladder whose table keeps the lookup's error within the target over the
+// sweep range at the chosen ADC. The chosen step goes into the page's Step edit (whose
+// change handler stores it); a target that cannot be met is reported with the error the
+// ADC resolution allows.
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quenlox {
+class TQuenloxFlow;
+}
+
+namespace quenlox::app {
+
+class TAppExceptionHandler;
+class TTemperatureKeyFilter;
+
+class TTargetErrorBox : public QWidget {
+    Q_OBJECT
+  public:
+    /// The flow, the error handler and `stepEdit` must outlive the box.
+    TTargetErrorBox(quenlox::TQuenloxFlow& flow, TAppExceptionHandler& errors, QLineEdit* stepEdit,
+                    QWidget* parent);
+
+    QLineEdit* TargetEdit() const { return FTarget; }
+    QPushButton* ChooseStepButton() const { return FChoose; }
+    /// "Step S: largest error E" after a successful choice; empty otherwise.
+    QLabel* ChosenStepLabel() const { return FChosen; }
+
+  private:
+    /// Runs inside the error guard.
+    void ChooseStepExecute();
+
+    quenlox::TQuenloxFlow& FFlow;
+    TAppExceptionHandler& FErrors;
+    QLineEdit* FStep;
+    QLineEdit* FTarget;
+    QPushButton* FChoose;
+    QLabel* FChosen;
+    TTemperatureKeyFilter* FKeyFilter;
+};
+
+}  // namespace quenlox::app

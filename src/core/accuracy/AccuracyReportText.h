@@ -1,0 +1,23 @@
+#pragma once
+// The accuracy report as text: the `name: value` lines quenlox-cli report prints and the
+// per-row table its --csv option writes. Numbers are "%.17g" whatever the locale;
+// temperatures and errors are in the result units.
+
+#include <string>
+
+#include "accuracy/AccuracyReport.h"
+
+namespace quenlox {
+
+/// One "name: value\n" line each, in this order: rows, codes, max_error, max_error_at,
+/// rms_error (the three "none" when no code lies in the range), max_error_centi ("none"
+/// without the integer lookup), max_degrees_per_count, clamped_rows (their number),
+/// monotonic (yes | no; when no, non_monotonic_rows: the row indexes, blank-separated),
+/// extrapolated (yes | no; when yes, extrapolated_below and extrapolated_above).
+std::string AccuracyReportLines(const TAccuracyReport& report);
+
+/// "temperature,code,stored_code,degrees_per_count,max_error" and one line per row, CR LF
+/// line ends; max_error is empty for a row without a code.
+std::string AccuracyRowsCsvText(const TAccuracyReport& report);
+
+}  // namespace quenlox

@@ -1,0 +1,102 @@
+#include "script/CompiledFormula.h"
+
+#include "script/Lexer.h"
+#include "script/Limits.h"
+#include "script/Names.h"
+#include "script/Parser.h"
+#include "script/Resolver.h"
+#include "util/Messages.h"
+
+namespace quenlox::script {
+namespace {
+
+class TEmptyLibrary final : public TScriptLibrary {
+  public:
+    const TLibraryFunction* Find(std::string_view) const override { return nullptr; }
+};
+
+const TScriptLibrary& EmptyLibrary() {
+    static const TEmptyLibrary library;
+    return library;
+}
+
+std::size_t TextLength(const std::vector<std::string>& lines) {
+    std::size_t length = 0;
+    for (const std::string& line : lines) length += line.size() + 1;
+    return length;
+}
+
+const std::vector<std::string>& NoLines() {
+    static const std::vector<std::string> none;
+    return none;
+}
+
+}  // namespace
+
+std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
+    TFormulaLines lines, std::vector<std::string> hostNames, const TScriptLibrary* library,
+    std::string_view resultName) {
+    std::shared_ptr<TCompiledFormula> formula(new TCompiledFormula());
+    const std::vector<std::string>& text = lines ? *lines : NoLines();
+    formula->FLines = std::move(lines);
+    formula->FHostNames = std::move(hostNames);
+    formula->FLibrary = library;
+    try {
+        if (TextLength(text) > kMaxTextLength)
+            throw TCompileFailure{std::string(msg::kScriptTooLong), 1, 1};
+        auto program = std::make_unique<TProgram>(ParseBasic(text));
+        ResolveNames(*program, formula->FHostNames, library != nullptr ? *library : EmptyLibrary());
+        formula->FRegisters = TRegisterProgram::Build(*program, formula->FHostNames.size());
+        formula->FProgram = std::move(program);
+        if (!resultName.empty())
+            formula->FResultSlot = formula->SlotOf(resultName);
+        const TRegisterProgram* registers = formula->FRegisters.get();
+        if (registers != nullptr && formula->FResultSlot >= 0 &&
+            registers->Stores(static_cast<std::size_t>(formula->FResultSlot)))
+            formula->FResultRegisters = registers;
+    } catch (const TCompileFailure& failure) {
+        formula->FResultRegisters = nullptr;
+        formula->FRegisters.reset();
+        formula->FErrorMessage = failure.Message;
+        formula->FErrorPosition = {failure.Line, failure.Column};
+    }
+    return formula;
+}
+
+std::shared_ptr<const TCompiledFormula> TCompiledFormula::Failed(TFormulaLines lines,
+                                                                 std::string message,
+                                                                 TTextPosition position) {
+    std::shared_ptr<TCompiledFormula> formula(new TCompiledFormula());
+    formula->FLines = std::move(lines);
+    formula->FErrorMessage = std::move(message);
+    formula->FErrorPosition = position;
+    return formula;
+}
+
+void TCompiledFormula::RaiseError() const {
+    throw Error(FErrorMessage + " at " + PositionText(FErrorPosition), FErrorPosition);
+}
+
+int TCompiledFormula::SlotOf(std::string_view name) const {
+    if (!Ok())
+        return -1;
+    const std::vector<std::string>& names = FProgram->GlobalNames;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameName(names[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CanAddHostName(const std::vector<std::string>& hostNames, const TScriptLibrary* library,
+                    std::string_view name) {
+    for (const std::string& host : hostNames)
+        if (SameName(host, name))
+            return false;
+    return library == nullptr || library->Find(name) == nullptr;
+}
+
+std::string PositionText(TTextPosition position) {
+    return std::to_string(position.Line) + ":" + std::to_string(position.Column);
+}
+
+}  // namespace quenlox::script

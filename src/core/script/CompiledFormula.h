@@ -1,0 +1,81 @@
+#pragma once
+// A formula compiled once for a set of host variable names: text -> tokens -> tree ->
+// resolved names -> register program (when the formula is straight-line arithmetic).
+// Immutable once made, so it may be shared; running it takes a TScriptRunner and the host
+// values. A text that does not compile gives a compiled formula holding the error.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/Ast.h"
+#include "script/Library.h"
+#include "script/RegisterProgram.h"
+#include "util/Error.h"
+
+namespace quenlox::script {
+
+using TFormulaLines = std::shared_ptr<const std::vector<std::string>>;
+
+class TCompiledFormula {
+  public:
+    /// Compiles `lines` with `hostNames` as the first globals (in order; each must be
+    /// accepted by CanAddHostName) and the routines of `library` (null: none). The slot
+    /// of `resultName` (any case), when given, is resolved once here (ResultSlot).
+    /// Never raises for a bad text: Ok() is then false.
+    static std::shared_ptr<const TCompiledFormula> Compile(TFormulaLines lines,
+                                                           std::vector<std::string> hostNames,
+                                                           const TScriptLibrary* library,
+                                                           std::string_view resultName = {});
+    /// A formula that failed with `message` at `position` without being compiled.
+    static std::shared_ptr<const TCompiledFormula> Failed(TFormulaLines lines, std::string message,
+                                                          TTextPosition position);
+
+    bool Ok() const { return FProgram != nullptr; }
+    /// The compile error without its position ("Expected THEN but found end of line").
+    const std::string& ErrorMessage() const { return FErrorMessage; }
+    TTextPosition ErrorPosition() const { return FErrorPosition; }
+    /// Raises quenlox::Error("<message> at <line>:<column>", position).
+    [[noreturn]] void RaiseError() const;
+
+    const TFormulaLines& Lines() const { return FLines; }
+    const std::vector<std::string>& HostNames() const { return FHostNames; }
+    const TScriptLibrary* Library() const { return FLibrary; }
+    /// The resolved tree; only when Ok().
+    const TProgram& Tree() const { return *FProgram; }
+    /// The register program; null when the formula has another shape (or !Ok()).
+    const TRegisterProgram* Registers() const { return FRegisters.get(); }
+    std::size_t GlobalCount() const { return Ok() ? FProgram->GlobalNames.size() : 0; }
+    /// The global slot of `name` (any case); -1 when there is none.
+    int SlotOf(std::string_view name) const;
+    /// The slot of the result name given to Compile; -1 when the formula has none.
+    int ResultSlot() const { return FResultSlot; }
+    /// True when the register program assigns the result.
+    bool RegistersStoreResult() const { return FResultRegisters != nullptr; }
+    /// The register program when it assigns the result; null otherwise.
+    const TRegisterProgram* ResultRegisters() const { return FResultRegisters; }
+
+  private:
+    TCompiledFormula() = default;
+
+    TFormulaLines FLines;
+    std::vector<std::string> FHostNames;
+    const TScriptLibrary* FLibrary = nullptr;
+    std::unique_ptr<const TProgram> FProgram;
+    std::unique_ptr<const TRegisterProgram> FRegisters;
+    int FResultSlot = -1;
+    const TRegisterProgram* FResultRegisters = nullptr;
+    std::string FErrorMessage;
+    TTextPosition FErrorPosition;
+};
+
+/// True when `name` may join `hostNames` as a host variable: it is no name (any case)
+/// already there and no routine of `library`.
+bool CanAddHostName(const std::vector<std::string>& hostNames, const TScriptLibrary* library,
+                    std::string_view name);
+
+/// "line:column".
+std::string PositionText(TTextPosition position);
+
+}  // namespace quenlox::script

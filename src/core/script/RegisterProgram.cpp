@@ -1,0 +1,360 @@
+#include "script/RegisterProgram.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <limits>
+
+#include "script/Arithmetic.h"
+
+namespace quenlox::script {
+namespace {
+
+/// Zero for a finite result, NaN otherwise: summed over many results, zero exactly when
+/// none of them is a fault (IsFault), without a branch per result.
+inline long double FaultTerm(long double result) {
+    return result - result;
+}
+
+bool IsRegisterOperator(TOperator op) {
+    switch (op) {
+        case TOperator::opAdd:
+        case TOperator::opSubtract:
+        case TOperator::opMultiply:
+        case TOperator::opDivide:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& program,
+                                                                std::size_t hostCount) {
+    if (!program.Routines.empty())
+        return nullptr;
+    static std::atomic<std::uint64_t> lastId{0};
+    std::unique_ptr<TRegisterProgram> built(new TRegisterProgram());
+    TRegisterProgram& code = *built;
+    code.FId = ++lastId;
+    code.FHostCount = hostCount;
+    code.FRegisterCount = program.GlobalNames.size();
+    code.FAssigned.assign(program.GlobalNames.size(), false);
+    code.FAssignments.assign(program.GlobalNames.size(), 0);
+    for (const auto& stmt : program.Main)
+        if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
+            ++code.FAssignments[static_cast<std::size_t>(stmt->Target->Slot)];
+    for (const auto& stmt : program.Main)
+        if (!code.CompileStatement(*stmt))
+            return nullptr;
+    code.FStatementCount = static_cast<std::int64_t>(program.Main.size());
+    return built;
+}
+
+bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
+    if (stmt.Kind != TStmtKind::skAssign || !stmt.NumberAssignment ||
+        stmt.Op != TOperator::opNone || stmt.Target->Kind != TExprKind::ekGlobal ||
+        stmt.Target->HasParentheses)
+        return false;
+    const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
+    const TExpr& expr = *stmt.Value;
+    if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
+        FAssignments[target] == 1) {
+        // Nothing reads a script variable before its only assignment: the constant is
+        // loaded into its register with the others.
+        FConstantSlots.push_back(target);
+        FConstants.push_back(expr.Constant.AsNumber());
+        FAssigned[target] = true;
+        return true;
+    }
+    const std::int64_t value = CompileExpression(expr, target);
+    if (value < 0)
+        return false;
+    if (value != target)
+        FCode.push_back({TOperator::opNone, target, static_cast<std::uint32_t>(value), 0});
+    FAssigned[target] = true;
+    return true;
+}
+
+std::int64_t TRegisterProgram::CompileExpression(const TExpr& expr, std::int64_t target) {
+    if (!expr.Arithmetic || expr.HasParentheses)
+        return -1;
+    switch (expr.Kind) {
+        case TExprKind::ekConstant:
+            return NewConstant(expr.Constant.AsNumber());
+        case TExprKind::ekGlobal: {
+            const auto slot = static_cast<std::size_t>(expr.Slot);
+            if (FAssigned[slot])
+                return expr.Slot;
+            if (slot >= FHostCount)
+                return -1;
+            FHostReads.push_back(static_cast<std::uint32_t>(slot));
+            return expr.Slot;
+        }
+        case TExprKind::ekUnary: {
+            const std::int64_t operand = CompileExpression(*expr.Left, -1);
+            if (operand < 0)
+                return -1;
+            const std::uint32_t result =
+                target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
+            FCode.push_back({TOperator::opNegate, result, static_cast<std::uint32_t>(operand), 0});
+            return result;
+        }
+        case TExprKind::ekBinary: {
+            if (!IsRegisterOperator(expr.Op))
+                return -1;
+            const std::int64_t left = CompileExpression(*expr.Left, -1);
+            const std::int64_t right = left < 0 ? -1 : CompileExpression(*expr.Right, -1);
+            if (right < 0)
+                return -1;
+            const std::uint32_t result =
+                target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
+            FCode.push_back({expr.Op, result, static_cast<std::uint32_t>(left),
+                             static_cast<std::uint32_t>(right)});
+            return result;
+        }
+        default:
+            return -1;
+    }
+}
+
+std::uint32_t TRegisterProgram::NewTemporary() {
+    return static_cast<std::uint32_t>(FRegisterCount++);
+}
+
+std::uint32_t TRegisterProgram::NewConstant(long double value) {
+    FConstantSlots.push_back(static_cast<std::uint32_t>(FRegisterCount));
+    FConstants.push_back(value);
+    return static_cast<std::uint32_t>(FRegisterCount++);
+}
+
+void TRegisterProgram::Prepare(TRegisterScratch& scratch) const {
+    if (scratch.Registers.size() < FRegisterCount)
+        scratch.Registers.resize(FRegisterCount);
+    long double* registers = scratch.Registers.data();
+    for (std::size_t i = 0; i < FConstants.size(); ++i)
+        registers[FConstantSlots[i]] = FConstants[i];
+    scratch.PreparedFor = FId;
+}
+
+bool TRegisterProgram::Execute(const double* hostNumbers, TRegisterScratch& scratch) const {
+    long double* registers = LoadConstants(scratch);
+    // Widened straight into the registers: a long double copied bytewise and then loaded
+    // whole stalls the load.
+    for (const std::uint32_t slot : FHostReads) registers[slot] = hostNumbers[slot];
+    return ExecuteInstructions(registers);
+}
+
+bool TRegisterProgram::Execute(const TValue* hostValues, TRegisterScratch& scratch) const {
+    long double* registers = LoadConstants(scratch);
+    for (const std::uint32_t slot : FHostReads) {
+        if (!hostValues[slot].IsNumber())
+            return false;
+        registers[slot] = hostValues[slot].AsNumber();
+    }
+    return ExecuteInstructions(registers);
+}
+
+void TRegisterProgram::StoreRun(const TRegisterScratch& scratch, const TValue* hostValues,
+                                std::vector<TValue>& globals) const {
+    for (std::size_t slot = 0; slot < FAssigned.size(); ++slot) {
+        if (FAssigned[slot])
+            globals[slot].SetNumber(scratch.Registers[slot]);
+        else if (slot < FHostCount)
+            globals[slot].Assign(hostValues[slot]);
+        else
+            globals[slot].SetNull();
+    }
+}
+
+inline bool TRegisterProgram::ExecuteInstructions(long double* registers) const {
+    // Stays zero while every result is finite; a fault makes it NaN for good.
+    long double faults = 0;
+    for (const TInstruction& instruction : FCode) {
+        const long double result = RawArithmetic(instruction.Op, registers[instruction.Left],
+                                                 registers[instruction.Right]);
+        faults += FaultTerm(result);
+        registers[instruction.Target] = result;
+    }
+    return faults == 0;
+}
+
+bool TRegisterProgram::Evaluate(const double* hostNumbers, std::size_t slot,
+                                TRegisterScratch& scratch, long double& value) const {
+    long double* registers = LoadConstants(scratch);
+    for (const std::uint32_t host : FHostReads) registers[host] = hostNumbers[host];
+    if (!ExecuteInstructions(registers))
+        return false;
+    value = registers[slot];
+    return true;
+}
+
+namespace {
+
+struct TLongColumn {
+    const long double* Values;
+    long double operator[](std::size_t r) const { return Values[r]; }
+};
+/// A host's own doubles, widened as they are read.
+struct THostColumn {
+    const double* Values;
+    long double operator[](std::size_t r) const { return Values[r]; }
+};
+struct TUniformValue {
+    long double Value;
+    long double operator[](std::size_t) const { return Value; }
+};
+
+struct TBatchOperand {
+    TBatchKind Kind;
+    const long double* Column;
+    const double* HostColumn;
+    long double Uniform;
+};
+
+TBatchOperand BatchOperand(const TRegisterScratch& scratch, std::uint32_t index,
+                           std::size_t block) {
+    return {scratch.BatchKinds[index], &scratch.BatchColumns[index * block],
+            scratch.BatchHostColumns[index], scratch.BatchUniform[index]};
+}
+
+/// dst[r] := Raw<Op>(a[r], b[r]) for the runs of a block. A result's fault term goes to
+/// its run's sum with `trackRuns`, else to the returned sum.
+template <TOperator Op, typename TLeft, typename TRight>
+long double ApplyToRuns(TLeft a, TRight b, long double* dst, long double* runFaults,
+                        std::size_t rows, bool trackRuns) {
+    long double faults = 0;
+    if (trackRuns) {
+        for (std::size_t r = 0; r < rows; ++r) {
+            const long double v = Raw<Op>(a[r], b[r]);
+            runFaults[r] += FaultTerm(v);
+            dst[r] = v;
+        }
+        return 0;
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        const long double v = Raw<Op>(a[r], b[r]);
+        faults += FaultTerm(v);
+        dst[r] = v;
+    }
+    return faults;
+}
+
+template <TOperator Op, typename TLeft>
+long double ApplyWithRight(TLeft a, const TBatchOperand& b, long double* dst,
+                           long double* runFaults, std::size_t rows, bool trackRuns) {
+    if (b.Kind == TBatchKind::bkColumn)
+        return ApplyToRuns<Op>(a, TLongColumn{b.Column}, dst, runFaults, rows, trackRuns);
+    if (b.Kind == TBatchKind::bkHostColumn)
+        return ApplyToRuns<Op>(a, THostColumn{b.HostColumn}, dst, runFaults, rows, trackRuns);
+    return ApplyToRuns<Op>(a, TUniformValue{b.Uniform}, dst, runFaults, rows, trackRuns);
+}
+
+template <TOperator Op>
+long double ApplyToBlock(const TBatchOperand& a, const TBatchOperand& b, long double* dst,
+                         long double* runFaults, std::size_t rows, bool trackRuns) {
+    if (a.Kind == TBatchKind::bkColumn)
+        return ApplyWithRight<Op>(TLongColumn{a.Column}, b, dst, runFaults, rows, trackRuns);
+    if (a.Kind == TBatchKind::bkHostColumn)
+        return ApplyWithRight<Op>(THostColumn{a.HostColumn}, b, dst, runFaults, rows, trackRuns);
+    return ApplyWithRight<Op>(TUniformValue{a.Uniform}, b, dst, runFaults, rows, trackRuns);
+}
+
+}  // namespace
+
+std::size_t TRegisterProgram::ExecuteBatch(const double* hostNumbers, const double* const* varying,
+                                           std::size_t varyingCount, std::size_t rows,
+                                           std::size_t slot, double* out,
+                                           TRegisterScratch& scratch) const {
+    std::size_t done = 0;
+    while (done < rows) {
+        const std::size_t block = std::min(kBatchBlock, rows - done);
+        const std::size_t completed =
+            ExecuteBlock(hostNumbers, varying, varyingCount, done, block, slot, out, scratch);
+        done += completed;
+        if (completed < block)
+            break;
+    }
+    return done;
+}
+
+std::size_t TRegisterProgram::ExecuteBlock(const double* hostNumbers, const double* const* varying,
+                                           std::size_t varyingCount, std::size_t first,
+                                           std::size_t rows, std::size_t slot, double* out,
+                                           TRegisterScratch& scratch) const {
+    std::size_t completed = rows;
+    const long double faults =
+        RunBlockInstructions(hostNumbers, varying, varyingCount, first, rows, false, scratch);
+    if (faults != 0) {
+        // Some run faulted (or all did): run the block again, telling the runs apart.
+        scratch.BatchFaults.assign(rows, 0.0L);
+        if (RunBlockInstructions(hostNumbers, varying, varyingCount, first, rows, true, scratch) !=
+            0)
+            return 0;
+        completed = 0;
+        while (completed < rows && scratch.BatchFaults[completed] == 0) ++completed;
+    }
+    // An assigned register holds a column or one value, never a host's own column.
+    const TBatchOperand result =
+        BatchOperand(scratch, static_cast<std::uint32_t>(slot), kBatchBlock);
+    for (std::size_t r = 0; r < completed; ++r)
+        out[first + r] = static_cast<double>(result.Kind == TBatchKind::bkColumn ? result.Column[r]
+                                                                                 : result.Uniform);
+    return completed;
+}
+
+long double TRegisterProgram::RunBlockInstructions(const double* hostNumbers,
+                                                   const double* const* varying,
+                                                   std::size_t varyingCount, std::size_t first,
+                                                   std::size_t rows, bool trackRuns,
+                                                   TRegisterScratch& scratch) const {
+    scratch.BatchColumns.resize(FRegisterCount * kBatchBlock);
+    scratch.BatchUniform.assign(FRegisterCount, 0.0L);
+    for (std::size_t i = 0; i < FConstants.size(); ++i)
+        scratch.BatchUniform[FConstantSlots[i]] = FConstants[i];
+    scratch.BatchKinds.assign(FRegisterCount, TBatchKind::bkUniform);
+    scratch.BatchHostColumns.assign(FRegisterCount, nullptr);
+    for (const std::uint32_t host : FHostReads) {
+        if (host < varyingCount) {
+            scratch.BatchKinds[host] = TBatchKind::bkHostColumn;
+            scratch.BatchHostColumns[host] = varying[host] + first;
+        } else {
+            scratch.BatchUniform[host] = hostNumbers[host];
+        }
+    }
+    long double faults = 0;
+    for (const TInstruction& instruction : FCode) {
+        if (!ExecuteBatchInstruction(instruction, rows, trackRuns, faults, scratch))
+            return std::numeric_limits<long double>::quiet_NaN();
+    }
+    return faults;
+}
+
+bool TRegisterProgram::ExecuteBatchInstruction(const TInstruction& instruction, std::size_t rows,
+                                               bool trackRuns, long double& faults,
+                                               TRegisterScratch& scratch) const {
+    const TBatchOperand a = BatchOperand(scratch, instruction.Left, kBatchBlock);
+    const TBatchOperand b = BatchOperand(scratch, instruction.Right, kBatchBlock);
+    const std::uint32_t target = instruction.Target;
+    const bool unary = instruction.Op == TOperator::opNone || instruction.Op == TOperator::opNegate;
+    if (a.Kind == TBatchKind::bkUniform && (unary || b.Kind == TBatchKind::bkUniform)) {
+        const long double v = RawArithmetic(instruction.Op, a.Uniform, b.Uniform);
+        // A value shared by every run faults every run.
+        if (IsFault(v))
+            return false;
+        scratch.BatchUniform[target] = v;
+        scratch.BatchKinds[target] = TBatchKind::bkUniform;
+        return true;
+    }
+    long double* dst = &scratch.BatchColumns[target * kBatchBlock];
+    long double* runFaults = scratch.BatchFaults.data();
+    const TBatchOperand right = unary ? a : b;
+    faults += ApplyOperator(instruction.Op, [&](auto op) {
+        return ApplyToBlock<decltype(op)::value>(a, right, dst, runFaults, rows, trackRuns);
+    });
+    scratch.BatchKinds[target] = TBatchKind::bkColumn;
+    return true;
+}
+
+}  // namespace quenlox::script

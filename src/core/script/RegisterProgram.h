@@ -1,0 +1,128 @@
+#pragma once
+// Register code for the most common formula shape: a main block of plain number
+// assignments to global variables (`x = arithmetic expression` with + - * / and negation),
+// without routines. Such a program has no effect but its assignments, so a run that stops
+// at a fault can be repeated by the tree interpreter from the same start, which then
+// reports the fault with its message and position. The operators are those of
+// Arithmetic.h, applied in the tree's order: every result is the tree's, bit for bit.
+//
+// A program is immutable once built and may be shared; a run works in a TRegisterScratch
+// of its caller's.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "script/Ast.h"
+#include "script/Value.h"
+
+namespace quenlox::script {
+
+/// Where a register's values are during a batch block.
+enum class TBatchKind : std::uint8_t { bkUniform, bkColumn, bkHostColumn };
+
+/// The working memory of runs: the registers of a single run, the columns of a batch.
+struct TRegisterScratch {
+    /// The program whose constants Registers holds (its Id); 0: none.
+    std::uint64_t PreparedFor = 0;
+    std::vector<long double> Registers;
+    std::vector<TBatchKind> BatchKinds;
+    std::vector<long double> BatchColumns;
+    std::vector<const double*> BatchHostColumns;
+    std::vector<long double> BatchUniform;
+    /// Per run of a block, when tracked: zero while every result was finite.
+    std::vector<long double> BatchFaults;
+};
+
+class TRegisterProgram {
+  public:
+    /// The register code of `program`, whose first `hostCount` globals are the host's;
+    /// null when the program has another shape or reads a script variable before
+    /// assigning it (a fault on every run).
+    static std::unique_ptr<const TRegisterProgram> Build(const TProgram& program,
+                                                         std::size_t hostCount);
+
+    /// Statements one run executes; each counts one step.
+    std::int64_t StatementCount() const { return FStatementCount; }
+    /// True when a statement assigns global `slot`; after a run its register holds it.
+    bool Stores(std::size_t slot) const { return slot < FAssigned.size() && FAssigned[slot]; }
+
+    /// One run from the host's numbers (one per host slot), leaving every global's value
+    /// in scratch.Registers[slot]. False at a fault.
+    bool Execute(const double* hostNumbers, TRegisterScratch& scratch) const;
+    /// Execute, then the value of global `slot` (which a statement assigns) in `value`.
+    bool Evaluate(const double* hostNumbers, std::size_t slot, TRegisterScratch& scratch,
+                  long double& value) const;
+    /// The same from the host's values; false also when a host it reads holds no number.
+    bool Execute(const TValue* hostValues, TRegisterScratch& scratch) const;
+    /// The globals after a successful run: assigned ones from the registers, the host's
+    /// others their value, the script's others empty.
+    void StoreRun(const TRegisterScratch& scratch, const TValue* hostValues,
+                  std::vector<TValue>& globals) const;
+
+    /// Many runs at once: run r takes its host numbers from `hostNumbers`, except host
+    /// h < `varyingCount`, which is varying[h][r]. out[r] gets run r's value of the stored
+    /// global `slot` as a double. Returns how many leading runs completed without a fault
+    /// (`rows` when none did); out holds those runs only. Results are those of one run
+    /// each, bit for bit.
+    std::size_t ExecuteBatch(const double* hostNumbers, const double* const* varying,
+                             std::size_t varyingCount, std::size_t rows, std::size_t slot,
+                             double* out, TRegisterScratch& scratch) const;
+
+  private:
+    struct TInstruction {
+        TOperator Op;  ///< opNone copies Left; opNegate negates it; + - * / of Left, Right
+        std::uint32_t Target;
+        std::uint32_t Left;
+        std::uint32_t Right;
+    };
+
+    TRegisterProgram() = default;
+    /// The register holding the value of `expr`; -1 when the shape is not supported.
+    std::int64_t CompileExpression(const TExpr& expr, std::int64_t target);
+    std::uint32_t NewTemporary();
+    std::uint32_t NewConstant(long double value);
+    bool CompileStatement(const TStmt& stmt);
+    /// The scratch's registers, sized, with the constants in place. Instructions never
+    /// write a constant's register, so a scratch prepared for this program stays so.
+    long double* LoadConstants(TRegisterScratch& scratch) const {
+        if (scratch.PreparedFor != FId) [[unlikely]]
+            Prepare(scratch);
+        return scratch.Registers.data();
+    }
+    void Prepare(TRegisterScratch& scratch) const;
+    bool ExecuteInstructions(long double* registers) const;
+
+    /// One block of at most kBatchBlock runs; returns the leading runs without a fault.
+    std::size_t ExecuteBlock(const double* hostNumbers, const double* const* varying,
+                             std::size_t varyingCount, std::size_t first, std::size_t rows,
+                             std::size_t slot, double* out, TRegisterScratch& scratch) const;
+    /// Runs the block's instructions. With `trackRuns` every run's faults are summed
+    /// apart (BatchFaults); without, into the returned sum, which is zero when none did.
+    long double RunBlockInstructions(const double* hostNumbers, const double* const* varying,
+                                     std::size_t varyingCount, std::size_t first, std::size_t rows,
+                                     bool trackRuns, TRegisterScratch& scratch) const;
+    /// Runs one instruction over the block; false when it faults with one value for all.
+    bool ExecuteBatchInstruction(const TInstruction& instruction, std::size_t rows, bool trackRuns,
+                                 long double& faults, TRegisterScratch& scratch) const;
+
+    /// Unique among all programs ever built, so that a scratch never mistakes another
+    /// program (even one at the same address) for this one.
+    std::uint64_t FId = 0;
+    std::size_t FHostCount = 0;
+    std::int64_t FStatementCount = 0;
+    /// Assignments of each global in the program.
+    std::vector<std::uint32_t> FAssignments;
+    std::vector<TInstruction> FCode;
+    /// Registers: globals first (by slot), then constants and temporaries.
+    std::size_t FRegisterCount = 0;
+    std::vector<std::uint32_t> FConstantSlots;
+    std::vector<long double> FConstants;
+    std::vector<bool> FAssigned;
+    std::vector<std::uint32_t> FHostReads;
+
+    static constexpr std::size_t kBatchBlock = 128;
+};
+
+}  // namespace quenlox::script

@@ -1,0 +1,2 @@
+' expect error: Unexpected character '\xEF' at 2:1
+﻿Nadc = 1

@@ -1,0 +1,2 @@
+' expect error: Expected ) but found 'x' at 2:16
+Nadc = (Rt + 1 x

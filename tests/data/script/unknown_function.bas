@@ -1,0 +1,2 @@
+' expect error: Unknown function Foo at 2:8
+Nadc = Foo(Rt)
