@@ -11,7 +11,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "MainForm.h"
 #include "StringGridView.h"
@@ -68,11 +70,15 @@ std::unique_ptr<TfrmMain> WindowOnFormulaPage(TUiServices& ui) {
     return window;
 }
 
+/// Each run is one Next from page 2; the ADC resolution alternates between 16 and 15 bits
+/// so that every run shows new codes and new texts. Medians of single runs, as a user
+/// meets them after the first (which also builds the window's caches).
 void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
-    QTemporaryDir settings;
+    static QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    TFailingUiServices ui;
-    auto window = WindowOnFormulaPage(ui);
+    static TFailingUiServices ui;
+    static std::unique_ptr<TfrmMain> window = WindowOnFormulaPage(ui);
+    auto* resolution = window->findChild<QComboBox*>(QStringLiteral("ComboBoxADCResolution"));
     for (auto _ : state) {
         window->Wizard()->Next();
         QCoreApplication::processEvents();  // page 3 laid out and painted
@@ -80,13 +86,20 @@ void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
         if (window->Wizard()->CurrentIndex() != 2)
             state.SkipWithError("the wizard did not reach page 3");
         window->Wizard()->Back();
+        resolution->setCurrentIndex(resolution->currentIndex() == 10 ? 9 : 10);
         // Page entry writes the same sweep back into the edits.
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["rows"] = window->Flow().ResultTable().Count;
 }
-BENCHMARK(BM_NextToGeneratePage100001Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NextToGeneratePage100001Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
 
 /// The reference: the same sweep as the window's, through BuildCodeTable alone.
 void BM_BareBuildCodeTable100001Rows(benchmark::State& state) {
@@ -109,7 +122,7 @@ void BM_BareBuildCodeTable100001Rows(benchmark::State& state) {
     }
     state.counters["rows"] = thermistor.ResultTable.Count;
 }
-BENCHMARK(BM_BareBuildCodeTable100001Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBuildCodeTable100001Rows)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 

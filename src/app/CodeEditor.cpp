@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QTextBlock>
+#include <utility>
 
 #include "SyntaxHighlighters.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kTabWidthInSpaces = 4;
 constexpr int kGutterPadding = 6;
+/// Setting a text this long costs tens of milliseconds: a hidden editor waits to be shown.
+constexpr qsizetype kLongTextCharacters = 64 * 1024;
 
 class TGutter : public QWidget {
   public:
@@ -99,6 +102,17 @@ void TCodeEditor::PaintGutter(QPaintEvent* event) {
 }
 
 void TCodeEditor::ShowText(const QString& text) {
+    if (!isVisible() && text.size() > kLongTextCharacters) {
+        FPendingText = text;
+        FTextPending = true;
+        return;
+    }
+    FTextPending = false;
+    FPendingText.clear();
+    SetTextNow(text);
+}
+
+void TCodeEditor::SetTextNow(const QString& text) {
     if (FHighlighter == nullptr) {
         setPlainText(text);
         return;
@@ -107,6 +121,14 @@ void TCodeEditor::ShowText(const QString& text) {
     setPlainText(text);
     FHighlighter->SetDeferring(false);
     viewport()->update();
+}
+
+void TCodeEditor::showEvent(QShowEvent* event) {
+    if (FTextPending) {
+        FTextPending = false;
+        SetTextNow(std::exchange(FPendingText, QString()));
+    }
+    QPlainTextEdit::showEvent(event);
 }
 
 void TCodeEditor::ColourVisibleBlocks() {

@@ -43,6 +43,19 @@ TRange ExtentOf(const QList<QPointF>& points, Coordinate coordinate) {
     return range;
 }
 
+/// setRange(min, max) and applyNiceNumbers() as one change of the axis: the nice numbers
+/// are worked out on an axis outside any chart, from the same range and tick count, so
+/// the chart lays out its axis labels once instead of three times.
+void SetNiceRange(QValueAxis* axis, double min, double max) {
+    QValueAxis probe;
+    probe.setTickCount(axis->tickCount());
+    probe.setRange(min, max);
+    probe.applyNiceNumbers();
+    if (probe.tickCount() != axis->tickCount())
+        axis->setTickCount(probe.tickCount());
+    axis->setRange(probe.min(), probe.max());
+}
+
 }  // namespace
 
 TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
@@ -147,8 +160,7 @@ void TResultsChartView::ReplaceCodeAxis() {
 
 void TResultsChartView::FitAxesToData() {
     const TRange x = ExtentOf(FPoints, [](const QPointF& p) { return p.x(); });
-    FXAxis->setRange(x.min, x.max);
-    FXAxis->applyNiceNumbers();
+    SetNiceRange(FXAxis, x.min, x.max);
     if (FLogarithmic) {
         QList<QPointF> positive;
         for (const QPointF& point : FPoints)
@@ -163,9 +175,7 @@ void TResultsChartView::FitAxesToData() {
         return;
     }
     const TRange y = ExtentOf(FPoints, [](const QPointF& p) { return p.y(); });
-    auto* axis = static_cast<QValueAxis*>(FYAxis);
-    axis->setRange(y.min, y.max);
-    axis->applyNiceNumbers();
+    SetNiceRange(static_cast<QValueAxis*>(FYAxis), y.min, y.max);
 }
 
 void TResultsChartView::UpdateSeriesVisibility() {

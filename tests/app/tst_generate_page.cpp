@@ -441,9 +441,13 @@ class TestGeneratePage : public TWindowFixture {
     void longTextsAreColouredAsTheyComeOnScreen() {
         QVERIFY(WalkToGeneratePageWithALongSweep());
         TCodeEditor* editor = Editor("CLangAdvMemo");
+        // A long text waits in its hidden tab and is set when the tab is shown.
+        const QString generated = GeneratedTextForEditor(FWindow->Flow().CSourceText());
+        QVERIFY(editor->toPlainText() != generated);
         auto* tabs = Child<QTabWidget>(FWindow.get(), "PageControlSequence");
         tabs->setCurrentWidget(editor);
         editor->viewport()->repaint();
+        QCOMPARE(editor->toPlainText(), generated);
         QTextDocument* document = editor->document();
         QVERIFY(document->blockCount() > 2000);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <string>
 
@@ -38,10 +39,23 @@ namespace {
 constexpr int kFewestDecimals = 2;
 constexpr int kMostDecimals = 9;
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+static_assert(std::size(kPowersOfTen) == kMostDecimals + 1);
+
+/// std::nearbyint under the default rounding mode, without the library call where the
+/// sum with 1.5 * 2^52 has a unit last place.
+double NearestInteger(double value) {
+    constexpr double kExactBelow = 0x1p51;
+    constexpr double kShift = 0x1.8p52;
+    if (std::fabs(value) < kExactBelow)
+        return (value + kShift) - kShift;
+    return std::nearbyint(value);
+}
+
 bool ShowsExactly(double temperature, int decimals) {
-    const double scaled = temperature * std::pow(10.0, decimals);
+    const double scaled = temperature * kPowersOfTen[decimals];
     // The sweep's own rounding is far below a millionth of the last shown digit.
-    return std::fabs(scaled - std::nearbyint(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled));
+    return std::fabs(scaled - NearestInteger(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled));
 }
 
 }  // namespace
