@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCoefficients = "1.009249522e-3,2.378405444e-4,2.019202697e-7";
 
-/// quenlox-cli is built into bin/ beside the bench/ folder of this program.
+/// quenlox-cli is built into bin/ beside the bench/ folder of this program; the
+/// environment's QUENLOX_BENCH_CLI names another one to compare with.
 std::string CliPath() {
+    if (const char* other = std::getenv("QUENLOX_BENCH_CLI"))
+        return other;
     const fs::path self = fs::read_symlink("/proc/self/exe");
     return (self.parent_path().parent_path() / "bin" / "quenlox-cli").string();
 }
