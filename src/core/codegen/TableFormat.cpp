@@ -97,35 +97,62 @@ char* PutWords(char* p, std::int32_t code) {
     return PutPadded(p, static_cast<std::int32_t>(low32 & 0xFFFFu));
 }
 
-/// `out` sized for at most `bound` bytes, filled by `write` (which returns the end).
-template <typename Write>
-std::string WrittenText(std::size_t bound, Write write) {
-    std::string out(bound, '\0');
-    char* const end = write(out.data());
-    out.resize(static_cast<std::size_t>(end - out.data()));
-    return out;
-}
+/// A long text written line by line through a small buffer into a string reserved for
+/// it, so that the string's memory is written once. A line must fit in kLineRoom.
+class TStagedText {
+  public:
+    explicit TStagedText(std::size_t bound) { FText.reserve(bound); }
+    TStagedText(const TStagedText&) = delete;
+    TStagedText& operator=(const TStagedText&) = delete;
+
+    /// Where the next line goes.
+    char* Cursor() const { return FCursor; }
+    /// What was written up to `end` is kept; the buffer is emptied into the text when full.
+    void Advance(char* end) {
+        FCursor = end;
+        if (FCursor - FStage >= kFlushAt)
+            Flush();
+    }
+    std::string Take() {
+        Flush();
+        return std::move(FText);
+    }
+
+    static constexpr std::ptrdiff_t kLineRoom = 512;
+
+  private:
+    void Flush() {
+        FText.append(FStage, FCursor);
+        FCursor = FStage;
+    }
+
+    static constexpr std::ptrdiff_t kFlushAt = 8192;
+    char FStage[kFlushAt + kLineRoom];
+    char* FCursor = FStage;
+    std::string FText;
+};
 
 std::string WriteCBlock(const std::vector<std::int32_t>& codes, std::string_view lineEnd) {
     const std::size_t n = codes.size();
     if (n == 0)
         return {};
     const std::size_t lines = (n + kCValuesPerLine - 1) / kCValuesPerLine;
-    const std::size_t bound =
-        n * (kMaxValueWidth + 1) + lines * (kCLineStart.size() + lineEnd.size());
-    return WrittenText(bound, [&](char* p) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i % kCValuesPerLine == 0)
-                p = Put(p, kCLineStart);
-            p = PutPadded(p, codes[i]);
-            if (i == n - 1)
-                break;
-            *p++ = ',';
-            if (i % kCValuesPerLine == kCValuesPerLine - 1)
-                p = Put(p, lineEnd);
+    TStagedText text(n * (kMaxValueWidth + 1) + lines * (kCLineStart.size() + lineEnd.size()));
+    char* p = text.Cursor();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % kCValuesPerLine == 0)
+            p = Put(p, kCLineStart);
+        p = PutPadded(p, codes[i]);
+        if (i == n - 1)
+            break;
+        *p++ = ',';
+        if (i % kCValuesPerLine == kCValuesPerLine - 1) {
+            text.Advance(Put(p, lineEnd));
+            p = text.Cursor();
         }
-        return Put(p, lineEnd);
-    });
+    }
+    text.Advance(Put(p, lineEnd));
+    return text.Take();
 }
 
 std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, TCType type,
@@ -138,25 +165,27 @@ std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, TCType type,
     const std::size_t perLine = words ? kAsmWordPairsPerLine : kAsmValuesPerLine;
     const std::size_t lines = (n + perLine - 1) / perLine;
     const std::size_t valueBound = 2 + (words ? 2 * kValueWidth + 2 : kMaxValueWidth) + 1;
-    const std::size_t bound = n * valueBound + lines * (directive.size() + 4 + lineEnd.size());
-    return WrittenText(bound, [&](char* p) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i % perLine == 0) {
-                p = Put(p, "  ");
-                p = Put(p, directive);
-                p = Put(p, "  ");
-            }
+    TStagedText text(n * valueBound + lines * (directive.size() + 4 + lineEnd.size()));
+    char* p = text.Cursor();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % perLine == 0) {
             p = Put(p, "  ");
-            p = words ? PutWords(p, codes[i]) : PutPadded(p, codes[i]);
-            if (i == n - 1)
-                break;
-            if (i % perLine == perLine - 1)
-                p = Put(p, lineEnd);
-            else
-                *p++ = ',';
+            p = Put(p, directive);
+            p = Put(p, "  ");
         }
-        return p;
-    });
+        p = Put(p, "  ");
+        p = words ? PutWords(p, codes[i]) : PutPadded(p, codes[i]);
+        if (i == n - 1)
+            break;
+        if (i % perLine == perLine - 1) {
+            text.Advance(Put(p, lineEnd));
+            p = text.Cursor();
+        } else {
+            *p++ = ',';
+        }
+    }
+    text.Advance(p);
+    return text.Take();
 }
 
 std::vector<std::int32_t> ReducedCodes(const TTableData& table, TCType type) {
