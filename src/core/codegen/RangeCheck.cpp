@@ -55,8 +55,7 @@ struct TCodeSpan {
 TCodeSpan SpanOf(const TTableData& table) {
     constexpr double kRoundableBelow = 0x1p63;
     TCodeSpan span{table.GetValue(0), table.GetValue(0), true};
-    for (int i = 0; i < table.Count; ++i) {
-        const double code = table.GetValue(i);
+    for (const double code : table.CountedValues()) {
         span.Smallest = std::min(span.Smallest, code);
         span.Largest = std::max(span.Largest, code);
         span.AllRoundable = span.AllRoundable && std::fabs(code) < kRoundableBelow;
@@ -73,11 +72,34 @@ bool EveryRowHolds(const TTableData& table, TCType type) {
     return true;
 }
 
+/// The check one row at a time, for a table with rows beyond its columns, which raise
+/// "Range check error" where they are reached.
+void MendRowByRow(const TTableData& table, TThermistorConfiguration& configuration) {
+    bool allFit = true;
+    long double smallest = table.GetValue(0);
+    long double largest = smallest;
+    for (int i = 0; i < table.Count; ++i) {
+        const long double code = table.GetValue(i);
+        if (code < smallest)
+            smallest = code;
+        if (code > largest)
+            largest = code;
+        if (allFit && !ElementTypeHolds(configuration.ElementType, code))
+            allFit = false;
+    }
+    if (!allFit)
+        configuration.ElementType = ChooseElementType(smallest, largest);
+}
+
 }  // namespace
 
 void MendElementType(const TTableData& table, TThermistorConfiguration& configuration) {
     if (table.Count <= 0)
         return;
+    if (table.CountedValues().size() < static_cast<std::size_t>(table.Count)) {
+        MendRowByRow(table, configuration);
+        return;
+    }
     const TCodeSpan span = SpanOf(table);
     // The rounding is monotonic, so the type holds every code when it holds the extremes.
     const bool allFit = span.AllRoundable

@@ -74,10 +74,12 @@ int TemperatureDecimalsNeeded(const std::vector<double>& temperatures) {
 
 TResultsView::TResultsView(const TTableData& table, TCType elementType, TTemperatureUnitsEnum units)
     : FElementType(elementType), FUnits(units) {
-    const auto n = static_cast<std::size_t>(table.Count);
-    FTemperatures.reserve(n);
-    FCodes.reserve(n);
-    for (int i = 0; i < table.Count; ++i) {
+    const std::span<const double> temperatures = table.CountedTemperatures();
+    const std::span<const double> codes = table.CountedValues();
+    FTemperatures.assign(temperatures.begin(), temperatures.end());
+    FCodes.assign(codes.begin(), codes.end());
+    // Rows beyond the columns raise as GetTemperature does.
+    for (int i = static_cast<int>(FCodes.size()); i < table.Count; ++i) {
         FTemperatures.push_back(table.GetTemperature(i));
         FCodes.push_back(table.GetValue(i));
     }

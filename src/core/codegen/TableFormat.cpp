@@ -190,7 +190,10 @@ std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, TCType type,
 
 std::vector<std::int32_t> ReducedCodes(const TTableData& table, TCType type) {
     std::vector<std::int32_t> codes(static_cast<std::size_t>(std::max(table.Count, 0)));
-    for (std::size_t i = 0; i < codes.size(); ++i)
+    const std::span<const double> values = table.CountedValues();
+    for (std::size_t i = 0; i < values.size(); ++i) codes[i] = Reduce(type, RoundCode(values[i]));
+    // Rows beyond the column raise as GetValue does.
+    for (std::size_t i = values.size(); i < codes.size(); ++i)
         codes[i] = Reduce(type, RoundCode(table.GetValue(static_cast<int>(i))));
     return codes;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ErrorMessage.h"
+#include "codegen/RangeCheck.h"
+#include "codegen/Results.h"
 #include "codegen/TableFormat.h"
 #include "codegen/Templates.h"
 
@@ -110,6 +112,18 @@ TEST(TableTexts, CodesThatDoNotRoundFailEveryTime) {
     TTableTexts empty(none, static_cast<TCType>(6));
     EXPECT_TRUE(empty.Codes().empty());
     EXPECT_EQ(empty.CBlock(), "");
+}
+
+/// A fixed table that wrapped counts more rows than its columns hold: reading it whole
+/// fails at the first row beyond them, as reading it row by row does.
+TEST(TableTexts, RowsBeyondAWrappedTablesColumnsRaise) {
+    TTableData ring(3);
+    for (int i = 0; i < 5; ++i) ring.Add(i, 10 + i);
+    TTableTexts texts(ring, TCType::ctByte);
+    EXPECT_EQ(ErrorMessageOf([&] { texts.Codes(); }), "Range check error");
+    EXPECT_EQ(ErrorMessageOf([&] { TResultsView(ring, TCType::ctByte, {}); }), "Range check error");
+    TThermistorConfiguration configuration;
+    EXPECT_EQ(ErrorMessageOf([&] { MendElementType(ring, configuration); }), "Range check error");
 }
 
 /// The block goes in as ReplacePlaceholder would put the line-feed block in: templates
