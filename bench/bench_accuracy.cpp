@@ -37,7 +37,7 @@ TAccuracyInput SweptInput(long double tmin, long double tmax, long double step) 
     TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
     thermistor.CodeBatchFunction = evaluator.AsCodeBatchFunction();
     thermistor.BuildCodeTable();
-    return AccuracyInputOf(thermistor, kStartFormulaLines);
+    return AccuracyInputOf(thermistor, kStartFormulaLines, {});
 }
 
 void BM_AccuracyReport100001Rows16Bits(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
@@ -48,15 +49,6 @@ std::vector<long double> SweepResistances() {
     return resistances;
 }
 
-/// y³ + p·y + q = 0 for its one real root (p > 0) by Cardano's formula, written plainly.
-double PlainRealRoot(double p, double q) {
-    const double Q = -p / 3;
-    const double H = q / 2;
-    const double root = std::sqrt(H * H - Q * Q * Q);
-    const double U = H > 0 ? -std::cbrt(H + root) : std::cbrt(root - H);
-    return U + Q / U;
-}
-
 /// The row as anybody would write it, calling no project code: the Steinhart–Hart cubic
 /// solved by Cardano (long double coefficients), then the start formula.
 void BM_NativeRow(benchmark::State& state) {
@@ -66,7 +58,7 @@ void BM_NativeRow(benchmark::State& state) {
         const double T = t + 273.15;
         const double p = static_cast<double>(B / C);
         const double q = static_cast<double>((A - 1.0L / T) / C);
-        const long double rt = std::exp(PlainRealRoot(p, q));
+        const long double rt = std::exp(bench::PlainRealRoot(p, q));
         const long double r1 = 5000;
         const long double k = rt / (rt + r1);
         benchmark::DoNotOptimize(65535 * k);
@@ -236,11 +228,6 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
@@ -47,15 +48,6 @@ void BM_BuildCodeTableWithEvaluator(benchmark::State& state) {
     state.counters["rows"] = thermistor.ResultTable.Count;
 }
 
-/// y³ + p·y + q = 0 for its one real root (p > 0) by Cardano's formula, written plainly.
-double PlainRealRoot(double p, double q) {
-    const double Q = -p / 3;
-    const double H = q / 2;
-    const double root = std::sqrt(H * H - Q * Q * Q);
-    const double U = H > 0 ? -std::cbrt(H + root) : std::cbrt(root - H);
-    return U + Q / U;
-}
-
 /// The native reference, written as anybody would and calling no project code: the
 /// Steinhart–Hart cubic in y = ln R solved by Cardano (long double coefficients), the start
 /// formula in C++, the same clamping, rows stored in plain arrays.
@@ -69,7 +61,7 @@ void BM_HandWrittenSweep(benchmark::State& state) {
             const double T = static_cast<double>(t) + 273.15;
             const double p = static_cast<double>(B / C);
             const double q = static_cast<double>((A - 1.0L / T) / C);
-            const long double rt = std::exp(PlainRealRoot(p, q));
+            const long double rt = std::exp(bench::PlainRealRoot(p, q));
             const long double r1 = 5000;
             const long double k = rt / (rt + r1);
             double code = static_cast<double>(65535 * k);
@@ -128,11 +120,6 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -23,7 +23,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/templates/ctemplate.h ${CMAKE_SOURCE_DIR}/temp
               ${CMAKE_SOURCE_DIR}/templates/asmtemplate.inc ${CMAKE_SOURCE_DIR}/help/quenlox.hlp
         DESTINATION ${QUENLOX_INSTALL_DATA_DIR})
 if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/presets)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/presets DESTINATION ${QUENLOX_INSTALL_DATA_DIR})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/presets DESTINATION ${QUENLOX_INSTALL_DATA_DIR}
+          FILES_MATCHING PATTERN "*.f")
 endif()
 
 if(TARGET quenlox-cli)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTextBlock>
@@ -21,6 +22,7 @@
 #include "AppException.h"
 #include "AppLocale.h"
 #include "BackgroundJob.h"
+#include "CircuitControls.h"
 #include "PageHelpers.h"
 #include "ProgressBarForm.h"
 #include "UiTexts.h"
@@ -108,10 +110,12 @@ void TFormulaPage::BuildControls() {
 
     FEditor = new TScriptAdvMemo(this);
     Describe(FEditor, "ScriptAdvMemo", txt::kFormulaEditorHint, 105);
+    FCircuit = new TCircuitControls(FFlow, FErrors, this);
     auto* right = new QVBoxLayout;
     right->addWidget(BuildReservedVariablesGroup());
     right->addWidget(BuildFormulaToolBar());
     right->addWidget(FEditor, 1);
+    right->addWidget(FCircuit->ParameterTable());
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(leftColumn);
@@ -126,7 +130,9 @@ void TFormulaPage::BuildControls() {
         setTabOrder(previous, button);
         previous = button;
     }
-    setTabOrder(previous, FEditor);
+    setTabOrder(previous, FCircuit->CircuitBox());
+    setTabOrder(FCircuit->CircuitBox(), FEditor);
+    setTabOrder(FEditor, FCircuit->ParameterTable());
 }
 
 QGroupBox* TFormulaPage::BuildAdcGroup() {
@@ -239,6 +245,9 @@ QToolBar* TFormulaPage::BuildFormulaToolBar() {
                                                  : Qt::ToolButtonTextBesideIcon);
         FToolBar->addWidget(button);
     }
+    FToolBar->addSeparator();
+    FToolBar->addWidget(FCircuit->CircuitLabel());
+    FToolBar->addWidget(FCircuit->CircuitBox());
     return FToolBar;
 }
 
@@ -272,6 +281,9 @@ void TFormulaPage::ConnectControls() {
     connect(FResultUnits, &QComboBox::currentIndexChanged, this,
             &TFormulaPage::ComboBoxResultTemperatureUnitsChange);
     connect(FEditor, &QPlainTextEdit::textChanged, this, &TFormulaPage::SendFormulaToFlow);
+    connect(FCircuit, &TCircuitControls::FormulaReplaced, this, &TFormulaPage::ShowFormulaFromFlow);
+    connect(FCircuit, &TCircuitControls::ParameterValueChanged, this,
+            [this] { ForgetStaleRangeLabels(); });
 }
 
 QString TFormulaPage::PartNumberBoxText() const {
@@ -284,12 +296,14 @@ void TFormulaPage::SendFormulaToFlow() {
     std::vector<std::string> lines;
     for (const QString& line : FEditor->Lines()) lines.push_back(ToCoreText(line));
     FFlow.SetFormulaLines(std::move(lines));
+    FCircuit->ShowFormulaState();
     ForgetStaleRangeLabels();
 }
 
 void TFormulaPage::ShowFormulaFromFlow() {
     FEditor->SetLines(ToLines(FFlow.FormulaLines()));
     FEditor->document()->setModified(false);
+    FCircuit->ShowFormulaState();
 }
 
 QLineEdit* TFormulaPage::SweepEdit(quenlox::TSweepField field) const {

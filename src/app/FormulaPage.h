@@ -27,6 +27,7 @@ namespace quenlox::app {
 
 class TActionList;
 class TAppExceptionHandler;
+class TCircuitControls;
 class TProgressBarForm;
 class TScriptAdvMemo;
 class TTemperatureKeyFilter;
@@ -122,6 +123,7 @@ class TFormulaPage : public TWizardPage {
     QLabel* FADCMax = nullptr;
     QToolBar* FToolBar = nullptr;
     TScriptAdvMemo* FEditor = nullptr;
+    TCircuitControls* FCircuit = nullptr;
     TTemperatureKeyFilter* FKeyFilter = nullptr;
     TFillNextPage FFillNextPage;
     /// The inputs the shown Nadc labels were computed from; empty while they show none.

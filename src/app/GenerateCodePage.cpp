@@ -225,7 +225,8 @@ void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& pro
 }
 
 void TGenerateCodePage::ShowResults() {
-    FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines()));
+    FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines(),
+                                                     FFlow.ParameterSettings()));
     FResultsModel->Reload();
     FResultsGrid->SetupResultsGrid();
     const quenlox::TResultsView& results = FFlow.Results();

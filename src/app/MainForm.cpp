@@ -14,8 +14,8 @@
 #include "UiTexts.h"
 #include "Wizard.h"
 #include "WorkingPath.h"
+#include "codegen/DataFolder.h"
 #include "flow/Flow.h"
-#include "io/DataFolder.h"
 
 // Pages 2 and 3 join the wizard as soon as their classes are part of the build.
 #if __has_include("FormulaPage.h")

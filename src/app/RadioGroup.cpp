@@ -1,20 +1,24 @@
 #include "RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <algorithm>
 
 namespace quenlox::app {
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent,
+                         int columns)
     : QGroupBox(caption, parent), FGroup(new QButtonGroup(this)) {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(2);
+    layout->setVerticalSpacing(2);
+    layout->setHorizontalSpacing(8);
+    const int rows = (static_cast<int>(items.size()) + columns - 1) / std::max(columns, 1);
     for (int i = 0; i < items.size(); ++i) {
         auto* item = new QRadioButton(items.at(i), this);
         FGroup->addButton(item, i);
-        layout->addWidget(item);
+        layout->addWidget(item, i % rows, i / rows);
         FItems.append(item);
     }
     if (!FItems.isEmpty())

@@ -12,7 +12,8 @@ namespace quenlox::app {
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
   public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+    /// The items fill `columns` columns top to bottom, then left to right.
+    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent, int columns = 1);
 
     int ItemIndex() const;
     /// Selects an item without emitting Clicked.

@@ -7,6 +7,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "LogAxisLabels.h"
 #include "UiTexts.h"
@@ -33,6 +34,20 @@ TRange Extent(const QList<QPointF>& curve, const QList<QPointF>& measured, bool 
     return range;
 }
 
+const QColor kResidualColour(0, 140, 0);
+
+/// The smallest 1, 2 or 5 times a power of ten above `value` (1 for nothing to show): the
+/// residual axis then reads -L, 0 and L in a few characters.
+double NiceLimit(double value) {
+    if (!(value > 0) || !std::isfinite(value))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    for (const double mantissa : {1.0, 2.0, 5.0, 10.0})
+        if (mantissa * power > value)
+            return mantissa * power;
+    return 10 * power;
+}
+
 QList<QPointF> Points(const std::vector<quenlox::TChartPoint>& points) {
     QList<QPointF> result;
     result.reserve(static_cast<qsizetype>(points.size()));
@@ -43,7 +58,7 @@ QList<QPointF> Points(const std::vector<quenlox::TChartPoint>& points) {
 }  // namespace
 
 TResistanceChartView::TResistanceChartView(QWidget* parent)
-    : QChartView(parent), FXAxis(new QValueAxis) {
+    : QChartView(parent), FXAxis(new QValueAxis), FResidualAxis(new QValueAxis) {
     setObjectName(QStringLiteral("ResistanceChart"));
     setRenderHint(QPainter::Antialiasing);
     chart()->setTitle(QString::fromUtf8(txt::kResistanceChartTitle));
@@ -55,6 +70,14 @@ TResistanceChartView::TResistanceChartView(QWidget* parent)
     chart()->addAxis(FXAxis, Qt::AlignBottom);
     FYTitle = QString::fromUtf8(txt::kResistanceAxisOhm);
     ReplaceResistanceAxis();
+    FResidualAxis->setObjectName(QStringLiteral("ResidualAxis"));
+    FResidualAxis->setLabelFormat(QStringLiteral("%g"));
+    FResidualAxis->setTickCount(3);
+    FResidualAxis->setLinePenColor(kResidualColour);
+    FResidualAxis->setLabelsColor(kResidualColour);
+    FResidualAxis->setTitleBrush(kResidualColour);
+    chart()->addAxis(FResidualAxis, Qt::AlignRight);
+    FResidualAxis->hide();
 }
 
 QAbstractAxis* TResistanceChartView::TemperatureAxis() const {
@@ -89,6 +112,39 @@ void TResistanceChartView::ShowChart(const quenlox::TResistanceChart& content) {
 
 void TResistanceChartView::SetTemperatureUnit(const QString& letter) {
     FXAxis->setTitleText(QString::fromUtf8(txt::kTemperatureAxisTitle) + letter);
+    FResidualAxis->setTitleText(QString::fromUtf8(txt::kResidualAxisTitle) + letter);
+}
+
+void TResistanceChartView::ShowResiduals(const QList<QPointF>& residuals) {
+    RemoveResiduals();
+    if (residuals.isEmpty() || !FCurve)
+        return;
+    FResiduals = new QScatterSeries;
+    FResiduals->setObjectName(QStringLiteral("ResidualPoints"));
+    FResiduals->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    FResiduals->setMarkerSize(5);
+    FResiduals->setColor(kResidualColour);
+    FResiduals->setBorderColor(kResidualColour);
+    FResiduals->append(residuals);
+    chart()->addSeries(FResiduals);
+    FResiduals->attachAxis(FXAxis);
+    FResiduals->attachAxis(FResidualAxis);
+    // Symmetric about 0, so that the sign of a residual reads at a glance.
+    double largest = 0;
+    for (const QPointF& point : residuals)
+        if (std::isfinite(point.y()))
+            largest = std::max(largest, std::fabs(point.y()));
+    FResidualAxis->setRange(-NiceLimit(largest), NiceLimit(largest));
+    FResidualAxis->show();
+}
+
+void TResistanceChartView::RemoveResiduals() {
+    if (FResiduals) {
+        chart()->removeSeries(FResiduals);
+        delete FResiduals;
+        FResiduals = nullptr;
+    }
+    FResidualAxis->hide();
 }
 
 void TResistanceChartView::SetLogarithmic(bool logarithmic) {
@@ -108,6 +164,7 @@ void TResistanceChartView::CopyToClipboard() {
 }
 
 void TResistanceChartView::RemoveSeries() {
+    RemoveResiduals();
     chart()->removeAllSeries();
     FCurve = nullptr;
     FMeasured = nullptr;

@@ -31,7 +31,9 @@ namespace quenlox::app {
 namespace {
 
 constexpr int kPageHelpContext = 184;
-constexpr int kDataGridWidth = 190;
+constexpr int kDataGridWidth = 250;
+constexpr int kTemperatureColumnWidth = 65;
+constexpr int kResistanceColumnWidth = 104;
 constexpr int kScrollBarWidth = 21;
 constexpr int kGridRowHeight = 22;
 constexpr int kLeftColumnWidth = 240;
@@ -121,7 +123,9 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
 
     FFunctionForm = Named(
         new TRadioGroup(Text(txt::kFunctionFormCaption),
-                        Items({txt::kFunctionFormItems[0], txt::kFunctionFormItems[1]}), column),
+                        Items({txt::kFunctionFormItems[0], txt::kFunctionFormItems[1],
+                               txt::kFunctionFormItems[2], txt::kFunctionFormItems[3]}),
+                        column, 2),
         "RadioGroupFunctionForm", 163, txt::kFunctionFormHint);
     FThermistorType =
         Named(new TRadioGroup(Text(txt::kThermistorTypeCaption),
@@ -131,6 +135,7 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
 
     auto* formula =
         Named(new QGroupBox(Text(txt::kFormulaGroupCaption), column), "GroupBoxFormula", 169);
+    FFormulaGroup = formula;
     auto* equation = Named(new QLabel(Text(txt::kEquationHtml), formula), "ImageEquation", 171,
                            txt::kEquationHint);
     equation->setTextFormat(Qt::RichText);
@@ -146,8 +151,6 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
                               "CoefficientsGrid", 161, txt::kCoefficientsGridHint);
     FCoefficientsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FCoefficientsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int frame = 2 * FCoefficientsGrid->frameWidth();
-    FCoefficientsGrid->setFixedSize(45 + 170 + frame, 4 * kGridRowHeight + frame);
     auto* coefficientsLayout = new QVBoxLayout(coefficients);
     coefficientsLayout->setContentsMargins(6, 6, 6, 6);
     coefficientsLayout->addWidget(FCoefficientsGrid, 0, Qt::AlignHCenter);
@@ -171,29 +174,74 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
             &TSelectApproxMethodPage::ThermistorTypeRadioClick);
     connect(FTemperatureUnits, &TRadioGroup::Clicked, this,
             &TSelectApproxMethodPage::RadioGroupTemperatureUnitsClick);
-    connect(FCoefficientsModel, &TStringGridModel::CellEdited, this,
-            [this] { FPage.CoefficientsGridEditChange(); });
+    connect(FCoefficientsModel, &TStringGridModel::CellEdited, this, [this] {
+        FPage.CoefficientsGridEditChange();
+        ShowCoefficientsGrid();
+    });
     return column;
 }
 
 QWidget* TSelectApproxMethodPage::BuildDataColumn() {
     auto* column = new QWidget(this);
     column->setFixedWidth(kDataGridWidth);
-    auto* layout = new QVBoxLayout(column);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    FDataPanel = new QWidget(column);
+    columnLayout->addWidget(FDataPanel, 1);
+    columnLayout->addWidget(BuildResultPanel(column));
+    columnLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(FDataPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(BuildDataToolBar(column));
 
     FDataModel = new TStringGridModel(FPage.DataGrid, 0, this);
-    FDataModel->SetColumnHints(Items({txt::kTemperatureCellHint, ""}));
+    FDataModel->SetColumnHints(Items({txt::kTemperatureCellHint, "", txt::kResidualCellHint}));
+    FDataModel->SetExtraColumn(Text(txt::kResidualColumnTitle), [this](int row) {
+        return QString::fromStdString(FPage.ResidualCell(row));
+    });
     FDataGrid = Named(new TStringGridView(FDataModel, {true, true}, column), "DataGrid", 159,
                       txt::kDataGridHint);
     FDataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FDataGrid->setFixedWidth(kDataGridWidth);
     layout->addWidget(FDataGrid, 1);
-    connect(FDataModel, &TStringGridModel::CellEdited, this,
-            [this] { FPage.DataGridEditChange(); });
+    FFitReportLine = Named(new QLabel(column), "LabelFitReport", 240, txt::kFitReportHint);
+    layout->addWidget(FFitReportLine);
+    const auto dataEdited = [this] {
+        FPage.DataGridEditChange();
+        ShowFitReport();
+    };
+    connect(FDataModel, &TStringGridModel::CellEdited, this, dataEdited);
+    connect(FDataModel, &TStringGridModel::RowsEdited, this, dataEdited);
     return column;
+}
+
+QWidget* TSelectApproxMethodPage::BuildResultPanel(QWidget* parent) {
+    // The beta and three-point forms need no data grid: their column shows what the
+    // inputs give instead.
+    auto* panel = Named(new QGroupBox(Text(txt::kResultingCoefficientsCaption), parent),
+                        "GroupBoxResultingCoefficients", 241, txt::kResultingCoefficientsHint);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(8);
+    FResultEquation = new QLabel(panel);
+    FResultEquation->setObjectName(QStringLiteral("LabelResultEquation"));
+    FResultEquation->setTextFormat(Qt::RichText);
+    FResultEquation->setWordWrap(true);
+    auto* equation = new QLabel(Text(txt::kEquationHtml), panel);
+    equation->setTextFormat(Qt::RichText);
+    equation->setAlignment(Qt::AlignCenter);
+    FResultingCoefficients = Named(new QLabel(panel), "LabelResultingCoefficients", 241,
+                                   txt::kResultingCoefficientsHint);
+    FResultingCoefficients->setWordWrap(true);
+    FResultingCoefficients->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QWidget* widget : {static_cast<QWidget*>(FResultEquation), static_cast<QWidget*>(equation),
+                            static_cast<QWidget*>(FResultingCoefficients)})
+        layout->addWidget(widget);
+    FResultPanel = panel;
+    panel->hide();
+    return panel;
 }
 
 QToolBar* TSelectApproxMethodPage::BuildDataToolBar(QWidget* parent) {
@@ -306,7 +354,8 @@ void TSelectApproxMethodPage::ShowFlowState() {
 }
 
 bool TSelectApproxMethodPage::NextPressed() {
-    const bool accepted = FErrors.Guard([this] { RememberErrorCell([this] { FPage.NextPressed(); }); });
+    const bool accepted =
+        FErrors.Guard([this] { RememberErrorCell([this] { FPage.NextPressed(); }); });
     ShowGrids();
     ShowChart();
     SelectErrorCell();
@@ -427,25 +476,77 @@ void TSelectApproxMethodPage::ApplyControls() {
     FDataGrid->setEnabled(controls.DataGridEnabled);
     FThermistorType->setEnabled(controls.ThermistorTypeEnabled);
     FThermistorType->SetItemIndex(static_cast<int>(controls.ThermistorType));
-    FFunctionForm->SetItemIndex(
-        FFlow.Configuration.RepresentationForm() == quenlox::TRepresentationForm::rfTable ? 1 : 0);
+    FFunctionForm->SetItemIndex(static_cast<int>(FPage.Form()));
     UpdateTemperatureUnitLabels();
     ShowGrids();
 }
 
 void TSelectApproxMethodPage::ShowGrids() {
     FCoefficientsModel->Reload();
+    ShowCoefficientsGrid();
+    FDataModel->Reload();
+    FDataGrid->setColumnWidth(0, kTemperatureColumnWidth);
+    FDataGrid->setColumnWidth(1, kResistanceColumnWidth);
+    FDataGrid->setColumnWidth(
+        2, kDataGridWidth - kTemperatureColumnWidth - kResistanceColumnWidth - kScrollBarWidth);
+    ShowFitReport();
+}
+
+void TSelectApproxMethodPage::ShowCoefficientsGrid() {
+    const quenlox::TFunctionForm form = FPage.Form();
+    const bool beta = form == quenlox::TFunctionForm::ffBeta;
+    const bool points = form == quenlox::TFunctionForm::ffPoints;
+    if (beta || points)
+        FCoefficientsModel->SetColumnHints(
+            Items({beta ? txt::kBetaNameHint : txt::kPointsNameHint,
+                   beta ? txt::kBetaValueHint : txt::kPointsValueHint}));
+    else
+        FCoefficientsModel->SetColumnHints(
+            Items({txt::kCoefficientNameHint, txt::kCoefficientValueHint}));
+    const int frame = 2 * FCoefficientsGrid->frameWidth();
+    FCoefficientsGrid->setFixedSize(45 + 170 + frame,
+                                    FPage.CoefficientsGrid.RowCount() * kGridRowHeight + frame);
     FCoefficientsGrid->setColumnWidth(0, 45);
     FCoefficientsGrid->setColumnWidth(1, 170);
-    FDataModel->Reload();
-    const int temperatureWidth = kDataGridWidth / 2 - 30;
-    FDataGrid->setColumnWidth(0, temperatureWidth);
-    FDataGrid->setColumnWidth(1, kDataGridWidth - temperatureWidth - kScrollBarWidth);
+
+    FDataPanel->setVisible(!beta && !points);
+    FFormulaGroup->setVisible(!beta && !points);
+    FResultPanel->setVisible(beta || points);
+    FResultEquation->setText(Text(beta ? txt::kBetaEquationHtml : txt::kPointsEquationHtml));
+    const auto resulting = FPage.ResultingCoefficients();
+    QStringList lines;
+    for (int i = 0; resulting && i < 3; ++i)
+        lines.append(Text(txt::kResultingCoefficientLine)
+                         .arg(QString::fromStdString(FFlow.Configuration.CoefficientName(i)),
+                              QString::fromStdString((*resulting)[i])));
+    FResultingCoefficients->setText(resulting ? lines.join(u'\n')
+                                              : Text(txt::kResultingCoefficientsPending));
+}
+
+void TSelectApproxMethodPage::ShowFitReport() {
+    // The residual cells are read from the page whenever the grid repaints.
+    FDataGrid->viewport()->update();
+    const std::optional<quenlox::TFitReportTexts> summary = FPage.FitReportSummary();
+    const bool fahrenheit =
+        FFlow.Configuration.InputTemperatureUnits == quenlox::TTemperatureUnitsEnum::mFahrenheit;
+    const QString units = Text(fahrenheit ? txt::kAccuracyUnitsF : txt::kAccuracyUnitsC);
+    FFitReportLine->setText(
+        summary ? Text(txt::kFitReportLine)
+                      .arg(QString::fromStdString(summary->Rms), units,
+                           QString::fromStdString(summary->MaxAbsResidual),
+                           QString::fromStdString(summary->MaxAbsResidualTemperature))
+                : QString());
+    QList<QPointF> residuals;
+    if (FPage.FitReport())
+        for (const quenlox::TFitReportPoint& point : FPage.FitReport()->Points)
+            residuals.append({point.Temperature, point.Residual});
+    FChart->ShowResiduals(residuals);
 }
 
 void TSelectApproxMethodPage::ShowChart() {
     const quenlox::TResistanceChart& content = FPage.Chart();
     FChart->ShowChart(content);
+    ShowFitReport();
     // A table-form drawing stores the type the fit implied; the selector shows the stored type.
     FThermistorType->SetItemIndex(static_cast<int>(FFlow.Configuration.ThermistorType));
     const quenlox::TChartRangeCheck& range = FPage.ChartRange();

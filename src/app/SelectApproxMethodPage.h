@@ -51,6 +51,7 @@ class TSelectApproxMethodPage : public TWizardPage {
   private:
     QWidget* BuildLeftColumn();
     QWidget* BuildDataColumn();
+    QWidget* BuildResultPanel(QWidget* parent);
     QWidget* BuildChartColumn();
     QToolBar* BuildDataToolBar(QWidget* parent);
     void ConnectActions();
@@ -74,7 +75,12 @@ class TSelectApproxMethodPage : public TWizardPage {
     /// Shows what the core changed: form controls, grids, chart, range colours.
     void ApplyControls();
     void ShowGrids();
+    /// The coefficient grid's size and hints for the form's rows, and the resulting A, B, C
+    /// of the beta and three-point forms.
+    void ShowCoefficientsGrid();
     void ShowChart();
+    /// The last fit's residual column, summary line and residual series.
+    void ShowFitReport();
     void UpdateTemperatureUnitLabels();
     std::string ChartTempMinText() const;
     std::string ChartTempMaxText() const;
@@ -92,8 +98,14 @@ class TSelectApproxMethodPage : public TWizardPage {
     TRadioGroup* FTemperatureUnits = nullptr;
     TStringGridModel* FCoefficientsModel = nullptr;
     TStringGridView* FCoefficientsGrid = nullptr;
+    QWidget* FFormulaGroup = nullptr;
+    QWidget* FDataPanel = nullptr;
+    QWidget* FResultPanel = nullptr;
+    QLabel* FResultEquation = nullptr;
+    QLabel* FResultingCoefficients = nullptr;
     TStringGridModel* FDataModel = nullptr;
     TStringGridView* FDataGrid = nullptr;
+    QLabel* FFitReportLine = nullptr;
     TResistanceChartView* FChart = nullptr;
     QLabel* FChartTempMinLabel = nullptr;
     QLabel* FChartTempMaxLabel = nullptr;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <utility>
 
 namespace quenlox::app {
 
@@ -20,6 +21,13 @@ const QColor kFocusedSelection(182, 202, 234);
 TStringGridModel::TStringGridModel(quenlox::TStringGrid& grid, int fixedColumns, QObject* parent)
     : QAbstractTableModel(parent), FGrid(grid), FFixedColumns(fixedColumns) {}
 
+void TStringGridModel::SetExtraColumn(const QString& title, std::function<QString(int row)> cell) {
+    beginResetModel();
+    FExtraTitle = title;
+    FExtraCell = std::move(cell);
+    endResetModel();
+}
+
 void TStringGridModel::Reload() {
     beginResetModel();
     endResetModel();
@@ -29,12 +37,14 @@ void TStringGridModel::InsertRowAbove(int row) {
     beginInsertRows({}, row, row);
     FGrid.InsertRow(row + 1);
     endInsertRows();
+    emit RowsEdited();
 }
 
 void TStringGridModel::DeleteRow(int row) {
     beginRemoveRows({}, row, row);
     FGrid.DeleteRow(row + 1);
     endRemoveRows();
+    emit RowsEdited();
 }
 
 void TStringGridModel::AppendRow() {
@@ -49,7 +59,7 @@ int TStringGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TStringGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FGrid.ColumnCount();
+    return parent.isValid() ? 0 : FGrid.ColumnCount() + (FExtraCell ? 1 : 0);
 }
 
 QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
@@ -58,13 +68,15 @@ QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
+            if (IsExtraColumn(index.column()))
+                return FExtraCell(index.row() + 1);
             return CellText(FGrid.Cell(index.column(), index.row() + 1));
         case Qt::ToolTipRole:
             if (index.column() < FColumnHints.size() && !FColumnHints.at(index.column()).isEmpty())
                 return FColumnHints.at(index.column());
             return {};
         case Qt::BackgroundRole:
-            if (index.column() < FFixedColumns)
+            if (index.column() < FFixedColumns || IsExtraColumn(index.column()))
                 return QApplication::palette().button();
             return {};
         default:
@@ -76,12 +88,12 @@ QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
-        return CellText(FGrid.Cell(section, 0));
+        return IsExtraColumn(section) ? FExtraTitle : CellText(FGrid.Cell(section, 0));
     return section + 1;
 }
 
 bool TStringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!index.isValid() || role != Qt::EditRole || IsExtraColumn(index.column()))
         return false;
     std::string text = value.toString().toLocal8Bit().toStdString();
     if (text == FGrid.Cell(index.column(), index.row() + 1))
@@ -95,7 +107,7 @@ bool TStringGridModel::setData(const QModelIndex& index, const QVariant& value, 
 Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (index.column() < FFixedColumns)
+    if (index.column() < FFixedColumns || IsExtraColumn(index.column()))
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
 
 #include "io/StringGrid.h"
 
@@ -21,6 +22,9 @@ class TStringGridModel : public QAbstractTableModel {
 
     /// Cell hints by column; an empty hint leaves the grid's own hint.
     void SetColumnHints(const QStringList& hints) { FColumnHints = hints; }
+    /// A read-only column after the grid's own, not part of the core grid: `cell` gives
+    /// the text of each core row (1..). A second call replaces the first.
+    void SetExtraColumn(const QString& title, std::function<QString(int row)> cell);
     /// Shows the core grid anew after the core changed it.
     void Reload();
 
@@ -39,11 +43,17 @@ class TStringGridModel : public QAbstractTableModel {
   signals:
     /// The user changed the text of a cell.
     void CellEdited(int column, int row);
+    /// The user inserted or deleted a row.
+    void RowsEdited();
 
   private:
+    bool IsExtraColumn(int column) const { return FExtraCell && column == FGrid.ColumnCount(); }
+
     quenlox::TStringGrid& FGrid;
     int FFixedColumns;
     QStringList FColumnHints;
+    QString FExtraTitle;
+    std::function<QString(int row)> FExtraCell;
 };
 
 /// Which grid keys the view handles.

@@ -70,8 +70,10 @@ void TTargetErrorBox::ChooseStepExecute() {
         TStepChoice choice;
         {
             const TWaitCursor wait;
-            choice = ChooseStepForTargetError(
-                AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines()), target);
+            choice =
+                ChooseStepForTargetError(AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines(),
+                                                         FFlow.ParameterSettings()),
+                                         target);
         }
         FStep->setText(FromCoreText(FormatGeneral(choice.Step, separator)));
         FChosen->setText(

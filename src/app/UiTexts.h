@@ -27,7 +27,8 @@ inline constexpr const char* kHelpTopicMissing = "There is no help topic %1 in t
 
 // Characteristic page: selectors.
 inline constexpr const char* kFunctionFormCaption = "Function representation:";
-inline constexpr const char* kFunctionFormItems[] = {"Analytical", "Table"};
+inline constexpr const char* kFunctionFormItems[] = {"Analytical", "Table", "Beta (R0, T0, B)",
+                                                     "Three points"};
 inline constexpr const char* kFunctionFormHint = "Function representation radio button.";
 inline constexpr const char* kThermistorTypeCaption = "Thermistor type:";
 inline constexpr const char* kThermistorTypeItems[] = {"NTC ", "PTC"};
@@ -47,12 +48,44 @@ inline constexpr const char* kCoefficientsGroupCaption = "Coefficients";
 inline constexpr const char* kCoefficientsGridHint = "Steinhart-Hart coefficients";
 inline constexpr const char* kCoefficientNameHint = "Steinhart-Hart coefficient name";
 inline constexpr const char* kCoefficientValueHint = "Steinhart-Hart coefficient value";
+inline constexpr const char* kBetaNameHint =
+    "R0: resistance at T0; T0: its temperature; B: the datasheet B value";
+inline constexpr const char* kBetaValueHint =
+    "R0 in ohms (K and M multipliers allowed, e.g. 10K), T0 in the temperature units, B in "
+    "kelvin";
+inline constexpr const char* kPointsNameHint = "Three points of the characteristic: T1, R1 .. T3, R3";
+inline constexpr const char* kPointsValueHint =
+    "Temperatures in the temperature units, resistances in ohms (K and M multipliers allowed)";
+inline constexpr const char* kResultingCoefficientsCaption = "Resulting coefficients";
+inline constexpr const char* kBetaEquationHtml =
+    "The beta form<br><span style='font-size:11pt'><sup>1</sup>&frasl;<sub>T</sub> = "
+    "<sup>1</sup>&frasl;<sub>T0</sub> + <sup>1</sup>&frasl;<sub>B</sub>&middot;ln(<sup>R</sup>"
+    "&frasl;<sub>R0</sub>)</span><br>is the Steinhart-Hart equation with C = 0:";
+inline constexpr const char* kPointsEquationHtml =
+    "The Steinhart-Hart curve through the three points:";
+/// The coefficients the beta or three-point inputs give: %1 the name, %2 the value.
+inline constexpr const char* kResultingCoefficientLine = "%1 = %2";
+inline constexpr const char* kResultingCoefficientsPending =
+    "A, B, C follow from these inputs at Next or Refresh Chart.";
+inline constexpr const char* kResultingCoefficientsHint =
+    "The Steinhart-Hart coefficients the inputs give (read-only): the later pages use these";
 
 // Characteristic page: data grid and its toolbar.
 inline constexpr const char* kDataGridHint =
     "Resistance vs. Temperature characteristics Grid. To insert new row press \"Ins\" key, to "
     "remove row pres \"Del\" key";
 inline constexpr const char* kTemperatureCellHint = "Temperature";
+inline constexpr const char* kResidualColumnTitle = "Residual";
+inline constexpr const char* kResidualCellHint =
+    "The fitted curve's temperature at this resistance minus the measured temperature, in the "
+    "temperature units (after the last fit; not saved with the data)";
+/// %1 rms, %2 the unit (kAccuracyUnitsC or F), %3 the largest residual, %4 the measured
+/// temperature where it lies.
+inline constexpr const char* kFitReportLine = "rms %1 %2, max %3 %2 at %4 %2";
+inline constexpr const char* kFitReportHint =
+    "How far the fitted curve lies from the measured data: root mean square and largest "
+    "residual, model minus measured";
+
 inline constexpr const char* kClearGridItem = "&Clear";
 inline constexpr const char* kLoadCSVItem = "&Load CSV";
 inline constexpr const char* kSaveAsCSVItem = "&Save";
@@ -70,6 +103,7 @@ inline constexpr const char* kResistanceChartHint =
     "Thermistor resistance versus temperature graph.";
 inline constexpr const char* kTemperatureAxisTitle = "Temperature, ";
 inline constexpr const char* kResistanceAxisOhm = "Resistance, Ohm";
+inline constexpr const char* kResidualAxisTitle = "Residual, ";
 inline constexpr const char* kChartTempMinLabel = "Min temp, ";
 inline constexpr const char* kChartTempMaxLabel = "Max temp, ";
 inline constexpr const char* kChartTempMinText = "-40,0";
@@ -164,6 +198,18 @@ inline constexpr const char* kCompletionWords[] = {"ShowMessage", "MessageDlg"};
 inline constexpr const char* kCompletionHints[] = {
     "ShowMessage(string Msg)",
     "MessageDlg(string Msg; TMsgDlgType DlgType; TMsgDlgButtons Buttons; LongInt: HelpCtx)"};
+// Formula page: circuit presets and the formula's parameters.
+inline constexpr const char* kCircuitLabel = "Circuit:";
+inline constexpr const char* kCircuitHint =
+    "Circuit presets: pick the circuit in front of your ADC to replace the formula with it";
+inline constexpr const char* kCircuitOwnFormulaItem = "(own formula)";
+/// %1 is the circuit's description.
+inline constexpr const char* kCircuitReplaceText =
+    "The formula has changes that are not saved. Replace it with the circuit \"%1\"?";
+inline constexpr const char* kParameterTableHint =
+    "Parameters the formula declares: type a value to use in place of the declared one";
+inline constexpr const char* kParameterTableTitles[] = {"Name", "Value", "Unit", "Description"};
+
 /// The part-number box's text before the generate-code page was ever shown.
 inline constexpr const char* kPartNumBoxText = "PART-NUM";
 

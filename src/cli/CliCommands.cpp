@@ -1,21 +1,23 @@
 #include "CliCommands.h"
 
-#include <charconv>
 #include <filesystem>
 #include <ostream>
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyReportText.h"
+#include "codegen/DataFolder.h"
 #include "codegen/OutputNames.h"
 #include "flow/Flow.h"
-#include "io/DataFolder.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
 #include "model/FitReport.h"
+#include "presets/CircuitPresets.h"
 #include "project/ProjectFile.h"
+#include "script/Names.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
+#include "util/RealFormat.h"
 #include "util/Rounding.h"
 
 namespace quenlox::cli {
@@ -24,10 +26,7 @@ namespace {
 
 /// "%.17g" of a number, independent of the locale.
 std::string G17(long double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, result.ptr);
+    return FormatSignificant(value, 17);
 }
 
 /// "%.17g" of a double appended; the same text as G17 of the value.
@@ -90,6 +89,18 @@ void OverrideCharacteristic(TCharacteristicInput& characteristic,
         characteristic.Form = TCharacteristicForm::cfTable;
         characteristic.DataFile = options.Measured;
         characteristic.Data.clear();
+    } else if (!options.Beta.empty()) {
+        characteristic.Form = TCharacteristicForm::cfBeta;
+        const std::vector<std::string> fields = SplitCoefficients(options.Beta);
+        characteristic.Beta = {TProjectNumber::FromResistanceText(fields.at(0)),
+                               TProjectNumber::FromText(fields.at(1)),
+                               TProjectNumber::FromText(fields.at(2))};
+    } else if (!options.Points.empty()) {
+        characteristic.Form = TCharacteristicForm::cfPoints;
+        const std::vector<std::string> fields = SplitCoefficients(options.Points);
+        for (std::size_t i = 0; i < characteristic.Points.size(); ++i)
+            characteristic.Points[i] = {TProjectNumber::FromText(fields.at(2 * i)),
+                                        TProjectNumber::FromResistanceText(fields.at(2 * i + 1))};
     } else if (given("--coefficients")) {
         characteristic.Form = TCharacteristicForm::cfAnalytical;
         const std::vector<std::string> fields = SplitCoefficients(options.Coefficients);
@@ -142,6 +153,11 @@ TProject ProjectToRun(const TGenerateOptions& options) {
 
 }  // namespace
 
+bool HasCharacteristic(const TCharacteristicOptions& options) {
+    return !options.Coefficients.empty() || !options.Beta.empty() || !options.Points.empty() ||
+           !options.Measured.empty();
+}
+
 std::vector<std::string> SplitCoefficients(const std::string& text) {
     std::vector<std::string> fields;
     if (text.empty())
@@ -161,6 +177,34 @@ std::string ProgramFolder() {
     return exe.parent_path().string() + "/";
 }
 
+TFormulaInput FormulaOption(const std::string& formula) {
+    TFormulaInput input;
+    std::error_code error;
+    const bool isFile = std::filesystem::exists(formula, error) ||
+                        formula.find_first_of("/\\") != std::string::npos ||
+                        formula.ends_with(kPresetExtension);
+    if (isFile) {
+        input.File = formula;
+        input.Lines = LoadPresetFile(formula);
+        return input;
+    }
+    TCircuitPreset preset = FindCircuitPreset(FindPresetsFolder(ProgramFolder()), formula);
+    input.Preset = preset.Name;
+    input.Lines = std::move(preset.Lines);
+    return input;
+}
+
+void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& assignments) {
+    for (const std::string& assignment : assignments) {
+        TParameterSetting setting = ParseParameterAssignment(assignment);
+        std::erase_if(formula.Parameters, [&setting](const TParameterSetting& earlier) {
+            return script::SameName(earlier.Name, setting.Name);
+        });
+        formula.Parameters.push_back(std::move(setting));
+    }
+    CheckParameterSettings(ParseFormulaParameters(formula.Lines), formula.Parameters);
+}
+
 TProject BuildProject(const TGenerateOptions& options) {
     const bool fromFile = !options.Project.empty();
     TProject project;
@@ -171,7 +215,8 @@ TProject BuildProject(const TGenerateOptions& options) {
     const TGivenOptions given(options.Given, fromFile);
     OverrideCharacteristic(project.Characteristic, options.Characteristic, given);
     if (!options.Formula.empty())
-        project.Formula.File = options.Formula;
+        project.Formula = FormulaOption(options.Formula);
+    OverrideParameters(project.Formula, options.Parameters);
     if (given("--bits"))
         project.Adc.Bits = options.Adc.Bits;
     if (options.Adc.Signed)
@@ -235,7 +280,7 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
     const TAccuracyReport report =
-        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines()));
+        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
     if (!options.Csv.empty())
         if (const auto reason = TryWriteFileAtomic(options.Csv, AccuracyRowsCsvText(report)))
             throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));
@@ -285,9 +330,18 @@ void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err) 
         configuration.SetCoefficientValue(static_cast<int>(i), Number(coefficients[i]));
     configuration.SetADCResolution(AdcResolutionIndex(options.Adc.Bits));
     configuration.ADCType = options.Adc.Signed ? 1 : 0;
+    TFormulaInput formula;
+    formula.Lines = kStartFormulaLines;
     if (!options.Formula.empty())
-        evaluator.SetFormulaLines(LoadPresetFile(options.Formula));
+        formula = FormulaOption(options.Formula);
+    OverrideParameters(formula, options.Parameters);
+    evaluator.SetFormulaLines(formula.Lines);
+    evaluator.SetParameterSettings(formula.Parameters);
     out << G17(evaluator.EvaluateFormula(Number(options.Rt), Number(options.Tk))) << '\n';
+}
+
+void RunPresets(std::ostream& out) {
+    out << PresetListing(LoadCircuitPresets(FindPresetsFolder(ProgramFolder())));
 }
 
 void RunInputs(const std::string& projectPath, std::ostream& out) {

@@ -17,6 +17,8 @@ struct TCharacteristicOptions {
     std::string Coefficients;      ///< "A,B,C" as typed (analytical form)
     std::string Type = "ntc";      ///< ntc | ptc
     std::string Measured;          ///< measured-data CSV (table form)
+    std::string Beta;              ///< "R0,T0,B" as typed (beta form; R0 with K/M)
+    std::string Points;            ///< "T1,R1,T2,R2,T3,R3" as typed (three-point form)
     std::string InputUnits = "c";  ///< c | f
 };
 
@@ -35,7 +37,8 @@ struct TSweepOptions {
 
 struct TGenerateOptions {
     TCharacteristicOptions Characteristic;
-    std::string Formula;  ///< preset file; empty = the start formula
+    std::string Formula;  ///< preset file or circuit preset name; empty = the start formula
+    std::vector<std::string> Parameters;  ///< --param NAME=VALUE, in order
     TAdcOptions Adc;
     TSweepOptions Sweep;
     std::string Identifier = "ResistanceLookupTable";
@@ -52,17 +55,31 @@ struct TGenerateOptions {
 
 struct TEvalOptions {
     std::string Formula;
+    std::vector<std::string> Parameters;
     std::string Rt;
     std::string Tk;
     TAdcOptions Adc;
     std::string Coefficients;  ///< "A,B,C"; empty = all 0
 };
 
+/// Whether one of the four forms was given.
+bool HasCharacteristic(const TCharacteristicOptions& options);
+
 /// The comma-separated fields of a coefficient list.
 std::vector<std::string> SplitCoefficients(const std::string& text);
 
 /// The folder of the running executable, with a trailing "/".
 std::string ProgramFolder();
+
+/// The formula of --formula: the file when `formula` names an existing file or looks like a
+/// path (holds a "/" or ends with ".f"), else the shipped circuit preset of that name.
+/// Raises "Cannot open file "%s". %s" or "Unknown circuit preset '%s': ...".
+TFormulaInput FormulaOption(const std::string& formula);
+
+/// The settings of --param options laid over `formula`'s (a setting for the same name, any
+/// case, replaces it). Raises "'%s' is not NAME=VALUE", the value's message, or "Unknown
+/// parameter '%s': the formula declares %s" when the formula declares no such name.
+void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& assignments);
 
 /// The inputs of a pipeline command: the project file's (or the program's defaults, with
 /// the base name "./ADCLookUpTable"), each option given replacing its value as if the
@@ -84,6 +101,8 @@ void RunResistance(const TCharacteristicOptions& options, const std::vector<std:
 void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& out,
             std::ostream& err);
 void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err);
+/// Lists the shipped circuit presets (PresetListing).
+void RunPresets(std::ostream& out);
 /// The project's identifier, then every file it reads, one absolute path per line.
 void RunInputs(const std::string& projectPath, std::ostream& out);
 

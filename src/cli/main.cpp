@@ -22,13 +22,19 @@ using namespace quenlox::cli;
 
 const std::vector<std::string> kUnits = {"c", "f"};
 
+/// `count` comma-separated fields, named in `fields`.
+CLI::Validator FieldCount(std::size_t count, const std::string& fields) {
+    return CLI::Validator(
+        [count, fields](std::string& text) {
+            return SplitCoefficients(text).size() == count
+                       ? std::string()
+                       : "expected " + std::to_string(count) + " values " + fields;
+        },
+        fields);
+}
+
 /// A,B,C: three comma-separated fields.
-const CLI::Validator kThreeValues(
-    [](std::string& text) {
-        return SplitCoefficients(text).size() == 3 ? std::string()
-                                                   : std::string("expected three values A,B,C");
-    },
-    "A,B,C");
+const CLI::Validator kThreeValues = FieldCount(3, "A,B,C");
 
 /// The default budget of a whole run of generate or table, in seconds.
 constexpr double kDefaultTimeLimitSeconds = 10;
@@ -57,15 +63,36 @@ void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool 
         "Table form: a measured-data CSV of temperature,resistance pairs, fitted by "
         "Levenberg-Marquardt");
     if (analytical) {
-        command
-            .add_option("--coefficients", options.Coefficients,
-                        "Analytical form: Steinhart-Hart coefficients A,B,C of "
-                        "1/T = A + B*ln(R) + C*ln(R)^3 (T in kelvin, R in ohms)")
-            ->check(kThreeValues)
-            ->excludes(measured);
+        CLI::Option* coefficients =
+            command
+                .add_option("--coefficients", options.Coefficients,
+                            "Analytical form: Steinhart-Hart coefficients A,B,C of "
+                            "1/T = A + B*ln(R) + C*ln(R)^3 (T in kelvin, R in ohms)")
+                ->check(kThreeValues)
+                ->excludes(measured);
+        CLI::Option* beta =
+            command
+                .add_option("--beta", options.Beta,
+                            "Beta form: R0 ohms (K and M multipliers allowed) at T0 (input "
+                            "units), B in kelvin; 1/T = 1/T0 + ln(R/R0)/B, an NTC")
+                ->check(FieldCount(3, "R0,T0,B"))
+                ->excludes(measured)
+                ->excludes(coefficients);
+        CLI::Option* points =
+            command
+                .add_option("--points", options.Points,
+                            "Three points T1,R1,T2,R2,T3,R3 (input units, ohms with K and M "
+                            "allowed): the exact Steinhart-Hart curve through them; the type "
+                            "follows from the points")
+                ->check(FieldCount(6, "T1,R1,T2,R2,T3,R3"))
+                ->excludes(measured)
+                ->excludes(coefficients)
+                ->excludes(beta);
         command.add_option("--type", options.Type, "Thermistor type of the analytical form")
             ->check(CLI::IsMember({"ntc", "ptc"}))
-            ->capture_default_str();
+            ->capture_default_str()
+            ->excludes(beta)
+            ->excludes(points);
     } else {
         measured->required();
     }
@@ -83,15 +110,21 @@ void AddAdc(CLI::App& command, TAdcOptions& adc) {
     command.add_flag("--signed", adc.Signed, "Signed ADC codes (default: unsigned)");
 }
 
-void AddFormula(CLI::App& command, std::string& formula) {
+void AddFormula(CLI::App& command, std::string& formula, std::vector<std::string>& parameters) {
     command.add_option("--formula", formula,
-                       "Formula preset file computing Nadc from Rt, Tk, NADCMin, NADCMax, A, B, C "
-                       "(default: the start formula)");
+                       "Formula preset file computing Nadc from Rt, Tk, NADCMin, NADCMax, A, B, C, "
+                       "or the name of a shipped circuit preset (see the presets command; "
+                       "default: the start formula)");
+    command.add_option("--param", parameters,
+                       "NAME=VALUE: a value for a parameter the formula declares, in place of "
+                       "its declared one (repeatable; K and M multipliers as in 4.7K)")
+        ->take_all()
+        ->allow_extra_args(false);
 }
 
 void AddSweep(CLI::App& command, TGenerateOptions& options) {
     AddCharacteristic(command, options.Characteristic, true);
-    AddFormula(command, options.Formula);
+    AddFormula(command, options.Formula, options.Parameters);
     AddAdc(command, options.Adc);
     command.add_option("--tmin", options.Sweep.TMin, "First temperature of the table")
         ->capture_default_str();
@@ -193,12 +226,16 @@ int Run(int argc, char** argv) {
 
     TEvalOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "Print the formula's Nadc for Rt and Tk");
-    AddFormula(*evalCommand, eval.Formula);
+    AddFormula(*evalCommand, eval.Formula, eval.Parameters);
     evalCommand->add_option("--rt", eval.Rt, "Thermistor resistance in ohms")->required();
     evalCommand->add_option("--tk", eval.Tk, "Temperature in degrees Celsius")->required();
     AddAdc(*evalCommand, eval.Adc);
     evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
         ->check(kThreeValues);
+
+    CLI::App* presetsCommand = app.add_subcommand(
+        "presets", "List the shipped circuit presets: NAME<TAB>description, then each "
+                   "parameter as NAME = VALUE UNIT  description");
 
     std::string inputsProject;
     CLI::App* inputsCommand = app.add_subcommand(
@@ -211,6 +248,17 @@ int Run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
+    }
+
+    const bool characteristicMissing =
+        (*generateCommand && generate.Project.empty() &&
+         !HasCharacteristic(generate.Characteristic)) ||
+        (*tableCommand && table.Project.empty() && !HasCharacteristic(table.Characteristic)) ||
+        (*reportCommand && report.Project.empty() && !HasCharacteristic(report.Characteristic)) ||
+        (*resistanceCommand && !HasCharacteristic(resistance));
+    if (characteristicMissing) {
+        std::cerr << quenlox::msg::kCliCharacteristicRequired << '\n';
+        return 2;
     }
 
     quenlox::TStopToken stop;
@@ -235,6 +283,8 @@ int Run(int argc, char** argv) {
             RunEval(eval, std::cout, std::cerr);
         if (*inputsCommand)
             RunInputs(inputsProject, std::cout);
+        if (*presetsCommand)
+            RunPresets(std::cout);
     } catch (const quenlox::Error& e) {
         std::cerr << e.message() << '\n';
         return 1;
@@ -256,9 +306,8 @@ void ReportUnexpected(const char* what) {
     std::cerr << quenlox::msg::FormatUnexpectedError(what) << '\n';
 }
 
-/// An exception that escapes where it cannot be caught (a destructor, a noexcept
-/// function) still ends the run with a message and exit status 1, not an abort.
-[[noreturn]] void TerminateWithMessage() {
+/// Reports the exception being handled (with none, an unknown error) on standard error.
+void ReportCurrentException() {
     try {
         if (const std::exception_ptr current = std::current_exception())
             std::rethrow_exception(current);
@@ -270,6 +319,12 @@ void ReportUnexpected(const char* what) {
     } catch (...) {
         ReportUnexpected(quenlox::msg::kUnknownError.data());
     }
+}
+
+/// An exception that escapes where it cannot be caught (a destructor, a noexcept
+/// function) still ends the run with a message and exit status 1, not an abort.
+[[noreturn]] void TerminateWithMessage() {
+    ReportCurrentException();
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -280,12 +335,8 @@ int main(int argc, char** argv) {
     std::set_terminate(TerminateWithMessage);
     try {
         return Run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        ReportOutOfMemory();
-    } catch (const std::exception& e) {
-        ReportUnexpected(e.what());
     } catch (...) {
-        ReportUnexpected(quenlox::msg::kUnknownError.data());
+        ReportCurrentException();
     }
     return 1;
 }

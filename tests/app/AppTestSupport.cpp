@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -91,6 +92,17 @@ void TWindowFixture::CloseWindow() {
 
 QString TestDataFile(const char* name) {
     return QString::fromUtf8(QUENLOX_TEST_DATA_DIR) + u'/' + QString::fromUtf8(name);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 }  // namespace quenlox::app::test

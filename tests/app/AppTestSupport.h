@@ -3,6 +3,7 @@
 // dialogs and beep, and a temporary settings location so no test touches the user's
 // remembered working folder.
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -97,5 +98,11 @@ T* Child(QObject* root, const char* objectName) {
 
 /// A measured-data file of tests/data.
 QString TestDataFile(const char* name);
+
+/// The file's bytes; "<missing>" when it cannot be opened.
+QByteArray FileBytes(const QString& path);
+
+/// Replaces the file with the bytes; a file that cannot be opened fails the test.
+void WriteFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace quenlox::app::test

@@ -15,9 +15,11 @@
 #include <QTest>
 #include <QValueAxis>
 #include <cmath>
+#include <string>
 
 #include "AppTestSupport.h"
 #include "MainForm.h"
+#include "ProjectActions.h"
 #include "RadioGroup.h"
 #include "ResistanceChartView.h"
 #include "StringGridView.h"
@@ -38,12 +40,23 @@ void Edit(TStringGridView* grid, int row, int column, const QString& text) {
     grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole);
 }
 
-QStringList GridTexts(TStringGridView* grid) {
+/// Ohms of "100K" or "850".
+double Ohms(QString text) {
+    const double multiplier = text.endsWith(u'K', Qt::CaseInsensitive) ? 1000 : 1;
+    if (multiplier > 1)
+        text.chop(1);
+    return text.toDouble() * multiplier;
+}
+
+/// Titles and cells of the first `columns` columns (all when -1).
+QStringList GridTexts(TStringGridView* grid, int columns = -1) {
+    if (columns < 0)
+        columns = grid->model()->columnCount();
     QStringList texts;
-    for (int column = 0; column < grid->model()->columnCount(); ++column)
+    for (int column = 0; column < columns; ++column)
         texts.append(grid->model()->headerData(column, Qt::Horizontal).toString());
     for (int row = 0; row < grid->model()->rowCount(); ++row)
-        for (int column = 0; column < grid->model()->columnCount(); ++column)
+        for (int column = 0; column < columns; ++column)
             texts.append(Cell(grid, row, column));
     return texts;
 }
@@ -270,6 +283,273 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
     }
 
+    void fitReport_data() {
+        QTest::addColumn<int>("units");  // item of the units selector
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("Celsius") << 0 << QStringLiteral("\u00B0C");
+        QTest::newRow("Fahrenheit: the same numbers read as \u00B0F") << 1
+                                                                      << QStringLiteral("\u00B0F");
+    }
+    void fitReport() {
+        QFETCH(int, units);
+        QFETCH(QString, unit);
+        SelectForm(1);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(units)->click();
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+
+        const auto& report = FWindow->Flow().Characteristic.FitReport();
+        QVERIFY(report.has_value());
+        QCOMPARE(Data()->model()->columnCount(), 3);
+        QCOMPARE(Data()->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("Residual"));
+        QVERIFY(!(Data()->model()->flags(Data()->model()->index(0, 2)) & Qt::ItemIsEditable));
+        const quenlox::TStringGrid& grid = FWindow->Flow().Characteristic.DataGrid;
+        const auto& coefficients = FWindow->Flow().Thermistor().FittedCoefficients;
+        for (int row = 0; row < 29; ++row) {
+            // The model's temperature at the row's resistance, minus the row's temperature.
+            const double lnR = std::log(std::stod(grid.Cell(1, row + 1)));
+            double model = 1 / (coefficients[1] + coefficients[2] * lnR +
+                                coefficients[3] * lnR * lnR * lnR) -
+                           273.15;
+            if (units == 1)
+                model = model * 9 / 5 + 32;
+            const double residual = model - std::stod(grid.Cell(0, row + 1));
+            const double shown = Cell(Data(), row, 2).toDouble();
+            QVERIFY2(std::fabs(shown - residual) <= 0.051 * std::fabs(residual) + 1e-12,
+                     qPrintable(QStringLiteral("row %1: %2 vs %3")
+                                    .arg(row)
+                                    .arg(Cell(Data(), row, 2))
+                                    .arg(residual)));
+        }
+        QCOMPARE(Cell(Data(), 29 - 1 + 1, 2), QString());  // no such data row
+
+        const QString line = Child<QLabel>(FWindow.get(), "LabelFitReport")->text();
+        const QString expected = QStringLiteral("rms %1 %2, max %3 %2 at %4 %2")
+                                     .arg(QString::number(report->Rms, 'g', 2), unit,
+                                          QString::number(report->MaxAbsResidual, 'g', 2),
+                                          QString::number(report->MaxAbsResidualTemperature));
+        QCOMPARE(line, expected);
+        if (units == 0)  // a datasheet table the model describes within a tenth of a degree
+            QVERIFY(report->Rms > 0.001 && report->Rms < 0.1);
+
+        QVERIFY(Chart()->ResidualSeries() != nullptr);
+        QCOMPARE(Chart()->ResidualSeries()->count(), 29);
+        QCOMPARE(Chart()->ResidualSeries()->at(0),
+                 QPointF(report->Points[0].Temperature, report->Points[0].Residual));
+        QVERIFY(Chart()->ResidualAxis()->isVisible());
+        QCOMPARE(Chart()->ResidualAxis()->titleText(),
+                 QStringLiteral("Residual, ") + (units == 1 ? "F" : "C"));
+        QVERIFY(Chart()->ResidualAxis()->max() >= report->MaxAbsResidual);
+
+        // Saving writes the file's two columns only.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("saved.csv"));
+        FUi->saveAnswers = {path};
+        FWindow->Actions().Action(QStringLiteral("SaveAsCSV"))->trigger();
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QVERIFY(lines.size() > 29);
+        for (int i = 1; i <= 29; ++i) QCOMPARE(lines.at(i).count(','), 1);
+    }
+
+    void fitReportClearsWhenTheDataChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a cell typed") << "edit";
+        QTest::newRow("a row deleted") << "delete";
+        QTest::newRow("a row inserted") << "insert";
+        QTest::newRow("grid cleared") << "clear";
+        QTest::newRow("units switched") << "units";
+        QTest::newRow("analytical form") << "analytical";
+    }
+    void fitReportClearsWhenTheDataChange() {
+        QFETCH(QString, change);
+        SelectForm(1);
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        auto* line = Child<QLabel>(FWindow.get(), "LabelFitReport");
+        QVERIFY(!line->text().isEmpty());
+        QVERIFY(!Cell(Data(), 3, 2).isEmpty());
+        if (change == "edit") {
+            Edit(Data(), 3, 1, QStringLiteral("12K"));
+        } else if (change == "delete" || change == "insert") {
+            Data()->setFocus();
+            Data()->setCurrentIndex(Data()->model()->index(1, 0));
+            QTest::keyClick(Data(), change == "delete" ? Qt::Key_Delete : Qt::Key_Insert);
+        } else if (change == "clear") {
+            FWindow->Actions().Action(QStringLiteral("ClearGrid"))->trigger();
+        } else if (change == "units") {
+            Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
+        } else {
+            SelectForm(0);
+        }
+        QCOMPARE(line->text(), QString());
+        for (int row = 0; row < Data()->model()->rowCount(); ++row)
+            QCOMPARE(Cell(Data(), row, 2), QString());
+        QVERIFY(Chart()->ResidualSeries() == nullptr);
+        QVERIFY(!Chart()->ResidualAxis()->isVisible());
+
+        // The next fit reports again.
+        if (change == "analytical")
+            return;
+        if (change == "clear") {
+            FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+            FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        } else {
+            FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        }
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QVERIFY(!line->text().isEmpty());
+        QVERIFY(Chart()->ResidualSeries() != nullptr);
+    }
+
+    void inputForms_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("error");  // "" when Next goes on
+        QTest::addColumn<int>("selectedRow");  // the cell selected after the error; -1 none
+        QTest::newRow("beta: 10 kOhm, B25/85 = 3435")
+            << 2 << 0 << QStringList{"10K", "25", "3435"} << "" << -1;
+        QTest::newRow("beta: T0 in Fahrenheit, decimal comma")
+            << 2 << 1 << QStringList{"4.7k", "77", "3977,5"} << "" << -1;
+        QTest::newRow("beta: a bad R0 is named and selected")
+            << 2 << 0 << QStringList{"10Q", "25", "3435"} << "Incorrect value at R0." << 0;
+        QTest::newRow("beta: B must be above 0")
+            << 2 << 0 << QStringList{"10K", "25", "0"}
+            << "The beta form needs a B value above 0 K, not 0 (a PTC is given by coefficients "
+               "or points)"
+            << -1;
+        QTest::newRow("three points: an NTC")
+            << 3 << 0 << QStringList{"25", "100K", "150", "1641.9", "250", "226.15"} << "" << -1;
+        QTest::newRow("three points: a PTC")
+            << 3 << 0 << QStringList{"0", "850", "50", "1000", "100", "1.2K"} << "" << -1;
+        QTest::newRow("three points: a bad R3 is named and selected")
+            << 3 << 0 << QStringList{"0", "32K", "25", "10K", "50", "x"}
+            << "Incorrect value at R3." << 5;
+        QTest::newRow("three points: two equal temperatures")
+            << 3 << 0 << QStringList{"25", "10K", "25", "9K", "50", "3605"}
+            << "Two of the three points have the same temperature 25 C: the temperatures must "
+               "differ."
+            << -1;
+        QTest::newRow("three points: a curve that turns back")
+            << 3 << 0 << QStringList{"0", "32554", "25", "3700", "50", "3605"}
+            << "The Steinhart-Hart curve through the three points turns back between 0 C and "
+               "50 C: its resistance does not fall throughout, so the points do not describe a "
+               "thermistor there."
+            << -1;
+    }
+    void inputForms() {
+        QFETCH(int, form);
+        QFETCH(int, units);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, error);
+        QFETCH(int, selectedRow);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(units)->click();
+        SelectForm(form);
+        auto* formGroup = Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm");
+        QCOMPARE(formGroup->ItemIndex(), form);
+        QCOMPARE(formGroup->Item(2)->text(), QStringLiteral("Beta (R0, T0, B)"));
+        QCOMPARE(formGroup->Item(3)->text(), QStringLiteral("Three points"));
+        const QStringList names = form == 2 ? QStringList{"R0", "T0", "B"}
+                                            : QStringList{"T1", "R1", "T2", "R2", "T3", "R3"};
+        QCOMPARE(Coefficients()->model()->rowCount(), names.size());
+        for (int row = 0; row < names.size(); ++row) QCOMPARE(Cell(Coefficients(), row, 0), names[row]);
+        if (form == 2)
+            QCOMPARE(Cell(Coefficients(), 1, 1), QStringLiteral("25"));
+        // Every row is visible: the grid is as tall as its rows.
+        QVERIFY(Coefficients()->height() >= (names.size() + 1) * 22);
+        QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+        QVERIFY(!Data()->isVisible());
+        auto* resulting = Child<QLabel>(FWindow.get(), "LabelResultingCoefficients");
+        QVERIFY(resulting->isVisible());
+        QVERIFY(!resulting->text().contains(QStringLiteral("A = ")));
+
+        for (int row = 0; row < inputs.size(); ++row) Edit(Coefficients(), row, 1, inputs[row]);
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
+        if (selectedRow >= 0) {
+            QCOMPARE(Coefficients()->currentIndex(),
+                     Coefficients()->model()->index(selectedRow, 1));
+            QVERIFY(Coefficients()->hasFocus());
+        }
+        if (!error.isEmpty())
+            return;
+
+        // The page shows the coefficients the later pages use, at full precision.
+        const quenlox::TThermistorConfiguration& configuration = FWindow->Flow().Configuration;
+        QStringList lines;
+        for (int i = 0; i < 3; ++i)
+            lines.append(QStringLiteral("%1 = %2").arg(
+                QString::fromStdString(configuration.CoefficientName(i)),
+                QString::number(static_cast<double>(configuration.CoefficientValue(i)), 'g', 15)
+                    .replace(QStringLiteral("e-0"), QStringLiteral("E-"))));
+        FWindow->Wizard()->BackButton()->click();
+        QCOMPARE(resulting->text(), lines.join(u'\n'));
+        const bool rising = form == 3 && inputs[5] == QStringLiteral("1.2K");
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->ItemIndex(),
+                 rising ? 1 : 0);
+        if (form == 2)
+            QCOMPARE(configuration.CoefficientValue(2), 0.0L);
+
+        // The chart draws the curve of those coefficients, through the given points.
+        FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QVERIFY(Chart()->CurveSeries() != nullptr);
+        QVERIFY(Chart()->MeasuredSeries() == nullptr);
+        QVERIFY(Chart()->CurveSeries()->count() > 10);
+        const double celsius = form == 2 ? 25 : inputs[0].toDouble();
+        const double ohms = form == 2 ? (units == 1 ? 4700 : 10000) : Ohms(inputs[1]);
+        QVERIFY(std::fabs(FWindow->Flow().ResistanceAt(celsius) / ohms - 1) < 1e-9);
+
+        // Editing an input forgets the result until it is read again.
+        Edit(Coefficients(), 0, 1, inputs[0]);
+        Edit(Coefficients(), 0, 1, inputs[0] + QStringLiteral("0"));
+        QVERIFY(!resulting->text().contains(QStringLiteral("A = ")));
+
+        // Back to the two first forms: their grid, their panel.
+        SelectForm(1);
+        QVERIFY(Data()->isVisible());
+        QVERIFY(!resulting->isVisible());
+        QCOMPARE(Coefficients()->model()->rowCount(), 3);
+    }
+
+    void openedInputFormProjectsShowTheirForm_data() {
+        QTest::addColumn<QByteArray>("characteristic");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("beta") << QByteArray("form = \"beta\"\nbeta = { r0 = 1e4, t0 = 25, b = 3435 }\n")
+                              << 2 << QStringList{"1e4", "25", "3435"};
+        QTest::newRow("three points, a PTC")
+            << QByteArray("form = \"points\"\npoints = [[0, 850], [50, 1000], [100, 1200]]\n") << 3
+            << QStringList{"0", "850", "50", "1000", "100", "1200"};
+    }
+    void openedInputFormProjectsShowTheirForm() {
+        QFETCH(QByteArray, characteristic);
+        QFETCH(int, form);
+        QFETCH(QStringList, cells);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("ntc.quenlox"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("format = 1\n[characteristic]\n" + characteristic);
+        file.close();
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->ItemIndex(), form);
+        QCOMPARE(Coefficients()->model()->rowCount(), cells.size());
+        for (int row = 0; row < cells.size(); ++row) QCOMPARE(Cell(Coefficients(), row, 1), cells[row]);
+        auto* resulting = Child<QLabel>(FWindow.get(), "LabelResultingCoefficients");
+        QVERIFY(resulting->isVisible());
+        QVERIFY(resulting->text().startsWith(QStringLiteral("A = ")));
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->ItemIndex(),
+                 form == 3 ? 1 : 0);
+        QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+    }
+
     void chartRangeFarFromTheDataTurnsRed() {
         SelectForm(1);
         FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
@@ -350,7 +630,8 @@ class TestCharacteristicPage : public TWindowFixture {
         const QStringList rows{"-10" + decimal + "5", "55000", "0",
                                "32" + decimal + "6k", "25",    "10K"};
         for (int i = 0; i < rows.size(); ++i) Edit(Data(), i / 2, i % 2, rows.at(i));
-        const QStringList before = GridTexts(Data());
+        // The two columns of the file; the residual column beside them is not saved.
+        const QStringList before = GridTexts(Data(), 2);
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("thermistor.csv"));
@@ -362,7 +643,7 @@ class TestCharacteristicPage : public TWindowFixture {
         FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
 
         QCOMPARE(FUi->ErrorTexts(), QStringList());
-        QCOMPARE(GridTexts(Data()), before);
+        QCOMPARE(GridTexts(Data(), 2), before);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray firstRow = decimal == "," ? "\"-10,5\",55000\r\n" : "-10.5,55000\r\n";

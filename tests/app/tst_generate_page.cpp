@@ -39,11 +39,6 @@ using namespace quenlox::app::test;
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QByteArray Bytes(const std::string& text) {
     return QByteArray::fromStdString(text);
 }

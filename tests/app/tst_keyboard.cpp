@@ -109,6 +109,7 @@ class TestKeyboard : public TWindowFixture {
                            "ToolButtonLoadPreset",
                            "ToolButtonSaveAsPreset",
                            "ToolButtonCheckSyntax",
+                           "ComboBoxCircuit",
                            "ScriptAdvMemo",
                            "ProjectButton",
                            "BackButton",

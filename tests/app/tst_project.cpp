@@ -30,17 +30,6 @@ using namespace quenlox::app::test;
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 const QByteArray kAnalytical = R"(format = 1
 [characteristic]
 form = "analytical"
@@ -61,6 +50,14 @@ identifier = "NtcTable"
 part_number = "NTC-10K"
 out = "gui/NtcTable"
 )";
+
+/// The analytical project's pipeline with the characteristic of another form.
+QByteArray WithCharacteristic(const QByteArray& characteristic) {
+    QByteArray project = kAnalytical;
+    const qsizetype start = project.indexOf("form = ");
+    const qsizetype end = project.indexOf("[formula]");
+    return project.replace(start, end - start, characteristic);
+}
 
 QByteArray MeasuredProject() {
     return "format = 1\n[characteristic]\nform = \"table\"\ndata_file = \"" +
@@ -87,6 +84,12 @@ class TestProject : public TWindowFixture {
         QTest::addColumn<QByteArray>("project");
         QTest::newRow("analytical") << kAnalytical;
         QTest::newRow("measured data file") << MeasuredProject();
+        QTest::newRow("beta, 10 kOhm B25/85 = 3435, in Fahrenheit")
+            << WithCharacteristic("form = \"beta\"\nunits = \"f\"\nbeta = { r0 = 10000, t0 = 77, "
+                                  "b = 3435 }\n");
+        QTest::newRow("three points")
+            << WithCharacteristic("form = \"points\"\npoints = [[0, 32554], [25, 10000], "
+                                  "[50, 3605]]\n");
     }
     void openedProjectWritesWhatTheCommandLineWrites() {
         QFETCH(QByteArray, project);

@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,50 +12,21 @@
 #include <utility>
 #include <vector>
 
+#include "CliFixture.h"
+#include "Text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using quenlox::testing::ReadBytes;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::testing::Split;
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-    return parts;
-}
-
-class CliFit : public ::testing::Test {
+class CliFit : public quenlox::testing::TCliTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-cli-fit-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    CliFit() : TCliTest("quenlox-cli-fit-") {}
 
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-    /// Runs `prefix quenlox-cli arguments`; standard output and error go to files.
-    int Cli(const std::string& arguments, const std::string& prefix = "") const {
-        const std::string command = prefix + std::string(QUENLOX_CLI_PATH) + " " + arguments +
-                                    " >" + Quoted("out.txt") + " 2>" + Quoted("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::vector<std::string> OutLines() const { return Split(Read(Path("out.txt")), '\n'); }
-    std::string Err() const { return Read(Path("err.txt")); }
-
-    fs::path folder;
+    std::vector<std::string> OutLines() const { return Split(Out(), '\n'); }
 };
 
 /// The datasheet table's pairs, in the file's order.
@@ -75,7 +42,8 @@ std::vector<std::pair<double, double>> DatasheetPairs(const std::string& text) {
 }
 
 TEST_F(CliFit, ReportListsTheResidualsOfEveryPairInSortedOrder) {
-    const std::string datasheet = Read(std::string(QUENLOX_TEST_DATA_DIR) + "/ntcle100e3103.csv");
+    const std::string datasheet =
+        ReadBytes(std::string(QUENLOX_TEST_DATA_DIR) + "/ntcle100e3103.csv");
     std::vector<std::pair<double, double>> pairs = DatasheetPairs(datasheet);
     ASSERT_EQ(pairs.size(), 29u);
     // The file gets its rows reversed: the report comes in the table's sorted order.
@@ -167,7 +135,7 @@ TEST_F(CliFit, RefusesDataNoCurveDescribes) {
         EXPECT_EQ(Cli("fit --measured " + Quoted("data.csv") + " --input-units " + c.units), 1)
             << c.name;
         EXPECT_EQ(Err(), c.message) << c.name;
-        EXPECT_EQ(Read(Path("out.txt")), "") << c.name;
+        EXPECT_EQ(ReadBytes(Path("out.txt")), "") << c.name;
     }
 }
 

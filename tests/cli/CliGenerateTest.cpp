@@ -1,57 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using quenlox::testing::ReadBytes;
+using quenlox::testing::RunCommand;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int RunCommand(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class CliFixture : public ::testing::Test {
+class CliFixture : public quenlox::testing::TCliTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-cli-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
-
-    /// Runs quenlox-cli with the arguments; standard output and error go to files.
-    int Cli(const std::string& arguments) const {
-        return RunCommand(std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
-                          Quoted("out.txt") + " 2>" + Quoted("err.txt"));
-    }
-    std::string Out() const { return Read(Path("out.txt")); }
-    std::string Err() const { return Read(Path("err.txt")); }
-
-    void WriteFormula(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-
-    fs::path folder;
+    CliFixture() : TCliTest("quenlox-cli-") {}
 };
 
 constexpr const char* kCoefficients = "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7";
@@ -63,18 +28,19 @@ TEST_F(CliFixture, GenerateWritesTheFourFilesAndNamesThem) {
         << Err();
     EXPECT_EQ(Out(), Path("table.c") + "\n" + Path("table.h") + "\n" + Path("table.asm") + "\n" +
                          Path("table.inc") + "\n");
-    const std::string header = Read(Path("table.h"));
+    const std::string header = ReadBytes(Path("table.h"));
     EXPECT_NE(header.find("#define ResistanceLookupTable_SIZE      21\r\n"), std::string::npos);
     EXPECT_NE(header.find("typedef QUENLOX_TYPE_BYTE ResistanceLookupTable_t;\r\n"),
               std::string::npos);
     EXPECT_NE(header.find("Part number: PART-NUM\r\n"), std::string::npos);
-    const std::string source = Read(Path("table.c"));
+    const std::string source = ReadBytes(Path("table.c"));
     EXPECT_NE(source.find("#include \"table.h\"\r\n"), std::string::npos);
     EXPECT_NE(source.find("       238,   234,   229,"), std::string::npos);
-    EXPECT_NE(Read(Path("table.asm")).find("  DB       238,     234,"), std::string::npos);
-    EXPECT_NE(Read(Path("table.inc")).find("ResistanceLookupTable_DBCOND  EQU  1\r\n"),
+    EXPECT_NE(ReadBytes(Path("table.asm")).find("  DB       238,     234,"), std::string::npos);
+    EXPECT_NE(ReadBytes(Path("table.inc")).find("ResistanceLookupTable_DBCOND  EQU  1\r\n"),
               std::string::npos);
-    EXPECT_EQ(Read(Path("table.csv")).substr(0, 36), "\"Temp, C\",NADC Code\r\n-20.00,   238\r\n");
+    EXPECT_EQ(ReadBytes(Path("table.csv")).substr(0, 36),
+              "\"Temp, C\",NADC Code\r\n-20.00,   238\r\n");
 }
 
 TEST_F(CliFixture, ErrorsAndUsage) {
@@ -127,13 +93,14 @@ const ElementTypeCase kElementTypes[] = {
 TEST_F(CliFixture, GeneratedCCompilesForEveryElementType) {
     for (const auto& c : kElementTypes) {
         const std::string base = std::string("t_") + c.type;
-        WriteFormula(base + ".f", c.formula);
+        Write(base + ".f", c.formula);
         ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " " + c.adc + " --formula " +
                       Quoted(base + ".f") + " --identifier T_" + c.type + " --out " + Quoted(base)),
                   0)
             << c.type << ": " << Err();
-        EXPECT_NE(Read(Path(base + ".h")).find(std::string("typedef QUENLOX_TYPE_") + c.type + " "),
-                  std::string::npos)
+        EXPECT_NE(
+            ReadBytes(Path(base + ".h")).find(std::string("typedef QUENLOX_TYPE_") + c.type + " "),
+            std::string::npos)
             << c.type;
         EXPECT_EQ(
             RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +

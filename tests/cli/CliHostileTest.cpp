@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,23 +34,9 @@ constexpr const char* kNotRegular =
     "It is not a regular file (a pipe, device or socket is not read)";
 constexpr long long kAddressSpace = 1LL << 30;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int RunCommand(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using quenlox::testing::ReadBytes;
+using quenlox::testing::RunCommand;
+using quenlox::testing::ShellQuoted;
 
 /// Every regular file below `folder` with its bytes (only the size of the large hostile
 /// inputs), except the run's own output in run/.
@@ -60,38 +47,21 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
             continue;
         const auto size = entry.file_size();
         files[fs::relative(entry.path(), folder).string()] =
-            size > (1 << 20) ? "size " + std::to_string(size) : Read(entry.path());
+            size > (1 << 20) ? "size " + std::to_string(size) : ReadBytes(entry.path());
     }
     return files;
 }
 
-class CliHostile : public ::testing::Test {
+class CliHostile : public quenlox::testing::TCliTest {
   public:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-hostile-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "run");
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return ShellQuoted(Path(name)); }
+    CliHostile() : TCliTest("quenlox-hostile-", "run") {}
 
     /// Runs quenlox-cli with the arguments under an address-space limit; standard output
     /// and error go to files outside the checked folder's files.
     int Cli(const std::string& arguments, long long addressSpace = kAddressSpace) const {
-        return RunCommand("prlimit --as=" + std::to_string(addressSpace) + " " +
-                          std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
-                          Quoted("run/out.txt") + " 2>" + Quoted("run/err.txt"));
+        return TCliTest::Cli(arguments, "prlimit --as=" + std::to_string(addressSpace) + " ");
     }
-    std::string Out() const { return Read(Path("run/out.txt")); }
-    std::string Err() const { return Read(Path("run/err.txt")); }
 
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
     /// A file of `bytes` bytes that takes no disk space.
     void WriteSparse(const std::string& name, std::uintmax_t bytes) const {
         Write(name, "");
@@ -108,8 +78,6 @@ class CliHostile : public ::testing::Test {
             fs::copy_file(fs::path(QUENLOX_CLI_PATH).parent_path() / file,
                           Path(name) / fs::path(file));
     }
-
-    fs::path folder;
 };
 
 /// One hostile input: what to prepare, the arguments (a function of the fixture, for the
@@ -360,10 +328,10 @@ bool CopySetUnderLock(const fs::path& folder, const fs::path& copy) {
 /// A set is consistent when all four files name one identifier and the C source compiles
 /// against its header.
 void ExpectConsistentSet(const fs::path& set) {
-    const auto identifiers = IdentifiersIn(Read(set / "set.c"));
+    const auto identifiers = IdentifiersIn(ReadBytes(set / "set.c"));
     ASSERT_EQ(identifiers.size(), 1u) << set;
     for (const char* extension : {".h", ".asm", ".inc"})
-        EXPECT_EQ(IdentifiersIn(Read(set / ("set" + std::string(extension)))), identifiers)
+        EXPECT_EQ(IdentifiersIn(ReadBytes(set / ("set" + std::string(extension)))), identifiers)
             << set << extension;
     EXPECT_EQ(RunCommand(std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -c " +
                          ShellQuoted((set / "set.c").string()) + " -o " +
@@ -392,8 +360,8 @@ TEST_F(CliHostile, ConcurrentSavesToOneBaseNamePublishWholeSets) {
     runs.join();
     RecordProperty("sets_copied_while_saving", copies);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(Read(Path("run/rc" + std::to_string(i))), "0\n")
-            << Read(Path("run/err" + std::to_string(i)));
+        EXPECT_EQ(ReadBytes(Path("run/rc" + std::to_string(i))), "0\n")
+            << ReadBytes(Path("run/err" + std::to_string(i)));
     for (int i = 0; i < copies; ++i) ExpectConsistentSet(folder / ("seen" + std::to_string(i)));
     ExpectConsistentSet(folder);
     for (const auto& entry : fs::directory_iterator(folder))
@@ -425,7 +393,8 @@ TEST_F(CliHostile, TheNextSaveRemovesTemporariesOfKilledSaves) {
     ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("k")), 0) << Err();
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
-    EXPECT_NE(Read(Path("k.h")).find("ResistanceLookupTable_SIZE      21\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(Path("k.h")).find("ResistanceLookupTable_SIZE      21\r\n"),
+              std::string::npos);
 }
 
 TEST_F(CliHostile, AReplacedFileKeepsItsPermissionBits) {
@@ -433,7 +402,7 @@ TEST_F(CliHostile, AReplacedFileKeepsItsPermissionBits) {
     ASSERT_EQ(::chmod(Path("good.h").c_str(), 0600), 0);
     ASSERT_EQ(::chmod(Path("good.c").c_str(), 0664), 0);
     ASSERT_EQ(Cli(Generate(*this, "--identifier Other")), 0) << Err();
-    EXPECT_NE(Read(Path("good.h")).find("Other_SIZE"), std::string::npos);
+    EXPECT_NE(ReadBytes(Path("good.h")).find("Other_SIZE"), std::string::npos);
     EXPECT_EQ(fs::status(Path("good.h")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(Path("good.c")).permissions(),

@@ -3,25 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::testing::ReadBytes;
 
 constexpr const char* kCoefficients = "1.009249522e-3,2.378405444e-4,2.019202697e-7";
 constexpr const char* kFormula = "R1 = 10000\nK = Rt / (Rt + R1)\nNADC = NADCMax * K\n";
@@ -49,32 +42,17 @@ part_number = "NTC-10K"
 out = "fromfile/NtcTable"
 )";
 
-class CliProject : public ::testing::Test {
+class CliProject : public quenlox::testing::TCliTest {
   protected:
+    CliProject() : TCliTest("quenlox-cli-project-") {}
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-cli-project-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        TCliTest::SetUp();
         fs::create_directories(folder / "fromfile");
         fs::create_directories(folder / "fromoptions");
         Write("divider.f", kFormula);
         Write("ntc.quenlox", kProject);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-    int Cli(const std::string& arguments) const {
-        const std::string command = std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
-                                    Quoted("out.txt") + " 2>" + Quoted("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Out() const { return Read(Path("out.txt")); }
-    std::string Err() const { return Read(Path("err.txt")); }
     /// The project's inputs as options.
     std::string Options() const {
         return std::string("--coefficients ") + kCoefficients + " --formula " +
@@ -86,13 +64,11 @@ class CliProject : public ::testing::Test {
     }
     void ExpectSameFiles(const std::string& a, const std::string& b) const {
         for (const char* extension : {".c", ".h", ".asm", ".inc"}) {
-            const std::string left = Read(Path(a + extension));
+            const std::string left = ReadBytes(Path(a + extension));
             EXPECT_FALSE(left.empty()) << a << extension;
-            EXPECT_EQ(left, Read(Path(b + extension))) << extension;
+            EXPECT_EQ(left, ReadBytes(Path(b + extension))) << extension;
         }
     }
-
-    fs::path folder;
 };
 
 TEST_F(CliProject, GenerateWritesAtTheProjectsOutWhatTheOptionsWrite) {
@@ -103,7 +79,8 @@ TEST_F(CliProject, GenerateWritesAtTheProjectsOutWhatTheOptionsWrite) {
     ASSERT_EQ(Cli("generate " + GenerateOptions() + " --out " + Quoted("fromoptions/NtcTable")), 0)
         << Err();
     ExpectSameFiles("fromfile/NtcTable", "fromoptions/NtcTable");
-    EXPECT_NE(Read(Path("fromfile/NtcTable.h")).find("Part number: NTC-10K"), std::string::npos);
+    EXPECT_NE(ReadBytes(Path("fromfile/NtcTable.h")).find("Part number: NTC-10K"),
+              std::string::npos);
 }
 
 TEST_F(CliProject, OptionsBesideTheProjectOverrideIt) {
@@ -139,7 +116,7 @@ TEST_F(CliProject, OptionsBesideTheProjectOverrideIt) {
               0)
         << Err();
     EXPECT_EQ(Out().substr(0, Path("fromoptions/Other.c").size()), Path("fromoptions/Other.c"));
-    EXPECT_NE(Read(Path("fromoptions/Other.h")).find("Other_SIZE"), std::string::npos);
+    EXPECT_NE(ReadBytes(Path("fromoptions/Other.h")).find("Other_SIZE"), std::string::npos);
     EXPECT_FALSE(fs::exists(Path("fromfile/NtcTable.c")));
 }
 
@@ -148,7 +125,7 @@ TEST_F(CliProject, SaveProjectCapturesTheCommandLine) {
                   Quoted("fromoptions/NtcTable") + " --save-project " + Quoted("saved.quenlox")),
               0)
         << Err();
-    const std::string saved = Read(Path("saved.quenlox"));
+    const std::string saved = ReadBytes(Path("saved.quenlox"));
     EXPECT_NE(saved.find("units = \"f\"\ncoefficients = [1.009249522e-3, 2.378405444e-4, "
                          "2.019202697e-7]\n\n[formula]\nfile = \"divider.f\"\n"),
               std::string::npos)
@@ -156,12 +133,12 @@ TEST_F(CliProject, SaveProjectCapturesTheCommandLine) {
     EXPECT_NE(saved.find("out = \"fromoptions/NtcTable\"\n"), std::string::npos) << saved;
     fs::rename(Path("fromoptions/NtcTable.c"), Path("first.c"));
     ASSERT_EQ(Cli("generate --project " + Quoted("saved.quenlox")), 0) << Err();
-    EXPECT_EQ(Read(Path("fromoptions/NtcTable.c")), Read(Path("first.c")));
+    EXPECT_EQ(ReadBytes(Path("fromoptions/NtcTable.c")), ReadBytes(Path("first.c")));
     EXPECT_EQ(Cli("table --project " + Quoted("saved.quenlox") + " --save-project " +
                   Quoted("again.quenlox")),
               0)
         << Err();
-    EXPECT_EQ(Read(Path("again.quenlox")), saved);
+    EXPECT_EQ(ReadBytes(Path("again.quenlox")), saved);
 }
 
 TEST_F(CliProject, InputsNamesEveryFileTheProjectReads) {

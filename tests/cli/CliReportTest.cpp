@@ -5,12 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +14,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "CliFixture.h"
+#include "Text.h"
 
 namespace {
 
@@ -27,24 +26,14 @@ constexpr const char* kNtc =
     "--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7 --bits 10 --tmin -40 --tmax 125";
 const std::string kMeasured = "--measured '" QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv'";
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::testing::ReadBytes;
 
-std::vector<std::string> Lines(const std::string& text, char end = '\n') {
-    std::vector<std::string> lines;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line, end);) lines.push_back(line);
-    return lines;
-}
+using quenlox::testing::Split;
 
 /// The report's lines as (name, value) pairs, in order.
 std::vector<std::pair<std::string, std::string>> Fields(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> fields;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : Split(text, '\n')) {
         const std::size_t colon = line.find(": ");
         fields.emplace_back(line.substr(0, colon),
                             colon == std::string::npos ? "<no colon>" : line.substr(colon + 2));
@@ -83,31 +72,9 @@ const std::vector<std::string> kPlainNames = {"rows",
                                               "monotonic",
                                               "extrapolated"};
 
-class CliReport : public ::testing::Test {
+class CliReport : public quenlox::testing::TCliTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-cli-report-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    std::string Quoted(const std::string& name) const { return "'" + Path(name) + "'"; }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-    int Cli(const std::string& arguments) const {
-        const std::string command = std::string(QUENLOX_CLI_PATH) + " " + arguments + " >" +
-                                    Quoted("out.txt") + " 2>" + Quoted("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Out() const { return Read(Path("out.txt")); }
-    std::string Err() const { return Read(Path("err.txt")); }
-
-    fs::path folder;
+    CliReport() : TCliTest("quenlox-cli-report-") {}
 };
 
 TEST_F(CliReport, NtcLinesAgreeWithTheIndependentFigures) {
@@ -199,8 +166,8 @@ TEST_F(CliReport, WarningLines) {
 TEST_F(CliReport, CsvHoldsOneLinePerRow) {
     ASSERT_EQ(Cli(std::string("report ") + kNtc + " --step 10 --csv " + Quoted("rows.csv")), 0)
         << Err();
-    const std::string text = Read(Path("rows.csv"));
-    const std::vector<std::string> lines = Lines(text);
+    const std::string text = ReadBytes(Path("rows.csv"));
+    const std::vector<std::string> lines = Split(text, '\n');
     ASSERT_EQ(lines.size(), 19u) << text;
     EXPECT_EQ(lines[0], "temperature,code,stored_code,degrees_per_count,max_error\r");
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -209,7 +176,7 @@ TEST_F(CliReport, CsvHoldsOneLinePerRow) {
         // The last row has no code after it, so no error of its own.
         const std::string line = lines[i].substr(0, lines[i].size() - 1);
         ASSERT_EQ(std::count(line.begin(), line.end(), ','), 4) << lines[i];
-        const std::vector<std::string> cells = Lines(line, ',');
+        const std::vector<std::string> cells = Split(line, ',');
         EXPECT_EQ(cells.size(), i + 1 < lines.size() ? 5u : 4u) << lines[i];
         const long double t = -40 + 10.0L * static_cast<long double>(i - 1);
         EXPECT_EQ(std::stold(cells[0]), t) << lines[i];
@@ -221,7 +188,7 @@ TEST_F(CliReport, CsvHoldsOneLinePerRow) {
     // The error of a row covers the codes up to the next one: the largest is the report's.
     long double largest = 0;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i)
-        largest = std::max(largest, std::stold(Lines(lines[i], ',')[4]));
+        largest = std::max(largest, std::stold(Split(lines[i], ',')[4]));
     EXPECT_EQ(largest, std::stold(Values(Out())["max_error"]));
 }
 
@@ -246,9 +213,9 @@ TEST_F(CliReport, MaxErrorChoosesTheStep) {
         if (command == "report") {
             EXPECT_EQ(Values(Out())["rows"], row.rows);
         } else if (command == "table") {
-            EXPECT_EQ(std::to_string(Lines(Out()).size()), row.rows);
+            EXPECT_EQ(std::to_string(Split(Out(), '\n').size()), row.rows);
         } else {
-            const std::string header = Read(Path("Table.h"));
+            const std::string header = ReadBytes(Path("Table.h"));
             const std::size_t size = header.find("_SIZE ");
             ASSERT_NE(size, std::string::npos) << header;
             EXPECT_EQ(std::to_string(std::stoi(header.substr(size + 5))), row.rows);
@@ -300,8 +267,9 @@ TEST_F(CliReport, ProjectMaxErrorAndTheOptionsBesideIt) {
                   Quoted("saved.quenlox")),
               0)
         << Err();
-    EXPECT_NE(Read(Path("saved.quenlox")).find("step = 1\nmax_error = 0.6\n"), std::string::npos)
-        << Read(Path("saved.quenlox"));
+    EXPECT_NE(ReadBytes(Path("saved.quenlox")).find("step = 1\nmax_error = 0.6\n"),
+              std::string::npos)
+        << ReadBytes(Path("saved.quenlox"));
 }
 
 }  // namespace

@@ -4,22 +4,10 @@
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONFIG=... -DFIXTURE_DIR=... -DGENERATOR=...
 #         -DC_COMPILER=... -P FirmwareTable.cmake
 
-function(fail)
-  string(JOIN "" text ${ARGN})
-  message(FATAL_ERROR "${text}")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/InstallToPrefix.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
-set(config_option)
-if(CONFIG)
-  set(config_option --config "${CONFIG}")
-endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
-                        ${config_option}
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE problem)
-if(NOT status EQUAL 0)
-  fail("cmake --install failed: ${problem}")
-endif()
+install_build_to("${WORK_DIR}/prefix")
 file(COPY "${FIXTURE_DIR}/" DESTINATION "${WORK_DIR}/src")
 set(sensors "${WORK_DIR}/src/sensors")
 set(build "${WORK_DIR}/build")

@@ -4,23 +4,11 @@
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONFIG=... -DVERSION=... -DLIBDIR=...
 #         -DSOURCE_DIR=... -DWITH_APP=ON|OFF -P InstallRelocatable.cmake
 
-function(fail)
-  string(JOIN "" text ${ARGN})
-  message(FATAL_ERROR "${text}")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/InstallToPrefix.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/out")
-set(config_option)
-if(CONFIG)
-  set(config_option --config "${CONFIG}")
-endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
-                        ${config_option}
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE problem)
-if(NOT status EQUAL 0)
-  fail("cmake --install failed: ${problem}")
-endif()
+install_build_to("${WORK_DIR}/prefix")
 
 # The programs read the installed templates: a mark added to the installed copy shows up.
 file(APPEND "${WORK_DIR}/prefix/share/quenlox/ctemplate.h" "/* installed copy */\r\n")
@@ -37,7 +25,7 @@ if(WITH_APP)
        share/icons/hicolor/scalable/apps/quenlox.svg)
 endif()
 if(IS_DIRECTORY "${SOURCE_DIR}/presets")
-  list(APPEND installed share/quenlox/presets)
+  list(APPEND installed share/quenlox/presets/pullup-divider.f)
 endif()
 foreach(file ${installed})
   if(NOT EXISTS "${root}/${file}")
@@ -61,6 +49,29 @@ endif()
 file(READ "${WORK_DIR}/out/Moved.h" header)
 if(NOT header MATCHES "Moved_Temperature" OR NOT header MATCHES "/\\* installed copy \\*/")
   fail("Moved.h was not made from the installed ctemplate.h:\n${header}")
+endif()
+
+# The shipped circuit presets come from the installed folder, and only the presets do.
+if(EXISTS "${root}/share/quenlox/presets/CMakeLists.txt")
+  fail("presets/CMakeLists.txt was installed with the presets")
+endif()
+execute_process(COMMAND "${cli}" presets RESULT_VARIABLE status OUTPUT_VARIABLE listing
+                ERROR_VARIABLE problem)
+if(NOT status EQUAL 0 OR NOT listing MATCHES "pullup-divider\t[^\n]+\n  R_PULLUP = 4.7K ohm")
+  fail("the moved quenlox-cli presets exited ${status} (${problem}) and printed:\n${listing}")
+endif()
+execute_process(COMMAND ${generate} --formula pullup-divider --param R_PULLUP=4700
+                        --out "${WORK_DIR}/out/Preset"
+                RESULT_VARIABLE status ERROR_VARIABLE problem)
+if(NOT status EQUAL 0 OR NOT EXISTS "${WORK_DIR}/out/Preset.c")
+  fail("generate --formula pullup-divider from the moved tree exited ${status}: ${problem}")
+endif()
+file(WRITE "${WORK_DIR}/out/p.quenlox"
+     "format = 1\ncharacteristic.coefficients = [1, 2, 3]\nformula.preset = \"pullup-divider\"\n")
+execute_process(COMMAND "${cli}" inputs --project "${WORK_DIR}/out/p.quenlox"
+                RESULT_VARIABLE status OUTPUT_VARIABLE inputs ERROR_VARIABLE problem)
+if(NOT status EQUAL 0 OR NOT inputs MATCHES "\n${root}/share/quenlox/presets/pullup-divider.f\n")
+  fail("inputs of a project with an installed preset exited ${status} (${problem}):\n${inputs}")
 endif()
 
 # Without its data the program names both places it searched; --templates still works.

@@ -37,6 +37,7 @@ class TCodeCurve {
           Evaluator(Configuration),
           Thermistor(Configuration, Evaluator.AsCodeFunction(), Measured) {
         Evaluator.SetFormulaLines(input.FormulaLines);
+        Evaluator.SetParameterSettings(input.ParameterSettings);
         Thermistor.CodeBatchFunction = Evaluator.AsCodeBatchFunction();
         CopyFitState(input.FittedCoefficients, Thermistor.FittedCoefficients);
         CopyFitState(input.TwoTermCoefficients, Thermistor.TwoTermCoefficients);
@@ -378,10 +379,12 @@ std::optional<std::pair<long double, long double>> MeasuredRangeInResultUnits(
 }
 
 TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
-                               const std::vector<std::string>& formulaLines) {
+                               const std::vector<std::string>& formulaLines,
+                               const TParameterSettings& parameterSettings) {
     TAccuracyInput input;
     input.Configuration = thermistor.Configuration;
     input.FormulaLines = formulaLines;
+    input.ParameterSettings = parameterSettings;
     input.FittedCoefficients = thermistor.FittedCoefficients;
     input.TwoTermCoefficients = thermistor.TwoTermCoefficients;
     input.Table = thermistor.ResultTable;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
@@ -29,6 +30,8 @@ namespace quenlox {
 struct TAccuracyInput {
     TThermistorConfiguration Configuration;
     std::vector<std::string> FormulaLines;
+    /// Values of the formula's parameters in place of the declared ones.
+    TParameterSettings ParameterSettings;
     /// The thermistor's fit state (slots 1..3), which the table form's resistance uses.
     std::vector<double> FittedCoefficients;
     std::vector<double> TwoTermCoefficients;
@@ -40,9 +43,10 @@ struct TAccuracyInput {
 };
 
 /// The input of a thermistor's last sweep (its ResultTable, configuration, fit state and
-/// measured data) with the formula it ran.
+/// measured data) with the formula and the parameter values it ran with.
 TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
-                               const std::vector<std::string>& formulaLines);
+                               const std::vector<std::string>& formulaLines,
+                               const TParameterSettings& parameterSettings);
 
 /// The measured temperatures' range converted from the input units to the result units;
 /// nothing when the table holds no row.

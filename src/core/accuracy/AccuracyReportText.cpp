@@ -1,17 +1,15 @@
 #include "accuracy/AccuracyReportText.h"
 
-#include <charconv>
 #include <optional>
+
+#include "util/RealFormat.h"
 
 namespace quenlox {
 
 namespace {
 
 std::string G17(long double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, result.ptr);
+    return FormatSignificant(value, 17);
 }
 
 std::string G17OrNone(const std::optional<long double>& value) {

@@ -1,11 +1,13 @@
 #include "flow/CharacteristicPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 #include "io/Csv.h"
 #include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
+#include "model/Characteristic.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -28,6 +30,11 @@ constexpr long double kRangeRatio = 1.1L;
 
 std::string CoefficientCellText(long double value, char decimalSeparator) {
     return FormatGeneralWidth(value, 3, 6, decimalSeparator);
+}
+
+/// A residual or an rms: two significant digits are all a reader compares.
+std::string ResidualText(double value, char decimalSeparator) {
+    return FormatGeneralWidth(value, 0, 2, decimalSeparator);
 }
 
 int ReadableRowCount(const TStringGrid& grid) {
@@ -107,11 +114,22 @@ TCharacteristicPage::TCharacteristicPage(TThermistorConfiguration& configuration
 }
 
 const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index) {
-    return index == 0 ? SelectAnalyticalForm() : SelectTableForm();
+    switch (index) {
+        case static_cast<int>(TFunctionForm::ffAnalytical):
+            return SelectAnalyticalForm();
+        case static_cast<int>(TFunctionForm::ffBeta):
+            return SelectInputForm(TFunctionForm::ffBeta);
+        case static_cast<int>(TFunctionForm::ffPoints):
+            return SelectInputForm(TFunctionForm::ffPoints);
+        default:
+            return SelectTableForm();
+    }
 }
 
 void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
     DecimalSeparator = other.DecimalSeparator;
+    FForm = other.FForm;
+    FResultRead = other.FResultRead;
     CoefficientsGrid = other.CoefficientsGrid;
     DataGrid = other.DataGrid;
     FDataChanged = other.FDataChanged;
@@ -119,16 +137,24 @@ void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
     FControls = other.FControls;
     FChart = other.FChart;
     FChartRange = other.FChartRange;
+    FFitReport = other.FFitReport;
+    FFitReportRows = other.FFitReportRows;
 }
 
-const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
+void TCharacteristicPage::EnterCoefficientForm(TFunctionForm form) {
+    FForm = form;
+    FResultRead = false;
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
-    FFitReport.reset();
+    ClearFitReport();
     FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
     FControls.DataGridEnabled = false;
     FControls.CSVActionsEnabled = false;
+}
+
+const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
+    EnterCoefficientForm(TFunctionForm::ffAnalytical);
     SetupCoefficientsGrid();
     FConfiguration.SetDefaults();
     ShowCoefficients();
@@ -140,10 +166,12 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 }
 
 const TPageControls& TCharacteristicPage::SelectTableForm() {
+    FForm = TFunctionForm::ffTable;
+    FResultRead = false;
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
     FDataFile.clear();
     FControls.CSVActionsEnabled = true;
-    FFitReport.reset();
+    ClearFitReport();
     DataGrid.ClearCells();
     FControls.DataGridEnabled = true;
     SetupCoefficientsGrid();
@@ -153,7 +181,20 @@ const TPageControls& TCharacteristicPage::SelectTableForm() {
     return FControls;
 }
 
+const TPageControls& TCharacteristicPage::SelectInputForm(TFunctionForm form) {
+    EnterCoefficientForm(form == TFunctionForm::ffBeta ? form : TFunctionForm::ffPoints);
+    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
+        FConfiguration.SetCoefficientValue(i, 0);
+    SetupCoefficientsGrid();
+    if (FForm == TFunctionForm::ffBeta)
+        CoefficientsGrid.SetCell(1, 2, kDefaultBetaT0);
+    FControls.ThermistorTypeEnabled = false;
+    SyncControls();
+    return FControls;
+}
+
 void TCharacteristicPage::SyncControls() {
+    FControls.Form = FForm;
     FControls.InputTemperatureUnits = FConfiguration.InputTemperatureUnits;
     FControls.ThermistorType = FConfiguration.ThermistorType;
 }
@@ -162,22 +203,84 @@ bool TCharacteristicPage::IsTableForm() const {
     return FConfiguration.RepresentationForm() == TRepresentationForm::rfTable;
 }
 
+bool TCharacteristicPage::IsInputForm() const {
+    return FForm == TFunctionForm::ffBeta || FForm == TFunctionForm::ffPoints;
+}
+
+std::optional<std::array<std::string, 3>> TCharacteristicPage::ResultingCoefficients() const {
+    if (!IsInputForm() || !FResultRead)
+        return std::nullopt;
+    std::array<std::string, 3> texts;
+    for (int i = 0; i < 3; ++i)
+        texts[i] = FormatGeneral(FConfiguration.CoefficientValue(i), DecimalSeparator);
+    return texts;
+}
+
 void TCharacteristicPage::SetupCoefficientsGrid() {
+    std::vector<std::string> names;
+    if (FForm == TFunctionForm::ffBeta)
+        names.assign(std::begin(kBetaInputNames), std::end(kBetaInputNames));
+    else if (FForm == TFunctionForm::ffPoints)
+        names.assign(std::begin(kPointsInputNames), std::end(kPointsInputNames));
+    else
+        for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
+            names.push_back(FConfiguration.CoefficientName(i));
     CoefficientsGrid.ClearCells();
-    CoefficientsGrid.Resize(FConfiguration.CoefficientCount() + 1, kGridColumns);
+    CoefficientsGrid.Resize(static_cast<int>(names.size()) + 1, kGridColumns);
     CoefficientsGrid.SetCell(0, 0, std::string(msg::kCoefficientNameTitle));
     CoefficientsGrid.SetCell(1, 0, std::string(msg::kCoefficientValueTitle));
-    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
-        CoefficientsGrid.SetCell(0, i + 1, FConfiguration.GetCoefficient(i).Name);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        CoefficientsGrid.SetCell(0, static_cast<int>(i) + 1, names[i]);
 }
 
 void TCharacteristicPage::ShowCoefficients() {
+    if (IsInputForm())
+        return;
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
         CoefficientsGrid.SetCell(
             1, i + 1, CoefficientCellText(FConfiguration.CoefficientValue(i), DecimalSeparator));
 }
 
+long double TCharacteristicPage::ReadInput(int row, bool resistance) const {
+    const std::string& text = CoefficientsGrid.Cell(1, row);
+    try {
+        return resistance ? StrToResistance(text, DecimalSeparator)
+                          : StrToFloatAnySep(text, DecimalSeparator);
+    } catch (const Error&) {
+        throw Error(msg::FormatIncorrectInput(CoefficientsGrid.Cell(0, row)),
+                    TTextPosition{row, 2});
+    }
+}
+
+void TCharacteristicPage::ReadInputForm() {
+    const TTemperatureUnitsEnum units = FConfiguration.InputTemperatureUnits;
+    TSteinhartHartCoefficients result;
+    if (FForm == TFunctionForm::ffBeta) {
+        const long double R0 = ReadInput(1, true);
+        const long double T0 = ReadInput(2, false);
+        const long double B = ReadInput(3, false);
+        result = BetaCoefficients(R0, T0, B, units);
+    } else {
+        std::array<TCharacteristicPoint, 3> points;
+        for (int i = 0; i < 3; ++i) {
+            points[i].Temperature = ReadInput(2 * i + 1, false);
+            points[i].Resistance = ReadInput(2 * i + 2, true);
+        }
+        result = ThreePointCoefficients(points, units);
+    }
+    FConfiguration.SetCoefficientValue(0, result.A);
+    FConfiguration.SetCoefficientValue(1, result.B);
+    FConfiguration.SetCoefficientValue(2, result.C);
+    FConfiguration.ThermistorType = result.Type;
+    FResultRead = true;
+}
+
 bool TCharacteristicPage::ReadCoefficientsGrid() {
+    if (IsInputForm()) {
+        FResultRead = false;
+        ReadInputForm();
+        return true;
+    }
     for (int row = 1; row <= FConfiguration.CoefficientCount(); ++row) {
         // The cell keeps what the user typed; the value is read from it at full precision.
         try {
@@ -205,7 +308,7 @@ void TCharacteristicPage::SortCSV() {
 }
 
 void TCharacteristicPage::ClearGrid() {
-    FFitReport.reset();
+    ClearFitReport();
     FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
@@ -218,7 +321,7 @@ bool TCharacteristicPage::ReadMeasuredData() {
 std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     const std::string& path, const std::function<void()>& fileRead) {
     TStringGrid loaded = LoadMeasuredDataCsvFile(path, DecimalSeparator);
-    FFitReport.reset();
+    ClearFitReport();
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
@@ -241,6 +344,7 @@ void TCharacteristicPage::NextPressed() {
     if (!IsTableForm()) {
         if (!ReadCoefficientsGrid())
             Raise(msg::kEnterNonZeroCoefficients);
+        SyncControls();
         return;
     }
     SortCSV();
@@ -253,6 +357,7 @@ void TCharacteristicPage::NextPressed() {
     if (!FThermistor.FitCoefficients())
         Raise(msg::kParametersBadCalculated);
     FThermistor.DetectThermistorType();
+    UpdateFitReport();
     ShowCoefficients();
     SyncControls();
 }
@@ -271,8 +376,7 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
     }
     FThermistor.BuildResistanceCurve(TMin, TMax);
     if (IsTableForm())
-        FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
-                                      FConfiguration.InputTemperatureUnits);
+        UpdateFitReport();
     FillChart();
     // The analytical form's cells keep the user's text; the table form shows the fit.
     if (IsTableForm())
@@ -285,9 +389,42 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
 
 void TCharacteristicPage::ClearResistanceChart() {
     FChart = TResistanceChart{};
-    FFitReport.reset();
+    ClearFitReport();
     FChart.YAxisTitle = std::string(msg::kResistanceTitle);
     FChart.ThermistorType = FConfiguration.ThermistorType;
+}
+
+void TCharacteristicPage::UpdateFitReport() {
+    FFitReport = ComputeFitReport(FMeasuredData, FThermistor.FittedCoefficients,
+                                  FConfiguration.InputTemperatureUnits);
+    // The grid was sorted and read just now: its readable rows are the points, in order.
+    FFitReportRows.clear();
+    for (int row = 1; row < DataGrid.RowCount(); ++row)
+        if (!DataGrid.Cell(0, row).empty() && !DataGrid.Cell(1, row).empty())
+            FFitReportRows.push_back(row);
+    if (FFitReportRows.size() != FFitReport->Points.size())
+        FFitReportRows.clear();
+}
+
+void TCharacteristicPage::ClearFitReport() {
+    FFitReport.reset();
+    FFitReportRows.clear();
+}
+
+std::string TCharacteristicPage::ResidualCell(int row) const {
+    const auto found = std::find(FFitReportRows.begin(), FFitReportRows.end(), row);
+    if (!FFitReport || found == FFitReportRows.end())
+        return {};
+    const auto point = static_cast<std::size_t>(found - FFitReportRows.begin());
+    return ResidualText(FFitReport->Points[point].Residual, DecimalSeparator);
+}
+
+std::optional<TFitReportTexts> TCharacteristicPage::FitReportSummary() const {
+    if (!FFitReport)
+        return std::nullopt;
+    return TFitReportTexts{ResidualText(FFitReport->Rms, DecimalSeparator),
+                           ResidualText(FFitReport->MaxAbsResidual, DecimalSeparator),
+                           FormatGeneral(FFitReport->MaxAbsResidualTemperature, DecimalSeparator)};
 }
 
 void TCharacteristicPage::FillChart() {
@@ -357,7 +494,8 @@ void TCharacteristicPage::ThermistorTypeRadioClick(int index) {
 void TCharacteristicPage::RadioGroupTemperatureUnitsClick(int index) {
     FConfiguration.InputTemperatureUnits =
         index == 1 ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
-    FFitReport.reset();
+    ClearFitReport();
+    FResultRead = false;  // the inputs' temperatures are read in the new units
     UpdateDataGridHeaders();
     SyncControls();
 }

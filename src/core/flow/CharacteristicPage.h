@@ -1,14 +1,21 @@
 #pragma once
-// The characteristic page without its widgets: the analytical and the table form of the
-// characteristic, the coefficient grid and the measured-data grid as cell texts, their
-// reading into the configuration and the measured-data table, the measured-data file,
-// the checks of the page's Next button and what the resistance chart must show.
+// The characteristic page without its widgets: the four forms of the characteristic
+// (analytical coefficients, a measured table, the beta form, three points), the
+// coefficient grid and the measured-data grid as cell texts, their reading into the
+// configuration and the measured-data table, the measured-data file, the checks of the
+// page's Next button and what the resistance chart must show.
+//
+// The beta and the three-point form type their inputs into the coefficient grid (R0, T0,
+// B; or T1, R1, T2, R2, T3, R3) and end as coefficients A, B, C in the configuration, which
+// stays in the analytical representation form for them: every later step is unchanged.
 //
 // The page does not own the configuration, the measured data or the thermistor; it owns
 // both grids, the flag that data was entered (FDataChanged) and the chart's content. The
 // GUI shows the grids and the chart and forwards its events to the methods named after
 // them; every method raises quenlox::Error with the system's message on failure.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,8 +29,18 @@
 
 namespace quenlox {
 
+/// The items of the "Function representation" group. New forms are appended.
+enum class TFunctionForm : std::uint8_t { ffAnalytical = 0, ffTable = 1, ffBeta = 2, ffPoints = 3 };
+
+/// The coefficient grid's rows of the beta form (R0 ohms, T0 input units, B kelvin) and of
+/// the three-point form (T1, R1, T2, R2, T3, R3), and T0's text when the form is chosen.
+inline constexpr const char* kBetaInputNames[] = {"R0", "T0", "B"};
+inline constexpr const char* kPointsInputNames[] = {"T1", "R1", "T2", "R2", "T3", "R3"};
+inline constexpr const char* kDefaultBetaT0 = "25";
+
 /// What the GUI switches after a change of the representation form.
 struct TPageControls {
+    TFunctionForm Form = TFunctionForm::ffAnalytical;
     bool CSVActionsEnabled = false;
     bool DataGridEnabled = false;
     bool ThermistorTypeEnabled = true;
@@ -54,6 +71,15 @@ struct TResistanceChart {
     TThermistorType ThermistorType = TThermistorType::ttNTC;
 };
 
+/// The summary of a fit report as the page shows it: the rms and the largest residual with
+/// two significant digits, the measured temperature where it lies in the shortest general
+/// form, all in the input units with the locale's decimal separator.
+struct TFitReportTexts {
+    std::string Rms;
+    std::string MaxAbsResidual;
+    std::string MaxAbsResidualTemperature;
+};
+
 /// Which chart range edits (and their labels) are shown in red.
 struct TChartRangeCheck {
     bool MinOutOfRange = false;
@@ -76,7 +102,8 @@ class TCharacteristicPage {
 
     /// The locale's decimal separator, used for every number read or shown.
     char DecimalSeparator = '.';
-    /// 2 columns × 4 rows: titles "Name", "Value"; rows 1..3 the coefficients A, B, C.
+    /// 2 columns: titles "Name", "Value"; then the coefficients A, B, C (analytical and
+    /// table form), R0, T0, B (beta form) or T1, R1 .. T3, R3 (three-point form).
     TStringGrid CoefficientsGrid;
     /// 2 columns × 10 rows at start: row 0 the titles, then temperature / resistance texts.
     TStringGrid DataGrid;
@@ -88,6 +115,11 @@ class TCharacteristicPage {
     /// Takes the grids, flags and chart of `other` (not the objects it works on).
     void CopyStateFrom(const TCharacteristicPage& other);
     const TPageControls& Controls() const { return FControls; }
+    TFunctionForm Form() const { return FForm; }
+    /// The coefficients A, B, C the beta or three-point inputs gave at their last reading,
+    /// in the shortest general form; nothing in the other forms, before a reading and once
+    /// an input or the units change.
+    std::optional<std::array<std::string, 3>> ResultingCoefficients() const;
     const TResistanceChart& Chart() const { return FChart; }
     const TChartRangeCheck& ChartRange() const { return FChartRange; }
     /// The report of the last fit of the table form made by drawing the chart (model
@@ -95,9 +127,16 @@ class TCharacteristicPage {
     /// the first fit, after a failed drawing, and once the data or their units change
     /// (an edit, a load, clearing the grid, a switch of the form or of the units).
     const std::optional<TFitReport>& FitReport() const { return FFitReport; }
+    /// The residual of the report's point read from data grid row `row`, with two
+    /// significant digits; empty without a report, for the title row and for rows that
+    /// were not read (an empty cell, or a row added since).
+    std::string ResidualCell(int row) const;
+    /// The summary of FitReport(); nothing without a report.
+    std::optional<TFitReportTexts> FitReportSummary() const;
 
     // Representation form.
-    /// Item 0 selects the analytical form, any other the table form.
+    /// Item 0 selects the analytical form, 2 the beta form, 3 the three-point form, any
+    /// other the table form.
     const TPageControls& RadioGroupFunctionFormClick(int index);
     /// Empties the data grid, resets the configuration to its defaults (coefficients 0)
     /// and shows them; the GUI re-synchronises its selectors from Controls().
@@ -105,18 +144,31 @@ class TCharacteristicPage {
     /// Empties both grids (the coefficient names stay); configuration and measured data
     /// are not touched.
     const TPageControls& SelectTableForm();
+    /// The beta (ffBeta) or three-point form (ffPoints): empties the data grid, sets the
+    /// coefficients to 0 and the coefficient grid to the form's inputs (T0 at 25); the
+    /// other settings stay. The type selector is disabled: the inputs decide the type.
+    const TPageControls& SelectInputForm(TFunctionForm form);
 
     // Coefficient grid.
-    /// Titles "Name" and "Value" and the coefficient names; the value column is emptied.
+    /// Titles "Name" and "Value" and the names of the form's rows; the value column is
+    /// emptied.
     void SetupCoefficientsGrid();
-    /// The configuration's coefficients into the value column, as "%3.6g".
+    /// The configuration's coefficients into the value column, as "%3.6g" (analytical and
+    /// table form; the inputs of the other two forms stay as typed).
     void ShowCoefficients();
-    /// Reads rows 1..3 into the configuration, each cell rewritten in the shortest general
-    /// form. A cell that does not convert is reset to 0 and raises "Incorrect value at %s
+    /// Analytical and table form: reads rows 1..3 into the configuration, the cells keeping
+    /// the typed text. A cell that does not convert raises "Incorrect value at %s
     /// coefficient" with its name (the rows above are stored). Returns A != 0 and B != 0
     /// (C may be 0: the two-term curve).
+    /// Beta and three-point form: reads the inputs (resistances with K/M, temperatures in
+    /// the input units), raising "Incorrect value at %s" naming a bad one, and stores the
+    /// coefficients and the type they give; raises the form's refusal (BetaCoefficients,
+    /// ThreePointCoefficients) and then changes nothing. Returns true.
     bool ReadCoefficientsGrid();
-    void CoefficientsGridEditChange() { FDataChanged = true; }
+    void CoefficientsGridEditChange() {
+        FDataChanged = true;
+        FResultRead = false;
+    }
 
     // Data grid.
     /// Titles "Temp, C" / "Temp, F" (by InputTemperatureUnits) and "Resistance, Ohm".
@@ -129,9 +181,10 @@ class TCharacteristicPage {
     /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell, keeping
     /// the rows before it. Returns whether at least one pair was read.
     bool ReadMeasuredData();
+    /// Any edit of the data grid: a cell's text, a row inserted or deleted.
     void DataGridEditChange() {
         FDataChanged = true;
-        FFitReport.reset();
+        ClearFitReport();
     }
 
     // Measured-data file.
@@ -183,18 +236,32 @@ class TCharacteristicPage {
   private:
     void ClearResistanceChart();
     void FillChart();
+    /// The report of the fit just made, and the data grid row of each of its points.
+    void UpdateFitReport();
+    void ClearFitReport();
+    /// Enters a form typed into the coefficient grid: analytical data, the data grid
+    /// emptied and disabled, no data file and no fit report.
+    void EnterCoefficientForm(TFunctionForm form);
     void SyncControls();
     bool IsTableForm() const;
+    bool IsInputForm() const;
+    void ReadInputForm();
+    long double ReadInput(int row, bool resistance) const;
 
     TThermistorConfiguration& FConfiguration;
     TTableData& FMeasuredData;
     TThermistor& FThermistor;
+    TFunctionForm FForm = TFunctionForm::ffAnalytical;
     bool FDataChanged = false;
+    /// The beta or three-point inputs were read into the configuration since their last change.
+    bool FResultRead = false;
     std::string FDataFile;
     TPageControls FControls;
     TResistanceChart FChart;
     TChartRangeCheck FChartRange;
     std::optional<TFitReport> FFitReport;
+    /// The data grid row each point of FFitReport was read from.
+    std::vector<int> FFitReportRows;
 };
 
 /// Converts a data grid into `measured`: sorts it, skips rows with an empty cell,
@@ -205,9 +272,10 @@ class TCharacteristicPage {
 bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char decimalSeparator);
 
 /// A measured-data file into `measured` for the command line: the file is read as the
-/// page loads it (resistances in the units its title names, converted to ohms), the configuration switched to the table form and the rows converted.
-/// Raises the load's messages, the cell message, and "Not enough data to approximate
-/// Steinhart-Hart coefficients." when fewer than 3 pairs were read.
+/// page loads it (resistances in the units its title names, converted to ohms), the configuration
+/// switched to the table form and the rows converted. Raises the load's messages, the cell message,
+/// and "Not enough data to approximate Steinhart-Hart coefficients." when fewer than 3 pairs were
+/// read.
 void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
                           TTableData& measured, char decimalSeparator);
 

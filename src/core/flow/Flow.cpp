@@ -32,7 +32,7 @@ TQuenloxFlow::TQuenloxFlow(std::string templateFolder, char decimalSeparator)
       FDecimalSeparator(decimalSeparator) {
     FThermistor.CodeBatchFunction = FEvaluator.AsCodeBatchFunction();
     Characteristic.DecimalSeparator = decimalSeparator;
-    FEvaluator.SetFormulaLines(kStartFormulaLines);
+    StartFormula(kStartFormulaLines);
     ShowADCCodeRange(Configuration, FRangeLabels);
 }
 
@@ -123,17 +123,17 @@ std::string TQuenloxFlow::CheckSyntaxExecute() {
 }
 
 void TQuenloxFlow::NewPreset() {
-    FEvaluator.SetFormulaLines({});
-    FFormulaFile.clear();
+    StartFormula({});
 }
 
 void TQuenloxFlow::LoadPreset(const std::string& path) {
-    FEvaluator.SetFormulaLines(LoadPresetFile(path));
+    StartFormula(LoadPresetFile(path));
     FFormulaFile = path;
 }
 
-void TQuenloxFlow::SaveAsPreset(const std::string& path) const {
+void TQuenloxFlow::SaveAsPreset(const std::string& path) {
     SavePresetFile(path, FEvaluator.FormulaLines());
+    FFormulaBaseline = FEvaluator.FormulaLines();
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {

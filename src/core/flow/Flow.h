@@ -20,9 +20,11 @@
 #include "codegen/TableFormat.h"
 #include "flow/CharacteristicPage.h"
 #include "formula/FormulaEvaluator.h"
+#include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
+#include "presets/CircuitPresets.h"
 #include "project/Project.h"
 
 namespace quenlox {
@@ -177,7 +179,28 @@ class TQuenloxFlow {
     /// open file "%s". %s" (the formula stays).
     void LoadPreset(const std::string& path);
     /// Raises "Cannot create file "%s". %s".
-    void SaveAsPreset(const std::string& path) const;
+    void SaveAsPreset(const std::string& path);
+
+    // Circuit presets and formula parameters.
+    /// Replaces the formula with the preset's lines and forgets the formula file and every
+    /// parameter value set before.
+    void PickCircuitPreset(const TCircuitPreset& preset);
+    /// The circuit preset the formula is, while its lines are still the preset's; else
+    /// empty.
+    std::string FormulaPreset() const;
+    /// True when the formula's lines differ from those it had when it was last started,
+    /// emptied, loaded, saved, picked or applied from a project.
+    bool FormulaModified() const;
+    /// The parameters the formula declares. Raises the declaration's error.
+    TFormulaParameters FormulaParameters() const;
+    /// The values set for parameters, in place of the declared ones (any case, once per
+    /// name). A setting stays while the text changes and counts whenever a parameter of
+    /// its name is declared; loading, emptying or picking a formula forgets them all.
+    const TParameterSettings& ParameterSettings() const { return FParameterSettings; }
+    /// The parameter table's edit: `text` in the number entry of resistances (either
+    /// decimal point, K and M). Raises "'%s' is not a valid floating point value" or the
+    /// multipliers' message; the value then stays.
+    void SetParameterValue(const std::string& name, const std::string& text);
 
     // Sweep and generation.
     /// The sweep (progress 0..100 after every row), the element-type check of the table,
@@ -251,15 +274,31 @@ class TQuenloxFlow {
     void RunProject(const TProject& project, const TApplyOptions& options);
     void ApplyCharacteristic(const TCharacteristicInput& characteristic);
     void ApplyTableData(const TCharacteristicInput& characteristic);
+    /// The beta or three-point form: the inputs typed into the coefficient grid and read.
+    void ApplyInputForm(const TCharacteristicInput& characteristic);
     void TakeStateOf(TQuenloxFlow& other);
     void ReadCharacteristicInto(TCharacteristicInput& characteristic) const;
+    void ReadInputFormInto(TCharacteristicInput& characteristic) const;
     void ReadFormulaInto(TFormulaInput& formula) const;
+    void ReadParametersInto(TFormulaInput& formula) const;
+    /// The project's formula: its file read anew, or its lines; then its parameter values,
+    /// which must name declared parameters.
+    void ApplyFormula(const TFormulaInput& formula);
+    /// A new formula from elsewhere: no preset, no file, no parameter values, unmodified.
+    void StartFormula(std::vector<std::string> lines);
+    void SendParameterSettings();
 
     std::function<void(const std::string&)> FMessageHandler;
     std::string FTemplateFolder;
     std::string FProjectTemplateFolder;
     /// The formula file the formula lines came from; empty when typed.
     std::string FFormulaFile;
+    /// The circuit preset last picked or applied, and its lines.
+    std::string FFormulaPreset;
+    std::vector<std::string> FFormulaPresetLines;
+    /// The lines as last started, emptied, loaded, saved, picked or applied.
+    std::vector<std::string> FFormulaBaseline;
+    TParameterSettings FParameterSettings;
     /// The last project applied, for its number texts and its choices.
     std::optional<TProject> FAppliedProject;
     /// Its inputs as CurrentProject read them right after the apply.

@@ -1,6 +1,7 @@
 // The flow's domain face: every input at once, in and out, as a TProject.
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "accuracy/AccuracyReport.h"
@@ -92,19 +93,14 @@ void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& opti
         RaiseBitsOutOfRange();
     Configuration.SetADCResolution(AdcResolutionIndex(project.Adc.Bits));
     Configuration.ADCType = project.Adc.Signed ? 1 : 0;
-    if (!project.Formula.File.empty()) {
-        LoadPreset(project.Formula.File);
-    } else {
-        SetFormulaLines(project.Formula.Lines);
-        FFormulaFile.clear();
-    }
+    ApplyFormula(project.Formula);
     Configuration.Identifier = project.Code.Identifier;
     CheckRangeExecute();
     if (options.RangeChecked)
         options.RangeChecked(FRangeLabels);
     if (project.Sweep.MaxError) {
         Configuration.TemperatureSteps =
-            ChooseStepForTargetError(AccuracyInputOf(FThermistor, FormulaLines()),
+            ChooseStepForTargetError(AccuracyInputOf(FThermistor, FormulaLines(), FParameterSettings),
                                      project.Sweep.MaxError->Value)
                 .Step;
         if (options.StepChosen)
@@ -118,7 +114,27 @@ void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& opti
     RunCodeTableGeneration(options.Progress);
 }
 
+void TQuenloxFlow::ApplyFormula(const TFormulaInput& formula) {
+    if (!formula.File.empty()) {
+        LoadPreset(formula.File);
+    } else {
+        StartFormula(formula.Lines);
+        if (!formula.Preset.empty()) {
+            FFormulaPreset = formula.Preset;
+            FFormulaPresetLines = formula.Lines;
+        }
+    }
+    CheckParameterSettings(FormulaParameters(), formula.Parameters);
+    FParameterSettings = formula.Parameters;
+    SendParameterSettings();
+}
+
 void TQuenloxFlow::ApplyCharacteristic(const TCharacteristicInput& characteristic) {
+    if (characteristic.Form == TCharacteristicForm::cfBeta ||
+        characteristic.Form == TCharacteristicForm::cfPoints) {
+        ApplyInputForm(characteristic);
+        return;
+    }
     if (characteristic.Form == TCharacteristicForm::cfTable) {
         Characteristic.RadioGroupFunctionFormClick(1);
         Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
@@ -133,6 +149,27 @@ void TQuenloxFlow::ApplyCharacteristic(const TCharacteristicInput& characteristi
     Characteristic.NextPressed();
     Characteristic.ThermistorTypeRadioClick(characteristic.Type == TThermistorType::ttPTC ? 1 : 0);
     Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
+}
+
+void TQuenloxFlow::ApplyInputForm(const TCharacteristicInput& characteristic) {
+    // The temperatures are read in the units: those come first.
+    Characteristic.RadioGroupTemperatureUnitsClick(ItemIndex(characteristic.Units));
+    std::vector<std::string> cells;
+    if (characteristic.Form == TCharacteristicForm::cfBeta) {
+        Characteristic.SelectInputForm(TFunctionForm::ffBeta);
+        cells = {characteristic.Beta.R0.Text, characteristic.Beta.T0.Text,
+                 characteristic.Beta.B.Text};
+    } else {
+        Characteristic.SelectInputForm(TFunctionForm::ffPoints);
+        for (const TMeasuredPoint& point : characteristic.Points) {
+            cells.push_back(point.Temperature.Text);
+            cells.push_back(point.Resistance.Text);
+        }
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        Characteristic.CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, cells[i]);
+    Characteristic.CoefficientsGridEditChange();
+    Characteristic.NextPressed();
 }
 
 void TQuenloxFlow::ApplyTableData(const TCharacteristicInput& characteristic) {
@@ -163,6 +200,11 @@ void TQuenloxFlow::TakeStateOf(TQuenloxFlow& other) {
     Configuration = other.Configuration;
     FMeasuredData = other.FMeasuredData;
     FEvaluator.SetFormulaLines(other.FEvaluator.FormulaLines());
+    FFormulaPreset = std::move(other.FFormulaPreset);
+    FFormulaPresetLines = std::move(other.FFormulaPresetLines);
+    FFormulaBaseline = std::move(other.FFormulaBaseline);
+    FParameterSettings = std::move(other.FParameterSettings);
+    SendParameterSettings();
     FThermistor.FittedCoefficients = std::move(other.FThermistor.FittedCoefficients);
     FThermistor.TwoTermCoefficients = std::move(other.FThermistor.TwoTermCoefficients);
     FThermistor.CodeMin = other.FThermistor.CodeMin;
@@ -221,6 +263,11 @@ TProject TQuenloxFlow::CurrentProject() const {
 
 void TQuenloxFlow::ReadCharacteristicInto(TCharacteristicInput& characteristic) const {
     characteristic.Units = Configuration.InputTemperatureUnits;
+    const TFunctionForm form = Characteristic.Form();
+    if (form == TFunctionForm::ffBeta || form == TFunctionForm::ffPoints) {
+        ReadInputFormInto(characteristic);
+        return;
+    }
     if (Configuration.RepresentationForm() == TRepresentationForm::rfTable) {
         characteristic.Form = TCharacteristicForm::cfTable;
         const TPairs pairs = GridPairs(Characteristic.DataGrid, FDecimalSeparator);
@@ -248,8 +295,35 @@ void TQuenloxFlow::ReadCharacteristicInto(TCharacteristicInput& characteristic) 
     }
 }
 
+void TQuenloxFlow::ReadInputFormInto(TCharacteristicInput& characteristic) const {
+    const TStringGrid& grid = Characteristic.CoefficientsGrid;
+    // Resistances keep their value in ohms (a "10K" is written 10000), temperatures and B
+    // their text.
+    const auto cell = [&](int row, bool resistance) {
+        const std::string text = NormalizeDecimalSeparator(grid.Cell(1, row), '.');
+        TProjectNumber number =
+            resistance ? TProjectNumber::FromResistanceText(text) : TProjectNumber::FromText(text);
+        if (std::isnan(number.Value))
+            throw Error(msg::FormatIncorrectInput(grid.Cell(0, row)));
+        if (!resistance)
+            number = TProjectNumber::Parse(number.Text);
+        return number;
+    };
+    if (Characteristic.Form() == TFunctionForm::ffBeta) {
+        characteristic.Form = TCharacteristicForm::cfBeta;
+        characteristic.Beta = {cell(1, true), cell(2, false), cell(3, false)};
+        return;
+    }
+    characteristic.Form = TCharacteristicForm::cfPoints;
+    for (int i = 0; i < 3; ++i)
+        characteristic.Points[static_cast<std::size_t>(i)] = {cell(2 * i + 1, false),
+                                                              cell(2 * i + 2, true)};
+}
+
 void TQuenloxFlow::ReadFormulaInto(TFormulaInput& formula) const {
     formula.Lines = FEvaluator.FormulaLines();
+    ReadParametersInto(formula);
+    formula.Preset = FormulaPreset();
     if (FFormulaFile.empty())
         return;
     try {
@@ -258,6 +332,19 @@ void TQuenloxFlow::ReadFormulaInto(TFormulaInput& formula) const {
     } catch (const Error&) {
         // An unreadable file no longer holds the formula: the lines go inline.
     }
+}
+
+void TQuenloxFlow::ReadParametersInto(TFormulaInput& formula) const {
+    TFormulaParameters declared;
+    try {
+        declared = FormulaParameters();
+    } catch (const Error&) {
+        // A formula whose declarations do not parse has no parameters to give values to.
+        return;
+    }
+    for (const TParameterSetting& setting : FParameterSettings)
+        if (FindParameter(declared, setting.Name) >= 0)
+            formula.Parameters.push_back(setting);
 }
 
 }  // namespace quenlox

@@ -21,6 +21,7 @@ struct TRangeCheckInputs {
     int ADCResolution = 0;
     int ADCType = 0;
     std::vector<std::string> Formula;
+    TParameterSettings Parameters;
 
     bool operator==(const TRangeCheckInputs&) const = default;
 };
@@ -39,6 +40,7 @@ inline TRangeCheckInputs RangeCheckInputsOf(const TQuenloxFlow& flow) {
     inputs.ADCResolution = c.ADCResolution;
     inputs.ADCType = c.ADCType;
     inputs.Formula = flow.FormulaLines();
+    inputs.Parameters = flow.ParameterSettings();
     return inputs;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "formula/ParameterAssignments.h"
 #include "script/Library.h"
 #include "script/Names.h"
 #include "util/AdcRange.h"
@@ -82,6 +83,18 @@ const std::vector<std::string>& TFormulaEvaluator::FormulaLines() const {
     return *FLines;
 }
 
+void TFormulaEvaluator::SetParameterSettings(TParameterSettings settings) {
+    FParameterSettings = std::move(settings);
+    UpdateParameterValues();
+    FFilledStamp = 0;  // the host values are filled anew at the next call
+}
+
+void TFormulaEvaluator::UpdateParameterValues() {
+    FParameterValues.clear();
+    for (long double value : ParameterValues(FParameters, FParameterSettings))
+        FParameterValues.push_back(static_cast<double>(value));
+}
+
 void TFormulaEvaluator::SetMessageHandler(std::function<void(const std::string&)> handler) {
     FRunner.SetMessageHandler(std::move(handler));
 }
@@ -133,40 +146,98 @@ void TFormulaEvaluator::BindHosts() {
         bind(FConfiguration.CoefficientName(i), kFirstCoefficient + FBoundCoefficients.size());
         FBoundCoefficients.push_back(FConfiguration.CoefficientName(i));
     }
-    FEveryValueBound = FHostSources.size() == kFirstCoefficient + FBoundCoefficients.size();
+    FFormula = CompileWithParameters(std::move(names), library);
+    const std::size_t valueCount =
+        kFirstCoefficient + FBoundCoefficients.size() + FParameters.size();
     FHostNumbers.resize(FHostSources.size());
-    FValues.resize(kFirstCoefficient + FBoundCoefficients.size());
-    FFormula = script::TCompiledFormula::Compile(FLines, std::move(names), library, kCodeName);
+    FValues.resize(valueCount);
+}
+
+std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithParameters(
+    std::vector<std::string> names, const script::TScriptLibrary* library) {
+    const auto failed = [this](std::string message, TTextPosition position) {
+        FParameters.clear();
+        UpdateParameterValues();
+        return script::TCompiledFormula::Failed(FLines, std::move(message), position);
+    };
+    if (const auto problem = TryParseFormulaParameters(*FLines, FParameters))
+        return failed(problem->Message, problem->Position);
+    UpdateParameterValues();
+    const std::size_t firstParameter = names.size();
+    const std::size_t firstSource = kFirstCoefficient + FBoundCoefficients.size();
+    for (std::size_t i = 0; i < FParameters.size(); ++i) {
+        const TFormulaParameter& parameter = FParameters[i];
+        if (!script::CanAddHostName(names, library, parameter.Name))
+            return failed(msg::FillFields(msg::kParamHostNameFormat, {parameter.Name}),
+                          {parameter.Line, parameter.Column});
+        names.push_back(parameter.Name);
+        FHostSources.push_back(firstSource + i);
+    }
+    auto formula = script::TCompiledFormula::Compile(FLines, std::move(names), library, kCodeName);
+    if (!formula->Ok())
+        return formula;
+    const auto assigned =
+        FindAssignedGlobal(formula->Tree(), firstParameter, firstParameter + FParameters.size());
+    if (!assigned)
+        return formula;
+    return failed(msg::FillFields(msg::kParamAssignedFormat,
+                                  {FParameters[assigned->Slot - firstParameter].Name}),
+                  assigned->Position);
+}
+
+inline std::uint16_t TFormulaEvaluator::AdcSettings() const {
+    return static_cast<std::uint16_t>(FConfiguration.ADCResolution << 8 | FConfiguration.ADCType);
+}
+
+inline bool TFormulaEvaluator::HostsCurrent() const {
+    return FFormula && FFilledStamp == FConfiguration.CoefficientsStamp() &&
+           FFilledAdcSettings == AdcSettings();
+}
+
+void TFormulaEvaluator::RefreshHosts() {
+    if (!FFormula || !HostNamesCurrent())
+        BindHosts();
+    FillHostNumbers();
+    FFilledStamp = FConfiguration.CoefficientsStamp();
+    FFilledAdcSettings = AdcSettings();
 }
 
 inline const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
-    if (!FFormula || !HostNamesCurrent())
-        BindHosts();
+    if (!HostsCurrent()) [[unlikely]]
+        RefreshHosts();
     if (!FFormula->Ok())
         FFormula->RaiseError();
     return *FFormula;
 }
 
-inline void TFormulaEvaluator::FillHostNumbers(long double Rt, long double Tk) {
+void TFormulaEvaluator::FillHostNumbers() {
     const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
-    double* values = FEveryValueBound ? FHostNumbers.data() : FValues.data();
-    values[0] = static_cast<double>(Rt);
-    values[1] = static_cast<double>(Tk);
+    double* values = FValues.data();
     values[2] = range.NADCMin;
     values[3] = range.NADCMax;
     const int count = FConfiguration.CoefficientCount();
     for (int i = 0; i < count; ++i)
         values[kFirstCoefficient + static_cast<std::size_t>(i)] =
             static_cast<double>(FConfiguration.CoefficientValue(i));
-    if (!FEveryValueBound)
-        for (std::size_t slot = 0; slot < FHostSources.size(); ++slot)
-            FHostNumbers[slot] = FValues[FHostSources[slot]];
+    double* parameters = values + kFirstCoefficient + static_cast<std::size_t>(count);
+    for (std::size_t i = 0; i < FParameterValues.size(); ++i) parameters[i] = FParameterValues[i];
+    // Rt and Tk, always the first two hosts, are set by every call.
+    for (std::size_t slot = 2; slot < FHostSources.size(); ++slot)
+        FHostNumbers[slot] = FValues[FHostSources[slot]];
+}
+
+inline void TFormulaEvaluator::SetCallHosts(long double Rt, long double Tk) {
+    FHostNumbers[0] = static_cast<double>(Rt);
+    FHostNumbers[1] = static_cast<double>(Tk);
 }
 
 long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
     const script::TCompiledFormula& formula = CurrentFormula();
-    FillHostNumbers(Rt, Tk);
-    return CheckedCode(ReadCode(FRunner.RunForResult(formula, FHostNumbers.data())));
+    SetCallHosts(Rt, Tk);
+    long double number;
+    if (FRunner.TryRegistersForResult(formula, FHostNumbers.data(), number))
+        return CheckedCode(static_cast<double>(number));
+    return CheckedCode(ReadCode(FRunner.RunTreeForResult(formula, FHostNumbers.data())));
 }
 
 std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long double* Tk,
@@ -174,7 +245,9 @@ std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long
     // Before the first evaluation of a text nothing is compiled.
     if (count == 0 || !FFormula || !FFormula->Ok() || !HostNamesCurrent())
         return 0;
-    FillHostNumbers(Rt[0], Tk[0]);
+    if (!HostsCurrent())
+        RefreshHosts();
+    SetCallHosts(Rt[0], Tk[0]);
     FBatchTk.resize(count);
     for (std::size_t i = 0; i < count; ++i) FBatchTk[i] = static_cast<double>(Tk[i]);
     // Rt and Tk are always the first two host variables.

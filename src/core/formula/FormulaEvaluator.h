@@ -2,20 +2,27 @@
 // The formula evaluator: runs the user's BASIC formula for one resistance and temperature
 // and returns the ADC code it leaves in Nadc.
 //
-// The host variables of a call are Rt, Tk, NADCMin, NADCMax and one per coefficient (in
+// The host variables of a call are Rt, Tk, NADCMin, NADCMax, one per coefficient (in
 // index order, named by the coefficient; a name that repeats an earlier one, or names a
-// library routine, is left out). The evaluator keeps one compiled formula for its text
+// library routine, is left out) and one per parameter the formula declares, in
+// declaration order, with its current value (formula/FormulaParameters.h). The formula
+// reads a parameter and never assigns it. The evaluator keeps one compiled formula for its text
 // and these names, made at the first call after either changed; every call runs it from
 // the current values, so a call behaves as if the text were compiled anew, and no
-// variable the script created survives into the next call.
+// variable the script created survives into the next call. The coefficients are checked
+// through the configuration's CoefficientsStamp() and the ADC settings through their two
+// fields, so that a call after no change sets only Rt and Tk; anything else that feeds
+// FillHostNumbers must reset FFilledStamp when it changes.
 // Not re-entrant: one evaluator, used by one call at a time.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
 #include "model/Thermistor.h"
 #include "script/CompiledFormula.h"
@@ -37,6 +44,9 @@ class TFormulaEvaluator {
     /// The editor's whole text; lines split at CR LF, lone CR or LF.
     void SetFormulaText(std::string_view text);
     const std::vector<std::string>& FormulaLines() const;
+    /// Values for the formula's parameters in place of the declared ones, from the next
+    /// call on; settings that name no declared parameter are passed over.
+    void SetParameterSettings(TParameterSettings settings);
     /// ShowMessage(text) in a formula calls this, within the message budget; without a
     /// handler the text is dropped.
     void SetMessageHandler(std::function<void(const std::string&)> handler);
@@ -51,7 +61,9 @@ class TFormulaEvaluator {
     const script::TRunCounts& RunCounts() const;
 
     /// Runs the formula once; returns Nadc unrounded. Raises quenlox::Error with
-    /// "<message> at <line>:<column>" and its position on a compile or run-time error,
+    /// "<message> at <line>:<column>" and its position on a compile or run-time error (a
+    /// malformed parameter declaration, a parameter named like another host variable or
+    /// a routine, a parameter assigned are compile errors),
     /// the limit's message when a limit or a stop ends the run, or "Can't calculate
     /// formula, please check it correctness" when Nadc holds no number.
     /// Rt, Tk and the coefficients reach the script as doubles, and Nadc is read as a double.
@@ -70,23 +82,44 @@ class TFormulaEvaluator {
     TCodeBatchFunction AsCodeBatchFunction();
 
   private:
-    /// The compiled formula of the text for the current host names; compiles when there
-    /// is none or the names changed. Raises the compile error.
+    /// The compiled formula of the text for the current host names, with the host values
+    /// that stay between calls in place; compiles when there is none or the names
+    /// changed. Raises the compile error.
     const script::TCompiledFormula& CurrentFormula();
     /// True when the coefficient names are those the compiled formula was bound to.
     bool HostNamesCurrent() const;
     void BindHosts();
-    /// The host values of this call into FHostNumbers, in host order.
-    void FillHostNumbers(long double Rt, long double Tk);
+    /// FParameterValues from the declarations and the settings.
+    void UpdateParameterValues();
+    /// The compiled formula, or the first problem of its parameters as a failed one.
+    std::shared_ptr<const script::TCompiledFormula> CompileWithParameters(
+        std::vector<std::string> names, const script::TScriptLibrary* library);
+    /// True when there is a compiled formula and the configuration's coefficients and ADC
+    /// settings are those FHostNumbers was filled from.
+    bool HostsCurrent() const;
+    /// Binds and compiles when the names changed, then fills the host values.
+    void RefreshHosts();
+    /// The host values other than Rt and Tk into FHostNumbers, in host order.
+    void FillHostNumbers();
+    /// Rt and Tk of this call into FHostNumbers.
+    void SetCallHosts(long double Rt, long double Tk);
+    std::uint16_t AdcSettings() const;
 
     const TThermistorConfiguration& FConfiguration;
     script::TFormulaLines FLines;
     /// The host bindings: the coefficient names the formula was compiled for, and for
     /// each host slot the index of its value (0..3 the fixed ones, 4 + i coefficient i).
     std::vector<std::string> FBoundCoefficients;
+    /// The declarations of the text, read when the text is compiled, and their values.
+    TFormulaParameters FParameters;
+    TParameterSettings FParameterSettings;
+    std::vector<double> FParameterValues;
     std::vector<std::size_t> FHostSources;
-    bool FEveryValueBound = true;
     std::shared_ptr<const script::TCompiledFormula> FFormula;
+    /// What FHostNumbers was filled from: the configuration's CoefficientsStamp() and its
+    /// ADC settings (AdcSettings).
+    std::uint64_t FFilledStamp = 0;
+    std::uint16_t FFilledAdcSettings = 0;
     script::TScriptRunner FRunner;
     /// Working memory of the calls.
     std::vector<double> FValues;

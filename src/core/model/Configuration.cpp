@@ -1,5 +1,7 @@
 #include "model/Configuration.h"
 
+#include <atomic>
+
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -11,8 +13,13 @@ void TConfiguration::SetRepresentationForm(std::uint8_t form) {
     FRepresentationForm = static_cast<TRepresentationForm>(form);
 }
 
+std::uint64_t TConfiguration::NewCoefficientsStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 TThermistorConfiguration::TThermistorConfiguration() {
-    Coefficients.resize(3);
+    SetCoefficientCount(3);
     SetDefaults();
 }
 
@@ -24,10 +31,10 @@ void TThermistorConfiguration::SetDefaults() {
     TempratureMax = 80;
     InputTemperatureUnits = TTemperatureUnitsEnum::mCelsius;
     TemperatureSteps = 5;
-    Coefficients[0].Name = "A";
-    Coefficients[1].Name = "B";
-    Coefficients[2].Name = "C";
-    for (auto& coefficient : Coefficients) coefficient.Value = 0;
+    SetCoefficientName(0, "A");
+    SetCoefficientName(1, "B");
+    SetCoefficientName(2, "C");
+    for (int i = 0; i < CoefficientCount(); ++i) SetCoefficientValue(i, 0);
     ResultTemperatureUnits = InputTemperatureUnits;
     ThermistorType = TThermistorType::ttNTC;
     SetADCResolution(2);

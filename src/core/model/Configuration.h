@@ -6,28 +6,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "util/ElementType.h"
 
 namespace quenlox {
 
 enum class TRepresentationForm : std::uint8_t { rfAnalytical = 0, rfTable = 1 };
 enum class TThermistorType : std::uint8_t { ttNTC = 0, ttPTC = 1 };
 enum class TTemperatureUnitsEnum : std::uint8_t { mCelsius = 0, mFahrenheit = 1 };
-/// Element type of the generated table; the choice rule is ChooseElementType.
-enum class TCType : std::uint8_t {
-    ctChar = 0,
-    ctByte = 1,
-    ctInt = 2,
-    ctWord = 3,
-    ctLong = 4,
-    ctDword = 5
-};
-
-/// Number of element types, and their texts in the generated code, indexed by TCType.
-inline constexpr int kElementTypeCount = 6;
-inline constexpr std::string_view ElementTypeNames[kElementTypeCount] = {"CHAR", "BYTE", "INT",
-                                                                         "WORD", "LONG", "DWORD"};
-
 /// One Steinhart–Hart coefficient as the formula sees it: 1/T = A + B·ln R + C·(ln R)³,
 /// T in kelvin, R in ohms.
 struct TCoefStruct {
@@ -60,11 +48,35 @@ class TConfiguration {
     /// The name of entry `index`, without copying the entry.
     const std::string& CoefficientName(int index) const { return Coefficients[index].Name; }
     /// Replaces the value of entry `index`; its name stays. The index is not checked.
-    void SetCoefficientValue(int index, long double value) { Coefficients[index].Value = value; }
+    void SetCoefficientValue(int index, long double value) {
+        Coefficients[index].Value = value;
+        FCoefficientsStamp = NewCoefficientsStamp();
+    }
+    /// Replaces the name of entry `index`; its value stays. The index is not checked.
+    void SetCoefficientName(int index, std::string name) {
+        Coefficients[index].Name = std::move(name);
+        FCoefficientsStamp = NewCoefficientsStamp();
+    }
+    /// Changes with every change of a coefficient's name or value, and is never the same
+    /// for two different sets of coefficients (a copy takes its original's stamp), so
+    /// that a reader may compare it in place of the coefficients.
+    std::uint64_t CoefficientsStamp() const { return FCoefficientsStamp; }
 
   protected:
+    /// Entries `count` and beyond go; new entries have no name and value 0.
+    void SetCoefficientCount(int count) {
+        Coefficients.resize(static_cast<std::size_t>(count));
+        FCoefficientsStamp = NewCoefficientsStamp();
+    }
+
     TRepresentationForm FRepresentationForm = TRepresentationForm::rfAnalytical;
+
+  private:
+    static std::uint64_t NewCoefficientsStamp();
+
+    /// Written only by the setters above, which renew the stamp.
     std::vector<TCoefStruct> Coefficients;
+    std::uint64_t FCoefficientsStamp = NewCoefficientsStamp();
 };
 
 class TThermistorConfiguration : public TConfiguration {

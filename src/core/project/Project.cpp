@@ -1,11 +1,12 @@
 #include "project/Project.h"
 
-#include <charconv>
+#include <cmath>
 #include <limits>
 #include <utility>
 
 #include "util/Error.h"
 #include "util/NumberEntry.h"
+#include "util/RealFormat.h"
 
 namespace quenlox {
 
@@ -14,13 +15,6 @@ namespace {
 constexpr int kShortestDigits = 15;
 /// Enough significant digits for every 80-bit long double to read back unchanged.
 constexpr int kRoundTripDigits = 21;
-
-std::string GeneralText(long double value, int digits) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-    return std::string(buffer, result.ptr);
-}
 
 std::string Trimmed(std::string text) {
     const auto first = text.find_first_not_of(" \t");
@@ -34,11 +28,11 @@ std::string Trimmed(std::string text) {
 
 TProjectNumber TProjectNumber::Of(long double value) {
     for (int digits = kShortestDigits; digits < kRoundTripDigits; ++digits) {
-        std::string text = GeneralText(value, digits);
+        std::string text = FormatSignificant(value, digits);
         if (StrToFloatStrict(text, '.') == value)
             return {value, std::move(text)};
     }
-    return {value, GeneralText(value, kRoundTripDigits)};
+    return {value, FormatSignificant(value, kRoundTripDigits)};
 }
 
 TProjectNumber TProjectNumber::Parse(std::string text) {
@@ -55,6 +49,17 @@ TProjectNumber TProjectNumber::FromText(std::string text) {
         // The text stays; whoever reads it reports it.
     }
     return {value, std::move(text)};
+}
+
+TProjectNumber TProjectNumber::FromResistanceText(std::string text) {
+    TProjectNumber number = FromText(text);
+    if (!std::isnan(number.Value))
+        return number;
+    try {
+        return Of(StrToResistance(text, '.'));
+    } catch (const Error&) {
+        return number;
+    }
 }
 
 }  // namespace quenlox

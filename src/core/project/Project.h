@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formula/FormulaEvaluator.h"
+#include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
 
 namespace quenlox {
@@ -21,6 +22,8 @@ namespace quenlox {
 enum class TCharacteristicForm : std::uint8_t {
     cfAnalytical = 0,  ///< Steinhart-Hart coefficients A, B, C
     cfTable = 1,       ///< measured (temperature, resistance) pairs, fitted
+    cfBeta = 2,        ///< R0 at T0 and the B value
+    cfPoints = 3,      ///< three (temperature, resistance) points, the exact curve through them
 };
 
 /// A number with the decimal text it was given as ("." as decimal point). The text is
@@ -38,6 +41,10 @@ struct TProjectNumber {
     /// The text kept exactly as given, its value parsed when it is a number and NaN
     /// otherwise: the pipeline reads the text and names a bad one in its own message.
     static TProjectNumber FromText(std::string text);
+    /// A resistance as typed on the command line or in a grid: a number, or one with the
+    /// multiplier K or M ("10K", "4.7k", "1M"), kept as its value in ohms (the shortest
+    /// text). A text that is neither stays as given with a NaN value, like FromText.
+    static TProjectNumber FromResistanceText(std::string text);
 
     bool operator==(const TProjectNumber&) const = default;
 };
@@ -47,6 +54,14 @@ struct TMeasuredPoint {
     TProjectNumber Temperature;
     TProjectNumber Resistance;
     bool operator==(const TMeasuredPoint&) const = default;
+};
+
+/// The beta form: R0 ohms at T0 (the characteristic's units), B in kelvin.
+struct TBetaInput {
+    TProjectNumber R0;
+    TProjectNumber T0 = TProjectNumber::Parse("25");
+    TProjectNumber B;
+    bool operator==(const TBetaInput&) const = default;
 };
 
 struct TCharacteristicInput {
@@ -60,6 +75,10 @@ struct TCharacteristicInput {
     /// Table form: a measured-data file, or (when empty) the pairs of Data.
     std::string DataFile;
     std::vector<TMeasuredPoint> Data;
+    /// Beta form.
+    TBetaInput Beta;
+    /// Three-point form: (temperature, ohms) in any order.
+    std::array<TMeasuredPoint, 3> Points;
     bool operator==(const TCharacteristicInput&) const = default;
 };
 
@@ -68,6 +87,11 @@ struct TFormulaInput {
     std::vector<std::string> Lines = kStartFormulaLines;
     /// The preset file the lines were read from; empty when they were typed.
     std::string File;
+    /// The shipped circuit preset the lines are (presets/CircuitPresets.h); empty when
+    /// they were typed or read from File.
+    std::string Preset;
+    /// Values for parameters the formula declares, in place of the declared ones.
+    TParameterSettings Parameters;
     bool operator==(const TFormulaInput&) const = default;
 };
 

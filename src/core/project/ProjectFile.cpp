@@ -12,6 +12,8 @@
 #include "formula/FormulaEvaluator.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
+#include "presets/CircuitPresets.h"
+#include "script/Names.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -38,9 +40,16 @@ constexpr TKnownKey kKnownKeys[] = {
     {"characteristic.coefficients", TKeyKind::Value},
     {"characteristic.data_file", TKeyKind::Value},
     {"characteristic.data", TKeyKind::Value},
+    {"characteristic.beta", TKeyKind::Table},
+    {"characteristic.beta.r0", TKeyKind::Value},
+    {"characteristic.beta.t0", TKeyKind::Value},
+    {"characteristic.beta.b", TKeyKind::Value},
+    {"characteristic.points", TKeyKind::Value},
     {"formula", TKeyKind::Table},
     {"formula.text", TKeyKind::Value},
     {"formula.file", TKeyKind::Value},
+    {"formula.preset", TKeyKind::Value},
+    {"formula.parameters", TKeyKind::OpenTable},
     {"adc", TKeyKind::Table},
     {"adc.bits", TKeyKind::Value},
     {"adc.signed", TKeyKind::Value},
@@ -58,7 +67,7 @@ constexpr TKnownKey kKnownKeys[] = {
 };
 
 /// The file's names of the enumerations' values, indexed by the value.
-constexpr std::string_view kFormNames[] = {"analytical", "table"};
+constexpr std::string_view kFormNames[] = {"analytical", "table", "beta", "points"};
 constexpr std::string_view kTypeNames[] = {"ntc", "ptc"};
 constexpr std::string_view kUnitNames[] = {"c", "f"};
 
@@ -116,8 +125,8 @@ struct TSection {
 
 class TProjectReader {
   public:
-    TProjectReader(std::string_view text, const std::string& path)
-        : FText(text), FPath(path), FFolder(FolderOf(path)) {
+    TProjectReader(std::string_view text, const std::string& path, const std::string& presetsFolder)
+        : FText(text), FPath(path), FFolder(FolderOf(path)), FPresetsFolder(presetsFolder) {
         IndexLines();
     }
 
@@ -312,6 +321,61 @@ class TProjectReader {
             case TCharacteristicForm::cfTable:
                 ReadTable(section, formPlace, characteristic);
                 break;
+            case TCharacteristicForm::cfBeta:
+                ReadBeta(section, formPlace, characteristic);
+                break;
+            case TCharacteristicForm::cfPoints:
+                ReadPoints(section, formPlace, characteristic);
+                break;
+        }
+    }
+
+    /// The node the form needs, or the form's message naming it.
+    const toml::node& Needed(const TSection& section, const toml::source_region& formPlace,
+                             TCharacteristicForm form, std::string_view key) const {
+        const toml::node* node = section.Node(key);
+        if (!node)
+            Fail(formPlace,
+                 msg::FillFields(msg::kProjectFormNeedsFormat, {kFormNames[static_cast<int>(form)],
+                                                                Quoted(section.PathOf(key))}));
+        return *node;
+    }
+
+    void ReadBeta(const TSection& section, const toml::source_region& formPlace,
+                  TCharacteristicInput& characteristic) const {
+        const toml::node& beta = Needed(section, formPlace, TCharacteristicForm::cfBeta, "beta");
+        const std::string name = section.PathOf("beta");
+        const toml::table* table = beta.as_table();
+        if (!table)
+            FailType(beta, name, "a table { r0 = OHMS, t0 = TEMPERATURE, b = KELVIN }");
+        const auto field = [&](std::string_view key, TProjectNumber& value) {
+            const std::string path = name + "." + std::string(key);
+            const toml::node* node = table->get(key);
+            if (!node)
+                Fail(beta.source(),
+                     msg::FillFields(msg::kProjectFormNeedsFormat, {kFormNames[2], Quoted(path)}));
+            value = Number(*node, path);
+        };
+        field("r0", characteristic.Beta.R0);
+        if (table->get("t0"))
+            field("t0", characteristic.Beta.T0);
+        field("b", characteristic.Beta.B);
+    }
+
+    void ReadPoints(const TSection& section, const toml::source_region& formPlace,
+                    TCharacteristicInput& characteristic) const {
+        const toml::node& points =
+            Needed(section, formPlace, TCharacteristicForm::cfPoints, "points");
+        const std::string name = section.PathOf("points");
+        constexpr std::string_view kThreePairs = "an array of three [temperature, ohms] pairs";
+        const toml::array* rows = points.as_array();
+        if (!rows || rows->size() != characteristic.Points.size())
+            FailType(points, name, kThreePairs);
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const toml::array* pair = rows->get(i)->as_array();
+            if (!pair || pair->size() != 2)
+                FailType(*rows->get(i), name, kThreePairs);
+            characteristic.Points[i] = {Number(*pair->get(0), name), Number(*pair->get(1), name)};
         }
     }
 
@@ -365,17 +429,91 @@ class TProjectReader {
     void ReadFormula(const TSection& section, TFormulaInput& formula) const {
         const toml::node* text = section.Node("text");
         const toml::node* file = section.Node("file");
-        if (text && file)
-            FailOnlyOne(section, "text", "file");
+        const toml::node* preset = section.Node("preset");
+        const std::pair<std::string_view, const toml::node*> sources[] = {
+            {"text", text}, {"file", file}, {"preset", preset}};
+        for (std::size_t i = 0; i < std::size(sources); ++i)
+            for (std::size_t k = i + 1; k < std::size(sources); ++k)
+                if (sources[i].second && sources[k].second)
+                    FailOnlyOne(section, sources[i].first, sources[k].first);
+        const toml::node* source = text ? text : file ? file : preset;
         if (text)
             formula.Lines = SplitFormulaText(String(*text, section.PathOf("text")));
-        if (!file)
-            return;
-        formula.File = Path(*file, section.PathOf("file"), "a file name");
+        if (file) {
+            formula.File = Path(*file, section.PathOf("file"), "a file name");
+            try {
+                formula.Lines = LoadPresetFile(formula.File);
+            } catch (const Error& error) {
+                Fail(file->source(), error.message());
+            }
+        }
+        if (preset)
+            ReadPreset(*preset, section.PathOf("preset"), formula);
+        if (const toml::node* parameters = section.Node("parameters"))
+            ReadParameters(*parameters->as_table(), section.PathOf("parameters"),
+                           source ? source->source() : section.Place, formula);
+    }
+
+    void ReadPreset(const toml::node& node, const std::string& name, TFormulaInput& formula) const {
+        const std::string presetName = String(node, name);
         try {
-            formula.Lines = LoadPresetFile(formula.File);
+            const std::string folder =
+                FPresetsFolder.empty() ? ShippedPresetsFolder() : FPresetsFolder;
+            TCircuitPreset preset = FindCircuitPreset(folder, presetName);
+            formula.Preset = preset.Name;
+            formula.Lines = std::move(preset.Lines);
         } catch (const Error& error) {
-            Fail(file->source(), error.message());
+            Fail(node.source(), error.message());
+        }
+    }
+
+    /// Each key names a declared parameter, once; its value is a number or a text in the
+    /// number entry of resistances ("4.7K").
+    void ReadParameters(const toml::table& table, const std::string& name,
+                        const toml::source_region& formulaPlace, TFormulaInput& formula) const {
+        TFormulaParameters declared;
+        try {
+            declared = ParseFormulaParameters(formula.Lines);
+        } catch (const Error& error) {
+            Fail(formulaPlace, error.message());
+        }
+        // The table is ordered by key; the settings keep the file's order.
+        std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+        for (auto&& [key, node] : table) entries.emplace_back(&key, &node);
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return Before(a.first->source().begin, b.first->source().begin);
+        });
+        for (const auto& [keyPointer, nodePointer] : entries) {
+            const toml::key& key = *keyPointer;
+            const toml::node& node = *nodePointer;
+            TParameterSetting setting;
+            setting.Name = std::string(key.str());
+            const std::string path = name + "." + setting.Name;
+            for (const TParameterSetting& earlier : formula.Parameters)
+                if (script::SameName(earlier.Name, setting.Name))
+                    Fail(key.source(), msg::FillFields(msg::kProjectOnlyOneOfFormat,
+                                                       {Quoted(name + "." + earlier.Name) +
+                                                        " and " + Quoted(path)}));
+            try {
+                CheckParameterSettings(declared, {setting});
+            } catch (const Error& error) {
+                Fail(key.source(), error.message());
+            }
+            if (node.is_string()) {
+                setting.Text = *node.value<std::string>();
+                try {
+                    setting.Value = ParameterValueOf(setting.Text);
+                } catch (const Error& error) {
+                    Fail(node.source(), error.message());
+                }
+            } else {
+                if (!node.is_number())
+                    FailType(node, path, "a number or a text such as \"4.7K\"");
+                const TProjectNumber number = Number(node, path);
+                setting.Text = number.Text;
+                setting.Value = number.Value;
+            }
+            formula.Parameters.push_back(std::move(setting));
         }
     }
 
@@ -430,6 +568,7 @@ class TProjectReader {
     std::string_view FText;
     const std::string& FPath;
     std::string FFolder;
+    const std::string& FPresetsFolder;
     std::vector<std::size_t> FLineStarts;
     toml::table FRoot;
 };
@@ -628,6 +767,21 @@ class TProjectWriter {
                          NumberText(point.Resistance) + "],");
                 Line("]");
                 break;
+            case TCharacteristicForm::cfBeta: {
+                const TBetaInput& beta = characteristic.Beta;
+                Key("beta", "{ r0 = " + NumberText(beta.R0) + ", t0 = " + NumberText(beta.T0) +
+                                ", b = " + NumberText(beta.B) + " }");
+                break;
+            }
+            case TCharacteristicForm::cfPoints: {
+                std::string points;
+                for (const TMeasuredPoint& point : characteristic.Points)
+                    points += std::string(points.empty() ? "" : ", ") + "[" +
+                              NumberText(point.Temperature) + ", " + NumberText(point.Resistance) +
+                              "]";
+                Key("points", "[" + points + "]");
+                break;
+            }
         }
     }
 
@@ -635,15 +789,37 @@ class TProjectWriter {
         Section("formula");
         if (!formula.File.empty()) {
             PathKey("formula", "file", formula.File);
+        } else if (!formula.Preset.empty()) {
+            StringKey("formula", "preset", formula.Preset);
+        } else {
+            std::string text;
+            for (std::size_t i = 0; i < formula.Lines.size(); ++i) {
+                if (i > 0)
+                    text += '\n';
+                text += formula.Lines[i];
+            }
+            Key("text", MultiLineString(text, "formula.text"));
+        }
+        if (formula.Parameters.empty())
             return;
-        }
-        std::string text;
-        for (std::size_t i = 0; i < formula.Lines.size(); ++i) {
-            if (i > 0)
-                text += '\n';
-            text += formula.Lines[i];
-        }
-        Key("text", MultiLineString(text, "formula.text"));
+        Section("formula.parameters");
+        for (const TParameterSetting& setting : formula.Parameters)
+            Key(ParameterKey(setting.Name), ParameterValueText(setting));
+    }
+
+    static std::string ParameterKey(const std::string& name) {
+        const bool bare = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == '-';
+        });
+        return bare ? name : BasicString(name, "formula.parameters");
+    }
+
+    /// The number as typed when TOML can hold it so, else the text ("4.7K").
+    static std::string ParameterValueText(const TParameterSetting& setting) {
+        if (IsTomlDecimal(setting.Text))
+            return setting.Text;
+        return BasicString(setting.Text, "formula.parameters." + setting.Name);
     }
 
     void WriteSweep(const TSweepInput& sweep) {
@@ -676,18 +852,19 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
-TProject ParseProjectText(std::string_view text, const std::string& path) {
+TProject ParseProjectText(std::string_view text, const std::string& path,
+                          const std::string& presetsFolder) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
-    return TProjectReader(text, path).Read();
+    return TProjectReader(text, path, presetsFolder).Read();
 }
 
-TProject LoadProjectFile(const std::string& path) {
+TProject LoadProjectFile(const std::string& path, const std::string& presetsFolder) {
     std::string bytes;
     if (const auto reason = TryReadFile(path, bytes))
         throw Error(msg::FormatCannotOpenFile(path, *reason));
-    return ParseProjectText(bytes, path);
+    return ParseProjectText(bytes, path, presetsFolder);
 }
 
 std::string WriteProjectText(const TProject& project, const std::string& path) {
@@ -701,13 +878,19 @@ void SaveProjectFile(const TProject& project, const std::string& path) {
 }
 
 std::vector<std::string> ProjectInputFiles(const TProject& project,
-                                           const std::string& defaultTemplateFolder) {
+                                           const std::string& defaultTemplateFolder,
+                                           const std::string& presetsFolder) {
     std::vector<std::string> files;
     if (project.Characteristic.Form == TCharacteristicForm::cfTable &&
         !project.Characteristic.DataFile.empty())
         files.push_back(AbsolutePath(project.Characteristic.DataFile));
     if (!project.Formula.File.empty())
         files.push_back(AbsolutePath(project.Formula.File));
+    else if (!project.Formula.Preset.empty())
+        files.push_back(AbsolutePath(
+            FindCircuitPreset(presetsFolder.empty() ? ShippedPresetsFolder() : presetsFolder,
+                              project.Formula.Preset)
+                .Path));
     const std::string& folder =
         project.Code.Templates.empty() ? defaultTemplateFolder : project.Code.Templates;
     for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,

@@ -3,7 +3,8 @@
 //
 //   format = 1
 //   [characteristic]  form, type, units, coefficients, data_file | data
-//   [formula]         text | file
+//   [formula]         text | file | preset
+//   [formula.parameters]  NAME = value (a number, or a text such as "4.7K")
 //   [adc]             bits, signed
 //   [sweep]           min, max, step, units, max_error
 //   [code]            identifier, part_number, out, templates
@@ -31,19 +32,24 @@ inline constexpr std::string_view kProjectFileExtension = ".quenlox";
 inline constexpr int kProjectFormat = 1;
 
 /// The project in `text`; `path` names the file in messages and its folder is the base of
-/// relative paths. A `[formula] file` is read here (its lines go into Formula.Lines); a
-/// `data_file` is only named (the flow reads it when the project is applied).
-TProject ParseProjectText(std::string_view text, const std::string& path);
+/// relative paths. A `[formula] file` is read here, and a `preset` is looked up in
+/// `presetsFolder` (empty: the shipped presets, ShippedPresetsFolder()); their lines go
+/// into Formula.Lines. `[formula.parameters]` must name parameters the formula declares
+/// (any case, each once). A `data_file` is only named (the flow reads it when the project
+/// is applied).
+TProject ParseProjectText(std::string_view text, const std::string& path,
+                          const std::string& presetsFolder = {});
 
 /// Reads the file (through TryReadFile) and parses it. Raises "Cannot open file "%s". %s"
 /// or the messages of ParseProjectText.
-TProject LoadProjectFile(const std::string& path);
+TProject LoadProjectFile(const std::string& path, const std::string& presetsFolder = {});
 
 /// The file's bytes for `project` saved at `path`: keys in the order above, every key
 /// that applies to the project's form, numbers as their texts, paths relative to the
 /// folder of `path` where they lie below it, LF line ends. A project with a DataFile
-/// writes `data_file`, else `data`; one with a formula File writes `file`, else `text`
-/// (a literal multi-line string unless the text contains '''). Same project, same bytes.
+/// writes `data_file`, else `data`; one with a formula File writes `file`, else one with
+/// a Preset `preset`, else `text` (a literal multi-line string unless the text contains
+/// '''), then its parameter settings in their order. Same project, same bytes.
 /// Raises "'%s' is not UTF-8 text and cannot be written to a project file" for a string
 /// TOML cannot hold.
 std::string WriteProjectText(const TProject& project, const std::string& path);
@@ -53,9 +59,10 @@ std::string WriteProjectText(const TProject& project, const std::string& path);
 void SaveProjectFile(const TProject& project, const std::string& path);
 
 /// Every file the project reads, absolute: the data file (table form, when given), the
-/// formula file (when given), then the four templates of Code.Templates or, when that is
-/// empty, of `defaultTemplateFolder`.
+/// formula file or the circuit preset's file (looked up as ParseProjectText does), then
+/// the four templates of Code.Templates or, when that is empty, of `defaultTemplateFolder`.
 std::vector<std::string> ProjectInputFiles(const TProject& project,
-                                           const std::string& defaultTemplateFolder);
+                                           const std::string& defaultTemplateFolder,
+                                           const std::string& presetsFolder = {});
 
 }  // namespace quenlox

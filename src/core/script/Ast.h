@@ -1,10 +1,13 @@
 #pragma once
 // The syntax tree the parser builds and the resolver completes: every name is bound to a
 // global slot, a slot of its routine's frame, a script routine or a library function
-// before the interpreter runs the tree.
+// before the interpreter runs the tree. The expression and statement nodes belong to the
+// arena of their TProgram; the tree links them by plain pointers.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -85,15 +88,16 @@ struct TExpr {
     int Slot = -1;
     TValue Constant;
     std::string Name;  ///< as written
-    std::unique_ptr<TExpr> Left;
-    std::unique_ptr<TExpr> Right;
-    std::vector<std::unique_ptr<TExpr>> Args;
+    TExpr* Left = nullptr;
+    TExpr* Right = nullptr;
+    std::vector<TExpr*> Args;
     const TRoutine* Routine = nullptr;
     const TLibraryFunction* Function = nullptr;
 };
-using TExprPtr = std::unique_ptr<TExpr>;
+/// A node of the program's arena; null where a part is absent.
+using TExprPtr = TExpr*;
 
-using TBlock = std::vector<std::unique_ptr<TStmt>>;
+using TBlock = std::vector<TStmt*>;
 
 enum class TStmtKind : std::uint8_t {
     skAssign,  ///< Target = Value, or Target Op= Value
@@ -111,21 +115,21 @@ enum class TStmtKind : std::uint8_t {
 
 /// One variable of a DIM statement.
 struct TDimItem {
-    TExprPtr Target;               ///< the variable, as a name
+    TExprPtr Target = nullptr;     ///< the variable, as a name
     std::vector<TExprPtr> Bounds;  ///< highest index of each dimension; empty: not an array
     TValue Initial;                ///< the value of its type
-    TExprPtr Value;                ///< DIM x = value
+    TExprPtr Value = nullptr;      ///< DIM x = value
 };
 
 /// An IF branch (Condition THEN Body) or a CASE clause (Tests, Body).
 struct TCaseTest {
     TOperator Op = TOperator::opEqual;  ///< Subject Op Low; or Low <= Subject <= High
-    TExprPtr Low;
-    TExprPtr High;
+    TExprPtr Low = nullptr;
+    TExprPtr High = nullptr;
 };
 
 struct TBranch {
-    TExprPtr Condition;
+    TExprPtr Condition = nullptr;
     std::vector<TCaseTest> Tests;
     TBlock Body;
 };
@@ -135,12 +139,12 @@ struct TStmt {
     int Line = 0;
     int Column = 0;
     TOperator Op = TOperator::opNone;
-    TExprPtr Target;         ///< assignment target, FOR variable
-    TExprPtr Value;          ///< assigned value, call, FOR start, SELECT subject, RETURN value
-    TExprPtr Limit;          ///< FOR limit
-    TExprPtr Step;           ///< FOR step (null: 1)
-    TExprPtr PreCondition;   ///< WHILE/DO WHILE/DO UNTIL condition at the top
-    TExprPtr PostCondition;  ///< LOOP WHILE/UNTIL condition at the bottom
+    TExprPtr Target = nullptr;  ///< assignment target, FOR variable
+    TExprPtr Value = nullptr;   ///< assigned value, call, FOR start, SELECT subject, RETURN value
+    TExprPtr Limit = nullptr;   ///< FOR limit
+    TExprPtr Step = nullptr;    ///< FOR step (null: 1)
+    TExprPtr PreCondition = nullptr;   ///< WHILE/DO WHILE/DO UNTIL condition at the top
+    TExprPtr PostCondition = nullptr;  ///< LOOP WHILE/UNTIL condition at the bottom
     bool PreUntil = false;
     bool PostUntil = false;
     std::vector<TDimItem> Dims;
@@ -167,7 +171,67 @@ struct TRoutine {
     int FrameSize = 0;    ///< parameters, result, locals
 };
 
+/// Owns the nodes of one tree. They are placed one after the other in blocks of memory
+/// (the first inside the arena), so that a tree costs a few allocations instead of one
+/// per node; the arena runs every node's destructor, newest first, and frees the blocks.
+class TNodeArena {
+  public:
+    TNodeArena() = default;
+    TNodeArena(const TNodeArena&) = delete;
+    TNodeArena& operator=(const TNodeArena&) = delete;
+    ~TNodeArena();
+
+    /// A new value-initialised T that lives as long as the arena.
+    template <typename T>
+    T* New() {
+        static_assert(alignof(T) <= alignof(THeader), "a node follows its header");
+        void* memory = Allocate(sizeof(THeader) + sizeof(T));
+        T* node = ::new (static_cast<THeader*>(memory) + 1) T();
+        FNewest = ::new (memory) THeader{&Destroy<T>, FNewest};
+        ++FNodeCount;
+        return node;
+    }
+    /// The nodes made so far.
+    std::size_t NodeCount() const { return FNodeCount; }
+
+  private:
+    struct alignas(16) THeader {
+        void (*DestroyNode)(THeader* header);
+        THeader* Previous;
+    };
+    struct TBlockLink {
+        TBlockLink* Next;
+    };
+
+    template <typename T>
+    static void Destroy(THeader* header) {
+        reinterpret_cast<T*>(header + 1)->~T();
+    }
+    void* Allocate(std::size_t bytes) {
+        bytes = (bytes + alignof(THeader) - 1) & ~(alignof(THeader) - 1);
+        if (bytes > FFree) [[unlikely]]
+            AddBlock(bytes);
+        void* memory = FNext;
+        FNext += bytes;
+        FFree -= bytes;
+        return memory;
+    }
+    void AddBlock(std::size_t bytes);
+
+    /// Enough for the nodes of a few lines of formula.
+    static constexpr std::size_t kFirstBlockBytes = 4096;
+    alignas(THeader) std::byte FFirstBlock[kFirstBlockBytes];
+    std::byte* FNext = FFirstBlock;
+    std::size_t FFree = kFirstBlockBytes;
+    std::size_t FLastBlockBytes = kFirstBlockBytes;
+    TBlockLink* FBlocks = nullptr;
+    THeader* FNewest = nullptr;
+    std::size_t FNodeCount = 0;
+};
+
 struct TProgram {
+    /// First, so that it outlives everything that points into it.
+    TNodeArena Arena;
     TBlock Main;
     std::vector<std::unique_ptr<TRoutine>> Routines;
     /// Global slots: the host's variables first (in the order added), then the script's.

@@ -26,6 +26,13 @@ std::size_t TextLength(const std::vector<std::string>& lines) {
     return length;
 }
 
+int SlotIn(const std::vector<std::string>& names, std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameName(names[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
 const std::vector<std::string>& NoLines() {
     static const std::vector<std::string> none;
     return none;
@@ -36,7 +43,7 @@ const std::vector<std::string>& NoLines() {
 std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
     TFormulaLines lines, std::vector<std::string> hostNames, const TScriptLibrary* library,
     std::string_view resultName) {
-    std::shared_ptr<TCompiledFormula> formula(new TCompiledFormula());
+    auto formula = std::make_shared<TCompiledFormula>(TConstruction{});
     const std::vector<std::string>& text = lines ? *lines : NoLines();
     formula->FLines = std::move(lines);
     formula->FHostNames = std::move(hostNames);
@@ -44,12 +51,13 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
     try {
         if (TextLength(text) > kMaxTextLength)
             throw TCompileFailure{std::string(msg::kScriptTooLong), 1, 1};
-        auto program = std::make_unique<TProgram>(ParseBasic(text));
+        std::unique_ptr<TProgram> program = ParseBasic(text);
         ResolveNames(*program, formula->FHostNames, library != nullptr ? *library : EmptyLibrary());
-        formula->FRegisters = TRegisterProgram::Build(*program, formula->FHostNames.size());
-        formula->FProgram = std::move(program);
         if (!resultName.empty())
-            formula->FResultSlot = formula->SlotOf(resultName);
+            formula->FResultSlot = SlotIn(program->GlobalNames, resultName);
+        formula->FRegisters =
+            TRegisterProgram::Build(*program, formula->FHostNames.size(), formula->FResultSlot);
+        formula->FProgram = std::move(program);
         const TRegisterProgram* registers = formula->FRegisters.get();
         if (registers != nullptr && formula->FResultSlot >= 0 &&
             registers->Stores(static_cast<std::size_t>(formula->FResultSlot)))
@@ -66,7 +74,7 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
 std::shared_ptr<const TCompiledFormula> TCompiledFormula::Failed(TFormulaLines lines,
                                                                  std::string message,
                                                                  TTextPosition position) {
-    std::shared_ptr<TCompiledFormula> formula(new TCompiledFormula());
+    auto formula = std::make_shared<TCompiledFormula>(TConstruction{});
     formula->FLines = std::move(lines);
     formula->FErrorMessage = std::move(message);
     formula->FErrorPosition = position;
@@ -78,13 +86,7 @@ void TCompiledFormula::RaiseError() const {
 }
 
 int TCompiledFormula::SlotOf(std::string_view name) const {
-    if (!Ok())
-        return -1;
-    const std::vector<std::string>& names = FProgram->GlobalNames;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (SameName(names[i], name))
-            return static_cast<int>(i);
-    return -1;
+    return Ok() ? SlotIn(FProgram->GlobalNames, name) : -1;
 }
 
 bool CanAddHostName(const std::vector<std::string>& hostNames, const TScriptLibrary* library,

@@ -57,8 +57,16 @@ class TCompiledFormula {
     const TRegisterProgram* ResultRegisters() const { return FResultRegisters; }
 
   private:
-    TCompiledFormula() = default;
+    /// Only Compile and Failed can name it: they make formulas through make_shared, in one
+    /// allocation, which needs the constructor public.
+    struct TConstruction {
+        explicit TConstruction() = default;
+    };
 
+  public:
+    explicit TCompiledFormula(TConstruction) {}
+
+  private:
     TFormulaLines FLines;
     std::vector<std::string> FHostNames;
     const TScriptLibrary* FLibrary = nullptr;

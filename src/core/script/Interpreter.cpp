@@ -284,10 +284,10 @@ void TInterpreter::ExecuteDim(const TStmt& stmt) {
         std::int64_t count = 1;
         for (const auto& boundExpr : item.Bounds) {
             const long double number = NumberOf(*boundExpr);
-            FAt = boundExpr.get();
+            FAt = boundExpr;
             const std::int64_t bound = Integral(number);
             if (bound < 0 || bound >= kMaxArrayElements || (bound + 1) * count > kMaxArrayElements)
-                FailAt(boundExpr.get(), std::string(msg::kScriptArraySize));
+                FailAt(boundExpr, std::string(msg::kScriptArraySize));
             count *= bound + 1;
             array->Bounds.push_back(bound);
         }
@@ -322,15 +322,15 @@ TInterpreter::TFlow TInterpreter::ExecuteFor(const TStmt& stmt) {
     const TValue start = Evaluate(*stmt.Value);
     const long double limit = NumberOf(*stmt.Limit);
     const long double step = stmt.Step ? NumberOf(*stmt.Step) : 1;
-    NumberOf(start, stmt.Value.get());
+    NumberOf(start, stmt.Value);
     if (step == 0)
-        FailAt(stmt.Step.get(), std::string(msg::kScriptZeroStep));
+        FailAt(stmt.Step, std::string(msg::kScriptZeroStep));
     Assign(*stmt.Target, start);
     for (;;) {
         FCurrent = &stmt;
         FAt = nullptr;
         CountStep();
-        const long double current = NumberOf(Read(*stmt.Target), stmt.Target.get());
+        const long double current = NumberOf(Read(*stmt.Target), stmt.Target);
         if (step > 0 ? current > limit : current < limit)
             return TFlow::fNormal;
         TFlow flow = ExecuteBlock(stmt.Body);
@@ -339,7 +339,7 @@ TInterpreter::TFlow TInterpreter::ExecuteFor(const TStmt& stmt) {
         FCurrent = &stmt;
         FAt = nullptr;
         const long double next =
-            Arithmetic(TOperator::opAdd, NumberOf(Read(*stmt.Target), stmt.Target.get()), step);
+            Arithmetic(TOperator::opAdd, NumberOf(Read(*stmt.Target), stmt.Target), step);
         Assign(*stmt.Target, TValue::Number(next));
     }
 }
@@ -367,10 +367,10 @@ TInterpreter::TFlow TInterpreter::ExecuteSelect(const TStmt& stmt) {
             bool matches = false;
             if (test.High) {
                 const TValue high = Evaluate(*test.High);
-                FAt = test.Low.get();
+                FAt = test.Low;
                 matches = Compare(low, subject) <= 0 && Compare(subject, high) <= 0;
             } else {
-                FAt = test.Low.get();
+                FAt = test.Low;
                 matches = ApplyComparison(test.Op, subject, low).AsBoolean();
             }
             if (matches)
@@ -425,7 +425,7 @@ TValue& TInterpreter::Element(const TExpr& indexed) {
     const std::size_t count = indexed.Args.size();
     for (std::size_t i = 0; i < count; ++i) {
         const long double number = NumberOf(*indexed.Args[i]);
-        FAt = indexed.Args[i].get();
+        FAt = indexed.Args[i];
         indices[i] = Integral(number);
     }
     const TValue& holder = indexed.Kind == TExprKind::ekIndexGlobal

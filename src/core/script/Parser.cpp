@@ -61,7 +61,8 @@ struct TLoopEntry {
 
 class TBasicParser {
   public:
-    explicit TBasicParser(const std::vector<std::string>& lines) : FTokens(TokenBuffer()) {
+    TBasicParser(const std::vector<std::string>& lines, TProgram& program)
+        : FTokens(TokenBuffer()), FProgram(program) {
         Tokenize(lines, FTokens);
     }
     ~TBasicParser() {
@@ -74,8 +75,8 @@ class TBasicParser {
     TBasicParser& operator=(const TBasicParser&) = delete;
 
     /* program -> { statement | subdef | functiondef } EOF */
-    TProgram ParseProgram() {
-        TProgram program;
+    void ParseProgram() {
+        TProgram& program = FProgram;
         program.Main.reserve(static_cast<std::size_t>(FTokens.back().Line));
         for (;;) {
             SkipSeparators();
@@ -90,7 +91,6 @@ class TBasicParser {
             }
             ExpectEndOfStatement();
         }
-        return program;
     }
 
   private:
@@ -160,9 +160,10 @@ class TBasicParser {
         TBasicParser& FParser;
     };
 
+    /// A statement or expression node of the program's arena.
     template <typename T>
-    std::unique_ptr<T> NewNode(const TToken& at) {
-        auto node = std::make_unique<T>();
+    T* NewNode(const TToken& at) {
+        T* node = FProgram.Arena.New<T>();
         node->Line = at.Line;
         node->Column = at.Column;
         return node;
@@ -189,7 +190,7 @@ class TBasicParser {
 
     /* statement -> dim | if | for | while | do | select | exit | break | continue
                   | return | assignment | call */
-    std::unique_ptr<TStmt> ParseStatement() {
+    TStmt* ParseStatement() {
         TNesting nesting(*this);
         switch (Current().Kind) {
             case K::tkDim:
@@ -221,7 +222,7 @@ class TBasicParser {
     /* assignment -> target ('=' | '+=' | '-=' | '*=' | '/=') expr
        target -> name [ '(' expr {',' expr} ')' ]
        call -> name [ '(' [args] ')' | args ] */
-    std::unique_ptr<TStmt> ParseNameStatement() {
+    TStmt* ParseNameStatement() {
         const TToken& nameToken = Current();
         auto name = ParseNameReference();
         const TTokenKind kind = Current().Kind;
@@ -248,7 +249,7 @@ class TBasicParser {
 
     /* dim -> DIM dimitem {',' dimitem}
        dimitem -> name [ '(' expr {',' expr} ')' ] [AS type] ['=' expr] */
-    std::unique_ptr<TStmt> ParseDim() {
+    TStmt* ParseDim() {
         auto stmt = NewNode<TStmt>(Advance());
         stmt->Kind = TStmtKind::skDim;
         do {
@@ -282,7 +283,7 @@ class TBasicParser {
 
     /* if -> IF expr THEN (NEWLINE block {ELSEIF expr THEN block} [ELSE block] END IF
                          | simplestatements [ELSE simplestatements]) */
-    std::unique_ptr<TStmt> ParseIf() {
+    TStmt* ParseIf() {
         const TToken& opener = Advance();
         auto stmt = NewNode<TStmt>(opener);
         stmt->Kind = TStmtKind::skIf;
@@ -343,7 +344,7 @@ class TBasicParser {
     }
 
     /* for -> FOR name '=' expr TO expr [STEP expr] block NEXT [name] */
-    std::unique_ptr<TStmt> ParseFor() {
+    TStmt* ParseFor() {
         const TToken& opener = Advance();
         auto stmt = NewNode<TStmt>(opener);
         stmt->Kind = TStmtKind::skFor;
@@ -375,7 +376,7 @@ class TBasicParser {
     }
 
     /* while -> WHILE expr block (WEND | END WHILE) */
-    std::unique_ptr<TStmt> ParseWhile() {
+    TStmt* ParseWhile() {
         const TToken& opener = Advance();
         auto stmt = NewNode<TStmt>(opener);
         stmt->Kind = TStmtKind::skWhile;
@@ -388,7 +389,7 @@ class TBasicParser {
     }
 
     /* do -> DO [(WHILE | UNTIL) expr] block LOOP [(WHILE | UNTIL) expr] */
-    std::unique_ptr<TStmt> ParseDo() {
+    TStmt* ParseDo() {
         const TToken& opener = Advance();
         auto stmt = NewNode<TStmt>(opener);
         stmt->Kind = TStmtKind::skDo;
@@ -409,7 +410,7 @@ class TBasicParser {
     /* select -> SELECT CASE expr { CASE caselist block } [CASE ELSE block] END SELECT
        caselist -> casetest {',' casetest}
        casetest -> [IS] relop expr | expr [TO expr] */
-    std::unique_ptr<TStmt> ParseSelect() {
+    TStmt* ParseSelect() {
         const TToken& opener = Advance();
         auto stmt = NewNode<TStmt>(opener);
         stmt->Kind = TStmtKind::skSelect;
@@ -456,7 +457,7 @@ class TBasicParser {
     }
 
     /* exit -> EXIT [FOR | DO | WHILE | SUB | FUNCTION] */
-    std::unique_ptr<TStmt> ParseExit() {
+    TStmt* ParseExit() {
         auto stmt = NewNode<TStmt>(Advance());
         if (At(K::tkSub) || At(K::tkFunction)) {
             const bool function = Advance().Kind == K::tkFunction;
@@ -473,7 +474,7 @@ class TBasicParser {
     }
 
     /* break -> BREAK [FOR | DO | WHILE];  continue -> CONTINUE [FOR | DO | WHILE] */
-    std::unique_ptr<TStmt> ParseBreakContinue() {
+    TStmt* ParseBreakContinue() {
         const TToken& keyword = Advance();
         auto stmt = NewNode<TStmt>(keyword);
         stmt->Kind = keyword.Kind == K::tkBreak ? TStmtKind::skBreak : TStmtKind::skContinue;
@@ -499,7 +500,7 @@ class TBasicParser {
     }
 
     /* return -> RETURN [expr]   (a value only in a FUNCTION) */
-    std::unique_ptr<TStmt> ParseReturn() {
+    TStmt* ParseReturn() {
         auto stmt = NewNode<TStmt>(Advance());
         stmt->Kind = TStmtKind::skReturn;
         if (FRoutine == nullptr)
@@ -514,7 +515,9 @@ class TBasicParser {
        params -> [ param {',' param} ];  param -> [BYVAL] name [AS type] */
     std::unique_ptr<TRoutine> ParseRoutine() {
         const TToken& opener = Advance();
-        auto routine = NewNode<TRoutine>(opener);
+        auto routine = std::make_unique<TRoutine>();
+        routine->Line = opener.Line;
+        routine->Column = opener.Column;
         routine->IsFunction = opener.Kind == K::tkFunction;
         routine->Name = std::string(Expect(K::tkName).Text);
         if (Match(K::tkLeftParen)) {
@@ -552,7 +555,7 @@ class TBasicParser {
     TExprPtr ParseLevel(int level) {
         if (level > kMultiplicativeLevel)
             return ParseFactor();
-        TExprPtr left;
+        TExprPtr left = nullptr;
         if (level == kAdditiveLevel && At(K::tkMinus)) {
             const TToken& minus = Advance();
             left = MakeUnary(minus, TOperator::opNegate, ParseLevel(level + 1));
@@ -672,6 +675,7 @@ class TBasicParser {
     }
 
     std::vector<TToken>& FTokens;
+    TProgram& FProgram;
     std::size_t FPos = 0;
     int FDepth = 0;
     std::vector<TLoopEntry> FLoops;
@@ -680,8 +684,10 @@ class TBasicParser {
 
 }  // namespace
 
-TProgram ParseBasic(const std::vector<std::string>& lines) {
-    return TBasicParser(lines).ParseProgram();
+std::unique_ptr<TProgram> ParseBasic(const std::vector<std::string>& lines) {
+    auto program = std::make_unique<TProgram>();
+    TBasicParser(lines, *program).ParseProgram();
+    return program;
 }
 
 bool InitialValueOfType(std::string_view typeName, TValue& initial) {

@@ -4,6 +4,7 @@
 // naming what was expected, the token found and its position; an unclosed block also
 // names the line of its opener.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 namespace quenlox::script {
 
 /// Parses the lines of a BasicScript program. Raises TCompileFailure.
-TProgram ParseBasic(const std::vector<std::string>& lines);
+std::unique_ptr<TProgram> ParseBasic(const std::vector<std::string>& lines);
 
 /// The initial value of a variable declared AS `typeName` (any case): 0 for the number
 /// types, "" for String, False for Boolean, null for Variant. False when the name is no type.

@@ -31,7 +31,8 @@ bool IsRegisterOperator(TOperator op) {
 }  // namespace
 
 std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& program,
-                                                                std::size_t hostCount) {
+                                                                std::size_t hostCount,
+                                                                std::int64_t resultSlot) {
     if (!program.Routines.empty())
         return nullptr;
     static std::atomic<std::uint64_t> lastId{0};
@@ -41,18 +42,71 @@ std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& 
     code.FHostCount = hostCount;
     code.FRegisterCount = program.GlobalNames.size();
     code.FAssigned.assign(program.GlobalNames.size(), false);
-    code.FAssignments.assign(program.GlobalNames.size(), 0);
+    // Every node gives at most one instruction, constant or host read.
+    const std::size_t nodes = program.Arena.NodeCount();
+    code.FCode.reserve(nodes);
+    code.FConstantSlots.reserve(nodes);
+    code.FConstants.reserve(nodes);
+    code.FHostReads.reserve(std::min(nodes, hostCount));
+    thread_local std::vector<std::uint32_t> assignments;
+    assignments.assign(program.GlobalNames.size(), 0);
     for (const auto& stmt : program.Main)
         if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
-            ++code.FAssignments[static_cast<std::size_t>(stmt->Target->Slot)];
+            ++assignments[static_cast<std::size_t>(stmt->Target->Slot)];
     for (const auto& stmt : program.Main)
-        if (!code.CompileStatement(*stmt))
+        if (!code.CompileStatement(*stmt, assignments))
             return nullptr;
     code.FStatementCount = static_cast<std::int64_t>(program.Main.size());
+    code.BuildSteps(resultSlot);
     return built;
 }
 
-bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
+void TRegisterProgram::BuildSteps(std::int64_t resultSlot) {
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    const auto unary = [](TOperator op) {
+        return op == TOperator::opNone || op == TOperator::opNegate;
+    };
+    // Forward: where each operand is when its step runs.
+    thread_local std::vector<bool> written;
+    written.assign(FRegisterCount, false);
+    std::uint32_t last = kNone;
+    const auto source = [&](std::uint32_t r) {
+        if (r == last)
+            return TSource::sLast;
+        return r < FHostCount && !written[r] ? TSource::sHost : TSource::sRegister;
+    };
+    FSteps.reserve(FCode.size());
+    for (const TInstruction& instruction : FCode) {
+        TStep step{instruction.Op,   source(instruction.Left), TSource::sLast,    false,
+                   instruction.Left, instruction.Right,        instruction.Target};
+        if (!unary(instruction.Op))
+            step.RightSource = source(instruction.Right);
+        written[instruction.Target] = true;
+        last = instruction.Target;
+        FSteps.push_back(step);
+    }
+    // Backward: a result is stored when a later step reads it from its register, or when
+    // it is the result and not the last step's.
+    thread_local std::vector<bool> readLater;
+    readLater.assign(FRegisterCount, false);
+    if (resultSlot >= 0)
+        readLater[static_cast<std::size_t>(resultSlot)] = true;
+    for (std::size_t i = FSteps.size(); i-- > 0;) {
+        TStep& step = FSteps[i];
+        const bool returnedFromFpu =
+            i + 1 == FSteps.size() && static_cast<std::int64_t>(step.Target) == resultSlot;
+        step.Store = readLater[step.Target] && !returnedFromFpu;
+        readLater[step.Target] = false;
+        if (step.LeftSource == TSource::sRegister)
+            readLater[step.Left] = true;
+        if (step.RightSource == TSource::sRegister)
+            readLater[step.Right] = true;
+    }
+    FResultSlot = resultSlot;
+}
+
+bool TRegisterProgram::CompileStatement(const TStmt& stmt,
+                                        const std::vector<std::uint32_t>& assignments) {
     if (stmt.Kind != TStmtKind::skAssign || !stmt.NumberAssignment ||
         stmt.Op != TOperator::opNone || stmt.Target->Kind != TExprKind::ekGlobal ||
         stmt.Target->HasParentheses)
@@ -60,7 +114,7 @@ bool TRegisterProgram::CompileStatement(const TStmt& stmt) {
     const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
     const TExpr& expr = *stmt.Value;
     if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
-        FAssignments[target] == 1) {
+        assignments[target] == 1) {
         // Nothing reads a script variable before its only assignment: the constant is
         // loaded into its register with the others.
         FConstantSlots.push_back(target);
@@ -89,7 +143,9 @@ std::int64_t TRegisterProgram::CompileExpression(const TExpr& expr, std::int64_t
                 return expr.Slot;
             if (slot >= FHostCount)
                 return -1;
-            FHostReads.push_back(static_cast<std::uint32_t>(slot));
+            const auto host = static_cast<std::uint32_t>(slot);
+            if (std::find(FHostReads.begin(), FHostReads.end(), host) == FHostReads.end())
+                FHostReads.push_back(host);
             return expr.Slot;
         }
         case TExprKind::ekUnary: {
@@ -180,14 +236,34 @@ inline bool TRegisterProgram::ExecuteInstructions(long double* registers) const 
     return faults == 0;
 }
 
-bool TRegisterProgram::Evaluate(const double* hostNumbers, std::size_t slot,
-                                TRegisterScratch& scratch, long double& value) const {
+long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
+                                             TRegisterScratch& scratch) const {
     long double* registers = LoadConstants(scratch);
-    for (const std::uint32_t host : FHostReads) registers[host] = hostNumbers[host];
-    if (!ExecuteInstructions(registers))
-        return false;
-    value = registers[slot];
-    return true;
+    long double last = 0;
+    long double faults = 0;
+    const auto operand = [&](TSource source, std::uint32_t index) -> long double {
+        switch (source) {
+            case TSource::sLast:
+                return last;
+            case TSource::sHost:
+                return hostNumbers[index];
+            default:
+                return registers[index];
+        }
+    };
+    for (const TStep& step : FSteps) {
+        const long double a = operand(step.LeftSource, step.Left);
+        const long double b = operand(step.RightSource, step.Right);
+        last = RawArithmetic(step.Op, a, b);
+        faults += FaultTerm(last);
+        if (step.Store)
+            registers[step.Target] = last;
+    }
+    if (faults != 0)
+        return std::numeric_limits<long double>::quiet_NaN();
+    if (!FSteps.empty() && FSteps.back().Target == FResultSlot)
+        return last;
+    return registers[static_cast<std::size_t>(FResultSlot)];
 }
 
 namespace {

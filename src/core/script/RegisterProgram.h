@@ -5,6 +5,9 @@
 // at a fault can be repeated by the tree interpreter from the same start, which then
 // reports the fault with its message and position. The operators are those of
 // Arithmetic.h, applied in the tree's order: every result is the tree's, bit for bit.
+// A run for the result alone (EvaluateNumber) takes the same instructions as steps that
+// hand each value to the next in the FPU and read hosts as doubles: on long double, a
+// store and reload through memory costs more than the operation.
 //
 // A program is immutable once built and may be shared; a run works in a TRegisterScratch
 // of its caller's.
@@ -40,8 +43,10 @@ class TRegisterProgram {
     /// The register code of `program`, whose first `hostCount` globals are the host's;
     /// null when the program has another shape or reads a script variable before
     /// assigning it (a fault on every run).
+    /// `resultSlot` (-1: none) is the global EvaluateNumber gives.
     static std::unique_ptr<const TRegisterProgram> Build(const TProgram& program,
-                                                         std::size_t hostCount);
+                                                         std::size_t hostCount,
+                                                         std::int64_t resultSlot = -1);
 
     /// Statements one run executes; each counts one step.
     std::int64_t StatementCount() const { return FStatementCount; }
@@ -51,9 +56,10 @@ class TRegisterProgram {
     /// One run from the host's numbers (one per host slot), leaving every global's value
     /// in scratch.Registers[slot]. False at a fault.
     bool Execute(const double* hostNumbers, TRegisterScratch& scratch) const;
-    /// Execute, then the value of global `slot` (which a statement assigns) in `value`.
-    bool Evaluate(const double* hostNumbers, std::size_t slot, TRegisterScratch& scratch,
-                  long double& value) const;
+    /// A run from the host's numbers for its result alone: the value of the result slot
+    /// given to Build (which a statement must assign, see Stores), NaN at a fault (a run
+    /// without one never gives NaN). What it leaves in scratch.Registers is unspecified.
+    long double EvaluateNumber(const double* hostNumbers, TRegisterScratch& scratch) const;
     /// The same from the host's values; false also when a host it reads holds no number.
     bool Execute(const TValue* hostValues, TRegisterScratch& scratch) const;
     /// The globals after a successful run: assigned ones from the registers, the host's
@@ -78,12 +84,32 @@ class TRegisterProgram {
         std::uint32_t Right;
     };
 
+    /// Where a step takes an operand from: the value the step before left (kept in the
+    /// FPU, so that a chain of operations does not go through memory), a register, or a
+    /// host number not yet assigned.
+    enum class TSource : std::uint8_t { sLast, sRegister, sHost };
+
+    /// The instructions as EvaluateNumber runs them: the same operations in the same
+    /// order, on the same values.
+    struct TStep {
+        TOperator Op;
+        TSource LeftSource;
+        TSource RightSource;  ///< sLast, unread, for opNone and opNegate
+        bool Store;           ///< the result goes to register Target: a later step reads
+                              ///< it from there, or it is the result
+        std::uint32_t Left;
+        std::uint32_t Right;
+        std::uint32_t Target;
+    };
+
     TRegisterProgram() = default;
+    void BuildSteps(std::int64_t resultSlot);
     /// The register holding the value of `expr`; -1 when the shape is not supported.
     std::int64_t CompileExpression(const TExpr& expr, std::int64_t target);
     std::uint32_t NewTemporary();
     std::uint32_t NewConstant(long double value);
-    bool CompileStatement(const TStmt& stmt);
+    /// `assignments`: how many statements assign each global.
+    bool CompileStatement(const TStmt& stmt, const std::vector<std::uint32_t>& assignments);
     /// The scratch's registers, sized, with the constants in place. Instructions never
     /// write a constant's register, so a scratch prepared for this program stays so.
     long double* LoadConstants(TRegisterScratch& scratch) const {
@@ -112,9 +138,9 @@ class TRegisterProgram {
     std::uint64_t FId = 0;
     std::size_t FHostCount = 0;
     std::int64_t FStatementCount = 0;
-    /// Assignments of each global in the program.
-    std::vector<std::uint32_t> FAssignments;
     std::vector<TInstruction> FCode;
+    std::vector<TStep> FSteps;
+    std::int64_t FResultSlot = -1;
     /// Registers: globals first (by slot), then constants and temporaries.
     std::size_t FRegisterCount = 0;
     std::vector<std::uint32_t> FConstantSlots;

@@ -66,19 +66,29 @@ class TScriptRunner {
     /// its result variable (null when the run left none), valid until the next run.
     /// Raises as Run. Globals() is valid afterwards only when the tree ran.
     const TValue& RunForResult(const TCompiledFormula& formula, const double* hostNumbers) {
-        const TRegisterProgram* code = formula.ResultRegisters();
-        if (code != nullptr && FOptions.UseRegisterProgram &&
-            code->StatementCount() <= FOptions.StepLimit) {
-            ++FCounts.RegisterRuns;
-            long double value = 0;
-            if (code->Evaluate(hostNumbers, static_cast<std::size_t>(formula.ResultSlot()),
-                               FScratch, value)) {
-                FResult.SetNumber(value);
-                return FResult;
-            }
+        long double number;
+        if (TryRegistersForResult(formula, hostNumbers, number)) {
+            FResult.SetNumber(number);
+            return FResult;
         }
         return RunTreeForResult(formula, hostNumbers);
     }
+    /// RunForResult's register way alone, for a caller that wants the result as a number:
+    /// true, with the result in `number`, when the register program may run and ran
+    /// without a fault. Otherwise false; the caller then runs RunTreeForResult, which
+    /// raises the fault if there is one.
+    bool TryRegistersForResult(const TCompiledFormula& formula, const double* hostNumbers,
+                               long double& number) {
+        const TRegisterProgram* code = formula.ResultRegisters();
+        if (code == nullptr || !FOptions.UseRegisterProgram ||
+            code->StatementCount() > FOptions.StepLimit)
+            return false;
+        ++FCounts.RegisterRuns;
+        number = code->EvaluateNumber(hostNumbers, FScratch);
+        return number == number;
+    }
+    /// RunForResult on the tree alone.
+    const TValue& RunTreeForResult(const TCompiledFormula& formula, const double* hostNumbers);
     /// Many runs of `formula` through its register program, without any effect on
     /// Globals(): run r takes `hostNumbers` with host h < `varyingCount` replaced by
     /// varying[h][r]; out[r] gets its result as a double. Returns how many leading runs
@@ -94,7 +104,6 @@ class TScriptRunner {
 
   private:
     bool MayUseRegisters(const TCompiledFormula& formula) const;
-    const TValue& RunTreeForResult(const TCompiledFormula& formula, const double* hostNumbers);
     void RunTree(const TCompiledFormula& formula);
 
     TRunOptions FOptions;

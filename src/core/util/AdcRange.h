@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "model/Configuration.h"
+#include "util/ElementType.h"
 
 namespace quenlox {
 

@@ -49,6 +49,10 @@ std::string FormatIncorrectCoefficient(std::string_view name) {
     return FillFields(kIncorrectCoefficientFormat, {name});
 }
 
+std::string FormatIncorrectInput(std::string_view name) {
+    return FillFields(kIncorrectInputFormat, {name});
+}
+
 std::string FormatDataFolderNotFound(std::string_view beside, std::string_view shared) {
     return FillFields(kDataFolderNotFoundFormat, {beside, shared});
 }

@@ -82,6 +82,8 @@ inline constexpr std::string_view kEnterExperimentalData =
 /// Row and column as the grid shows them to the user, both counted from 1.
 inline constexpr std::string_view kIncorrectCellFormat = "Incorrect value at row %d, column %d";
 inline constexpr std::string_view kIncorrectCoefficientFormat = "Incorrect value at %s coefficient";
+/// An input of the beta or the three-point form (R0, T0, B; T1, R1, ...).
+inline constexpr std::string_view kIncorrectInputFormat = "Incorrect value at %s";
 
 // Number entry.
 inline constexpr std::string_view kNotValidFloatFormat = "'%s' is not a valid floating point value";
@@ -199,6 +201,9 @@ inline constexpr std::string_view kOutOfMemory =
     "Out of memory: the input needs more memory than is available";
 inline constexpr std::string_view kUnexpectedErrorFormat = "Unexpected error: %s";
 inline constexpr std::string_view kCannotWriteStandardOutput = "Cannot write to standard output";
+/// The command line's usage error when no characteristic is given (and no project file).
+inline constexpr std::string_view kCliCharacteristicRequired =
+    "One of --coefficients, --beta, --points or --measured is required (or --project)";
 
 // Stopping a long job.
 inline constexpr std::string_view kSweepCancelled = "The sweep was cancelled";
@@ -239,6 +244,36 @@ inline constexpr std::string_view kProjectOnlyOneOfFormat = "give only one of %s
 inline constexpr std::string_view kProjectNotUtf8Format =
     "'%s' is not UTF-8 text and cannot be written to a project file";
 
+// Formula parameters and circuit presets. Declaration errors are shown with " at line:column".
+inline constexpr std::string_view kParamExpectedName = "Expected a parameter name after 'param'";
+inline constexpr std::string_view kParamExpectedEquals = "Expected '=' after the parameter name";
+inline constexpr std::string_view kParamExpectedValue = "Expected the parameter's value after '='";
+inline constexpr std::string_view kParamExpectedUnit =
+    "Expected the parameter's unit after its value (one word, or - for none)";
+inline constexpr std::string_view kParamExpectedDescription =
+    "Expected the parameter's description in double quotes after its unit";
+inline constexpr std::string_view kParamUnclosedDescription =
+    "The parameter's description has no closing double quote";
+inline constexpr std::string_view kParamTextAfterDescription =
+    "Unexpected text after the parameter's description";
+inline constexpr std::string_view kParamBelowTop =
+    "A parameter is declared in the comment lines at the top of the formula, before its "
+    "first statement";
+inline constexpr std::string_view kParamDeclaredTwiceFormat =
+    "Parameter %s is declared twice (first at line %s)";
+inline constexpr std::string_view kParamHostNameFormat =
+    "Parameter %s has the name of a variable the formula is given or of a function";
+inline constexpr std::string_view kParamAssignedFormat =
+    "%s is a parameter of the formula and cannot be assigned";
+inline constexpr std::string_view kParamUnknownFormat =
+    "Unknown parameter '%s': the formula declares %s";
+inline constexpr std::string_view kParamNoneDeclared = "no parameters";
+inline constexpr std::string_view kParamNotAssignmentFormat = "'%s' is not NAME=VALUE";
+inline constexpr std::string_view kPresetUnknownFormat =
+    "Unknown circuit preset '%s': the shipped presets are %s";
+inline constexpr std::string_view kPresetsFolderNotFoundFormat =
+    "The circuit presets were not found: looked in \"%s\" and \"%s\"";
+
 // Filled messages.
 /// A real as messages show it: FormatGeneral's text, "NAN", "INF" or "-INF".
 std::string RealText(long double value);
@@ -255,6 +290,7 @@ std::string FormatNotValidFloat(std::string_view text);
 /// so it is the data row counted from 1); the message names both as the user counts.
 std::string FormatIncorrectCell(int column, int row);
 std::string FormatIncorrectCoefficient(std::string_view name);
+std::string FormatIncorrectInput(std::string_view name);
 std::string FormatSweepField(std::string_view field, std::string_view reason);
 std::string FormatCannotOpenFile(std::string_view path, std::string_view reason);
 std::string FormatCannotCreateFile(std::string_view path, std::string_view reason);

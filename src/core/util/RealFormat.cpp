@@ -102,6 +102,13 @@ std::string FormatGeneralWidth(long double value, int width, int precision, char
                    width);
 }
 
+std::string FormatSignificant(long double value, int digits) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return std::string(buffer, result.ptr);
+}
+
 std::string FormatFixed(long double value, int width, int decimals, char decimalSeparator) {
     char buffer[128];
     auto result =

@@ -17,6 +17,10 @@ std::string FormatGeneral(long double value, char decimalSeparator = '.');
 /// on the left with blanks to W characters.
 std::string FormatGeneralWidth(long double value, int width, int precision, char decimalSeparator);
 
+/// printf "%.Pg" in the C locale: P significant digits (at most 40), trailing zeros
+/// removed; "%.17g" reads back every double unchanged, 21 digits every long double.
+std::string FormatSignificant(long double value, int digits);
+
 /// printf "%W.Df": fixed notation with D decimals, right-aligned to W characters.
 std::string FormatFixed(long double value, int width, int decimals, char decimalSeparator = '.');
 

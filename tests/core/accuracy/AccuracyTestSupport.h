@@ -41,7 +41,7 @@ inline void RunCase(TQuenloxFlow& flow, const TSweepCase& c) {
 }
 
 inline TAccuracyInput InputOf(const TQuenloxFlow& flow) {
-    return AccuracyInputOf(flow.Thermistor(), flow.FormulaLines());
+    return AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings());
 }
 
 /// The NTC behind the start formula, computed without the system's code.

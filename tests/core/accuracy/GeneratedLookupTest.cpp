@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +8,8 @@
 #include <sstream>
 
 #include "AccuracyTestSupport.h"
+#include "Process.h"
+#include "TempFolder.h"
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/TableLookup.h"
 #include "util/AdcRange.h"
@@ -39,27 +40,16 @@ int main(void)
 }
 )";
 
-int RunCommand(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct TGeneratedResult {
     float temperature;
     std::optional<int> centi;
 };
 
-class GeneratedLookup : public ::testing::Test {
+class GeneratedLookup : public TTempFolderTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quenlox-lookup-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    GeneratedLookup() : TTempFolderTest("quenlox-lookup-") {}
 
-    std::string Quoted(const std::string& name) const {
-        return "'" + (folder / name).string() + "'";
-    }
+    std::string Quoted(const std::string& name) const { return ShellQuoted(Path(name)); }
 
     /// Compiles the flow's C texts with the driver and runs it over the codes.
     std::map<long, TGeneratedResult> RunGenerated(const TQuenloxFlow& flow, long first, long last) {
@@ -89,8 +79,6 @@ class GeneratedLookup : public ::testing::Test {
         }
         return results;
     }
-
-    fs::path folder;
 };
 
 struct LookupCase {

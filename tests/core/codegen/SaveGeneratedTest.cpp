@@ -10,9 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "TempFolder.h"
 #include "util/Error.h"
 
 namespace quenlox {
@@ -20,22 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::testing::ReadBytes;
 
-class SaveFixture : public ::testing::Test {
+class SaveFixture : public quenlox::testing::TTempFolderTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quenlox-save-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    SaveFixture() : TTempFolderTest("quenlox-save-") {}
 
-    fs::path folder;
     const TGeneratedTexts texts{"header\r\n", "source\r\n\r\n", "asm\r\n", "inc\r\n"};
 };
 
@@ -45,12 +35,12 @@ TEST_F(SaveFixture, WritesFourFilesAndReportsThemAsmFirst) {
     const std::string stem = (folder / "probe").string();
     EXPECT_EQ(message, "Files: \n " + stem + ".asm ,\n " + stem + ".inc\n " + stem + ".h\n " +
                            stem + ".c\n saved sucsesfully.");
-    EXPECT_EQ(Read(stem + ".h"), "header\r\n");
-    EXPECT_EQ(Read(stem + ".c"), "source\r\n\r\n");
-    EXPECT_EQ(Read(stem + ".asm"), "asm\r\n");
-    EXPECT_EQ(Read(stem + ".inc"), "inc\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".h"), "header\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".c"), "source\r\n\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".asm"), "asm\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".inc"), "inc\r\n");
     SaveAllGeneratedCode(base, {"h2\r\n", "c2\r\n", "a2\r\n", "i2\r\n"});
-    EXPECT_EQ(Read(stem + ".c"), "c2\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".c"), "c2\r\n");
 }
 
 TEST_F(SaveFixture, MissingFolderFailsWithThePath) {
@@ -70,8 +60,8 @@ TEST_F(SaveFixture, FailureKeepsEarlierFilesAndGoodFiles) {
     std::ofstream(stem.string() + ".asm") << "good";
     fs::create_directory(stem.string() + ".h");  // a folder where the header should go
     EXPECT_THROW(SaveAllGeneratedCode(stem.string(), texts), Error);
-    EXPECT_EQ(Read(stem.string() + ".c"), "source\r\n\r\n");
-    EXPECT_EQ(Read(stem.string() + ".asm"), "good");
+    EXPECT_EQ(ReadBytes(stem.string() + ".c"), "source\r\n\r\n");
+    EXPECT_EQ(ReadBytes(stem.string() + ".asm"), "good");
     EXPECT_FALSE(fs::exists(stem.string() + ".inc"));
 }
 
@@ -91,7 +81,7 @@ TEST_F(SaveFixture, ASaveWaitsForTheLockOfItsBaseName) {
     ::close(holder);  // releases the lock
     save.join();
     EXPECT_TRUE(saved);
-    EXPECT_EQ(Read(stem + ".inc"), "inc\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".inc"), "inc\r\n");
     EXPECT_TRUE(fs::exists(stem + ".lock"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "ErrorMessage.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,11 +12,19 @@
 #include "io/Csv.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/NumberEntry.h"
+#include "util/RealFormat.h"
 
 namespace quenlox {
 namespace {
 
 using quenlox::testing::ErrorMessageOf;
+
+std::vector<std::string> ColumnOf(const TStringGrid& grid, int column) {
+    std::vector<std::string> cells;
+    for (int row = 0; row < grid.RowCount(); ++row) cells.push_back(grid.Cell(column, row));
+    return cells;
+}
 
 std::string DataFile(const char* name) {
     return std::string(QUENLOX_TEST_DATA_DIR) + "/" + name;
@@ -338,6 +347,58 @@ TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
     EXPECT_FALSE(page.FitReport().has_value());
 }
 
+TEST_F(CharacteristicPage, ResidualCellsSitBesideTheRowsTheirPointsWereReadFrom) {
+    page.SelectTableForm();
+    page.DecimalSeparator = ',';
+    // Unsorted, with a row that is not read and a blank row between the data.
+    EnterRows({{"50", "3K6"},
+               {"30", ""},
+               {"0", "32K6"},
+               {"", ""},
+               {"-20", "97K"},
+               {"25", "10K"},
+               {"80", "1K25"}});
+    page.NextPressed();  // Next fits too, and reports
+    ASSERT_TRUE(page.FitReport().has_value());
+    ASSERT_EQ(page.FitReport()->Points.size(), 5u);
+
+    const std::vector<std::string> temperatures{"-20", "0", "25", "30", "50", "80", ""};
+    long double worst = 0, sumOfSquares = 0;
+    std::string worstAt;
+    for (int row = 1; row <= 7; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(page.DataGrid.Cell(0, row), temperatures[row - 1]);
+        if (page.DataGrid.Cell(1, row).empty()) {
+            EXPECT_EQ(page.ResidualCell(row), "");
+            continue;
+        }
+        // The model's temperature at the row's own resistance, from the coefficients.
+        const long double lnR = std::log(StrToResistance(page.DataGrid.Cell(1, row), ','));
+        const long double residual =
+            1 / (configuration.CoefficientValue(0) + configuration.CoefficientValue(1) * lnR +
+                 configuration.CoefficientValue(2) * lnR * lnR * lnR) -
+            273.15L - std::stold(page.DataGrid.Cell(0, row));
+        EXPECT_EQ(page.ResidualCell(row), FormatGeneralWidth(residual, 0, 2, ','));
+        sumOfSquares += residual * residual;
+        if (std::fabs(residual) > worst) {
+            worst = std::fabs(residual);
+            worstAt = page.DataGrid.Cell(0, row);
+        }
+    }
+    EXPECT_EQ(page.ResidualCell(0), "");
+    EXPECT_EQ(page.ResidualCell(8), "");
+    const auto summary = page.FitReportSummary();
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->Rms, FormatGeneralWidth(std::sqrt(sumOfSquares / 5), 0, 2, ','));
+    EXPECT_EQ(summary->MaxAbsResidual, FormatGeneralWidth(worst, 0, 2, ','));
+    EXPECT_EQ(summary->MaxAbsResidualTemperature, worstAt);
+    EXPECT_NE(summary->Rms.find(','), std::string::npos);
+
+    page.DataGridEditChange();  // a row inserted or deleted, a cell typed
+    EXPECT_EQ(page.ResidualCell(1), "");
+    EXPECT_FALSE(page.FitReportSummary().has_value());
+}
+
 TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
     page.SelectTableForm();
     EnterRows({{"25", "10K"}});
@@ -352,6 +413,148 @@ TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
     EXPECT_EQ(controls.ThermistorType, TThermistorType::ttNTC);
     EXPECT_EQ(page.DataGrid.Cell(0, 0), "Temp, C");
     EXPECT_EQ(page.DataGrid.Cell(0, 1), "");
+}
+
+struct InputFormCase {
+    const char* name;
+    TFunctionForm form;
+    int units;  // item of the units selector
+    std::vector<std::string> inputs;
+    std::string error;  // kNoError when the inputs give a curve
+    int errorRow;       // the grid row a bad cell names; 0 for none
+};
+
+class CharacteristicPageInputForms : public CharacteristicPage,
+                                     public ::testing::WithParamInterface<InputFormCase> {};
+
+// The inputs reach the beta and three-point forms as typed (K/M entry, either decimal
+// point, the input units); bad cells and refusals come back with their messages.
+TEST_P(CharacteristicPageInputForms, NextReadsTheInputsIntoCoefficients) {
+    const InputFormCase& c = GetParam();
+    page.RadioGroupTemperatureUnitsClick(c.units);
+    const TPageControls& controls = page.RadioGroupFunctionFormClick(static_cast<int>(c.form));
+    EXPECT_EQ(controls.Form, c.form);
+    EXPECT_FALSE(controls.ThermistorTypeEnabled);
+    EXPECT_FALSE(controls.DataGridEnabled);
+    ASSERT_EQ(page.CoefficientsGrid.RowCount(), static_cast<int>(c.inputs.size()) + 1);
+    for (std::size_t i = 0; i < c.inputs.size(); ++i)
+        page.CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, c.inputs[i]);
+    page.CoefficientsGridEditChange();
+    page.ThermistorTypeRadioClick(c.form == TFunctionForm::ffBeta ? 1 : 0);  // overruled
+
+    try {
+        page.NextPressed();
+        EXPECT_EQ(testing::kNoError, c.error);
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), c.error);
+        EXPECT_EQ(error.Position().Line, c.errorRow);
+        EXPECT_FALSE(page.ResultingCoefficients().has_value());
+        EXPECT_EQ(configuration.CoefficientValue(1), 0);  // nothing stored
+        return;
+    }
+    for (std::size_t i = 0; i < c.inputs.size(); ++i)  // the typed texts stay
+        EXPECT_EQ(page.CoefficientsGrid.Cell(1, static_cast<int>(i) + 1), c.inputs[i]);
+    const auto resulting = page.ResultingCoefficients();
+    ASSERT_TRUE(resulting.has_value());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((*resulting)[i], FormatGeneral(configuration.CoefficientValue(i), '.'));
+    EXPECT_EQ(configuration.RepresentationForm(), TRepresentationForm::rfAnalytical);
+
+    // The curve goes through the given resistances (the beta form's R0 at T0).
+    const auto celsius = [&](const std::string& t) {
+        const long double value = StrToFloatAnySep(t, '.');
+        return c.units == 1 ? FahrenheitToCelsius(value) : value;
+    };
+    if (c.form == TFunctionForm::ffBeta) {
+        EXPECT_EQ(configuration.CoefficientValue(2), 0);
+        EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttNTC);
+        EXPECT_NEAR(thermistor.ResistanceAt(static_cast<double>(celsius(c.inputs[1]))) /
+                        StrToResistance(c.inputs[0], '.'),
+                    1, 1e-12);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(thermistor.ResistanceAt(static_cast<double>(celsius(c.inputs[2 * i]))) /
+                            StrToResistance(c.inputs[2 * i + 1], '.'),
+                        1, 1e-12)
+                << i;
+        const bool rising = StrToResistance(c.inputs[5], '.') > StrToResistance(c.inputs[1], '.');
+        EXPECT_EQ(configuration.ThermistorType,
+                  rising ? TThermistorType::ttPTC : TThermistorType::ttNTC);
+    }
+    EXPECT_EQ(page.Controls().ThermistorType, configuration.ThermistorType);
+
+    // Any edit or a change of units forgets the result until the next reading.
+    page.CoefficientsGridEditChange();
+    EXPECT_FALSE(page.ResultingCoefficients().has_value());
+    page.NextPressed();
+    page.RadioGroupTemperatureUnitsClick(1 - c.units);
+    EXPECT_FALSE(page.ResultingCoefficients().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CharacteristicPageInputForms,
+    ::testing::Values(
+        InputFormCase{"BetaDatasheet", TFunctionForm::ffBeta, 0, {"10K", "25", "3435"},
+                      testing::kNoError, 0},
+        InputFormCase{"BetaDecimalCommaAndFahrenheit", TFunctionForm::ffBeta, 1,
+                      {"4K7", "77", "3977,5"}, testing::kNoError, 0},
+        InputFormCase{"BetaBadR0", TFunctionForm::ffBeta, 0, {"10Q", "25", "3435"},
+                      "Incorrect value at R0", 1},
+        InputFormCase{"BetaEmptyB", TFunctionForm::ffBeta, 0, {"10K", "25", ""},
+                      "Incorrect value at B", 3},
+        InputFormCase{"BetaZeroB", TFunctionForm::ffBeta, 0, {"10K", "25", "0"},
+                      "The beta form needs a B value above 0 K, not 0 (a PTC is given by "
+                      "coefficients or points)",
+                      0},
+        InputFormCase{"PointsNtc", TFunctionForm::ffPoints, 0,
+                      {"0", "32.554K", "25", "10K", "50", "3605"}, testing::kNoError, 0},
+        InputFormCase{"PointsPtcInFahrenheit", TFunctionForm::ffPoints, 1,
+                      {"32", "850", "122", "1000", "212", "1.2K"}, testing::kNoError, 0},
+        InputFormCase{"PointsBadR2", TFunctionForm::ffPoints, 0,
+                      {"0", "32K", "25", "1K5M", "50", "3K6"}, "Incorrect value at R2", 4},
+        InputFormCase{"PointsSameTemperature", TFunctionForm::ffPoints, 0,
+                      {"25", "10K", "25", "9K", "50", "3605"},
+                      "Two of the three points have the same temperature 25 C: the "
+                      "temperatures must differ",
+                      0},
+        InputFormCase{"PointsTurnBack", TFunctionForm::ffPoints, 0,
+                      {"0", "32554", "25", "3700", "50", "3605"},
+                      "The Steinhart-Hart curve through the three points turns back between 0 "
+                      "C and 50 C: its resistance does not fall throughout, so the points do "
+                      "not describe a thermistor there",
+                      0}),
+    [](const ::testing::TestParamInfo<InputFormCase>& info) { return info.param.name; });
+
+TEST_F(CharacteristicPage, InputFormsSetUpTheirRowsAndDrawTheCurve) {
+    page.RadioGroupFunctionFormClick(2);
+    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0),
+              (std::vector<std::string>{"Name", "R0", "T0", "B"}));
+    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 1), (std::vector<std::string>{"Value", "", "25", ""}));
+    page.CoefficientsGrid.SetCell(1, 1, "10K");
+    page.CoefficientsGrid.SetCell(1, 3, "3435");
+    page.CoefficientsGridEditChange();
+    const TResistanceChart& chart = page.RefreshChart("-40", "80");
+    ASSERT_TRUE(chart.Drawn);
+    EXPECT_TRUE(chart.KiloOhms);
+    EXPECT_TRUE(chart.Measured.empty());
+    ASSERT_FALSE(chart.Curve.empty());
+    EXPECT_EQ(chart.Curve.front().Temperature, -40);
+    EXPECT_GT(chart.Curve.front().Resistance, chart.Curve.back().Resistance);
+    EXPECT_TRUE(page.ResultingCoefficients().has_value());
+    EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "10K");  // no coefficient overwrites an input
+
+    page.RadioGroupFunctionFormClick(3);
+    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0),
+              (std::vector<std::string>{"Name", "T1", "R1", "T2", "R2", "T3", "R3"}));
+    EXPECT_EQ(configuration.CoefficientValue(0), 0);
+    EXPECT_FALSE(page.ResultingCoefficients().has_value());
+    EXPECT_EQ(page.Form(), TFunctionForm::ffPoints);
+
+    // Back to the coefficients: the old rows, their order and indexes.
+    EXPECT_EQ(page.RadioGroupFunctionFormClick(0).Form, TFunctionForm::ffAnalytical);
+    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0), (std::vector<std::string>{"Name", "A", "B", "C"}));
+    EXPECT_EQ(page.RadioGroupFunctionFormClick(1).Form, TFunctionForm::ffTable);
+    EXPECT_EQ(configuration.RepresentationForm(), TRepresentationForm::rfTable);
 }
 
 TEST(LoadMeasuredDataFile, ReadsATableIntoTheTableForm) {

@@ -5,6 +5,7 @@
 #include "ErrorMessage.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
+#include "model/Characteristic.h"
 
 namespace quenlox {
 namespace {
@@ -103,6 +104,68 @@ TEST(FlowProject, CurrentProjectReadsTheInputsBack) {
     }
 }
 
+TProject BetaProject() {
+    TProject project = AnalyticalProject();
+    project.Characteristic.Form = TCharacteristicForm::cfBeta;
+    project.Characteristic.Coefficients = {};
+    project.Characteristic.Beta = {N("1e4"), N("77"), N("3435")};
+    project.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
+    return project;
+}
+
+TProject PointsProject() {
+    TProject project = AnalyticalProject();
+    project.Characteristic.Form = TCharacteristicForm::cfPoints;
+    project.Characteristic.Coefficients = {};
+    project.Characteristic.Points = {
+        {{N("25"), N("10000")}, {N("0"), N("32554")}, {N("50.0"), N("3605")}}};
+    return project;
+}
+
+// The beta and three-point forms end as coefficients: the analytical form with those
+// coefficients gives the same table, and the inputs read back as they were given.
+TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
+    for (const TProject& project : {BetaProject(), PointsProject()}) {
+        const TCharacteristicInput& c = project.Characteristic;
+        const TSteinhartHartCoefficients k =
+            c.Form == TCharacteristicForm::cfBeta
+                ? BetaCoefficients(c.Beta.R0.Value, c.Beta.T0.Value, c.Beta.B.Value, c.Units)
+                : ThreePointCoefficients(
+                      {{{c.Points[0].Temperature.Value, c.Points[0].Resistance.Value},
+                        {c.Points[1].Temperature.Value, c.Points[1].Resistance.Value},
+                        {c.Points[2].Temperature.Value, c.Points[2].Resistance.Value}}},
+                      c.Units);
+        TProject analytical = project;
+        analytical.Characteristic.Form = TCharacteristicForm::cfAnalytical;
+        analytical.Characteristic.Coefficients = {TProjectNumber::Of(k.A), TProjectNumber::Of(k.B),
+                                                  TProjectNumber::Of(k.C)};
+        analytical.Characteristic.Type = k.Type;
+        TQuenloxFlow expected(QUENLOX_TEMPLATE_DIR);
+        expected.ApplyProject(analytical);
+
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(project);
+        EXPECT_EQ(flow.GeneratedTexts().CSource, expected.GeneratedTexts().CSource);
+        EXPECT_EQ(flow.Results().Grid(), expected.Results().Grid());
+        EXPECT_EQ(flow.Configuration.CoefficientValue(2), k.C);
+        EXPECT_EQ(flow.Characteristic.Form(), c.Form == TCharacteristicForm::cfBeta
+                                                  ? TFunctionForm::ffBeta
+                                                  : TFunctionForm::ffPoints);
+        EXPECT_EQ(flow.CurrentProject(), project);
+    }
+}
+
+TEST(FlowProject, BetaInputsTypedWithMultipliersReadBackInOhms) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(BetaProject());
+    flow.Characteristic.CoefficientsGrid.SetCell(1, 1, "4K7");
+    flow.Characteristic.CoefficientsGrid.SetCell(1, 3, "3977,5");
+    const TBetaInput beta = flow.CurrentProject().Characteristic.Beta;
+    EXPECT_EQ(beta, (TBetaInput{N("4000"), N("77"), N("3977.5")}));  // "4K7" reads 4000
+    flow.Characteristic.CoefficientsGrid.SetCell(1, 2, "warm");
+    EXPECT_EQ(ErrorMessageOf([&] { flow.CurrentProject(); }), "Incorrect value at T0");
+}
+
 TEST(FlowProject, CurrentProjectFollowsThePages) {
     TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
     flow.ApplyProject(AnalyticalProject());
@@ -182,6 +245,22 @@ INSTANTIATE_TEST_SUITE_P(
             "Incorrect value at B coefficient"},
         TBadProject{"ZeroB", [](TProject& p) { p.Characteristic.Coefficients[1] = N("0"); },
                     "Please enter all non-zero Steinhart-Hart coefficients."},
+        TBadProject{"BetaWithoutB",
+                    [](TProject& p) {
+                        p.Characteristic.Form = TCharacteristicForm::cfBeta;
+                        p.Characteristic.Beta = {N("10000"), N("25"), N("-3950")};
+                    },
+                    "The beta form needs a B value above 0 K, not -3950 (a PTC is given by "
+                    "coefficients or points)"},
+        TBadProject{"PointsTurningBack",
+                    [](TProject& p) {
+                        p.Characteristic.Form = TCharacteristicForm::cfPoints;
+                        p.Characteristic.Points = {
+                            {{N("0"), N("850")}, {N("50"), N("1190")}, {N("100"), N("1200")}}};
+                    },
+                    "The Steinhart-Hart curve through the three points turns back between 0 C "
+                    "and 100 C: its resistance does not rise throughout, so the points do not "
+                    "describe a thermistor there"},
         TBadProject{"TwoPairs",
                     [](TProject& p) {
                         p.Characteristic.Form = TCharacteristicForm::cfTable;

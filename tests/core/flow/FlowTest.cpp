@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorMessage.h"
+#include "TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,10 +29,7 @@ class FlowFixture : public ::testing::Test {
             fs::remove_all(folder);
     }
     std::string TempFolder() {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-flow-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(folder);
+        folder = quenlox::testing::CreateTestFolder("quenlox-flow-");
         return folder.string() + "/";
     }
 

@@ -65,6 +65,32 @@ TEST_F(FormulaEvaluatorTest, InputsAndResultPassAsDoubles) {
     EXPECT_EQ(Evaluate("Nadc = 1 / 3"), static_cast<long double>(1.0 / 3.0));
 }
 
+TEST_F(FormulaEvaluatorTest, ConfigurationChangesBetweenCallsOfOneTextTakeEffect) {
+    evaluator.SetFormulaText("Nadc = NADCMax + A * 1e6");
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 255 + 1.1e-3 * 1e6);
+    configuration.ADCResolution = 4;  // 10 bits
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 1023 + 1.1e-3 * 1e6);
+    configuration.ADCType = 1;
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 511 + 1.1e-3 * 1e6);
+    configuration.SetCoefficientValue(0, 2);
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 511 + 2e6);
+    // A renamed coefficient: the text no longer knows A, and knows the new name.
+    configuration.SetCoefficientName(0, "Gain");
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }),
+              "Unknown identifier A at 1:18");
+    evaluator.SetFormulaText("Nadc = NADCMax + Gain");
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 513);
+    // A whole configuration assigned over this one brings its names and values.
+    TThermistorConfiguration other;
+    other.SetCoefficientName(0, "Gain");
+    other.SetCoefficientValue(0, 7);
+    configuration = other;
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 255 + 7);
+    configuration.SetDefaults();
+    EXPECT_EQ(MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }),
+              "Unknown identifier Gain at 1:18");
+}
+
 TEST_F(FormulaEvaluatorTest, NadcIsReadInAnyCaseAndUnrounded) {
     EXPECT_EQ(Evaluate("nadc = 10.25"), 10.25L);
     EXPECT_EQ(Evaluate("NADC = 2.5"), 2.5L);
@@ -252,6 +278,13 @@ TEST_F(FormulaEvaluatorTest, RegisterRunsSingleAndBatchedMatchTheTree) {
         {{"x = 1 / (Tk - 25)", "Nadc = 1 / x"}, true},
         {{"Nadc = Rt * Rt * Rt * Rt * Rt * 1e300"}, true},
         {{"Nadc = (Rt) / Tk"}, true},
+        {{"Nadc = (Rt + Tk) * (Rt - Tk) / (A - Tk)"}, true},
+        {{"K = Rt + 1", "Nadc = K * K - K / Tk"}, true},
+        {{"x = Rt + 1", "y = x * 2", "x = y - Tk", "Nadc = x / y"}, true},
+        {{"Nadc = Rt * 2", "z = Nadc + 1", "w = z * Tk"}, true},
+        {{"Nadc = Rt", "Nadc = Nadc * Nadc", "Tk = Tk + Rt", "Nadc = Tk * Tk - Nadc"}, true},
+        {{"Nadc = -Rt"}, true},
+        {{"Nadc = 5"}, true},
         {{"Nadc = Rt MOD 7 + Rt / Tk"}, false},
         {{"IF Rt > 5000 THEN Nadc = Rt / (Tk - 25) ELSE Nadc = Tk \\ (Rt - 3)"}, false},
     };

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "TempFolder.h"
 #include "util/Messages.h"
 
 namespace quenlox {
@@ -17,29 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenlox::testing::ReadBytes;
 
-class TextFileFixture : public ::testing::Test {
+class TextFileFixture : public quenlox::testing::TTempFolderTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlox-textfile-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Path(const std::string& name) const { return (folder / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-
-    fs::path folder;
+    TextFileFixture() : TTempFolderTest("quenlox-textfile-") {}
 };
 
 TEST_F(TextFileFixture, ReadsOnlyRegularFilesWithinTheLimit) {
@@ -94,7 +76,7 @@ TEST_F(TextFileFixture, AReplacedFileKeepsItsPermissionBits) {
     Write("kept", "old");
     ASSERT_EQ(::chmod(Path("kept").c_str(), 0640), 0);
     ASSERT_FALSE(TryWriteFileAtomic(Path("kept"), "new"));
-    EXPECT_EQ(Read(Path("kept")), "new");
+    EXPECT_EQ(ReadBytes(Path("kept")), "new");
     EXPECT_EQ(fs::status(Path("kept")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -137,7 +119,7 @@ TEST_F(TextFileFixture, ATemporaryNameLeftUnderTheOwnProcessIdIsPassedOver) {
     for (int i = 0; i < 50; ++i) Write(own + std::to_string(i), "x");
     ASSERT_FALSE(TryWriteFileAtomic(Path("t.c"), "c"));
     ASSERT_FALSE(TryWriteFileAtomic(Path("t.c"), "c2"));
-    EXPECT_EQ(Read(Path("t.c")), "c2");
+    EXPECT_EQ(ReadBytes(Path("t.c")), "c2");
 }
 
 TEST_F(TextFileFixture, AFailedWriteLeavesTheOldFileAndNoTemporary) {

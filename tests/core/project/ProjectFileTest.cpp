@@ -111,6 +111,27 @@ TEST(ProjectFile, TableFormTakesAFileOrThePairs) {
     EXPECT_EQ(absolute.Characteristic.DataFile, "/data/ntc.csv");
 }
 
+TEST(ProjectFile, BetaAndPointsForms) {
+    const TProject beta = Parse(
+        "format = 1\n[characteristic]\nform = \"beta\"\nunits = \"f\"\n"
+        "beta = { r0 = 10_000, t0 = 77, b = 3435.5 }\n");
+    EXPECT_EQ(beta.Characteristic.Form, TCharacteristicForm::cfBeta);
+    EXPECT_EQ(beta.Characteristic.Beta, (TBetaInput{N("10000"), N("77"), N("3435.5")}));
+    EXPECT_EQ(beta.Characteristic.Units, TTemperatureUnitsEnum::mFahrenheit);
+    const TProject defaultT0 =
+        Parse("format = 1\ncharacteristic.form = \"beta\"\ncharacteristic.beta.r0 = 4.7e3\n"
+              "characteristic.beta.b = 3977\n");
+    EXPECT_EQ(defaultT0.Characteristic.Beta, (TBetaInput{N("4.7e3"), N("25"), N("3977")}));
+
+    const TProject points = Parse(
+        "format = 1\n[characteristic]\nform = \"points\"\n"
+        "points = [[0, 32554], [25, 1e4], [50, 3605.5]]\n");
+    EXPECT_EQ(points.Characteristic.Form, TCharacteristicForm::cfPoints);
+    const std::array<TMeasuredPoint, 3> expected = {
+        {{N("0"), N("32554")}, {N("25"), N("1e4")}, {N("50"), N("3605.5")}}};
+    EXPECT_EQ(points.Characteristic.Points, expected);
+}
+
 TEST(ProjectFile, FormulaFileIsReadRelativeToTheProject) {
     const fs::path folder =
         fs::temp_directory_path() / ("quenlox-project-" + std::to_string(getpid()));
@@ -179,7 +200,36 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"UnknownFormatBeforeUnknownKeys", kNewerFormat.c_str(),
                    "1:10: unknown format 2: this version reads format 1"},
         TErrorCase{"UnknownForm", "format = 1\ncharacteristic.form = \"beta3\"\n",
-                   "2:23: 'characteristic.form' must be one of \"analytical\" or \"table\""},
+                   "2:23: 'characteristic.form' must be one of \"analytical\", \"table\", "
+                   "\"beta\" or \"points\""},
+        TErrorCase{"BetaWithoutBeta", "format = 1\n[characteristic]\nform = \"beta\"\n",
+                   "3:8: the beta form needs 'characteristic.beta'"},
+        TErrorCase{"BetaWithoutB",
+                   "format = 1\n[characteristic]\nform = \"beta\"\nbeta = { r0 = 1e4 }\n",
+                   "4:8: the beta form needs 'characteristic.beta.b'"},
+        TErrorCase{"BetaNotATable",
+                   "format = 1\n[characteristic]\nform = \"beta\"\nbeta = [1e4, 25, 3950]\n",
+                   "4:8: 'characteristic.beta' must be a table"},
+        TErrorCase{"BetaUnknownKey",
+                   "format = 1\n[characteristic]\nform = \"beta\"\n"
+                   "beta = { r0 = 1e4, b = 3950, r25 = 1 }\n",
+                   "4:30: unknown key 'characteristic.beta.r25'"},
+        TErrorCase{"BetaValueAString",
+                   "format = 1\n[characteristic]\nform = \"beta\"\n"
+                   "beta = { r0 = \"10K\", b = 3950 }\n",
+                   "4:15: 'characteristic.beta.r0' must be a number"},
+        TErrorCase{"PointsWithoutPoints", "format = 1\n[characteristic]\nform = \"points\"\n",
+                   "3:8: the points form needs 'characteristic.points'"},
+        TErrorCase{"TwoPoints",
+                   "format = 1\n[characteristic]\nform = \"points\"\n"
+                   "points = [[0, 3e4], [25, 1e4]]\n",
+                   "4:10: 'characteristic.points' must be an array of three [temperature, ohms] "
+                   "pairs"},
+        TErrorCase{"PointOfOne",
+                   "format = 1\n[characteristic]\nform = \"points\"\n"
+                   "points = [[0, 3e4], [25], [50, 3605]]\n",
+                   "4:21: 'characteristic.points' must be an array of three [temperature, ohms] "
+                   "pairs"},
         TErrorCase{"UnknownUnits",
                    "format = 1\nsweep.units = \"k\"\ncharacteristic.coefficients = [1, 2, 3]\n",
                    "2:15: 'sweep.units' must be one of \"c\" or \"f\""},
@@ -362,7 +412,17 @@ TEST(ProjectFileWriter, LoadSaveLoadGivesTheSameProject) {
     fahrenheit.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
     fahrenheit.Sweep.Units = TTemperatureUnitsEnum::mCelsius;
     fahrenheit.Code.Templates = "/usr/share/quenlox";
-    for (const TProject& project : {SampleProject(), table, fahrenheit}) {
+    TProject beta;  // a form's own keys only: no coefficients, no type
+    beta.Code.Out = "fw/beta";
+    beta.Characteristic.Form = TCharacteristicForm::cfBeta;
+    beta.Characteristic.Beta = {N("1e4"), N("-0.5"), N("3435.25")};
+    TProject points;
+    points.Code.Out = "fw/points";
+    points.Characteristic.Form = TCharacteristicForm::cfPoints;
+    points.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
+    points.Characteristic.Points = {
+        {{N("32"), N("32554")}, {N("77"), N("1.0e4")}, {N("122"), N("3605.125")}}};
+    for (const TProject& project : {SampleProject(), table, fahrenheit, beta, points}) {
         const std::string written = WriteProjectText(project, kPath);
         const TProject read = Parse(written);
         EXPECT_EQ(read, project) << written;

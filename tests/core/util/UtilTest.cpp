@@ -105,6 +105,14 @@ TEST(FormatGeneralWidth, LikePrintfThreeSixG) {
     EXPECT_EQ(FormatGeneralWidth(-HUGE_VALL, 5, 6, '.'), " -INF");
 }
 
+TEST(FormatSignificant, LikePrintfPointPg) {
+    EXPECT_EQ(FormatSignificant(1.0L / 3, 17), "0.33333333333333333");
+    EXPECT_EQ(FormatSignificant(2.019202697e-7L, 17), "2.019202697e-07");
+    EXPECT_EQ(FormatSignificant(-1e300L, 17), "-1e+300");
+    EXPECT_EQ(FormatSignificant(0.1L, 21), "0.100000000000000000001");
+    EXPECT_EQ(FormatSignificant(-20, 17), "-20");
+}
+
 TEST(FormatFixed, TwoDecimalsRightAligned) {
     EXPECT_EQ(FormatFixed(-20, 6, 2), "-20.00");
     EXPECT_EQ(FormatFixed(5, 6, 2), "  5.00");

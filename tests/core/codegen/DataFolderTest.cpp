@@ -1,4 +1,4 @@
-#include "io/DataFolder.h"
+#include "codegen/DataFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "ErrorMessage.h"
+#include "TempFolder.h"
 
 namespace quenlox {
 namespace {
@@ -33,8 +34,7 @@ TEST(DataFolderCandidates, BesideTheProgramThenShareRelativeToIt) {
 class DataFolderTree : public ::testing::Test {
   protected:
     void SetUp() override {
-        FRoot = fs::temp_directory_path() / ("quenlox-data-" + std::to_string(::getpid()));
-        fs::remove_all(FRoot);
+        FRoot = quenlox::testing::CreateTestFolder("quenlox-data-");
         fs::create_directories(Bin());
         fs::create_directories(Share());
     }

@@ -1,4 +1,4 @@
-#include "io/DataFolder.h"
+#include "codegen/DataFolder.h"
 
 #include <filesystem>
 #include <system_error>

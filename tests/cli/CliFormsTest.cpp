@@ -1,0 +1,152 @@
+// quenlox-cli with the beta and three-point forms of the characteristic: --beta and
+// --points on every pipeline command and on resistance, exactly one of the four forms,
+// and their project-file keys written by --save-project.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using quenlox::testing::ReadBytes;
+
+/// "%.21Lg": every digit of an extended real, so the analytical form reads it unchanged.
+std::string Digits(long double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.21Lg", value);
+    return buffer;
+}
+
+/// The numbers of "T,OHMS" lines, by line.
+std::vector<double> Ohms(const std::string& out) {
+    std::vector<double> ohms;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        ohms.push_back(std::stod(line.substr(line.find(',') + 1)));
+    return ohms;
+}
+
+class CliForms : public quenlox::testing::TCliTest {
+  protected:
+    CliForms() : TCliTest("quenlox-cli-forms-") {}
+    void SetUp() override {
+        TCliTest::SetUp();
+        fs::create_directories(folder / "options");
+        fs::create_directories(folder / "project");
+    }
+};
+
+constexpr long double kKelvin = 273.15L;
+
+TEST_F(CliForms, ResistanceFollowsTheGivenForm) {
+    // 10 kOhm, B25/85 = 3435: R(T) = R0 exp(B (1/T - 1/T0)).
+    const auto beta = [](long double celsius) {
+        return 10000 * std::exp(3435 * (1 / (celsius + kKelvin) - 1 / (25 + kKelvin)));
+    };
+    const struct {
+        const char* arguments;
+        std::vector<double> expected;
+    } cases[] = {
+        {"--beta 10K,25,3435 25 85 -40",
+         {10000, static_cast<double>(beta(85)), static_cast<double>(beta(-40))}},
+        {"--beta 10000,77,3435 --input-units f 77 185", {10000, static_cast<double>(beta(85))}},
+        {"--points 0,32554,25,10K,50,3605 0 25 50", {32554, 10000, 3605}},
+        {"--points 32,32554,77,10K,122,3605 --input-units f 32 77 122", {32554, 10000, 3605}},
+        {"--points 0,850,50,1000,100,1.2K 0 50 100", {850, 1000, 1200}},  // a PTC
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Cli(std::string("resistance ") + c.arguments), 0) << c.arguments << Err();
+        const std::vector<double> ohms = Ohms(Out());
+        ASSERT_EQ(ohms.size(), c.expected.size()) << c.arguments;
+        for (std::size_t i = 0; i < ohms.size(); ++i)
+            EXPECT_NEAR(ohms[i] / c.expected[i], 1, 1e-12) << c.arguments << " #" << i;
+    }
+}
+
+TEST_F(CliForms, BetaTableIsTheTableOfItsCoefficients) {
+    const long double A = 1 / (25 + kKelvin) - std::log(10000.0L) / 3435;
+    const long double B = 1.0L / 3435;
+    const std::string sweep = " --tmin=-40 --tmax 125 --step 5 --bits 12";
+    ASSERT_EQ(Cli("table --coefficients " + Digits(A) + "," + Digits(B) + ",0" + sweep), 0)
+        << Err();
+    const std::string expected = Out();
+    ASSERT_EQ(Cli("table --beta 10k,25,3435" + sweep), 0) << Err();
+    EXPECT_EQ(Out(), expected);
+    ASSERT_EQ(Cli("report --beta 10k,25,3435" + sweep), 0) << Err();
+    EXPECT_NE(Out().find("monotonic: yes"), std::string::npos) << Out();
+}
+
+TEST_F(CliForms, ExactlyOneFormAndItsValues) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* error;  // the start of standard error
+    } cases[] = {
+        {"table", 2, "One of --coefficients, --beta, --points or --measured is required"},
+        {"resistance 25", 2, "One of --coefficients, --beta, --points or --measured is required"},
+        {"table --beta 10K,25,3435 --coefficients 1e-3,2e-4,1e-7", 2,
+         "--coefficients excludes --beta"},
+        {"table --points 0,32554,25,10K,50,3605 --beta 10K,25,3435", 2, "--beta excludes --points"},
+        {"table --points 0,32554,25,10K,50,3605 --measured x.csv", 2,
+         "--measured excludes --points"},
+        {"table --beta 10K,25,3435 --type ptc", 2, "--beta excludes --type"},
+        {"table --beta 10K,25", 2, "--beta: expected 3 values R0,T0,B"},
+        {"resistance --points 0,32554,25,10K 25", 2,
+         "--points: expected 6 values T1,R1,T2,R2,T3,R3"},
+        {"table --beta 10Q,25,3435", 1, "Incorrect value at R0\n"},
+        {"table --beta 10K,25,-3435", 1,
+         "The beta form needs a B value above 0 K, not -3435 (a PTC is given by coefficients or "
+         "points)\n"},
+        {"generate --points 0,32554,25,32554,50,3605", 1,
+         "Two of the three points have the same resistance 32554 ohms: the resistances must "
+         "differ\n"},
+        {"resistance --points 0,32554,25,3700,50,3605 25", 1,
+         "The Steinhart-Hart curve through the three points turns back between 0 C and 50 C: its "
+         "resistance does not fall throughout, so the points do not describe a thermistor "
+         "there\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cli(c.arguments), c.status) << c.arguments << ": " << Err();
+        EXPECT_EQ(Err().rfind(c.error, 0), 0u) << c.arguments << ": " << Err();
+    }
+}
+
+TEST_F(CliForms, SavedProjectsHoldTheFormAndGiveTheSameFiles) {
+    const struct {
+        const char* options;
+        const char* keys;
+    } cases[] = {
+        {"--beta 4.7K,25,3977 --input-units f",
+         "form = \"beta\"\nunits = \"f\"\nbeta = { r0 = 4700, t0 = 25, b = 3977 }\n"},
+        {"--points 0,32554,25,10K,50,3605.5",
+         "form = \"points\"\nunits = \"c\"\npoints = [[0, 32554], [25, 10000], [50, 3605.5]]\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Cli(std::string("generate ") + c.options + " --tmin 0 --tmax 60 --out " +
+                      Quoted("options/table") + " --save-project " + Quoted("saved.quenlox")),
+                  0)
+            << c.options << Err();
+        EXPECT_NE(ReadBytes(Path("saved.quenlox")).find(c.keys), std::string::npos)
+            << ReadBytes(Path("saved.quenlox"));
+        ASSERT_EQ(Cli("generate --project " + Quoted("saved.quenlox") + " --out " +
+                      Quoted("project/table")),
+                  0)
+            << Err();
+        for (const char* extension : {".c", ".h", ".asm", ".inc"})
+            EXPECT_EQ(ReadBytes(Path(std::string("project/table") + extension)),
+                      ReadBytes(Path(std::string("options/table") + extension)))
+                << c.options << extension;
+    }
+}
+
+}  // namespace

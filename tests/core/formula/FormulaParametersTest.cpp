@@ -1,0 +1,135 @@
+#include "formula/FormulaParameters.h"
+
+#include <gtest/gtest.h>
+
+#include "ErrorMessage.h"
+#include "util/Error.h"
+
+namespace quenlox {
+namespace {
+
+using testing::ErrorMessageOf;
+using Lines = std::vector<std::string>;
+
+TEST(ParseFormulaParameters, ReadsEveryPieceOfADeclaration) {
+    const TFormulaParameters parameters = ParseFormulaParameters({
+        "' Pull-up divider",
+        "",
+        "REM a remark between the declarations",
+        "' param R_PULLUP = 4.7K ohm \"Pull-up resistor from the ADC input to the reference\"",
+        "    'PARAM  gain=1,5   -   \"Gain, no unit\"   ",
+        "' param I_SOURCE = 50E-6 A \"Current\"",
+        "' param V_OFFSET = -0.25 V \"\"",
+        "Nadc = Rt",
+    });
+    ASSERT_EQ(parameters.size(), 4u);
+    EXPECT_EQ(parameters[0],
+              (TFormulaParameter{"R_PULLUP", 4700, "4.7K", "ohm",
+                                 "Pull-up resistor from the ADC input to the reference", 4, 9}));
+    EXPECT_EQ(parameters[1], (TFormulaParameter{"gain", 1.5L, "1,5", "", "Gain, no unit", 5, 13}));
+    EXPECT_EQ(parameters[2].Value, 50E-6L);
+    EXPECT_EQ(parameters[2].Unit, "A");
+    EXPECT_EQ(parameters[3].Value, -0.25L);
+    EXPECT_EQ(parameters[3].Description, "");
+}
+
+TEST(ParseFormulaParameters, CommentsThatAreNoDeclarations) {
+    // "param" must be a word of its own; other comments and code are passed over.
+    EXPECT_TRUE(ParseFormulaParameters({"' parameters of the circuit:", "' paramX = 1 - \"x\"",
+                                        "R1 = 5000", "' R1 is the pull-up", "Nadc = Rt"})
+                    .empty());
+    EXPECT_TRUE(ParseFormulaParameters({}).empty());
+}
+
+TEST(ParseFormulaParameters, MalformedDeclarationsNameTheirLineAndColumn) {
+    struct TCase {
+        const char* line;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {"' param", "Expected a parameter name after 'param' at 2:8"},
+        {"' param 1X = 1 - \"d\"", "Expected a parameter name after 'param' at 2:9"},
+        {"' param X 1 - \"d\"", "Expected '=' after the parameter name at 2:11"},
+        {"' param X =", "Expected the parameter's value after '=' at 2:12"},
+        {"' param X = 4.7.1 ohm \"d\"", "'4.7.1' is not a valid floating point value at 2:13"},
+        {"' param X = 2k2M ohm \"d\"",
+         "K and M suffixes simultaneous using are not enabled at 2:13"},
+        {"' param X = 1",
+         "Expected the parameter's unit after its value (one word, or - for "
+         "none) at 2:14"},
+        {"' param X = 1 \"d\"",
+         "Expected the parameter's unit after its value (one word, or - "
+         "for none) at 2:15"},
+        {"' param X = 1 V",
+         "Expected the parameter's description in double quotes after its "
+         "unit at 2:16"},
+        {"' param X = 1 V d",
+         "Expected the parameter's description in double quotes after its "
+         "unit at 2:17"},
+        {"' param X = 1 V \"d", "The parameter's description has no closing double quote at 2:17"},
+        {"' param X = 1 V \"d\" e", "Unexpected text after the parameter's description at 2:21"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ErrorMessageOf([&] {
+                      ParseFormulaParameters({"' circuit", c.line});
+                  }),
+                  c.message);
+    }
+}
+
+TEST(ParseFormulaParameters, TheErrorCarriesItsPosition) {
+    try {
+        ParseFormulaParameters({"'", "", "' param X 1 - \"d\""});
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Position().Line, 3);
+        EXPECT_EQ(error.Position().Column, 11);
+    }
+}
+
+TEST(ParseFormulaParameters, NamesAreDeclaredOnceWithoutRegardToCase) {
+    EXPECT_EQ(ErrorMessageOf([] {
+                  ParseFormulaParameters({"' param R1 = 1 - \"a\"", "' param r1 = 2 - \"b\""});
+              }),
+              "Parameter r1 is declared twice (first at line 1) at 2:9");
+}
+
+TEST(ParseFormulaParameters, ADeclarationBelowTheFirstStatementIsRefused) {
+    EXPECT_EQ(
+        ErrorMessageOf([] {
+            ParseFormulaParameters({"' param R1 = 1 - \"a\"", "K = 2", "  ' param R2 = 1 - \"b\""});
+        }),
+        "A parameter is declared in the comment lines at the top of the formula, before "
+        "its first statement at 3:3");
+}
+
+TEST(ParameterSettings, ValuesAssignmentsAndUnknownNames) {
+    const TFormulaParameters declared =
+        ParseFormulaParameters({"' param R_PULLUP = 4.7K ohm \"a\"", "' param GAIN = 2 - \"b\""});
+    EXPECT_EQ(ParameterValues(declared, {}), (std::vector<long double>{4700, 2}));
+    const TParameterSettings settings = {ParseParameterAssignment("r_pullup=10k"),
+                                         ParseParameterAssignment("GAIN=3"),
+                                         ParseParameterAssignment("Gain=2.5")};
+    EXPECT_EQ(settings[0], (TParameterSetting{"r_pullup", "10k", 10000}));
+    EXPECT_EQ(ParameterValues(declared, settings), (std::vector<long double>{10000, 2.5L}));
+    EXPECT_EQ(ErrorMessageOf([&] { CheckParameterSettings(declared, settings); }),
+              testing::kNoError);
+
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  CheckParameterSettings(declared, {{"R_PULLDOWN", "1", 1}});
+              }),
+              "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP, GAIN");
+    EXPECT_EQ(ErrorMessageOf([] {
+                  CheckParameterSettings({}, {{"X", "1", 1}});
+              }),
+              "Unknown parameter 'X': the formula declares no parameters");
+    for (const char* bad : {"R1", "=5", "R1=", ""})
+        EXPECT_EQ(ErrorMessageOf([&] { ParseParameterAssignment(bad); }),
+                  std::string("'") + bad + "' is not NAME=VALUE");
+    EXPECT_EQ(ErrorMessageOf([] { ParseParameterAssignment("R1=abc"); }),
+              "'ABC' is not a valid floating point value");
+}
+
+}  // namespace
+}  // namespace quenlox

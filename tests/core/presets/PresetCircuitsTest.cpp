@@ -1,0 +1,177 @@
+// The shipped presets against their circuits: each one's code checked against the circuit's
+// equation written here on its own, and each one, with its declared values, swept over
+// 0..100 C for a 10 kOhm NTC on a 12-bit ADC without leaving the ADC's range.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "flow/Flow.h"
+#include "formula/FormulaEvaluator.h"
+#include "presets/CircuitPresets.h"
+
+namespace quenlox {
+namespace {
+
+const std::string kPresets = std::string(QUENLOX_TEMPLATE_DIR) + "/../presets";
+
+/// Parameter values by name, and Rt, for one circuit equation.
+using TValues = std::map<std::string, double>;
+using TEquation = std::function<double(const TValues&, double fullScale, double rt)>;
+
+double Divider(double top, double bottom) {
+    return bottom / (top + bottom);
+}
+
+/// The circuits as a designer writes them: Vin / Vref of the ADC input, times FS.
+const std::map<std::string, TEquation> kEquations = {
+    {"pullup-divider",
+     [](const TValues& p, double fs, double rt) { return fs * Divider(p.at("R_PULLUP"), rt); }},
+    {"pulldown-divider",
+     [](const TValues& p, double fs, double rt) { return fs * Divider(rt, p.at("R_PULLDOWN")); }},
+    {"parallel-divider",
+     [](const TValues& p, double fs, double rt) {
+         const double parallel = 1 / (1 / rt + 1 / p.at("R_PARALLEL"));
+         return fs * Divider(p.at("R_PULLUP"), parallel);
+     }},
+    {"series-divider",
+     [](const TValues& p, double fs, double rt) {
+         return fs * Divider(p.at("R_PULLUP"), rt + p.at("R_SERIES"));
+     }},
+    {"supply-divider",
+     [](const TValues& p, double fs, double rt) {
+         return fs * p.at("V_SUPPLY") * Divider(p.at("R_PULLUP"), rt) / p.at("V_REF");
+     }},
+    {"current-source", [](const TValues& p, double fs,
+                          double rt) { return fs * p.at("I_SOURCE") * rt / p.at("V_REF"); }},
+    {"bridge-amplifier",
+     [](const TValues& p, double fs, double rt) {
+         const double vref = p.at("V_REF");
+         const double plus = vref * Divider(p.at("R_BRIDGE"), rt);
+         const double minus = vref * Divider(p.at("R_REF_HIGH"), p.at("R_REF_LOW"));
+         return fs * (p.at("V_OFFSET") + p.at("GAIN") * (plus - minus)) / vref;
+     }},
+    {"divider-amplifier",
+     [](const TValues& p, double fs, double rt) {
+         const double vdiv = p.at("V_REF") * Divider(p.at("R_PULLUP"), rt);
+         return fs * (p.at("GAIN") * vdiv + p.at("V_OFFSET")) / p.at("V_REF");
+     }},
+};
+
+struct TCircuitCase {
+    const char* preset;
+    TParameterSettings settings;  ///< values in place of the declared ones
+    int bits;
+    bool isSigned;
+    double rt;
+};
+
+TValues ValuesOf(const TCircuitPreset& preset, const TParameterSettings& settings) {
+    TValues values;
+    const std::vector<long double> current = ParameterValues(preset.Parameters, settings);
+    for (std::size_t i = 0; i < current.size(); ++i)
+        values[preset.Parameters[i].Name] = static_cast<double>(current[i]);
+    return values;
+}
+
+TEST(PresetCircuits, EachPresetComputesItsCircuitsEquation) {
+    const TCircuitCase cases[] = {
+        {"pullup-divider", {}, 10, false, 10000},
+        {"pullup-divider", {{"R_PULLUP", "4700", 4700}}, 10, false, 100000},
+        {"pullup-divider", {{"r_pullup", "10K", 10000}}, 12, true, 500},
+        {"pulldown-divider", {}, 12, false, 27950},
+        {"pulldown-divider", {{"R_PULLDOWN", "1K", 1000}}, 8, false, 864},
+        {"parallel-divider", {}, 12, false, 10000},
+        {"parallel-divider", {{"R_PARALLEL", "47K", 47000}}, 16, false, 3300},
+        {"series-divider", {}, 12, false, 864},
+        {"series-divider", {{"R_SERIES", "0", 0}}, 12, false, 864},
+        {"supply-divider", {}, 12, false, 27950},
+        {"supply-divider", {{"V_SUPPLY", "5", 5}, {"V_REF", "4.096", 4.096}}, 14, false, 1000},
+        {"current-source", {}, 12, false, 20000},
+        {"current-source", {{"I_SOURCE", "1E-4", 1e-4}}, 12, true, 5000},
+        {"bridge-amplifier", {}, 12, false, 10000},
+        {"bridge-amplifier", {}, 12, false, 1500},
+        {"bridge-amplifier",
+         {{"GAIN", "3", 3}, {"R_REF_LOW", "4.7K", 4700}, {"V_OFFSET", "0.5", 0.5}},
+         12,
+         false,
+         3000},
+        {"divider-amplifier", {}, 12, false, 27950},
+        {"divider-amplifier", {{"GAIN", "1.5", 1.5}, {"V_OFFSET", "0", 0}}, 10, false, 5000},
+    };
+    for (const TCircuitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + " at Rt " + std::to_string(c.rt));
+        const TCircuitPreset preset = FindCircuitPreset(kPresets, c.preset);
+        TThermistorConfiguration configuration;
+        configuration.SetADCResolution(static_cast<std::uint8_t>(c.bits - 6));
+        configuration.ADCType = c.isSigned ? 1 : 0;
+        TFormulaEvaluator evaluator(configuration);
+        evaluator.SetFormulaLines(preset.Lines);
+        evaluator.SetParameterSettings(c.settings);
+        const double fullScale = std::ldexp(1.0, c.isSigned ? c.bits - 1 : c.bits);
+        const double expected =
+            kEquations.at(c.preset)(ValuesOf(preset, c.settings), fullScale, c.rt);
+        const double code = static_cast<double>(evaluator.EvaluateFormula(c.rt, 25));
+        EXPECT_NEAR(code, expected, 1e-9 * std::abs(expected));
+    }
+}
+
+TEST(PresetCircuits, EveryShippedPresetHasItsEquationHere) {
+    for (const TCircuitPreset& preset : LoadCircuitPresets(kPresets))
+        EXPECT_EQ(kEquations.count(preset.Name), 1u) << preset.Name;
+}
+
+TEST(PresetCircuits, TheStartFormulaAndEveryPresetRunAsRegisterCode) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> formulas = {
+        {"start formula", kStartFormulaLines}};
+    for (const TCircuitPreset& preset : LoadCircuitPresets(kPresets))
+        formulas.emplace_back(preset.Name, preset.Lines);
+    constexpr std::uint64_t kRuns = 5;
+    for (const auto& [name, lines] : formulas) {
+        SCOPED_TRACE(name);
+        TThermistorConfiguration configuration;
+        TFormulaEvaluator evaluator(configuration);
+        evaluator.SetFormulaLines(lines);
+        for (std::uint64_t i = 0; i < kRuns; ++i)
+            evaluator.EvaluateFormula(1000.0 * static_cast<double>(i + 1), 25);
+        EXPECT_EQ(evaluator.RunCounts().RegisterRuns, kRuns);
+        EXPECT_EQ(evaluator.RunCounts().TreeRuns, 0u);
+    }
+}
+
+TEST(PresetCircuits, WithTheirDeclaredValuesNoRowOfA10kNtcIsClampedAt12Bits) {
+    TProject project;
+    project.Characteristic.Coefficients = {TProjectNumber::Parse("1.009249522e-3"),
+                                           TProjectNumber::Parse("2.378405444e-4"),
+                                           TProjectNumber::Parse("2.019202697e-7")};
+    project.Adc.Bits = 12;
+    project.Sweep.Min = TProjectNumber::Parse("0");
+    project.Sweep.Max = TProjectNumber::Parse("100");
+    project.Sweep.Step = TProjectNumber::Parse("1");
+    TApplyOptions options;
+    options.Through = TApplyStage::asSweep;
+    for (const TCircuitPreset& preset : LoadCircuitPresets(kPresets)) {
+        SCOPED_TRACE(preset.Name);
+        project.Formula.Lines = preset.Lines;
+        project.Formula.Preset = preset.Name;
+        TQuenloxFlow flow;
+        ASSERT_NO_THROW(flow.ApplyProject(project, options));
+        EXPECT_FALSE(flow.RangeLabels().WarningRed);
+        const TTableData& table = flow.ResultTable();
+        ASSERT_EQ(table.Count, 101);
+        const TValues values = ValuesOf(preset, {});
+        for (int row = 0; row < table.Count; ++row) {
+            const double rt = flow.ResistanceAt(table.GetTemperature(row));
+            const double code = kEquations.at(preset.Name)(values, 4096, rt);
+            // A clamped row would hold 0 or 4095 in place of its code.
+            EXPECT_GT(code, 0) << table.GetTemperature(row);
+            EXPECT_LT(code, 4095) << table.GetTemperature(row);
+            EXPECT_NEAR(table.GetValue(row), code, 1e-6 * code) << table.GetTemperature(row);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quenlox
