@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include <charconv>
 #include <filesystem>
 #include <ostream>
 
