@@ -1,6 +1,7 @@
 // Next on the formula page to the generate-code page shown, in the real window on the
 // offscreen platform: a 100 001-row sweep (-50 to 50 in steps of 0.001, 16-bit ADC)
-// with the progress window, the results grid and chart and the four generated texts.
+// with the progress window, the results grid and chart and the four generated texts;
+// against the bare sweep (BuildCodeTable with the formula evaluator) of the same rows.
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +11,19 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "MainForm.h"
 #include "StringGridView.h"
 #include "UiServices.h"
 #include "Wizard.h"
 #include "flow/Flow.h"
+#include "formula/FormulaEvaluator.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+#include "model/Thermistor.h"
 
 using namespace quenlox::app;
 
@@ -63,11 +70,15 @@ std::unique_ptr<TfrmMain> WindowOnFormulaPage(TUiServices& ui) {
     return window;
 }
 
+/// Each run is one Next from page 2; the ADC resolution alternates between 16 and 15 bits
+/// so that every run shows new codes and new texts. Medians of single runs, as a user
+/// meets them after the first (which also builds the window's caches).
 void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
-    QTemporaryDir settings;
+    static QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    TFailingUiServices ui;
-    auto window = WindowOnFormulaPage(ui);
+    static TFailingUiServices ui;
+    static std::unique_ptr<TfrmMain> window = WindowOnFormulaPage(ui);
+    auto* resolution = window->findChild<QComboBox*>(QStringLiteral("ComboBoxADCResolution"));
     for (auto _ : state) {
         window->Wizard()->Next();
         QCoreApplication::processEvents();  // page 3 laid out and painted
@@ -75,13 +86,43 @@ void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
         if (window->Wizard()->CurrentIndex() != 2)
             state.SkipWithError("the wizard did not reach page 3");
         window->Wizard()->Back();
+        resolution->setCurrentIndex(resolution->currentIndex() == 10 ? 9 : 10);
         // Page entry writes the same sweep back into the edits.
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["rows"] = window->Flow().ResultTable().Count;
 }
-BENCHMARK(BM_NextToGeneratePage100001Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NextToGeneratePage100001Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
+
+/// The reference: the same sweep as the window's, through BuildCodeTable alone.
+void BM_BareBuildCodeTable100001Rows(benchmark::State& state) {
+    quenlox::TThermistorConfiguration configuration;
+    const long double coefficients[] = {1.129148e-3L, 2.34125e-4L, 8.76741e-8L};
+    for (int i = 0; i < 3; ++i) configuration.SetCoefficientValue(i, coefficients[i]);
+    configuration.TempratureMin = -50;
+    configuration.TempratureMax = 50;
+    configuration.TemperatureSteps = 0.001L;
+    configuration.SetADCResolution(10);
+    configuration.ADCType = 0;
+    quenlox::TTableData measured(100);
+    quenlox::TFormulaEvaluator evaluator(configuration);
+    evaluator.SetFormulaLines(quenlox::kStartFormulaLines);
+    quenlox::TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
+    thermistor.CodeBatchFunction = evaluator.AsCodeBatchFunction();
+    for (auto _ : state) {
+        thermistor.BuildCodeTable();
+        benchmark::DoNotOptimize(thermistor.ResultTable.GetValue(100000));
+    }
+    state.counters["rows"] = thermistor.ResultTable.Count;
+}
+BENCHMARK(BM_BareBuildCodeTable100001Rows)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 

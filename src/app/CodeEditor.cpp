@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QTextBlock>
+#include <utility>
 
 #include "SyntaxHighlighters.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kTabWidthInSpaces = 4;
 constexpr int kGutterPadding = 6;
+/// Setting a text this long costs tens of milliseconds: a hidden editor waits to be shown.
+constexpr qsizetype kLongTextCharacters = 64 * 1024;
 
 class TGutter : public QWidget {
   public:
@@ -98,7 +101,52 @@ void TCodeEditor::PaintGutter(QPaintEvent* event) {
     }
 }
 
+void TCodeEditor::ShowText(const QString& text) {
+    if (!isVisible() && text.size() > kLongTextCharacters) {
+        FPendingText = text;
+        FTextPending = true;
+        return;
+    }
+    FTextPending = false;
+    FPendingText.clear();
+    SetTextNow(text);
+}
+
+void TCodeEditor::SetTextNow(const QString& text) {
+    if (FHighlighter == nullptr) {
+        setPlainText(text);
+        return;
+    }
+    FHighlighter->SetDeferring(true);
+    setPlainText(text);
+    FHighlighter->SetDeferring(false);
+    viewport()->update();
+}
+
+void TCodeEditor::showEvent(QShowEvent* event) {
+    if (FTextPending) {
+        FTextPending = false;
+        SetTextNow(std::exchange(FPendingText, QString()));
+    }
+    QPlainTextEdit::showEvent(event);
+}
+
+void TCodeEditor::ColourVisibleBlocks() {
+    if (FHighlighter == nullptr)
+        return;
+    const qreal bottom = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    while (block.isValid() && top <= bottom) {
+        FHighlighter->ColourBlock(block);
+        top += blockBoundingRect(block).height();
+        block = block.next();
+    }
+}
+
 void TCodeEditor::paintEvent(QPaintEvent* event) {
+    // Colouring changes the lines' formats, which asks for one more paint with them.
+    ColourVisibleBlocks();
     QPlainTextEdit::paintEvent(event);
     if (FOptions.rightMarginColumn <= 0)
         return;
@@ -115,9 +163,9 @@ TCodeEditor* NewGeneratedCodeEditor(TGeneratedLanguage language, QWidget* parent
     editor->setUndoRedoEnabled(false);
     editor->setTabChangesFocus(true);
     if (language == TGeneratedLanguage::Assembler)
-        new TAssemblerHighlighter(editor->document());
+        editor->SetColouringWhenShown(new TAssemblerHighlighter(editor->document()));
     else
-        new TCFamilyHighlighter(editor->document());
+        editor->SetColouringWhenShown(new TCFamilyHighlighter(editor->document()));
     return editor;
 }
 

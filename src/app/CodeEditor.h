@@ -7,6 +7,8 @@
 
 namespace quenlox::app {
 
+class TRuleHighlighter;
+
 struct TCodeEditorOptions {
     bool lineNumbers = false;
     int rightMarginColumn = 0;  ///< 0: no margin line
@@ -21,6 +23,14 @@ class TCodeEditor : public QPlainTextEdit {
     QStringList Lines() const;
     /// Replaces the text with `lines`, one block each.
     void SetLines(const QStringList& lines);
+    /// Replaces the text; with a highlighter that colours when shown (SetColouringWhenShown)
+    /// only the lines that come on screen are coloured, as they come. A long text for an
+    /// editor that is not shown (a tab in the background) is set when the editor is
+    /// shown; until then the editor keeps its previous text.
+    void ShowText(const QString& text);
+    /// `highlighter` (of this editor's document) colours the lines ShowText sets as they are
+    /// painted. Null: everything is coloured at once.
+    void SetColouringWhenShown(TRuleHighlighter* highlighter) { FHighlighter = highlighter; }
 
     int GutterWidth() const;
     /// Paints the line numbers of the visible blocks into the gutter.
@@ -28,14 +38,20 @@ class TCodeEditor : public QPlainTextEdit {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
     void UpdateGutterWidth();
+    void ColourVisibleBlocks();
+    void SetTextNow(const QString& text);
     void UpdateGutter(const QRect& rect, int dy);
 
     TCodeEditorOptions FOptions;
     QWidget* FGutter = nullptr;
+    TRuleHighlighter* FHighlighter = nullptr;
+    QString FPendingText;
+    bool FTextPending = false;
 };
 
 enum class TGeneratedLanguage { C, Assembler };

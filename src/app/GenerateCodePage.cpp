@@ -246,7 +246,7 @@ void TGenerateCodePage::ShowGeneratedTexts() {
         if (FShownTexts[i] == *texts[i])
             continue;
         FShownTexts[i] = *texts[i];
-        editors[i]->setPlainText(GeneratedTextForEditor(FShownTexts[i]));
+        editors[i]->ShowText(GeneratedTextForEditor(FShownTexts[i]));
     }
 }
 

@@ -12,6 +12,9 @@ namespace quenlox::app {
 namespace {
 
 constexpr QSize kClientSize(224, 97);
+/// Painting the bar costs about a millisecond: a few times a second is enough to show it
+/// moving.
+constexpr qint64 kRepaintIntervalMs = 250;
 
 /// Lets the window system map and draw the window while work holds the event loop; user
 /// input stays queued until the work is over.
@@ -63,6 +66,7 @@ void TProgressBarForm::ShowAndPaint() {
     show();
     repaint();
     FlushPainting();
+    FSincePaint.start();
 }
 
 void TProgressBarForm::SetPosition(int position) {
@@ -70,8 +74,11 @@ void TProgressBarForm::SetPosition(int position) {
     if (clamped == FBar->value())
         return;
     FBar->setValue(clamped);
+    if (FSincePaint.isValid() && FSincePaint.elapsed() < kRepaintIntervalMs)
+        return;
     FBar->repaint();
     FlushPainting();
+    FSincePaint.start();
 }
 
 int TProgressBarForm::Position() const {

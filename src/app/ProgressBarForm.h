@@ -3,6 +3,7 @@
 // button. It has no caption and no border buttons; while it is shown as the modal window
 // of a running job the rest of the window takes no input, so only Cancel can be pressed.
 
+#include <QElapsedTimer>
 #include <QFrame>
 
 class QLabel;
@@ -19,7 +20,9 @@ class TProgressBarForm : public QFrame {
 
     /// Shows the window and paints it before the work starts.
     void ShowAndPaint();
-    /// The bar's position, clamped to 0..100; a change is painted at once.
+    /// The bar's position, clamped to 0..100. A change is painted at once when the last
+    /// such paint is a quarter of a second old or more; otherwise with the next paint the
+    /// event loop makes.
     void SetPosition(int position);
     int Position() const;
     /// Whether Cancel was pressed since the window was made.
@@ -37,6 +40,7 @@ class TProgressBarForm : public QFrame {
     QProgressBar* FBar;
     QPushButton* FCancel;
     bool FCancelRequested = false;
+    QElapsedTimer FSincePaint;
 };
 
 }  // namespace quenlox::app

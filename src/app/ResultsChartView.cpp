@@ -5,17 +5,22 @@
 #include <QClipboard>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QScreen>
 #include <QValueAxis>
 #include <algorithm>
+#include <vector>
 
 #include "LogAxisLabels.h"
 #include "UiTexts.h"
+#include "util/CurveDecimation.h"
 
 namespace quenlox::app {
 
 namespace {
 
 const QColor kSeriesColour(0, 0, 255);
+/// The curve is thinned for drawing to the pixel columns of the screen, or of this many.
+constexpr int kFewestDrawingColumns = 1024;
 
 struct TRange {
     double min = 0;
@@ -36,6 +41,19 @@ TRange ExtentOf(const QList<QPointF>& points, Coordinate coordinate) {
         range.max += 1;
     }
     return range;
+}
+
+/// setRange(min, max) and applyNiceNumbers() as one change of the axis: the nice numbers
+/// are worked out on an axis outside any chart, from the same range and tick count, so
+/// the chart lays out its axis labels once instead of three times.
+void SetNiceRange(QValueAxis* axis, double min, double max) {
+    QValueAxis probe;
+    probe.setTickCount(axis->tickCount());
+    probe.setRange(min, max);
+    probe.applyNiceNumbers();
+    if (probe.tickCount() != axis->tickCount())
+        axis->setTickCount(probe.tickCount());
+    axis->setRange(probe.min(), probe.max());
 }
 
 }  // namespace
@@ -64,11 +82,37 @@ TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
 
 void TResultsChartView::ShowResults(const QList<QPointF>& points, const QString& temperatureTitle) {
     FPoints = points;
-    FSeries->replace(FPoints);
+    // Every change of an axis lays the series out again: the old curve goes first and the
+    // axes are fitted before the new one comes, so the curve is laid out once.
+    FSeries->clear();
     FSeries->setPointsVisible(FShowPoints);
     FXAxis->setTitleText(temperatureTitle);
     FitAxesToData();
+    FSeries->replace(PointsToDraw());
     UpdateSeriesVisibility();
+}
+
+int TResultsChartView::DrawingColumns() const {
+    const QScreen* shown = screen();
+    const int screenWidth =
+        shown != nullptr ? qRound(shown->geometry().width() * shown->devicePixelRatio()) : 0;
+    return std::max(kFewestDrawingColumns, screenWidth);
+}
+
+QList<QPointF> TResultsChartView::PointsToDraw() const {
+    std::vector<double> x(static_cast<std::size_t>(FPoints.size()));
+    std::vector<double> y(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = FPoints[static_cast<qsizetype>(i)].x();
+        y[i] = FPoints[static_cast<qsizetype>(i)].y();
+    }
+    const std::vector<std::size_t> kept = quenlox::PointsToDraw(x, y, DrawingColumns());
+    if (kept.size() == x.size())
+        return FPoints;
+    QList<QPointF> drawn;
+    drawn.reserve(static_cast<qsizetype>(kept.size()));
+    for (std::size_t i : kept) drawn.append(FPoints[static_cast<qsizetype>(i)]);
+    return drawn;
 }
 
 void TResultsChartView::SetLogarithmic(bool logarithmic) {
@@ -116,8 +160,7 @@ void TResultsChartView::ReplaceCodeAxis() {
 
 void TResultsChartView::FitAxesToData() {
     const TRange x = ExtentOf(FPoints, [](const QPointF& p) { return p.x(); });
-    FXAxis->setRange(x.min, x.max);
-    FXAxis->applyNiceNumbers();
+    SetNiceRange(FXAxis, x.min, x.max);
     if (FLogarithmic) {
         QList<QPointF> positive;
         for (const QPointF& point : FPoints)
@@ -132,9 +175,7 @@ void TResultsChartView::FitAxesToData() {
         return;
     }
     const TRange y = ExtentOf(FPoints, [](const QPointF& p) { return p.y(); });
-    auto* axis = static_cast<QValueAxis*>(FYAxis);
-    axis->setRange(y.min, y.max);
-    axis->applyNiceNumbers();
+    SetNiceRange(static_cast<QValueAxis*>(FYAxis), y.min, y.max);
 }
 
 void TResultsChartView::UpdateSeriesVisibility() {

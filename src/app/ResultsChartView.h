@@ -19,7 +19,9 @@ class TResultsChartView : public QChartView {
     explicit TResultsChartView(QWidget* parent);
 
     /// Replaces the curve; `temperatureTitle` is the X axis title. Point markers are
-    /// shown as ShowPoints() says.
+    /// shown as ShowPoints() says. A curve of far more points than the screen has pixel
+    /// columns is drawn through the first, lowest, highest and last point of each column
+    /// (the same line); Series() then holds those, Points() every point.
     void ShowResults(const QList<QPointF>& points, const QString& temperatureTitle);
     void SetLogarithmic(bool logarithmic);
     bool Logarithmic() const { return FLogarithmic; }
@@ -29,11 +31,14 @@ class TResultsChartView : public QChartView {
     void CopyToClipboard();
 
     QLineSeries* Series() const { return FSeries; }
+    const QList<QPointF>& Points() const { return FPoints; }
     QValueAxis* TemperatureAxis() const { return FXAxis; }
     QAbstractAxis* CodeAxis() const { return FYAxis; }
 
   private:
     void ReplaceCodeAxis();
+    int DrawingColumns() const;
+    QList<QPointF> PointsToDraw() const;
     void FitAxesToData();
     /// A logarithmic axis cannot show codes of 0 or less: the curve is then not drawn.
     void UpdateSeriesVisibility();

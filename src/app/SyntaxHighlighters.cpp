@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextBlockUserData>
 
 namespace quenlox::app {
 
@@ -55,7 +57,30 @@ const QStringList kCKeywords = {
     QStringLiteral("union"),    QStringLiteral("unsigned"), QStringLiteral("void"),
     QStringLiteral("volatile"), QStringLiteral("while")};
 
+/// The mark of a block that has its colours.
+class TColoured : public QTextBlockUserData {};
+
 }  // namespace
+
+void TRuleHighlighter::highlightBlock(const QString& text) {
+    if (FDeferring) {
+        setCurrentBlockUserData(nullptr);
+        StateOnly(text);
+        return;
+    }
+    Colour(text);
+    if (currentBlockUserData() == nullptr)
+        setCurrentBlockUserData(new TColoured);
+}
+
+bool TRuleHighlighter::IsColoured(const QTextBlock& block) {
+    return block.userData() != nullptr;
+}
+
+void TRuleHighlighter::ColourBlock(const QTextBlock& block) {
+    if (block.isValid() && !IsColoured(block))
+        rehighlightBlock(block);
+}
 
 void TRuleHighlighter::ApplyRules(const QString& text) {
     for (const TRule& rule : FRules) {
@@ -79,7 +104,7 @@ TBasicHighlighter::TBasicHighlighter(QTextDocument* document) : TRuleHighlighter
                                        QRegularExpression::CaseInsensitiveOption);
 }
 
-void TBasicHighlighter::highlightBlock(const QString& text) {
+void TBasicHighlighter::Colour(const QString& text) {
     ApplyRules(text);
     // A comment mark inside a string does not start a comment.
     bool inString = false;
@@ -115,7 +140,7 @@ TAssemblerHighlighter::TAssemblerHighlighter(QTextDocument* document)
     FComment = Format(QColor(0, 128, 0), false, true);
 }
 
-void TAssemblerHighlighter::highlightBlock(const QString& text) {
+void TAssemblerHighlighter::Colour(const QString& text) {
     // A ";" outside a string starts the comment; the comment's own text is not coloured.
     qsizetype comment = -1;
     QChar quote;
@@ -151,8 +176,13 @@ TCFamilyHighlighter::TCFamilyHighlighter(QTextDocument* document) : TRuleHighlig
     FComment = Format(QColor(0, 0, 128), false, true);
 }
 
-void TCFamilyHighlighter::highlightBlock(const QString& text) {
+void TCFamilyHighlighter::Colour(const QString& text) {
     ApplyRules(text);
+    HighlightBlockComments(text);
+}
+
+void TCFamilyHighlighter::StateOnly(const QString& text) {
+    // The comments' colours come with their state; the rest waits.
     HighlightBlockComments(text);
 }
 

@@ -13,19 +13,35 @@ namespace quenlox::app {
 
 /// A highlighter that colours every match of its rules, in the order added; later rules
 /// win where matches overlap.
+///
+/// While deferring (a large text being set), a block gets only the state the next block
+/// needs and stays uncoloured; ColourBlock colours such a block when it is shown, so a
+/// text of many thousand lines costs the colouring of the lines on screen only.
 class TRuleHighlighter : public QSyntaxHighlighter {
   public:
     using QSyntaxHighlighter::QSyntaxHighlighter;
+
+    void SetDeferring(bool deferring) { FDeferring = deferring; }
+    /// Colours `block` if it was passed over while deferring; nothing otherwise.
+    void ColourBlock(const QTextBlock& block);
+    static bool IsColoured(const QTextBlock& block);
 
   protected:
     struct TRule {
         QRegularExpression pattern;
         QTextCharFormat format;
     };
+    void highlightBlock(const QString& text) final;
+    /// The colours of one block (and its state).
+    virtual void Colour(const QString& text) = 0;
+    /// The state of a block that is not coloured yet; none by default.
+    virtual void StateOnly(const QString& text) { Q_UNUSED(text); }
     void ApplyRules(const QString& text);
-
     QList<TRule> FRules;
     QTextCharFormat FComment;
+
+  private:
+    bool FDeferring = false;
 };
 
 /// Keywords bold navy, numbers fuchsia, strings blue, comments (' and REM) italic green,
@@ -36,7 +52,7 @@ class TBasicHighlighter : public TRuleHighlighter {
     explicit TBasicHighlighter(QTextDocument* document);
 
   protected:
-    void highlightBlock(const QString& text) override;
+    void Colour(const QString& text) override;
 
   private:
     QRegularExpression FCommentStart;
@@ -50,9 +66,10 @@ class TCFamilyHighlighter : public TRuleHighlighter {
     explicit TCFamilyHighlighter(QTextDocument* document);
 
   protected:
-    void highlightBlock(const QString& text) override;
+    void Colour(const QString& text) override;
 
   private:
+    void StateOnly(const QString& text) override;
     void HighlightBlockComments(const QString& text);
 };
 
@@ -65,7 +82,7 @@ class TAssemblerHighlighter : public TRuleHighlighter {
     explicit TAssemblerHighlighter(QTextDocument* document);
 
   protected:
-    void highlightBlock(const QString& text) override;
+    void Colour(const QString& text) override;
 };
 
 }  // namespace quenlox::app

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include <charconv>
 #include <filesystem>
 #include <ostream>
 
@@ -27,6 +28,33 @@ namespace {
 /// "%.17g" of a number, independent of the locale.
 std::string G17(long double value) {
     return FormatSignificant(value, 17);
+}
+
+/// "%.17g" of a double appended; the same text as G17 of the value.
+void AppendG17(std::string& out, double value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    out.append(buffer, result.ptr);
+}
+
+/// The table's rows as "temperature,value" lines of G17 text, given to `sink` in pieces.
+void WriteRawRows(const TTableData& table, const TTextSink& sink) {
+    constexpr std::size_t kPieceBytes = 64 * 1024;
+    std::string piece;
+    piece.reserve(kPieceBytes + 128);
+    for (int i = 0; i < table.Count; ++i) {
+        AppendG17(piece, table.GetTemperature(i));
+        piece += ',';
+        AppendG17(piece, table.GetValue(i));
+        piece += '\n';
+        if (piece.size() >= kPieceBytes) {
+            sink(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty())
+        sink(piece);
 }
 
 long double Number(const std::string& text) {
@@ -238,13 +266,14 @@ void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& 
     const TProject project = ProjectToRun(options);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
+    const auto write = [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    };
     if (!options.Raw) {
-        out << WriteResultsCsvText(flow.Results());
+        WriteResultsCsv(flow.Results(), write);
         return;
     }
-    const TTableData& table = flow.ResultTable();
-    for (int i = 0; i < table.Count; ++i)
-        out << G17(table.GetTemperature(i)) << ',' << G17(table.GetValue(i)) << '\n';
+    WriteRawRows(flow.ResultTable(), write);
 }
 
 void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {

@@ -9,6 +9,10 @@
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,6 +29,7 @@
 #include "ResultsChartView.h"
 #include "ResultsGridView.h"
 #include "ScriptAdvMemo.h"
+#include "SyntaxHighlighters.h"
 #include "WizardWalk.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
@@ -396,6 +401,73 @@ class TestGeneratePage : public TWindowFixture {
         QVERIFY(showPoints->isChecked() && series->pointsVisible());
         showPoints->trigger();
         QVERIFY(!showPoints->isChecked() && !series->pointsVisible());
+    }
+
+    /// 20 001 rows: more points than the chart has pixel columns, more lines than a screen.
+    bool WalkToGeneratePageWithALongSweep() {
+        if (!WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical))
+            return false;
+        Edit("EditTempMin")->setText(QStringLiteral("-50"));
+        Edit("EditTempMax")->setText(QStringLiteral("150"));
+        Edit("EditTempStep")->setText(QStringLiteral("0.01"));
+        FWindow->Wizard()->Next();
+        return FWindow->Wizard()->CurrentIndex() == 2;
+    }
+
+    void longCurveIsDrawnThroughEachColumnsExtremes() {
+        QVERIFY(WalkToGeneratePageWithALongSweep());
+        const quenlox::TResultsView& results = FWindow->Flow().Results();
+        QCOMPARE(results.RowCount(), 20001);
+        auto* chart = Child<TResultsChartView>(FWindow.get(), "ResultChart");
+        QCOMPARE(chart->Points().size(), 20001);
+        QLineSeries* series = chart->Series();
+        QVERIFY(series->count() < 20001 && series->count() > 1000);
+        QCOMPARE(series->at(0), chart->Points().first());
+        QCOMPARE(series->at(series->count() - 1), chart->Points().last());
+        // The codes fall steadily: every drawn point is one of the curve's, in order.
+        for (int i = 1; i < series->count(); ++i)
+            QVERIFY(series->at(i).x() > series->at(i - 1).x());
+        QVERIFY(chart->TemperatureAxis()->min() <= -50 && chart->TemperatureAxis()->max() >= 150);
+        FWindow->Actions().Action(QStringLiteral("ShowPoints"))->trigger();
+        QVERIFY(series->pointsVisible());
+        QVERIFY(series->count() < 20001);
+    }
+
+    void longTextsAreColouredAsTheyComeOnScreen() {
+        QVERIFY(WalkToGeneratePageWithALongSweep());
+        TCodeEditor* editor = Editor("CLangAdvMemo");
+        // A long text waits in its hidden tab and is set when the tab is shown.
+        const QString generated = GeneratedTextForEditor(FWindow->Flow().CSourceText());
+        QVERIFY(editor->toPlainText() != generated);
+        auto* tabs = Child<QTabWidget>(FWindow.get(), "PageControlSequence");
+        tabs->setCurrentWidget(editor);
+        editor->viewport()->repaint();
+        QCOMPARE(editor->toPlainText(), generated);
+        QTextDocument* document = editor->document();
+        QVERIFY(document->blockCount() > 2000);
+
+        // The same text coloured whole, line by line, as the reference.
+        QTextDocument reference;
+        reference.setPlainText(editor->toPlainText());
+        TCFamilyHighlighter whole(&reference);
+        whole.rehighlight();
+        const auto sameColours = [&](int blockNumber) {
+            return document->findBlockByNumber(blockNumber).layout()->formats() ==
+                   reference.findBlockByNumber(blockNumber).layout()->formats();
+        };
+
+        const QTextBlock top = editor->cursorForPosition(QPoint(0, 0)).block();
+        const int first = top.blockNumber();
+        QVERIFY(TRuleHighlighter::IsColoured(top));
+        QVERIFY(sameColours(first) && sameColours(first + 1));
+        const QTextBlock last = document->lastBlock();
+        QVERIFY(!TRuleHighlighter::IsColoured(last));
+
+        editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
+        editor->viewport()->repaint();
+        QVERIFY(TRuleHighlighter::IsColoured(last));
+        QVERIFY(sameColours(last.blockNumber()) && sameColours(last.blockNumber() - 1));
+        QVERIFY(!reference.lastBlock().layout()->formats().isEmpty());
     }
 
     void logarithmicAxisHidesACurveWithCodesOfZero() {

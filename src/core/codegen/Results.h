@@ -2,6 +2,7 @@
 // The results grid and the results file: temperature and code of every row of the code
 // table, as the grid shows them and the comma-separated file stores them.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ class TResultsView {
     /// Data row i: the temperature in the result units, and the code as printed.
     double Temperature(int i) const { return FTemperatures[static_cast<std::size_t>(i)]; }
     double ChartValue(int i) const;
+    /// Data row i's code as the table holds it, before rounding.
+    double Code(int i) const { return FCodes[static_cast<std::size_t>(i)]; }
     TTemperatureUnitsEnum Units() const { return FUnits; }
     TCType ElementType() const { return FElementType; }
 
@@ -59,8 +62,15 @@ class TResultsView {
     TTemperatureUnitsEnum FUnits = TTemperatureUnitsEnum::mCelsius;
 };
 
+/// Receives a text in pieces, in order.
+using TTextSink = std::function<void(std::string_view)>;
+
 /// The results file text: one CR LF line per grid row, the first title quoted.
 std::string WriteResultsCsvText(const TResultsView& view);
+/// The same bytes given to `sink` row by row, a few tens of kilobytes at a time, so that
+/// no text of the whole table is built. Every code is checked first: a code whose
+/// rounding fails raises "Invalid floating point operation" before anything is given.
+void WriteResultsCsv(const TResultsView& view, const TTextSink& sink);
 /// Writes the results file atomically; raises "Cannot Create file " + path on failure.
 void SaveResultsCsvFile(const TResultsView& view, const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "io/TextFile.h"
 #include "util/Error.h"
@@ -18,10 +19,24 @@ namespace quenlox {
 
 namespace {
 
+/// Each file is synced before its rename; the folder once, when the save ends.
 void WriteGeneratedFile(const std::string& path, const std::string& bytes) {
-    if (auto reason = TryWriteFileAtomic(path, bytes))
+    if (auto reason = TryWriteFileAtomic(path, bytes, false))
         throw Error(msg::FormatCannotCreateFile(path, *reason));
 }
+
+/// Syncs the folder of the saved files when the save ends, also when a file failed: the
+/// renames made before it are then durable too.
+class TFolderSyncAtEnd {
+  public:
+    explicit TFolderSyncAtEnd(std::string path) : FPath(std::move(path)) {}
+    ~TFolderSyncAtEnd() { SyncFolderOf(FPath); }
+    TFolderSyncAtEnd(const TFolderSyncAtEnd&) = delete;
+    TFolderSyncAtEnd& operator=(const TFolderSyncAtEnd&) = delete;
+
+  private:
+    std::string FPath;
+};
 
 int OpenLockFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -73,6 +88,7 @@ std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGenerat
     const std::string asmFile = ChangeFileExt(baseFileName, ".asm");
     const std::string incFile = ChangeFileExt(baseFileName, ".inc");
     const TSaveLock lock(ChangeFileExt(baseFileName, ".lock"), cFile);
+    const TFolderSyncAtEnd folderSync(cFile);
     WriteGeneratedFile(cFile, texts.CSource);
     WriteGeneratedFile(hFile, texts.CHeader);
     WriteGeneratedFile(asmFile, texts.AsmSource);

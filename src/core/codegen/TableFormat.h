@@ -4,8 +4,10 @@
 // functions, independent of the locale.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/Configuration.h"
 #include "model/TableData.h"
@@ -17,6 +19,12 @@ namespace quenlox {
 /// low 32 bits signed (LONG and DWORD). Raises "Unknown error" for a type outside the
 /// six and "Invalid floating point operation" when the code does not round into 64 bits.
 std::int64_t ReducedTableValue(TCType type, long double value);
+
+/// ReducedTableValue of a code held as a double (a table's own value), without the
+/// extended-precision rounding: the same value and the same errors.
+std::int64_t ReducedTableCode(TCType type, double value);
+/// Appends FormatTableValue(type, value) for a code held as a double.
+void AppendTableCode(std::string& out, TCType type, double value);
 
 /// ReducedTableValue as "%6d": right-aligned to 6 characters, never cut.
 std::string FormatTableValue(TCType type, long double value);
@@ -38,5 +46,28 @@ std::string BuildCTableText(const TTableData& table, TCType type);
 /// LONG and DWORD), each value preceded by two blanks and joined by ","; lines separated
 /// by a line feed, none after the last. Empty for an empty table.
 std::string BuildAsmTableText(const TTableData& table, TCType type);
+
+/// The table's text for the outputs of one generation: every code rounded and reduced
+/// once (ReducedTableValue), the C and assembler blocks written from those codes on first
+/// use and kept. The blocks are those of BuildCTableText and BuildAsmTableText with CR LF
+/// line ends, the form a generated text holds them in. Refers to the table, which must
+/// outlive this object and stay unchanged while it is used.
+class TTableTexts {
+  public:
+    TTableTexts(const TTableData& table, TCType type) : FTable(&table), FType(type) {}
+
+    /// The reduced codes of all rows. Raises ReducedTableValue's error for the first row
+    /// that fails (every call, then).
+    const std::vector<std::int32_t>& Codes();
+    const std::string& CBlock();
+    const std::string& AsmBlock();
+
+  private:
+    const TTableData* FTable;
+    TCType FType;
+    std::optional<std::vector<std::int32_t>> FCodes;
+    std::optional<std::string> FCBlock;
+    std::optional<std::string> FAsmBlock;
+};
 
 }  // namespace quenlox

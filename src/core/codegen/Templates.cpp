@@ -57,37 +57,6 @@ std::string_view AsmIncludeDirective(TCType type) {
     return AsmDataDirective(type);
 }
 
-/// The replacements that the C header and the C source share, after the identifier.
-void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configuration,
-                    const TTableData& table) {
-    ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
-    ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
-    ReplacePlaceholder(text, "%TABLE_SIZE%", CTableSize(table));
-    ReplacePlaceholder(text, "%C_TYPE%", ElementTypeName(configuration.ElementType));
-    ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
-    ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
-    ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
-    const TCentiLookup centi = CentiLookupFor(configuration, table);
-    ReplacePlaceholder(text, "%CENTI_LOOKUP%", CentiLookupSwitch(centi));
-    ReplacePlaceholder(text, "%TEMP_MIN_CENTI%", CentiMinText(centi));
-    ReplacePlaceholder(text, "%TEMP_STEP_CENTI%", CentiStepText(centi));
-    ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
-    ReplacePlaceholder(text, "%TABLE_DATA%", BuildCTableText(table, configuration.ElementType));
-}
-
-/// The replacements of both assembler outputs up to the directive.
-void ReplaceAsmCommon(std::string& text, const TThermistorConfiguration& configuration,
-                      const TTableData& table, std::string_view directive) {
-    ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
-    ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
-    ReplacePlaceholder(text, "%TABLE_SIZE%", AsmTableSize(table));
-    ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
-    ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
-    ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
-    ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
-    ReplacePlaceholder(text, "%BYTE_LEN%", std::string(directive) + "COND");
-}
-
 }  // namespace
 
 std::string NormalizeLines(std::string_view bytes) {
@@ -126,33 +95,37 @@ std::size_t CountPlaceholder(std::string_view text, std::string_view placeholder
     return count;
 }
 
+/// The most bytes one inserted value can take once its line ends are CR LF: each lone CR
+/// or LF gains at most one byte.
+std::size_t BytesPerValue(std::string_view value) {
+    if (!HasLineBreak(value))
+        return value.size();
+    return value.size() +
+           static_cast<std::size_t>(std::count_if(value.begin(), value.end(),
+                                                  [](char c) { return c == '\r' || c == '\n'; }));
+}
+
 /// Raises the size limit's message before a replacement that would exceed it is built.
-/// Line ends that the value's lone CR or LF gain later are counted by its byte count, at
-/// most one extra byte each.
-void CheckExpandedSize(std::string_view text, std::string_view placeholder, std::string_view value,
+void CheckExpandedSize(std::string_view text, std::string_view placeholder, std::size_t perValue,
                        std::size_t count) {
     const std::size_t limit = kMaxExpandedTextBytes;
-    const std::size_t perValue =
-        value.size() +
-        (HasLineBreak(value)
-             ? static_cast<std::size_t>(std::count_if(
-                   value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }))
-             : 0);
     const std::size_t kept = text.size() - count * placeholder.size();
     if (kept > limit || (count > 0 && perValue > (limit - kept) / count))
         throw Error(msg::FormatExpandedTextTooLarge(placeholder, limit));
 }
 
-}  // namespace
-
-void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value) {
+/// Every occurrence of `placeholder` in `text` replaced by `value`, without touching line
+/// ends; false (and `text` unchanged) when there is none. `perValue` bounds the bytes each
+/// inserted value will take for the size limit.
+bool Substitute(std::string& text, std::string_view placeholder, std::string_view value,
+                std::size_t perValue) {
     const std::size_t length = placeholder.size();
     if (length == 0 || text.size() < length)
-        return;
+        return false;
     const std::size_t count = CountPlaceholder(text, placeholder);
     if (count == 0)
-        return;
-    CheckExpandedSize(text, placeholder, value, count);
+        return false;
+    CheckExpandedSize(text, placeholder, perValue, count);
     const char first = LowerAscii(placeholder[0]);
     std::string out;
     out.reserve(text.size() - count * length + count * value.size());
@@ -169,7 +142,85 @@ void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::st
         copied = pos;
     }
     out.append(text, copied, std::string::npos);
-    text = HasLineBreak(value) ? NormalizeLines(out) : std::move(out);
+    text = std::move(out);
+    return true;
+}
+
+/// True when NormalizeLines would return `text` unchanged: every CR is followed by LF,
+/// every LF follows a CR, and a text that is not empty ends with CR LF.
+bool HasNormalLines(std::string_view text) {
+    if (text.empty())
+        return true;
+    if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n')
+        return false;
+    for (std::size_t pos = 0; (pos = text.find_first_of("\r\n", pos)) != text.npos; pos += 2)
+        if (text[pos] != '\r' || pos + 1 >= text.size() || text[pos + 1] != '\n')
+            return false;
+    return true;
+}
+
+/// ReplacePlaceholder for a value whose line ends are all CR LF already (a table block),
+/// made only when the placeholder occurs: the same text, without normalizing again a text
+/// whose lines are already normal.
+template <typename MakeValue>
+void ReplaceWithNormalLines(std::string& text, std::string_view placeholder, MakeValue makeValue) {
+    if (CountPlaceholder(text, placeholder) == 0)
+        return;
+    const std::string_view value = makeValue();
+    const bool normal = HasNormalLines(text);
+    if (Substitute(text, placeholder, value, value.size()) && !normal && HasLineBreak(value))
+        text = NormalizeLines(text);
+}
+
+/// The table block of the C outputs. The codes are checked even where no table is shown.
+void ReplaceCTable(std::string& text, TTableTexts& tableTexts) {
+    tableTexts.Codes();
+    ReplaceWithNormalLines(text, "%TABLE_DATA%",
+                           [&tableTexts]() -> std::string_view { return tableTexts.CBlock(); });
+}
+
+void ReplaceAsmTable(std::string& text, TTableTexts& tableTexts) {
+    tableTexts.Codes();
+    ReplaceWithNormalLines(text, "%TABLE_DATA%",
+                           [&tableTexts]() -> std::string_view { return tableTexts.AsmBlock(); });
+}
+
+/// The replacements that the C header and the C source share, after the identifier.
+void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configuration,
+                    const TTableData& table, TTableTexts& tableTexts) {
+    ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
+    ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
+    ReplacePlaceholder(text, "%TABLE_SIZE%", CTableSize(table));
+    ReplacePlaceholder(text, "%C_TYPE%", ElementTypeName(configuration.ElementType));
+    ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
+    ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
+    ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
+    const TCentiLookup centi = CentiLookupFor(configuration, table);
+    ReplacePlaceholder(text, "%CENTI_LOOKUP%", CentiLookupSwitch(centi));
+    ReplacePlaceholder(text, "%TEMP_MIN_CENTI%", CentiMinText(centi));
+    ReplacePlaceholder(text, "%TEMP_STEP_CENTI%", CentiStepText(centi));
+    ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
+    ReplaceCTable(text, tableTexts);
+}
+
+/// The replacements of both assembler outputs up to the directive.
+void ReplaceAsmCommon(std::string& text, const TThermistorConfiguration& configuration,
+                      const TTableData& table, std::string_view directive) {
+    ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
+    ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
+    ReplacePlaceholder(text, "%TABLE_SIZE%", AsmTableSize(table));
+    ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
+    ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
+    ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
+    ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
+    ReplacePlaceholder(text, "%BYTE_LEN%", std::string(directive) + "COND");
+}
+
+}  // namespace
+
+void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::string_view value) {
+    if (Substitute(text, placeholder, value, BytesPerValue(value)) && HasLineBreak(value))
+        text = NormalizeLines(text);
 }
 
 std::string TemplatePath(const std::string& folder, std::string_view name) {
@@ -188,22 +239,23 @@ std::string LoadTemplate(const std::string& folder, std::string_view name) {
 }
 
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table) {
-    ReplaceCCommon(text, configuration, table);
+                          const TTableData& table, TTableTexts& tableTexts) {
+    ReplaceCCommon(text, configuration, table, tableTexts);
     return text;
 }
 
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, std::string_view baseFileName) {
+                          const TTableData& table, std::string_view baseFileName,
+                          TTableTexts& tableTexts) {
     ReplacePlaceholder(text, "%C_HEADER_FILE%", FileNameOf(ChangeFileExt(baseFileName, ".h")));
-    ReplaceCCommon(text, configuration, table);
+    ReplaceCCommon(text, configuration, table, tableTexts);
     return text;
 }
 
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table) {
+                            const TTableData& table, TTableTexts& tableTexts) {
     ReplaceAsmCommon(text, configuration, table, AsmDataDirective(configuration.ElementType));
-    ReplacePlaceholder(text, "%TABLE_DATA%", BuildAsmTableText(table, configuration.ElementType));
+    ReplaceAsmTable(text, tableTexts);
     return text;
 }
 
@@ -211,6 +263,45 @@ std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& c
                              const TTableData& table) {
     ReplaceAsmCommon(text, configuration, table, AsmIncludeDirective(configuration.ElementType));
     return text;
+}
+
+std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table) {
+    TTableTexts tableTexts(table, configuration.ElementType);
+    return ExpandCHeader(std::move(text), configuration, table, tableTexts);
+}
+
+std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table, std::string_view baseFileName) {
+    TTableTexts tableTexts(table, configuration.ElementType);
+    return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts);
+}
+
+std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
+                            const TTableData& table) {
+    TTableTexts tableTexts(table, configuration.ElementType);
+    return ExpandAsmSource(std::move(text), configuration, table, tableTexts);
+}
+
+std::string GenerateCHeader(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            TTableTexts& tableTexts) {
+    return ExpandCHeader(LoadTemplate(templateFolder, kCHeaderTemplateName), configuration, table,
+                         tableTexts);
+}
+
+std::string GenerateCSource(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            std::string_view baseFileName, TTableTexts& tableTexts) {
+    return ExpandCSource(LoadTemplate(templateFolder, kCSourceTemplateName), configuration, table,
+                         baseFileName, tableTexts);
+}
+
+std::string GenerateAsmSource(const std::string& templateFolder,
+                              const TThermistorConfiguration& configuration,
+                              const TTableData& table, TTableTexts& tableTexts) {
+    return ExpandAsmSource(LoadTemplate(templateFolder, kAsmSourceTemplateName), configuration,
+                           table, tableTexts);
 }
 
 std::string GenerateCHeader(const std::string& templateFolder,

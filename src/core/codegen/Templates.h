@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/TableFormat.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 
@@ -57,6 +58,17 @@ std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& co
 std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
                              const TTableData& table);
 
+/// The same expansions taking the table's text from `tableTexts` (made for `table` and
+/// the configuration's element type), so that the outputs of one generation round and
+/// write the codes once.
+std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table, TTableTexts& tableTexts);
+std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
+                          const TTableData& table, std::string_view baseFileName,
+                          TTableTexts& tableTexts);
+std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
+                            const TTableData& table, TTableTexts& tableTexts);
+
 /// The four generators: load the template from `templateFolder`, then expand it. A
 /// template that cannot be read raises "Cannot open file "%s". %s"; the caller keeps
 /// its previous text, since nothing is returned.
@@ -71,5 +83,15 @@ std::string GenerateAsmSource(const std::string& templateFolder,
 std::string GenerateAsmInclude(const std::string& templateFolder,
                                const TThermistorConfiguration& configuration,
                                const TTableData& table);
+/// The generators sharing one table's text (see ExpandCHeader above).
+std::string GenerateCHeader(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            TTableTexts& tableTexts);
+std::string GenerateCSource(const std::string& templateFolder,
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            std::string_view baseFileName, TTableTexts& tableTexts);
+std::string GenerateAsmSource(const std::string& templateFolder,
+                              const TThermistorConfiguration& configuration,
+                              const TTableData& table, TTableTexts& tableTexts);
 
 }  // namespace quenlox

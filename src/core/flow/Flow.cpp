@@ -152,9 +152,10 @@ void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
 
 void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
     RunSweep(progress);
-    GenerateCSource();
-    GenerateCHeader();
-    GenerateAsmSource();
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
+    GenerateCSource(tableTexts);
+    GenerateCHeader(tableTexts);
+    GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
 }
 
@@ -173,18 +174,20 @@ TGeneratePageView TQuenloxFlow::WizardGenerateCodePagePage(const std::string& wo
 
 void TQuenloxFlow::LabeledEditIdentNameChange(const std::string& text) {
     Configuration.Identifier = text;
-    GenerateCHeader();
-    GenerateAsmSource();
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
+    GenerateCHeader(tableTexts);
+    GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
-    GenerateCSource();
+    GenerateCSource(tableTexts);
 }
 
 void TQuenloxFlow::EditPartNumChange(const std::string& text) {
     Configuration.PartNumber = text;
-    GenerateCHeader();
-    GenerateAsmSource();
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
+    GenerateCHeader(tableTexts);
+    GenerateAsmSource(tableTexts);
     GenerateAsmInclude();
-    GenerateCSource();
+    GenerateCSource(tableTexts);
 }
 
 void TQuenloxFlow::FilenameEditResultFileNameChange(const std::string& text) {
@@ -211,18 +214,33 @@ TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
 }
 
 void TQuenloxFlow::GenerateCHeader() {
-    FTexts.CHeader =
-        quenlox::GenerateCHeader(TemplateFolder(), Configuration, FThermistor.ResultTable);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
+    GenerateCHeader(tableTexts);
 }
 
 void TQuenloxFlow::GenerateCSource() {
-    FTexts.CSource = quenlox::GenerateCSource(TemplateFolder(), Configuration,
-                                              FThermistor.ResultTable, FBaseFileName);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
+    GenerateCSource(tableTexts);
 }
 
 void TQuenloxFlow::GenerateAsmSource() {
-    FTexts.AsmSource =
-        quenlox::GenerateAsmSource(TemplateFolder(), Configuration, FThermistor.ResultTable);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
+    GenerateAsmSource(tableTexts);
+}
+
+void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts) {
+    FTexts.CHeader = quenlox::GenerateCHeader(TemplateFolder(), Configuration,
+                                              FThermistor.ResultTable, tableTexts);
+}
+
+void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts) {
+    FTexts.CSource = quenlox::GenerateCSource(TemplateFolder(), Configuration,
+                                              FThermistor.ResultTable, FBaseFileName, tableTexts);
+}
+
+void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts) {
+    FTexts.AsmSource = quenlox::GenerateAsmSource(TemplateFolder(), Configuration,
+                                                  FThermistor.ResultTable, tableTexts);
 }
 
 void TQuenloxFlow::GenerateAsmInclude() {

@@ -17,6 +17,7 @@
 #include "codegen/RangeCheck.h"
 #include "codegen/Results.h"
 #include "codegen/SaveGenerated.h"
+#include "codegen/TableFormat.h"
 #include "flow/CharacteristicPage.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaParameters.h"
@@ -265,6 +266,11 @@ class TQuenloxFlow {
     void SaveResGrid(const std::string& path) const;
 
   private:
+    /// The generators of one batch, sharing the table's text.
+    void GenerateCHeader(TTableTexts& tableTexts);
+    void GenerateCSource(TTableTexts& tableTexts);
+    void GenerateAsmSource(TTableTexts& tableTexts);
+
     void RunProject(const TProject& project, const TApplyOptions& options);
     void ApplyCharacteristic(const TCharacteristicInput& characteristic);
     void ApplyTableData(const TCharacteristicInput& characteristic);

@@ -146,7 +146,8 @@ bool KeepPermissions(int fd, const std::string& path) {
     return ::fchmod(fd, info.st_mode & 07777) == 0;
 }
 
-/// Makes the rename durable; a folder that cannot be synced changes nothing for the caller.
+}  // namespace
+
 void SyncFolderOf(const std::string& path) {
     const std::string folder = FolderOf(path);
     const int fd =
@@ -156,8 +157,6 @@ void SyncFolderOf(const std::string& path) {
     ::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 std::optional<std::string> TryReadFile(const std::string& path, std::string& bytes,
                                        std::size_t maxBytes, TReadFailure* failure) {
@@ -201,7 +200,8 @@ void RemoveStaleTemporaries(const std::string& path) {
     ::closedir(directory);
 }
 
-std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes) {
+std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes,
+                                              bool syncFolder) {
     RemoveStaleTemporaries(path);
     std::string temporary;
     TFileDescriptor file(CreateTemporaryBeside(path, temporary));
@@ -214,7 +214,8 @@ std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::stri
         ::unlink(temporary.c_str());
         return Reason(error);
     }
-    SyncFolderOf(path);
+    if (syncFolder)
+        SyncFolderOf(path);
     return std::nullopt;
 }
 

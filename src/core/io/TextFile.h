@@ -39,8 +39,15 @@ std::optional<std::string> TryReadFile(const std::string& path, std::string& byt
 /// it. A replaced file's permission bits carry over to the new one. Temporaries are named
 /// PATH.tmp.PID.N; those of processes no longer alive are removed first. Returns the
 /// system's reason on failure; the previous file, if any, is then untouched and no
-/// temporary is left behind.
-std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes);
+/// temporary is left behind. After the rename the folder is synced too, so that the
+/// rename is durable, unless `syncFolder` is false: a caller writing several files into
+/// one folder then calls SyncFolderOf once after the last.
+std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes,
+                                              bool syncFolder = true);
+
+/// Makes the renames in the folder of `path` durable (fsync of the folder). A folder that
+/// cannot be synced is passed over.
+void SyncFolderOf(const std::string& path);
 
 /// Removes the temporaries of `path` (see TryWriteFileAtomic) left by processes that are
 /// no longer alive, e.g. killed while saving. Errors are ignored.

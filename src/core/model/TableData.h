@@ -6,6 +6,8 @@
 // in slot (k - 1) mod Capacity while Count keeps counting. Created with capacity <= 0
 // it grows by doubling and always keeps a free slot after the last row.
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 namespace quenlox {
@@ -34,6 +36,10 @@ class TTableData {
     /// raises "Range check error".
     double GetValue(int index) const;
     double GetTemperature(int index) const;
+    /// The first min(Count, column length) slots of each column, for reading many rows
+    /// without a check per row; GetValue/GetTemperature of a row beyond them raises.
+    std::span<const double> CountedValues() const { return Counted(Values); }
+    std::span<const double> CountedTemperatures() const { return Counted(Temperatures); }
     /// Replaces the value of a row below Count ("Resistance Index to big " otherwise,
     /// "Range check error" outside the column); nothing is written on failure.
     void SetValue(int index, double value);
@@ -47,6 +53,10 @@ class TTableData {
 
   private:
     void CheckIndex(int index) const;
+    std::span<const double> Counted(const std::vector<double>& column) const {
+        return {column.data(),
+                std::min(column.size(), static_cast<std::size_t>(Count > 0 ? Count : 0))};
+    }
     void Resize(int n);
 
     std::vector<double> Values;

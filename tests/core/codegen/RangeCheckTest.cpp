@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "util/Error.h"
 
@@ -89,6 +91,36 @@ TEST(MendElementType, FittingTableKeepsTheChoice) {
     configuration.ElementType = TCType::ctByte;
     MendElementType(table, configuration);
     EXPECT_EQ(configuration.ElementType, TCType::ctByte);
+}
+
+TEST(MendElementType, RoundedExtremesDecideAndUnroundableCodesRaiseWhereReached) {
+    const double nan = std::nan("");
+    struct Case {
+        std::vector<double> codes;
+        TCType expected;  // BYTE kept, or the type chosen from the extremes
+        bool raises;
+    };
+    const Case cases[] = {
+        {{3, 254.5, 7}, TCType::ctByte, false},  // 254.5 rounds to 254
+        {{3, 255.5, 7}, TCType::ctInt, false},   // 255.5 rounds to 256
+        {{-0.5, 100, 255.4}, TCType::ctByte, false}, {{-0.6, 100}, TCType::ctChar, false},
+        {{1, 2, nan, 300}, TCType::ctByte, true},   // every row before the NaN fits
+        {{1, 300, nan, 2}, TCType::ctInt, false},   // the NaN comes after a row that does not
+        {{1, 300, 1e19, 2}, TCType::ctByte, true},  // beyond 64 bits: no type holds it
+    };
+    for (const Case& c : cases) {
+        TThermistorConfiguration configuration;
+        TTableData table(0);
+        for (std::size_t i = 0; i < c.codes.size(); ++i)
+            table.Add(static_cast<double>(i), c.codes[i]);
+        configuration.ElementType = TCType::ctByte;
+        if (c.raises) {
+            EXPECT_THROW(MendElementType(table, configuration), Error) << c.codes[1];
+            continue;
+        }
+        MendElementType(table, configuration);
+        EXPECT_EQ(configuration.ElementType, c.expected) << c.codes[1];
+    }
 }
 
 }  // namespace

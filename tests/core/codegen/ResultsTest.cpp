@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "io/Csv.h"
+#include "util/Error.h"
+
 namespace quenlox {
 namespace {
 
@@ -34,6 +41,34 @@ TEST(ResultsView, CellsTitlesAndChart) {
     EXPECT_EQ(view.Cell(0, 3), "");
 }
 
+/// The streamed file is the grid's file, whatever the pieces: many rows over several
+/// pieces, temperatures with awkward halves and magnitudes, codes of every width.
+TEST(ResultsView, StreamedFileIsTheGridsFile) {
+    TTableData table(0);
+    for (int i = 0; i < 20000; ++i)
+        table.Add(-50 + 0.005 * i, std::ldexp(1.0, i % 40) * (i % 3 == 0 ? -1 : 1) + 0.5);
+    for (double t : {0.125, -0.125, 2.675, 1e20, -1e-9, -0.0, 123456.785}) table.Add(t, 1.5);
+    for (TCType type : {TCType::ctChar, TCType::ctWord, TCType::ctDword}) {
+        const TResultsView view(table, type, TTemperatureUnitsEnum::mFahrenheit);
+        std::vector<std::string> pieces;
+        WriteResultsCsv(view, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+        std::string joined;
+        for (const std::string& piece : pieces) joined += piece;
+        EXPECT_GT(pieces.size(), 2u);
+        EXPECT_EQ(joined, WriteCsvText(view.Grid())) << static_cast<int>(type);
+        EXPECT_EQ(WriteResultsCsvText(view), joined);
+    }
+}
+
+TEST(ResultsView, StreamedFileRefusesACodeThatDoesNotRoundBeforeWritingAnything) {
+    const TResultsView view(Rows({{1, 2}, {3, std::nan("")}}), TCType::ctWord,
+                            TTemperatureUnitsEnum::mCelsius);
+    std::string written;
+    EXPECT_THROW(WriteResultsCsv(view, [&written](std::string_view piece) { written += piece; }),
+                 Error);
+    EXPECT_EQ(written, "");
+}
+
 TEST(ResultsView, EmptyTableHasOnlyTitles) {
     const TResultsView view(TTableData(0), TCType::ctByte, TTemperatureUnitsEnum::mCelsius);
     EXPECT_EQ(view.RowCount(), 0);
@@ -47,12 +82,8 @@ TEST(ResultsView, GridShowsTheDecimalsTheSweepNeedsTheFileKeepsTwo) {
         int decimals;
         const char* secondCell;
     } cases[] = {
-        {-20, 5, 2, "-15.00"},
-        {-50, 0.001, 3, "-49.999"},
-        {-50, 0.125, 3, "-49.875"},
-        {0.05, 1, 2, "  1.05"},
-        {-20.0625, 0.5, 4, "-19.5625"},
-        {0, 1.0 / 3, 9, "0.333333333"},
+        {-20, 5, 2, "-15.00"},  {-50, 0.001, 3, "-49.999"},     {-50, 0.125, 3, "-49.875"},
+        {0.05, 1, 2, "  1.05"}, {-20.0625, 0.5, 4, "-19.5625"}, {0, 1.0 / 3, 9, "0.333333333"},
     };
     for (const TCase& c : cases) {
         TTableData table(0);

@@ -1,0 +1,76 @@
+#include "util/CurveDecimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quenlox {
+
+namespace {
+
+constexpr std::size_t kPointsPerSlice = 4;
+
+std::vector<std::size_t> AllIndexes(std::size_t count) {
+    std::vector<std::size_t> indexes(count);
+    std::iota(indexes.begin(), indexes.end(), std::size_t{0});
+    return indexes;
+}
+
+/// A run of consecutive points in one slice: where it starts and ends, its extremes.
+struct TRun {
+    std::size_t First;
+    std::size_t Last;
+    std::size_t Lowest;
+    std::size_t Highest;
+};
+
+void Keep(std::vector<std::size_t>& kept, const TRun& run) {
+    std::size_t four[] = {run.First, run.Lowest, run.Highest, run.Last};
+    std::sort(std::begin(four), std::end(four));
+    for (std::size_t index : four)
+        if (kept.empty() || kept.back() != index)
+            kept.push_back(index);
+}
+
+}  // namespace
+
+std::vector<std::size_t> PointsToDraw(std::span<const double> x, std::span<const double> y,
+                                      int columns) {
+    const std::size_t count = std::min(x.size(), y.size());
+    if (columns < 1 || count <= kPointsPerSlice * static_cast<std::size_t>(columns))
+        return AllIndexes(count);
+    if (!std::all_of(x.begin(), x.begin() + count, [](double v) { return std::isfinite(v); }))
+        return AllIndexes(count);
+    const auto [lowX, highX] = std::minmax_element(x.begin(), x.begin() + count);
+    const double span = *highX - *lowX;
+    if (!std::isfinite(span) || span <= 0)
+        return AllIndexes(count);
+    const double slicesPerUnit = columns / span;
+    const auto sliceOf = [&](std::size_t i) {
+        const double slice = std::floor((x[i] - *lowX) * slicesPerUnit);
+        return std::clamp(slice, 0.0, static_cast<double>(columns - 1));
+    };
+
+    std::vector<std::size_t> kept;
+    kept.reserve(kPointsPerSlice * static_cast<std::size_t>(columns) + kPointsPerSlice);
+    TRun run{0, 0, 0, 0};
+    double slice = sliceOf(0);
+    for (std::size_t i = 1; i < count; ++i) {
+        const double next = sliceOf(i);
+        if (next != slice) {
+            Keep(kept, run);
+            run = {i, i, i, i};
+            slice = next;
+            continue;
+        }
+        run.Last = i;
+        if (y[i] < y[run.Lowest])
+            run.Lowest = i;
+        if (y[i] > y[run.Highest])
+            run.Highest = i;
+    }
+    Keep(kept, run);
+    return kept;
+}
+
+}  // namespace quenlox
