@@ -121,12 +121,16 @@ class TLineScanner {
   private:
     /// `start` + `length` lies within the line.
     [[gnu::always_inline]] TToken& Push(TTokenKind kind, std::size_t start, std::size_t length) {
-        TToken& token = FOut.emplace_back();
-        token.Kind = kind;
-        token.Line = FLineNumber;
-        token.Column = static_cast<int>(start) + 1;
-        token.Text = std::string_view(FLine.data() + start, length);
-        return token;
+        if (FOut.size() == FOut.capacity()) [[unlikely]]
+            Grow(FOut);
+        FOut.push_back({kind, FLineNumber, static_cast<int>(start) + 1,
+                        std::string_view(FLine.data() + start, length), 0});
+        return FOut.back();
+    }
+
+    /// Out of line, so that the common push stays small enough to inline.
+    [[gnu::noinline]] static void Grow(std::vector<TToken>& tokens) {
+        tokens.reserve(2 * tokens.capacity() + 16);
     }
 
     [[noreturn]] void Fail(std::string message, std::size_t at) const {
