@@ -226,12 +226,12 @@ void TFormulaEvaluator::FillHostNumbers() {
         FHostNumbers[slot] = FValues[FHostSources[slot]];
 }
 
-inline void TFormulaEvaluator::SetCallHosts(long double Rt, long double Tk) {
-    FHostNumbers[0] = static_cast<double>(Rt);
-    FHostNumbers[1] = static_cast<double>(Tk);
+inline void TFormulaEvaluator::SetCallHosts(double Rt, double Tk) {
+    FHostNumbers[0] = Rt;
+    FHostNumbers[1] = Tk;
 }
 
-long double TFormulaEvaluator::EvaluateFormula(long double Rt, long double Tk) {
+long double TFormulaEvaluator::EvaluateRounded(double Rt, double Tk) {
     const script::TCompiledFormula& formula = CurrentFormula();
     SetCallHosts(Rt, Tk);
     long double number;
@@ -247,7 +247,7 @@ std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long
         return 0;
     if (!HostsCurrent())
         RefreshHosts();
-    SetCallHosts(Rt[0], Tk[0]);
+    SetCallHosts(Rt[0], static_cast<double>(Tk[0]));
     FBatchTk.resize(count);
     for (std::size_t i = 0; i < count; ++i) FBatchTk[i] = static_cast<double>(Tk[i]);
     // Rt and Tk are always the first two host variables.

@@ -67,7 +67,11 @@ class TFormulaEvaluator {
     /// the limit's message when a limit or a stop ends the run, or "Can't calculate
     /// formula, please check it correctness" when Nadc holds no number.
     /// Rt, Tk and the coefficients reach the script as doubles, and Nadc is read as a double.
-    long double EvaluateFormula(long double Rt, long double Tk);
+    /// Inline, so that Rt and Tk are rounded where the caller holds them and cross the
+    /// call in SSE registers instead of as long doubles through memory.
+    long double EvaluateFormula(long double Rt, long double Tk) {
+        return EvaluateRounded(static_cast<double>(Rt), static_cast<double>(Tk));
+    }
     /// Codes for many (Rt, Tk) pairs, each exactly as EvaluateFormula would return it (a
     /// double widened), in order. Returns how many leading pairs it computed: it stops
     /// before a pair whose evaluation would fail or needs more than the register code, and
@@ -102,7 +106,9 @@ class TFormulaEvaluator {
     /// The host values other than Rt and Tk into FHostNumbers, in host order.
     void FillHostNumbers();
     /// Rt and Tk of this call into FHostNumbers.
-    void SetCallHosts(long double Rt, long double Tk);
+    void SetCallHosts(double Rt, double Tk);
+    /// EvaluateFormula with Rt and Tk rounded to double.
+    long double EvaluateRounded(double Rt, double Tk);
     std::uint16_t AdcSettings() const;
 
     const TThermistorConfiguration& FConfiguration;

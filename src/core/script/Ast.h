@@ -230,6 +230,8 @@ class TNodeArena {
 };
 
 struct TProgram {
+    // User-provided, so that `new TProgram()` does not zero the arena's first block.
+    TProgram() {}
     /// First, so that it outlives everything that points into it.
     TNodeArena Arena;
     TBlock Main;

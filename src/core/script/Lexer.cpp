@@ -15,14 +15,32 @@ namespace {
 
 // Names are ASCII whatever the process locale: the C library's classification would
 // accept accented letters under some single-byte locales and not under others.
+enum : std::uint8_t { kDigitClass = 1, kNameStartClass = 2, kBlankClass = 4 };
+
+/// The classes of each byte, so that the scanner tests a character with one load.
+constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = kDigitClass;
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        classes[static_cast<std::size_t>(c)] = kNameStartClass;
+        classes[static_cast<std::size_t>(c - 'A' + 'a')] = kNameStartClass;
+    }
+    classes['_'] = kNameStartClass;
+    for (char c : {' ', '\t', '\r', '\n', '\0'}) classes[static_cast<std::size_t>(c)] = kBlankClass;
+    return classes;
+}();
+
+std::uint8_t CharacterClass(char c) {
+    return kCharacterClasses[static_cast<unsigned char>(c)];
+}
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return CharacterClass(c) == kDigitClass;
 }
 bool IsNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return CharacterClass(c) == kNameStartClass;
 }
 bool IsNamePart(char c) {
-    return IsNameStart(c) || IsDigit(c);
+    return (CharacterClass(c) & (kNameStartClass | kDigitClass)) != 0;
 }
 
 /// The keywords of each initial letter, taken from kTokenTable.
@@ -81,7 +99,7 @@ class TLineScanner {
     void Scan() {
         while (FPos < FLine.size()) {
             const char c = FLine[FPos];
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0') {
+            if (CharacterClass(c) == kBlankClass) {
                 ++FPos;
             } else if (c == '\'') {
                 break;
@@ -101,13 +119,18 @@ class TLineScanner {
     }
 
   private:
-    TToken& Push(TTokenKind kind, std::size_t start, std::size_t length) {
-        TToken& token = FOut.emplace_back();
-        token.Kind = kind;
-        token.Line = FLineNumber;
-        token.Column = static_cast<int>(start) + 1;
-        token.Text = FLine.substr(std::min(start, FLine.size()), length);
-        return token;
+    /// `start` + `length` lies within the line.
+    [[gnu::always_inline]] TToken& Push(TTokenKind kind, std::size_t start, std::size_t length) {
+        if (FOut.size() == FOut.capacity()) [[unlikely]]
+            Grow(FOut);
+        FOut.push_back({kind, FLineNumber, static_cast<int>(start) + 1,
+                        std::string_view(FLine.data() + start, length), 0});
+        return FOut.back();
+    }
+
+    /// Out of line, so that the common push stays small enough to inline.
+    [[gnu::noinline]] static void Grow(std::vector<TToken>& tokens) {
+        tokens.reserve(2 * tokens.capacity() + 16);
     }
 
     [[noreturn]] void Fail(std::string message, std::size_t at) const {
@@ -249,7 +272,12 @@ std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
 
 void Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
     tokens.clear();
-    tokens.reserve(lines.size() * 8 + 1);
+    // Every token but the line ends takes at least one character: no growth while scanning
+    // a short text; a long one grows as it needs.
+    constexpr std::size_t kReservedTokens = 4096;
+    std::size_t bound = 1;
+    for (const std::string& line : lines) bound += line.size() + 1;
+    tokens.reserve(std::min(bound, kReservedTokens));
     int lineNumber = 0;
     for (const std::string& line : lines) TLineScanner(line, ++lineNumber, tokens).Scan();
     TToken& eof = tokens.emplace_back();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -56,16 +57,28 @@ class TNameTable {
             const auto it = FIndex.find(name);
             return it == FIndex.end() ? -1 : it->second;
         }
+        if (FCount == 0)  // also no index: it starts once the entries are full
+            return -1;
+        return Find(name, KeyOf(name));
+    }
+    /// The same, with KeyOf(name) at hand.
+    int Find(std::string_view name, std::uint32_t key) const {
+        if (!FIndex.empty()) {
+            const auto it = FIndex.find(name);
+            return it == FIndex.end() ? -1 : it->second;
+        }
         for (std::size_t i = 0; i < FCount; ++i)
-            if (SameName(FFirst[i].Name(), name))
+            if (FFirst[i].Key == key && SameName(FFirst[i].Name(), name))
                 return FFirst[i].Value;
         return -1;
     }
     bool Contains(std::string_view name) const { return Find(name) >= 0; }
     /// Adds a name not yet in the table.
-    void Add(std::string_view name, int value) {
+    void Add(std::string_view name, int value) { Add(name, value, KeyOf(name)); }
+    /// The same, with KeyOf(name) at hand.
+    void Add(std::string_view name, int value, std::uint32_t key) {
         if (FCount < kLinearLimit) {
-            FFirst[FCount++] = {name.data(), name.size(), value};
+            FFirst[FCount++] = {name.data(), name.size(), value, key};
             return;
         }
         if (FIndex.empty())
@@ -78,12 +91,22 @@ class TNameTable {
         FIndex.clear();
     }
 
+    /// The same for names that differ only in case (clearing bit 5 maps a letter of
+    /// either case to one byte); compared before the names, so that a search compares the
+    /// text of hardly any name but the one it finds.
+    static std::uint32_t KeyOf(std::string_view name) {
+        std::uint32_t key = static_cast<std::uint32_t>(name.size());
+        for (char c : name) key = key * 31 + (static_cast<unsigned char>(c) & 0xDFu);
+        return key;
+    }
+
   private:
     // Trivial, so that the unused entries cost no initialisation.
     struct TEntry {
         const char* Text;
         std::size_t Length;
         int Value;
+        std::uint32_t Key;
         std::string_view Name() const { return {Text, Length}; }
     };
     static constexpr std::size_t kLinearLimit = 16;

@@ -77,10 +77,11 @@ void TRegisterProgram::BuildSteps(std::int64_t resultSlot) {
     };
     FSteps.reserve(FCode.size());
     for (const TInstruction& instruction : FCode) {
-        TStep step{instruction.Op,   source(instruction.Left), TSource::sLast,    false,
+        TStep step{instruction.Op,   source(instruction.Left), TSource::sLast,    false, 0,
                    instruction.Left, instruction.Right,        instruction.Target};
         if (!unary(instruction.Op))
             step.RightSource = source(instruction.Right);
+        step.Form = StepForm(step.Op, step.LeftSource, step.RightSource);
         written[instruction.Target] = true;
         last = instruction.Target;
         FSteps.push_back(step);
@@ -236,25 +237,90 @@ inline bool TRegisterProgram::ExecuteInstructions(long double* registers) const 
     return faults == 0;
 }
 
+namespace {
+
+/// The operators of the steps, in the order of their forms.
+constexpr TOperator kStepOperators[] = {TOperator::opAdd,      TOperator::opSubtract,
+                                        TOperator::opMultiply, TOperator::opDivide,
+                                        TOperator::opNegate,   TOperator::opNone};
+constexpr int kSourceCount = 3;
+constexpr int kFormsPerOperator = kSourceCount * kSourceCount;
+
+/// Source 0 is the last result, 1 a register, 2 a host number (TSource's order).
+template <int Source>
+[[gnu::always_inline]] inline long double StepOperand(long double last, const double* hosts,
+                                                      const long double* registers,
+                                                      std::uint32_t index) {
+    if constexpr (Source == 0)
+        return last;
+    else if constexpr (Source == 1)
+        return registers[index];
+    else
+        return hosts[index];
+}
+
+/// One step of the form `Form`: its operator and sources known when compiled.
+template <int Form>
+[[gnu::always_inline]] inline long double RunStep(long double last, const double* hosts,
+                                                  const long double* registers, std::uint32_t left,
+                                                  std::uint32_t right) {
+    constexpr TOperator op = kStepOperators[Form / kFormsPerOperator];
+    constexpr int leftSource = Form % kFormsPerOperator / kSourceCount;
+    constexpr int rightSource = Form % kSourceCount;
+    const long double a = StepOperand<leftSource>(last, hosts, registers, left);
+    if constexpr (op == TOperator::opNegate || op == TOperator::opNone)
+        return Raw<op>(a, a);
+    else
+        return Raw<op>(a, StepOperand<rightSource>(last, hosts, registers, right));
+}
+
+}  // namespace
+
+std::uint8_t TRegisterProgram::StepForm(TOperator op, TSource left, TSource right) {
+    static_assert(static_cast<int>(TSource::sLast) == 0 &&
+                      static_cast<int>(TSource::sRegister) == 1 &&
+                      static_cast<int>(TSource::sHost) == 2,
+                  "StepOperand numbers the sources in this order");
+    static_assert(std::size(kStepOperators) * kFormsPerOperator == 54,
+                  "EvaluateNumber has a case for each form");
+    int index = 0;
+    while (kStepOperators[index] != op && index + 1 < std::ssize(kStepOperators)) ++index;
+    return static_cast<std::uint8_t>(index * kFormsPerOperator +
+                                     static_cast<int>(left) * kSourceCount +
+                                     static_cast<int>(right));
+}
+
 long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
                                              TRegisterScratch& scratch) const {
     long double* registers = LoadConstants(scratch);
     long double last = 0;
     long double faults = 0;
-    const auto operand = [&](TSource source, std::uint32_t index) -> long double {
-        switch (source) {
-            case TSource::sLast:
-                return last;
-            case TSource::sHost:
-                return hostNumbers[index];
-            default:
-                return registers[index];
-        }
-    };
     for (const TStep& step : FSteps) {
-        const long double a = operand(step.LeftSource, step.Left);
-        const long double b = operand(step.RightSource, step.Right);
-        last = RawArithmetic(step.Op, a, b);
+        // One case per form, each straight code: the jump picks operator and sources.
+        switch (step.Form) {
+// clang-format off
+#define QUENLOX_STEP_CASE(form)                                                    \
+    case form:                                                                     \
+        last = RunStep<form>(last, hostNumbers, registers, step.Left, step.Right); \
+        break;
+#define QUENLOX_OPERATOR_CASES(first)                                              \
+    QUENLOX_STEP_CASE(first + 0) QUENLOX_STEP_CASE(first + 1)                      \
+    QUENLOX_STEP_CASE(first + 2) QUENLOX_STEP_CASE(first + 3)                      \
+    QUENLOX_STEP_CASE(first + 4) QUENLOX_STEP_CASE(first + 5)                      \
+    QUENLOX_STEP_CASE(first + 6) QUENLOX_STEP_CASE(first + 7)                      \
+    QUENLOX_STEP_CASE(first + 8)
+            QUENLOX_OPERATOR_CASES(0)
+            QUENLOX_OPERATOR_CASES(9)
+            QUENLOX_OPERATOR_CASES(18)
+            QUENLOX_OPERATOR_CASES(27)
+            QUENLOX_OPERATOR_CASES(36)
+            QUENLOX_OPERATOR_CASES(45)
+#undef QUENLOX_OPERATOR_CASES
+#undef QUENLOX_STEP_CASE
+            // clang-format on
+            default:
+                __builtin_unreachable();
+        }
         faults += FaultTerm(last);
         if (step.Store)
             registers[step.Target] = last;

@@ -7,7 +7,9 @@
 // Arithmetic.h, applied in the tree's order: every result is the tree's, bit for bit.
 // A run for the result alone (EvaluateNumber) takes the same instructions as steps that
 // hand each value to the next in the FPU and read hosts as doubles: on long double, a
-// store and reload through memory costs more than the operation.
+// store and reload through memory costs more than the operation. Each step carries its
+// operator and sources as one form number, and a run jumps straight to the code of that
+// form, so that a step costs its operation and one jump.
 //
 // A program is immutable once built and may be shared; a run works in a TRegisterScratch
 // of its caller's.
@@ -97,6 +99,9 @@ class TRegisterProgram {
         TSource RightSource;  ///< sLast, unread, for opNone and opNegate
         bool Store;           ///< the result goes to register Target: a later step reads
                               ///< it from there, or it is the result
+        /// Op and the two sources in one number (StepForm), so that a run picks the code
+        /// for all three with one jump.
+        std::uint8_t Form;
         std::uint32_t Left;
         std::uint32_t Right;
         std::uint32_t Target;
@@ -104,6 +109,7 @@ class TRegisterProgram {
 
     TRegisterProgram() = default;
     void BuildSteps(std::int64_t resultSlot);
+    static std::uint8_t StepForm(TOperator op, TSource left, TSource right);
     /// The register holding the value of `expr`; -1 when the shape is not supported.
     std::int64_t CompileExpression(const TExpr& expr, std::int64_t target);
     std::uint32_t NewTemporary();

@@ -34,10 +34,9 @@ class TResolver {
         // Views into hostNames, which outlives the resolver; GlobalNames still grows.
         FProgram.GlobalNames.reserve(hostNames.size() + kExpectedScriptGlobals);
         FProgram.GlobalNames.assign(hostNames.begin(), hostNames.end());
-        for (std::size_t i = 0; i < hostNames.size(); ++i) {
+        for (std::size_t i = 0; i < hostNames.size(); ++i)
             FGlobals.Add(hostNames[i], static_cast<int>(i));
-            FDeclaredGlobals.Add(hostNames[i], 0);
-        }
+        FHostCount = static_cast<int>(hostNames.size());
     }
 
     void Resolve() {
@@ -50,7 +49,7 @@ class TResolver {
   private:
     void DeclareRoutines() {
         for (auto& routine : FProgram.Routines) {
-            if (FDeclaredGlobals.Contains(routine->Name) || FRoutines.Contains(routine->Name))
+            if (IsDeclaredGlobal(routine->Name) || FRoutines.Contains(routine->Name))
                 FailDuplicate(routine->Name, routine->Line, routine->Column);
             FRoutines.Add(routine->Name, static_cast<int>(FRoutineList.size()));
             FRoutineList.push_back(routine.get());
@@ -89,9 +88,9 @@ class TResolver {
             AddLocal(name.Name);
             return;
         }
-        if (FDeclaredGlobals.Contains(name.Name) || FRoutines.Contains(name.Name))
+        if (IsDeclaredGlobal(name.Name) || FRoutines.Contains(name.Name))
             FailDuplicate(name);
-        FDeclaredGlobals.Add(name.Name, 0);
+        FDimmedGlobals.Add(name.Name, 0);
         AddGlobal(name.Name);
     }
 
@@ -108,10 +107,11 @@ class TResolver {
     }
 
     void AddGlobal(std::string_view name) {
-        if (Lookup(FGlobals, name) >= 0)
+        const std::uint32_t key = TNameTable::KeyOf(name);
+        if (FGlobals.Find(name, key) >= 0)
             return;
         // Names added here are views into the tree, which outlives the resolver.
-        FGlobals.Add(name, static_cast<int>(FProgram.GlobalNames.size()));
+        FGlobals.Add(name, static_cast<int>(FProgram.GlobalNames.size()), key);
         FProgram.GlobalNames.emplace_back(name);
     }
 
@@ -119,6 +119,12 @@ class TResolver {
         if (Lookup(FLocals, name) >= 0)
             return;
         FLocals.Add(name, FRoutineFrame++);
+    }
+
+    /// A host variable or a global declared by DIM.
+    bool IsDeclaredGlobal(std::string_view name) const {
+        const int slot = Lookup(FGlobals, name);
+        return (slot >= 0 && slot < FHostCount) || FDimmedGlobals.Contains(name);
     }
 
     bool IsOwnResult(std::string_view name) const {
@@ -261,7 +267,8 @@ class TResolver {
     TProgram& FProgram;
     const TScriptLibrary& FLibrary;
     TNameTable FGlobals;
-    TNameTable FDeclaredGlobals;
+    TNameTable FDimmedGlobals;
+    int FHostCount = 0;
     TNameTable FRoutines;  ///< index into FRoutineList
     std::vector<const TRoutine*> FRoutineList;
     const TRoutine* FRoutine = nullptr;

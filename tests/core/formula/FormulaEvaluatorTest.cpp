@@ -285,6 +285,13 @@ TEST_F(FormulaEvaluatorTest, RegisterRunsSingleAndBatchedMatchTheTree) {
         {{"Nadc = Rt", "Nadc = Nadc * Nadc", "Tk = Tk + Rt", "Nadc = Tk * Tk - Nadc"}, true},
         {{"Nadc = -Rt"}, true},
         {{"Nadc = 5"}, true},
+        // Each operator with hosts, registers and the last result on either side.
+        {{"a = Rt - Tk", "b = Tk / a", "c = a - b", "d = -a", "e = -Tk", "f = b",
+          "Nadc = c * d + e / f - Rt * b"},
+         true},
+        {{"a = Tk + 1", "b = Rt / a", "c = a / b", "d = 2 - a", "e = Rt - d", "f = a * Tk",
+          "Nadc = d + c + a * Rt - e / f + (b - Tk) * -b"},
+         true},
         {{"Nadc = Rt MOD 7 + Rt / Tk"}, false},
         {{"IF Rt > 5000 THEN Nadc = Rt / (Tk - 25) ELSE Nadc = Tk \\ (Rt - 3)"}, false},
     };
