@@ -41,13 +41,14 @@ std::vector<std::size_t> PointsToDraw(std::span<const double> x, std::span<const
         return AllIndexes(count);
     if (!std::all_of(x.begin(), x.begin() + count, [](double v) { return std::isfinite(v); }))
         return AllIndexes(count);
-    const auto [lowX, highX] = std::minmax_element(x.begin(), x.begin() + count);
-    const double span = *highX - *lowX;
+    const auto extremes = std::minmax_element(x.begin(), x.begin() + count);
+    const double lowX = *extremes.first;
+    const double span = *extremes.second - lowX;
     if (!std::isfinite(span) || span <= 0)
         return AllIndexes(count);
     const double slicesPerUnit = columns / span;
     const auto sliceOf = [&](std::size_t i) {
-        const double slice = std::floor((x[i] - *lowX) * slicesPerUnit);
+        const double slice = std::floor((x[i] - lowX) * slicesPerUnit);
         return std::clamp(slice, 0.0, static_cast<double>(columns - 1));
     };
 
