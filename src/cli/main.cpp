@@ -174,7 +174,22 @@ std::set<std::string> GivenOptions(const CLI::App& command) {
     return given;
 }
 
+/// The command the arguments name: the first one that is not an option (the program itself
+/// takes only flags), or empty.
+std::string_view NamedCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-')
+            return argv[i];
+    return {};
+}
+
 int Run(int argc, char** argv) {
+    // Only the command being run declares its options: declaring them all costs CLI11 more
+    // than the rest of a small run. Every command is still listed, so help and errors read
+    // as before.
+    const std::string_view named = NamedCommand(argc, argv);
+    const auto runs = [named](const CLI::App* command) { return command->get_name() == named; };
+
     CLI::App app{"quenlox-cli: thermistor ADC lookup tables as C and assembler source"};
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string("quenlox-cli ") + QUENLOX_VERSION,
@@ -184,54 +199,67 @@ int Run(int argc, char** argv) {
     TGenerateOptions generate;
     CLI::App* generateCommand =
         app.add_subcommand("generate", "Range check, sweep, the four generated files and the save");
-    AddProject(*generateCommand, generate);
-    AddSweep(*generateCommand, generate);
-    AddOutput(*generateCommand, generate);
-    AddTimeLimit(*generateCommand, timeLimit);
+    if (runs(generateCommand)) {
+        AddProject(*generateCommand, generate);
+        AddSweep(*generateCommand, generate);
+        AddOutput(*generateCommand, generate);
+        AddTimeLimit(*generateCommand, timeLimit);
+    }
 
     TGenerateOptions table;
     CLI::App* tableCommand =
         app.add_subcommand("table", "Print the results table as the results grid saves it");
-    AddProject(*tableCommand, table);
-    AddSweep(*tableCommand, table);
-    tableCommand->add_flag("--raw", table.Raw,
-                           "One line temperature,code per row, unrounded, no title line");
-    AddTimeLimit(*tableCommand, timeLimit);
+    if (runs(tableCommand)) {
+        AddProject(*tableCommand, table);
+        AddSweep(*tableCommand, table);
+        tableCommand->add_flag("--raw", table.Raw,
+                               "One line temperature,code per row, unrounded, no title line");
+        AddTimeLimit(*tableCommand, timeLimit);
+    }
 
     TGenerateOptions report;
     CLI::App* reportCommand = app.add_subcommand(
         "report", "Print how far the generated lookup's temperature lies from the true one");
-    AddProject(*reportCommand, report);
-    AddSweep(*reportCommand, report);
-    reportCommand->add_option(
-        "--csv", report.Csv,
-        "Also write the per-row table temperature,code,stored_code,degrees_per_count,max_error");
-    AddTimeLimit(*reportCommand, timeLimit);
+    if (runs(reportCommand)) {
+        AddProject(*reportCommand, report);
+        AddSweep(*reportCommand, report);
+        reportCommand->add_option("--csv", report.Csv,
+                                  "Also write the per-row table "
+                                  "temperature,code,stored_code,degrees_per_count,max_error");
+        AddTimeLimit(*reportCommand, timeLimit);
+    }
 
     TCharacteristicOptions resistance;
     std::vector<std::string> temperatures;
     CLI::App* resistanceCommand = app.add_subcommand(
         "resistance", "Print TEMP,OHMS for each temperature (in the input units)");
-    AddCharacteristic(*resistanceCommand, resistance, true);
-    resistanceCommand->add_option("TEMP", temperatures, "Temperatures")->required();
+    if (runs(resistanceCommand)) {
+        AddCharacteristic(*resistanceCommand, resistance, true);
+        resistanceCommand->add_option("TEMP", temperatures, "Temperatures")->required();
+    }
 
     TCharacteristicOptions fit;
     CLI::App* fitCommand = app.add_subcommand(
         "fit", "Fit a measured-data CSV: prints A, B, C, then the first-stage A and B");
-    AddCharacteristic(*fitCommand, fit, false);
     bool fitReport = false;
-    fitCommand->add_flag("--report", fitReport,
-                         "Then rms,VALUE and max,VALUE,TEMP of the residuals (model minus "
-                         "measured, input units) and T,R,T_MODEL,RESIDUAL per measured pair");
+    if (runs(fitCommand)) {
+        AddCharacteristic(*fitCommand, fit, false);
+        fitCommand->add_flag("--report", fitReport,
+                             "Then rms,VALUE and max,VALUE,TEMP of the residuals (model minus "
+                             "measured, input units) and T,R,T_MODEL,RESIDUAL per measured pair");
+    }
 
     TEvalOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "Print the formula's Nadc for Rt and Tk");
-    AddFormula(*evalCommand, eval.Formula, eval.Parameters);
-    evalCommand->add_option("--rt", eval.Rt, "Thermistor resistance in ohms")->required();
-    evalCommand->add_option("--tk", eval.Tk, "Temperature in degrees Celsius")->required();
-    AddAdc(*evalCommand, eval.Adc);
-    evalCommand->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
-        ->check(kThreeValues);
+    if (runs(evalCommand)) {
+        AddFormula(*evalCommand, eval.Formula, eval.Parameters);
+        evalCommand->add_option("--rt", eval.Rt, "Thermistor resistance in ohms")->required();
+        evalCommand->add_option("--tk", eval.Tk, "Temperature in degrees Celsius")->required();
+        AddAdc(*evalCommand, eval.Adc);
+        evalCommand
+            ->add_option("--coefficients", eval.Coefficients, "Values of the variables A,B,C")
+            ->check(kThreeValues);
+    }
 
     CLI::App* presetsCommand = app.add_subcommand(
         "presets", "List the shipped circuit presets: NAME<TAB>description, then each "
@@ -240,8 +268,10 @@ int Run(int argc, char** argv) {
     std::string inputsProject;
     CLI::App* inputsCommand = app.add_subcommand(
         "inputs", "Print the project's identifier, then every file it reads, one per line");
-    inputsCommand->add_option("--project", inputsProject, "The .quenlox project file")
-        ->required();
+    if (runs(inputsCommand)) {
+        inputsCommand->add_option("--project", inputsProject, "The .quenlox project file")
+            ->required();
+    }
 
     try {
         app.parse(argc, argv);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "CliFixture.h"
 
@@ -58,6 +59,31 @@ TEST_F(CliFixture, ErrorsAndUsage) {
     EXPECT_EQ(Cli("frobnicate"), 2);
     EXPECT_EQ(Cli("generate --help"), 0);
     EXPECT_NE(Out().find("--part-number"), std::string::npos);
+}
+
+/// Each command declares its options only when it is the one run: help still lists every
+/// command, each command's help and parsing see its own options wherever the command name
+/// stands, and an option of another command stays unknown.
+TEST_F(CliFixture, EachCommandSeesItsOwnOptions) {
+    ASSERT_EQ(Cli("--help"), 0);
+    for (const char* command :
+         {"generate", "table", "report", "resistance", "fit", "eval", "presets", "inputs"})
+        EXPECT_NE(Out().find(std::string("  ") + command), std::string::npos) << command;
+    const std::pair<const char*, const char*> ownOptions[] = {
+        {"generate --help", "--save-project"}, {"--help generate", "--part-number"},
+        {"table --help", "--raw"},             {"report --help", "--max-error"},
+        {"resistance --help", "TEMP"},         {"fit --help", "--report"},
+        {"eval --help", "--rt"},               {"inputs --help", "--project"}};
+    for (const auto& [arguments, option] : ownOptions) {
+        ASSERT_EQ(Cli(arguments), 0) << arguments;
+        EXPECT_NE(Out().find(option), std::string::npos) << arguments;
+    }
+    EXPECT_EQ(Cli(std::string("table --raw ") + kCoefficients + " --tmin=-20 --tmax=-10"), 0)
+        << Err();
+    EXPECT_EQ(Cli(std::string("generate --raw ") + kCoefficients), 2);
+    EXPECT_NE(Err().find("--raw"), std::string::npos) << Err();
+    EXPECT_EQ(Cli("eval --bits 8 --rt 5000 --tk 25"), 0) << Err();
+    EXPECT_EQ(Out(), "127.5\n");
 }
 
 TEST_F(CliFixture, TableEvalAndResistance) {

@@ -19,9 +19,10 @@ namespace quenlox {
 
 namespace {
 
-/// Each file is synced before its rename; the folder once, when the save ends.
+/// Each file is synced before its rename; the folder once, when the save ends, and the
+/// stale temporaries are removed once, before the first file.
 void WriteGeneratedFile(const std::string& path, const std::string& bytes) {
-    if (auto reason = TryWriteFileAtomic(path, bytes, false))
+    if (auto reason = TryWriteFileAtomic(path, bytes, {.SyncFolder = false, .RemoveStale = false}))
         throw Error(msg::FormatCannotCreateFile(path, *reason));
 }
 
@@ -89,6 +90,7 @@ std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGenerat
     const std::string incFile = ChangeFileExt(baseFileName, ".inc");
     const TSaveLock lock(ChangeFileExt(baseFileName, ".lock"), cFile);
     const TFolderSyncAtEnd folderSync(cFile);
+    RemoveStaleTemporaries({cFile, hFile, asmFile, incFile});
     WriteGeneratedFile(cFile, texts.CSource);
     WriteGeneratedFile(hFile, texts.CHeader);
     WriteGeneratedFile(asmFile, texts.AsmSource);

@@ -18,13 +18,29 @@ char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+/// The position of the first CR or LF at or after `from`, or the text's size.
+std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+    return static_cast<std::size_t>(std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 text.end(),
+                                                 [](char c) { return IsLineBreak(c); }) -
+                                    text.begin());
+}
+
 bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos;
+    return FindLineBreak(text, 0) != text.size();
 }
 
 std::string ElementTypeName(TCType type) {
@@ -61,37 +77,46 @@ std::string_view AsmIncludeDirective(TCType type) {
 
 std::string NormalizeLines(std::string_view bytes) {
     std::string text;
-    text.reserve(bytes.size() + 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            text += c;
-            continue;
-        }
+    text.reserve(bytes.size() + bytes.size() / 32 + 2);
+    for (std::size_t start = 0;;) {
+        const std::size_t lineBreak = FindLineBreak(bytes, start);
+        text.append(bytes.substr(start, lineBreak - start));
+        if (lineBreak == bytes.size())
+            break;
         text += "\r\n";
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
+        const bool crLf = bytes[lineBreak] == '\r' && lineBreak + 1 < bytes.size() &&
+                          bytes[lineBreak + 1] == '\n';
+        start = lineBreak + (crLf ? 2 : 1);
     }
-    if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n')
+    if (!bytes.empty() && !IsLineBreak(bytes.back()))
         text += "\r\n";
     return text;
 }
 
 namespace {
 
-std::size_t CountPlaceholder(std::string_view text, std::string_view placeholder) {
+/// The first occurrence of `placeholder` (ASCII letters in any case) at or after `from`,
+/// or npos. A first character without case (every shipped placeholder starts with '%') is
+/// found by the library's fast search, so a text is not walked byte by byte.
+std::size_t FindPlaceholder(std::string_view text, std::string_view placeholder, std::size_t from) {
     const std::size_t length = placeholder.size();
-    const char first = LowerAscii(placeholder[0]);
-    std::size_t count = 0;
-    for (std::size_t pos = 0; pos + length <= text.size();) {
-        if (LowerAscii(text[pos]) == first &&
-            EqualsIgnoringCase(text.substr(pos, length), placeholder)) {
-            ++count;
-            pos += length;
-        } else {
-            ++pos;
-        }
+    const char firsts[] = {LowerAscii(placeholder[0]), UpperAscii(placeholder[0])};
+    const bool cased = firsts[0] != firsts[1];
+    for (std::size_t pos = from;; ++pos) {
+        pos = cased ? text.find_first_of(std::string_view(firsts, 2), pos)
+                    : text.find(firsts[0], pos);
+        if (pos == text.npos || length > text.size() - pos)
+            return text.npos;
+        if (EqualsIgnoringCase(text.substr(pos + 1, length - 1), placeholder.substr(1)))
+            return pos;
     }
+}
+
+std::size_t CountPlaceholder(std::string_view text, std::string_view placeholder) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; (pos = FindPlaceholder(text, placeholder, pos)) != text.npos;
+         pos += placeholder.size())
+        ++count;
     return count;
 }
 
@@ -101,8 +126,7 @@ std::size_t BytesPerValue(std::string_view value) {
     if (!HasLineBreak(value))
         return value.size();
     return value.size() +
-           static_cast<std::size_t>(std::count_if(value.begin(), value.end(),
-                                                  [](char c) { return c == '\r' || c == '\n'; }));
+           static_cast<std::size_t>(std::count_if(value.begin(), value.end(), IsLineBreak));
 }
 
 /// Raises the size limit's message before a replacement that would exceed it is built.
@@ -126,16 +150,10 @@ bool Substitute(std::string& text, std::string_view placeholder, std::string_vie
     if (count == 0)
         return false;
     CheckExpandedSize(text, placeholder, perValue, count);
-    const char first = LowerAscii(placeholder[0]);
     std::string out;
     out.reserve(text.size() - count * length + count * value.size());
     std::size_t copied = 0;
-    for (std::size_t pos = 0; pos + length <= text.size();) {
-        if (LowerAscii(text[pos]) != first ||
-            !EqualsIgnoringCase(std::string_view(text).substr(pos, length), placeholder)) {
-            ++pos;
-            continue;
-        }
+    for (std::size_t pos = 0; (pos = FindPlaceholder(text, placeholder, pos)) != text.npos;) {
         out.append(text, copied, pos - copied);
         out.append(value);
         pos += length;
@@ -153,7 +171,7 @@ bool HasNormalLines(std::string_view text) {
         return true;
     if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n')
         return false;
-    for (std::size_t pos = 0; (pos = text.find_first_of("\r\n", pos)) != text.npos; pos += 2)
+    for (std::size_t pos = 0; (pos = FindLineBreak(text, pos)) != text.size(); pos += 2)
         if (text[pos] != '\r' || pos + 1 >= text.size() || text[pos + 1] != '\n')
             return false;
     return true;
@@ -164,7 +182,7 @@ bool HasNormalLines(std::string_view text) {
 /// whose lines are already normal.
 template <typename MakeValue>
 void ReplaceWithNormalLines(std::string& text, std::string_view placeholder, MakeValue makeValue) {
-    if (CountPlaceholder(text, placeholder) == 0)
+    if (FindPlaceholder(text, placeholder, 0) == std::string::npos)
         return;
     const std::string_view value = makeValue();
     const bool normal = HasNormalLines(text);

@@ -138,12 +138,16 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-/// Gives the temporary the permission bits of the file it replaces, if there is one.
+/// Gives the temporary the permission bits of the file it replaces, if there is one. The
+/// usual case, bits the temporary has already, leaves its inode untouched.
 bool KeepPermissions(int fd, const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    struct stat replaced;
+    if (::stat(path.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode))
         return true;
-    return ::fchmod(fd, info.st_mode & 07777) == 0;
+    struct stat temporary;
+    if (::fstat(fd, &temporary) == 0 && (temporary.st_mode & 07777) == (replaced.st_mode & 07777))
+        return true;
+    return ::fchmod(fd, replaced.st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -186,23 +190,30 @@ std::optional<std::string> TryReadFile(const std::string& path, std::string& byt
     return std::nullopt;
 }
 
-void RemoveStaleTemporaries(const std::string& path) {
-    const std::string folder = FolderOf(path);
-    const std::string prefix = FileNameOf(path) + std::string(kTemporaryMark);
+void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
+    if (paths.empty())
+        return;
+    const std::string folder = FolderOf(paths.front());
+    std::vector<std::string> prefixes;
+    for (const std::string& path : paths)
+        prefixes.push_back(FileNameOf(path) + std::string(kTemporaryMark));
     DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!directory)
         return;
     while (const dirent* entry = ::readdir(directory)) {
-        const pid_t owner = TemporaryOwner(entry->d_name, prefix);
-        if (owner > 0 && !ProcessAlive(owner))
-            ::unlink((folder + entry->d_name).c_str());
+        for (const std::string& prefix : prefixes) {
+            const pid_t owner = TemporaryOwner(entry->d_name, prefix);
+            if (owner > 0 && !ProcessAlive(owner))
+                ::unlink((folder + entry->d_name).c_str());
+        }
     }
     ::closedir(directory);
 }
 
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes,
-                                              bool syncFolder) {
-    RemoveStaleTemporaries(path);
+                                              TAtomicWrite how) {
+    if (how.RemoveStale)
+        RemoveStaleTemporaries({path});
     std::string temporary;
     TFileDescriptor file(CreateTemporaryBeside(path, temporary));
     if (file.Get() < 0)
@@ -214,7 +225,7 @@ std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::stri
         ::unlink(temporary.c_str());
         return Reason(error);
     }
-    if (syncFolder)
+    if (how.SyncFolder)
         SyncFolderOf(path);
     return std::nullopt;
 }

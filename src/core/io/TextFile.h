@@ -35,23 +35,32 @@ std::optional<std::string> TryReadFile(const std::string& path, std::string& byt
                                        std::size_t maxBytes = kMaxInputFileBytes,
                                        TReadFailure* failure = nullptr);
 
+/// What TryWriteFileAtomic does beside the write itself.
+struct TAtomicWrite {
+    /// Sync the folder after the rename, so that the rename is durable. A caller writing
+    /// several files into one folder clears it and calls SyncFolderOf once after the last.
+    bool SyncFolder = true;
+    /// Remove the temporaries of `path` left by processes no longer alive first. A caller
+    /// writing several files into one folder clears it and calls RemoveStaleTemporaries
+    /// once for all of them.
+    bool RemoveStale = true;
+};
+
 /// Writes `bytes` to `path` atomically: a temporary beside it, synced, then renamed over
 /// it. A replaced file's permission bits carry over to the new one. Temporaries are named
-/// PATH.tmp.PID.N; those of processes no longer alive are removed first. Returns the
-/// system's reason on failure; the previous file, if any, is then untouched and no
-/// temporary is left behind. After the rename the folder is synced too, so that the
-/// rename is durable, unless `syncFolder` is false: a caller writing several files into
-/// one folder then calls SyncFolderOf once after the last.
+/// PATH.tmp.PID.N. Returns the system's reason on failure; the previous file, if any, is
+/// then untouched and no temporary is left behind.
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes,
-                                              bool syncFolder = true);
+                                              TAtomicWrite how = {});
 
 /// Makes the renames in the folder of `path` durable (fsync of the folder). A folder that
 /// cannot be synced is passed over.
 void SyncFolderOf(const std::string& path);
 
-/// Removes the temporaries of `path` (see TryWriteFileAtomic) left by processes that are
-/// no longer alive, e.g. killed while saving. Errors are ignored.
-void RemoveStaleTemporaries(const std::string& path);
+/// Removes the temporaries of each of `paths` (see TryWriteFileAtomic) left by processes
+/// that are no longer alive, e.g. killed while saving, reading their folder once: the
+/// paths share one folder. Errors are ignored.
+void RemoveStaleTemporaries(const std::vector<std::string>& paths);
 
 /// Lines joined with CR LF after each line, the last one too.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
