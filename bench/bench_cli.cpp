@@ -12,10 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "BenchSupport.h"
 
 extern char** environ;
 
@@ -130,6 +135,43 @@ BENCHMARK(BM_CliGenerateDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliGenerateMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CliTableMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+/// The console report, then each row's CPU time per run (the median with
+/// --benchmark_repetitions) as a ratio to spawning /bin/true.
+class TCpuRatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto cpu = run.counters.find("cpu_ms");
+            if (cpu == run.counters.end())
+                continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration && FMedians.count(name) == 0)
+                FCpuMs[name] = cpu->second;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                FCpuMs[name] = cpu->second;
+                FMedians.insert(name);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto spawn = FCpuMs.find("BM_SpawnTrue");
+        if (spawn == FCpuMs.end() || spawn->second <= 0)
+            return;
+        std::printf("\nCPU time as a ratio to BM_SpawnTrue (%.3f ms):\n", spawn->second);
+        for (const auto& [name, cpuMs] : FCpuMs)
+            std::printf("  %-28s %8.2fx\n", name.c_str(), cpuMs / spawn->second);
+    }
+
+  private:
+    std::map<std::string, double> FCpuMs;
+    std::set<std::string> FMedians;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    TCpuRatioReporter reporter;
+    return bench::RunBenchmarks(argc, argv, reporter);
+}
