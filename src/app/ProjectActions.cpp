@@ -25,6 +25,7 @@
 #include "WorkingPath.h"
 #include "flow/Flow.h"
 #include "project/ProjectFile.h"
+#include "util/RealFormat.h"
 
 namespace quenlox::app {
 
@@ -216,10 +217,15 @@ bool TProjectActions::OpenProject(const QString& path) {
 void TProjectActions::ShowFlowOnThePages() {
     FShowing = true;
     // The generate page's boxes first: page 2's entry reads the part number from its box.
+    // The target error box shows the target that chose the step, if one did.
+    const std::optional<quenlox::TProjectNumber> maxError = FFlow.CurrentProject().Sweep.MaxError;
     const std::pair<const char*, std::string> boxes[] = {
         {"LabeledEditIdentName", FFlow.Configuration.Identifier},
         {"EditPartNum", FFlow.Configuration.PartNumber},
-        {"FilenameEditResultFileName", FFlow.BaseFileName()}};
+        {"FilenameEditResultFileName", FFlow.BaseFileName()},
+        {"EditTargetError", maxError
+                                ? quenlox::FormatGeneral(maxError->Value, FFlow.DecimalSeparator())
+                                : std::string()}};
     for (const auto& [name, text] : boxes)
         if (auto* box = FWindow->findChild<QLineEdit*>(Text(name)))
             box->setText(FromCoreText(text));

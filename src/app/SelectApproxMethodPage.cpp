@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -350,7 +351,25 @@ void TSelectApproxMethodPage::ShowStartState() {
 
 void TSelectApproxMethodPage::ShowFlowState() {
     ApplyControls();
+    DrawFlowCurve();
+    ShowGrids();
     ShowChart();
+}
+
+void TSelectApproxMethodPage::DrawFlowCurve() {
+    if (const auto rangeTexts = FPage.MeasuredRangeTexts()) {
+        // The edits' change handler would also move the sweep range: the applied one stays.
+        const QSignalBlocker blockMin(FChartTempMin);
+        const QSignalBlocker blockMax(FChartTempMax);
+        FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
+        FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
+    }
+    try {
+        FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText());
+    } catch (const quenlox::Error&) {
+        // The range edits hold what the user typed before: a range that cannot be drawn
+        // leaves the chart empty, as the inputs themselves were applied.
+    }
 }
 
 bool TSelectApproxMethodPage::NextPressed() {

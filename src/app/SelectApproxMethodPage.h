@@ -39,7 +39,8 @@ class TSelectApproxMethodPage : public TWizardPage {
     /// The window's start-up steps for this page: linear empty chart, analytical form,
     /// unit labels, grid titles, coefficients.
     void ShowStartState();
-    /// Shows what the flow's characteristic holds now (after a project was applied).
+    /// Shows what the flow's characteristic holds now (after a project was applied), its
+    /// curve drawn as Refresh Chart would, over the measured range in the table form.
     void ShowFlowState();
 
     bool NextPressed() override;
@@ -84,6 +85,7 @@ class TSelectApproxMethodPage : public TWizardPage {
     void UpdateTemperatureUnitLabels();
     std::string ChartTempMinText() const;
     std::string ChartTempMaxText() const;
+    void DrawFlowCurve();
 
     quenlox::TQuenloxFlow& FFlow;
     quenlox::TCharacteristicPage& FPage;

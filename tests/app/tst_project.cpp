@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "MainForm.h"
 #include "ProjectActions.h"
 #include "RadioGroup.h"
+#include "ResistanceChartView.h"
 #include "StringGridView.h"
 #include "Wizard.h"
 #include "WizardWalk.h"
@@ -145,6 +148,42 @@ class TestProject : public TWindowFixture {
             QStringLiteral("10 bit"));
         QCOMPARE(FWindow->Flow().FormulaLines().front(), std::string("R1 = 10000"));
         QCOMPARE(TProjectActions::RecentProjects().value(0), QFileInfo(path).absoluteFilePath());
+    }
+
+    /// Page 1 shows the opened characteristic's curve at once: over the chart range in the
+    /// forms typed in, over the measured range (and with the points) in the table form;
+    /// the sweep range stays the project's. A target error that chose the step is shown.
+    void openingDrawsTheCurveAndShowsTheTarget_data() {
+        QTest::addColumn<QByteArray>("project");
+        QTest::addColumn<int>("measuredPoints");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("analytical") << kAnalytical << 0 << QString();
+        QTest::newRow("measured data file") << MeasuredProject() << 29 << QString();
+        QByteArray beta = WithCharacteristic("form = \"beta\"\nbeta = { r0 = 10000, t0 = 25, "
+                                             "b = 3435 }\n");
+        beta.replace("step = 2.5\n", "step = 2.5\nmax_error = 0.25\n");
+        QTest::newRow("beta with a target error")
+            << beta << 0 << QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("25");
+    }
+    void openingDrawsTheCurveAndShowsTheTarget() {
+        QFETCH(QByteArray, project);
+        QFETCH(int, measuredPoints);
+        QFETCH(QString, target);
+        const QString path = FOut.filePath(QStringLiteral("ntc.quenlox"));
+        WriteFile(path, project);
+        const long double sweepMin = quenlox::LoadProjectFile(path.toStdString()).Sweep.Min.Value;
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        auto* chart = Child<TResistanceChartView>(FWindow.get(), "ResistanceChart");
+        QVERIFY(chart->CurveSeries() != nullptr);
+        QVERIFY(chart->CurveSeries()->count() > 10);
+        if (measuredPoints > 0) {
+            QCOMPARE(chart->MeasuredSeries()->count(), measuredPoints);
+            QCOMPARE(Edit("EditChartTempMin")->text(), QStringLiteral("-40"));
+            QCOMPARE(Edit("EditChartTempMax")->text(), QStringLiteral("100"));
+        }
+        QCOMPARE(FWindow->Flow().Configuration.TempratureMin, sweepMin);
+        QCOMPARE(Edit("EditTargetError")->text(), target);
+        QVERIFY(!FWindow->windowTitle().contains(u'*'));
     }
 
     void aBadProjectChangesNothing() {

@@ -332,8 +332,18 @@ std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
     if (!ReadMeasuredData())
         return std::nullopt;
     FDataChanged = true;
-    return TChartRangeTexts{FormatGeneral(FMeasuredData.MinTemperature, DecimalSeparator),
-                            FormatGeneral(FMeasuredData.MaxTemperature, DecimalSeparator)};
+    return RangeTextsOf(FMeasuredData);
+}
+
+std::optional<TChartRangeTexts> TCharacteristicPage::MeasuredRangeTexts() const {
+    if (!IsTableForm() || FMeasuredData.Count < 1)
+        return std::nullopt;
+    return RangeTextsOf(FMeasuredData);
+}
+
+TChartRangeTexts TCharacteristicPage::RangeTextsOf(const TTableData& data) const {
+    return TChartRangeTexts{FormatGeneral(data.MinTemperature, DecimalSeparator),
+                            FormatGeneral(data.MaxTemperature, DecimalSeparator)};
 }
 
 void TCharacteristicPage::SaveAsCSV(const std::string& path) const {

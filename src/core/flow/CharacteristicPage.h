@@ -197,6 +197,9 @@ class TCharacteristicPage {
     /// file is in the grid, before the conversion (the GUI remembers the folder there).
     std::optional<TChartRangeTexts> LoadCSV(const std::string& path,
                                             const std::function<void()>& fileRead = {});
+    /// The chart range texts of the measured data read last (the table form's lowest and
+    /// highest temperature), or nothing in another form or without data.
+    std::optional<TChartRangeTexts> MeasuredRangeTexts() const;
     /// Writes the data grid; raises "Cannot Create file " + path.
     void SaveAsCSV(const std::string& path) const;
 
@@ -244,6 +247,7 @@ class TCharacteristicPage {
     void EnterCoefficientForm(TFunctionForm form);
     void SyncControls();
     bool IsTableForm() const;
+    TChartRangeTexts RangeTextsOf(const TTableData& data) const;
     bool IsInputForm() const;
     void ReadInputForm();
     long double ReadInput(int row, bool resistance) const;
