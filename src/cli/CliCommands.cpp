@@ -3,11 +3,14 @@
 #include <charconv>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyReportText.h"
 #include "codegen/DataFolder.h"
 #include "codegen/OutputNames.h"
+#include "codegen/Templates.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
@@ -75,9 +78,7 @@ class TGivenOptions {
   public:
     TGivenOptions(const std::set<std::string>& given, bool fromProjectFile)
         : FGiven(given), FFromProjectFile(fromProjectFile) {}
-    bool operator()(const char* name) const {
-        return !FFromProjectFile || FGiven.count(name) > 0;
-    }
+    bool operator()(const char* name) const { return !FFromProjectFile || FGiven.count(name) > 0; }
 
   private:
     const std::set<std::string>& FGiven;
@@ -110,7 +111,8 @@ void OverrideCharacteristic(TCharacteristicInput& characteristic,
                 TProjectNumber::FromText(i < fields.size() ? fields[i] : "0");
     }
     if (given("--type"))
-        characteristic.Type = options.Type == "ptc" ? TThermistorType::ttPTC : TThermistorType::ttNTC;
+        characteristic.Type =
+            options.Type == "ptc" ? TThermistorType::ttPTC : TThermistorType::ttNTC;
     if (given("--input-units"))
         characteristic.Units = Units(options.InputUnits);
 }
@@ -145,10 +147,27 @@ std::string ProgramDataFolder(const TProject& project) {
     return project.Code.Templates.empty() ? FindDataFolder(ProgramFolder()) : ProgramFolder();
 }
 
+/// The files of the user's that the project reads: its measured data, its formula file and
+/// the templates of its own folder (the shipped ones are the program's).
+std::vector<std::string> UserInputFiles(const TProject& project) {
+    std::vector<std::string> files;
+    if (project.Characteristic.Form == TCharacteristicForm::cfTable)
+        files.push_back(project.Characteristic.DataFile);
+    files.push_back(project.Formula.File);
+    if (!project.Code.Templates.empty())
+        for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
+                                      kAsmSourceTemplateName, kAsmIncludeTemplateName})
+            files.push_back(TemplatePath(project.Code.Templates, name));
+    std::erase(files, std::string());
+    return files;
+}
+
 TProject ProjectToRun(const TGenerateOptions& options) {
     TProject project = BuildProject(options);
-    if (!options.SaveProject.empty())
+    if (!options.SaveProject.empty()) {
+        CheckOutputIsNotInput(options.SaveProject, UserInputFiles(project));
         SaveProjectFile(project, options.SaveProject);
+    }
     return project;
 }
 
@@ -255,6 +274,8 @@ void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostrea
         CheckResultsFileIsNotOutput(options.Csv, project.Code.Out);
     TQuenloxFlow flow(ProgramDataFolder(project));
     ApplyInputs(flow, project, TApplyStage::asCode, err);
+    if (!options.Csv.empty())
+        flow.CheckIsNotInput(options.Csv);
     flow.SaveAllGeneratedCodeExecute();
     for (const char* extension : {".c", ".h", ".asm", ".inc"})
         out << ChangeFileExt(project.Code.Out, extension) << '\n';
@@ -280,8 +301,10 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
     const TProject project = ProjectToRun(options);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
-    const TAccuracyReport report =
-        ComputeAccuracyReport(AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
+    if (!options.Csv.empty())
+        flow.CheckIsNotInput(options.Csv);
+    const TAccuracyReport report = ComputeAccuracyReport(
+        AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
     if (!options.Csv.empty())
         if (const auto reason = TryWriteFileAtomic(options.Csv, AccuracyRowsCsvText(report)))
             throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));
@@ -312,8 +335,9 @@ void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& ou
         << G17(flow.Thermistor().TwoTermCoefficients[2]) << '\n';
     if (!report)
         return;
-    const TFitReport fit = ComputeFitReport(flow.MeasuredData(), flow.Thermistor().FittedCoefficients,
-                                            flow.Configuration.InputTemperatureUnits);
+    const TFitReport fit =
+        ComputeFitReport(flow.MeasuredData(), flow.Thermistor().FittedCoefficients,
+                         flow.Configuration.InputTemperatureUnits);
     out << "rms," << G17(fit.Rms) << '\n'
         << "max," << G17(fit.MaxAbsResidual) << ',' << G17(fit.MaxAbsResidualTemperature) << '\n';
     for (const TFitReportPoint& point : fit.Points)
@@ -348,7 +372,8 @@ void RunPresets(std::ostream& out) {
 void RunInputs(const std::string& projectPath, std::ostream& out) {
     const TProject project = LoadProjectFile(projectPath);
     out << project.Code.Identifier << '\n';
-    for (const std::string& file : ProjectInputFiles(project, ProgramDataFolder(project))) out << file << '\n';
+    for (const std::string& file : ProjectInputFiles(project, ProgramDataFolder(project)))
+        out << file << '\n';
 }
 
 }  // namespace quenlox::cli

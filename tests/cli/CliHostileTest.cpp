@@ -122,6 +122,19 @@ const std::string kInputLimit = "It is larger than the limit of 16 MiB (16777216
 
 const auto kNothing = [](const CliHostile&) {};
 
+void WriteMeasuredData(const CliHostile& f) {
+    f.Write("pairs.csv", "T,R\r\n-40,332094\r\n0,32554\r\n25,10000\r\n50,3605\r\n100,677.3\r\n");
+}
+
+void WriteFormula(const CliHostile& f) {
+    f.Write("own.f", "NADC = NADCMax * Rt / (Rt + 10000)\r\n");
+}
+
+std::string InputMessage(const std::string& output, const std::string& input) {
+    return "Writing \"" + output + "\" would replace the input file \"" + input +
+           "\": choose another name\n";
+}
+
 const HostileCase kCases[] = {
     {"measured data from a pipe", [](const CliHostile& f) { f.MakeFifo("data.csv"); },
      [](const CliHostile& f) { return "fit --measured " + f.Quoted("data.csv"); },
@@ -208,6 +221,31 @@ const HostileCase kCases[] = {
                 "\" would replace the generated file \"" + f.Path("good.h") +
                 "\": choose another name\n";
      }},
+    {"results file naming the measured data", WriteMeasuredData,
+     [](const CliHostile& f) {
+         return "generate --measured " + f.Quoted("pairs.csv") + " --out " + f.Quoted("good") +
+                " --csv " + f.Quoted("pairs.csv");
+     },
+     [](const CliHostile& f) { return InputMessage(f.Path("pairs.csv"), f.Path("pairs.csv")); }},
+    {"generated source naming a template", [](const CliHostile& f) { f.CopyTemplates("tpl"); },
+     [](const CliHostile& f) {
+         return GenerateTo(f, "tpl/ctemplate", "--templates " + f.Quoted("tpl"));
+     },
+     [](const CliHostile& f) {
+         return InputMessage(f.Path("tpl/ctemplate.c"), f.Path("tpl") + "/ctemplate.c");
+     }},
+    {"project saved over the formula file", WriteFormula,
+     [](const CliHostile& f) {
+         return Generate(
+             f, "--formula " + f.Quoted("own.f") + " --save-project " + f.Quoted("own.f"));
+     },
+     [](const CliHostile& f) { return InputMessage(f.Path("own.f"), f.Path("own.f")); }},
+    {"report rows over the formula file", WriteFormula,
+     [](const CliHostile& f) {
+         return std::string("report ") + kCoefficients + " --formula " + f.Quoted("own.f") +
+                " --csv " + f.Quoted("own.f");
+     },
+     [](const CliHostile& f) { return InputMessage(f.Path("own.f"), f.Path("own.f")); }},
     {"empty identifier", kNothing,
      [](const CliHostile& f) { return Generate(f, "--identifier ''"); },
      [](const CliHostile&) {

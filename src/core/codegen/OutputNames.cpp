@@ -111,11 +111,22 @@ void CheckBaseFileName(const std::string& baseFileName) {
 }
 
 void CheckResultsFileIsNotOutput(const std::string& resultsFile, const std::string& baseFileName) {
-    for (const char* extension : {".c", ".h", ".asm", ".inc", ".lock"}) {
-        const std::string output = ChangeFileExt(baseFileName, extension);
+    for (const std::string& output : SavedFileNames(baseFileName))
         if (SameFile(resultsFile, output))
             throw Error(msg::FormatResultsFileIsOutput(Printable(resultsFile), Printable(output)));
-    }
+}
+
+void CheckOutputIsNotInput(const std::string& output, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs)
+        if (SameFile(output, input))
+            throw Error(msg::FormatOutputIsInput(Printable(output), Printable(input)));
+}
+
+std::vector<std::string> SavedFileNames(const std::string& baseFileName) {
+    std::vector<std::string> names;
+    for (const char* extension : {".c", ".h", ".asm", ".inc", ".lock"})
+        names.push_back(ChangeFileExt(baseFileName, extension));
+    return names;
 }
 
 }  // namespace quenlox

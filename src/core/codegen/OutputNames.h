@@ -3,6 +3,7 @@
 // sweep and before a save so that nothing is written under a name that cannot work.
 
 #include <string>
+#include <vector>
 
 namespace quenlox {
 
@@ -23,5 +24,12 @@ void CheckBaseFileName(const std::string& baseFileName);
 /// the files a save under `baseFileName` writes (BASE.c, .h, .asm, .inc and BASE.lock),
 /// also through another spelling of the same path or a link to the same file.
 void CheckResultsFileIsNotOutput(const std::string& resultsFile, const std::string& baseFileName);
+
+/// Raises "Writing "%s" would replace the input file "%s" ..." when `output` names one of
+/// `inputs` (the files a run reads), also through another spelling or a link.
+void CheckOutputIsNotInput(const std::string& output, const std::vector<std::string>& inputs);
+
+/// The files a save under `baseFileName` writes: BASE.c, .h, .asm, .inc and BASE.lock.
+std::vector<std::string> SavedFileNames(const std::string& baseFileName);
 
 }  // namespace quenlox

@@ -205,6 +205,7 @@ TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
     const std::function<void(const std::string&)>& rememberFolder) {
     CheckIdentifier(Configuration.Identifier);
     CheckBaseFileName(FBaseFileName);
+    for (const std::string& file : SavedFileNames(FBaseFileName)) CheckIsNotInput(file);
     TSaveResult result;
     result.WorkingFolder = FolderOf(FBaseFileName);
     if (rememberFolder)
@@ -249,7 +250,23 @@ void TQuenloxFlow::GenerateAsmInclude() {
 }
 
 void TQuenloxFlow::SaveResGrid(const std::string& path) const {
+    CheckIsNotInput(path);
     SaveResultsCsvFile(FResults, path);
+}
+
+std::vector<std::string> TQuenloxFlow::InputFiles() const {
+    std::vector<std::string> files;
+    for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
+                                  kAsmSourceTemplateName, kAsmIncludeTemplateName})
+        files.push_back(TemplatePath(TemplateFolder(), name));
+    for (const std::string* file : {&Characteristic.DataFileName(), &FFormulaFile})
+        if (!file->empty())
+            files.push_back(*file);
+    return files;
+}
+
+void TQuenloxFlow::CheckIsNotInput(const std::string& path) const {
+    CheckOutputIsNotInput(path, InputFiles());
 }
 
 }  // namespace quenlox

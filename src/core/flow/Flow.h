@@ -131,6 +131,12 @@ class TQuenloxFlow {
     const std::string& TemplateFolder() const {
         return FProjectTemplateFolder.empty() ? FTemplateFolder : FProjectTemplateFolder;
     }
+    /// The files the inputs in effect come from: the four templates, the measured-data
+    /// file and the formula file, when there are such. A save never writes over one.
+    std::vector<std::string> InputFiles() const;
+    /// Raises "Writing "%s" would replace the input file "%s" ..." when `path` is one of
+    /// InputFiles().
+    void CheckIsNotInput(const std::string& path) const;
     /// The template folder when no project names one.
     void SetTemplateFolder(std::string folder) { FTemplateFolder = std::move(folder); }
 

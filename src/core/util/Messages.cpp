@@ -122,6 +122,10 @@ std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_
     return FillFields(kResultsFileIsOutputFormat, {resultsFile, output});
 }
 
+std::string FormatOutputIsInput(std::string_view output, std::string_view input) {
+    return FillFields(kOutputIsInputFormat, {output, input});
+}
+
 std::string FormatUnexpectedError(std::string_view what) {
     return FillFields(kUnexpectedErrorFormat, {what});
 }

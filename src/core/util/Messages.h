@@ -142,6 +142,8 @@ inline constexpr std::string_view kBaseNameNotIncludableFormat =
     "the generated #include could not name its header";
 inline constexpr std::string_view kResultsFileIsOutputFormat =
     "The results file \"%s\" would replace the generated file \"%s\": choose another name";
+inline constexpr std::string_view kOutputIsInputFormat =
+    "Writing \"%s\" would replace the input file \"%s\": choose another name";
 
 // Characteristic page texts: grid titles and the chart's resistance axis.
 inline constexpr std::string_view kCoefficientNameTitle = "Name";
@@ -305,6 +307,7 @@ std::string FormatFileTooLarge(std::size_t limitBytes);
 std::string FormatNotCIdentifier(std::string_view identifier);
 std::string FormatBaseNameNotIncludable(std::string_view baseFileName);
 std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_view output);
+std::string FormatOutputIsInput(std::string_view output, std::string_view input);
 std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds);
 std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes);
 std::string FormatBadInputFile(std::string_view path, std::string_view reason);
