@@ -1,6 +1,7 @@
 #include "WorkingPath.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace quenlox::app {
@@ -17,10 +18,17 @@ QSettings Store() {
 
 }  // namespace
 
+QString FirstWorkingPath(const QString& programFolder, const QString& homeFolder) {
+    // An installed program's folder (/usr/bin) is nobody's to write in.
+    if (QFileInfo(programFolder).isWritable() || homeFolder.isEmpty())
+        return programFolder;
+    return homeFolder.endsWith(u'/') ? homeFolder : homeFolder + u'/';
+}
+
 QString LoadWorkingPath(const QString& programFolder) {
     QString folder = WorkingPath();
     if (folder.isEmpty())
-        folder = programFolder;
+        folder = FirstWorkingPath(programFolder, QDir::homePath());
     SetWorkingPath(folder);
     return folder;
 }

@@ -8,8 +8,11 @@
 
 namespace quenlox::app {
 
-/// Run once at start: the stored folder, or `programFolder` when the stored one is empty
-/// or missing; the result is stored back and returned.
+/// The working folder of a first run: `programFolder` when the user may write there (a
+/// build or an unpacked copy), otherwise `homeFolder` (an installed program).
+QString FirstWorkingPath(const QString& programFolder, const QString& homeFolder);
+/// Run once at start: the stored folder, or FirstWorkingPath(programFolder, home) when the
+/// stored one is empty or missing; the result is stored back and returned.
 QString LoadWorkingPath(const QString& programFolder);
 /// The folder remembered now (ends with "/" or is empty).
 QString WorkingPath();

@@ -188,6 +188,25 @@ class TestMainWindow : public TWindowFixture {
         QCOMPARE(stored.value(QStringLiteral("WorkingPath")).toString(), programFolder);
     }
 
+    void firstWorkingFolderIsOneTheUserMayWriteIn_data() {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");
+        const QString build = QCoreApplication::applicationDirPath() + u'/';
+        QTest::newRow("a build's folder") << build << QStringLiteral("/home/u") << build;
+        QTest::newRow("an installed program's folder, not writable")
+            << QStringLiteral("/nonexistent/usr/bin/") << QStringLiteral("/home/u")
+            << QStringLiteral("/home/u/");
+        QTest::newRow("no home known") << QStringLiteral("/nonexistent/usr/bin/") << QString()
+                                       << QStringLiteral("/nonexistent/usr/bin/");
+    }
+    void firstWorkingFolderIsOneTheUserMayWriteIn() {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QCOMPARE(FirstWorkingPath(programFolder, home), expected);
+    }
+
     void workingFolderSurvivesRestart() {
         QTemporaryDir other;
         ChooseTableForm(*FWindow);
