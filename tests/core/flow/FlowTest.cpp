@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorMessage.h"
+#include "Files.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -164,6 +165,37 @@ TEST_F(FlowFixture, SaveRefusesNamesTheGeneratedCodeCannotUse) {
         EXPECT_EQ(remembered, "unset");
     }
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(FlowFixture, SavesNeverWriteOverAnInput) {
+    const std::string dir = TempFolder();
+    for (const char* name : {"ctemplate.c", "ctemplate.h", "asmtemplate.asm", "asmtemplate.inc"})
+        fs::copy_file(fs::path(QUENLOX_TEMPLATE_DIR) / name, dir + name);
+    flow.SetTemplateFolder(dir);
+    flow.SaveAsPreset(dir + "own.asm");
+    flow.LoadPreset(dir + "own.asm");
+    flow.WizardEnterParametersPageNextButtonClick();
+    const auto filesBefore = fs::directory_iterator(dir);
+    const std::size_t countBefore = std::distance(filesBefore, fs::directory_iterator());
+    const std::pair<std::string, std::string> cases[] = {{dir + "ctemplate", dir + "ctemplate.c"},
+                                                         {dir + "own", dir + "own.asm"}};
+    for (const auto& [base, input] : cases) {
+        flow.FilenameEditResultFileNameChange(base);
+        EXPECT_EQ(ErrorMessageOf([&] { flow.SaveAllGeneratedCodeExecute(); }),
+                  "Writing \"" + input + "\" would replace the input file \"" + input +
+                      "\": choose another name")
+            << base;
+    }
+    EXPECT_EQ(ErrorMessageOf([&] { flow.SaveResGrid(dir + "./ctemplate.h"); }),
+              "Writing \"" + dir + "./ctemplate.h\" would replace the input file \"" + dir +
+                  "ctemplate.h\": choose another name");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), countBefore);
+    for (const char* name : {"ctemplate.c", "ctemplate.h"})
+        EXPECT_EQ(testing::ReadBytes(dir + name),
+                  testing::ReadBytes(fs::path(QUENLOX_TEMPLATE_DIR) / name));
+    EXPECT_EQ(flow.FormulaLines(), kStartFormulaLines);
+    flow.FilenameEditResultFileNameChange(dir + "out");
+    EXPECT_NO_THROW(flow.SaveAllGeneratedCodeExecute());
 }
 
 TEST_F(FlowFixture, UsersBaseNameIsKeptAcrossPageEntries) {
