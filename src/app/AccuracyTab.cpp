@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QStringList>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -24,6 +25,18 @@
 namespace quenlox::app {
 
 namespace {
+
+/// The report is worked out ahead of the user's look at its tab: it runs only when the
+/// page's own work (the sweep, the texts, the painting) leaves a processor idle, so that
+/// Next is not slowed down on a machine with one core free. Pool threads are reused, so
+/// the priority is restored when the report ends.
+class TIdlePriority {
+  public:
+    TIdlePriority() { QThread::currentThread()->setPriority(QThread::IdlePriority); }
+    ~TIdlePriority() { QThread::currentThread()->setPriority(QThread::NormalPriority); }
+    TIdlePriority(const TIdlePriority&) = delete;
+    TIdlePriority& operator=(const TIdlePriority&) = delete;
+};
 
 constexpr int kTabHelpContext = 214;
 constexpr int kChartHelpContext = 215;
@@ -222,6 +235,7 @@ void TAccuracyTab::ShowReportOf(TAccuracyInput input) {
     FPool.start([this, serial, token, function = FReportFunction, input = std::move(input),
                  separator = LocaleDecimalSeparator()] {
         const TStopScope scope(token.get());
+        const TIdlePriority idle;
         TOutcome outcome = Compute(function, input, separator);
         QMetaObject::invokeMethod(
             this, [this, serial, outcome = std::move(outcome)] { ShowOutcome(serial, outcome); },
