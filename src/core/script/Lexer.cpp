@@ -43,9 +43,10 @@ bool IsNamePart(char c) {
     return (CharacterClass(c) & (kNameStartClass | kDigitClass)) != 0;
 }
 
-/// The keywords of each initial letter, taken from kTokenTable.
+/// The keywords of each initial letter with their name keys, taken from kTokenTable.
 struct TLetterKeywords {
     std::array<TTokenKind, 6> Kinds{};
+    std::array<std::uint32_t, 6> Keys{};
     std::size_t Count = 0;
 };
 
@@ -55,19 +56,21 @@ constexpr std::array<TLetterKeywords, 26> kKeywordsByLetter = [] {
         if (info.Class != TTokenClass::tcKeyword)
             continue;
         TLetterKeywords& letter = letters[static_cast<std::size_t>(info.Spelling[0] - 'A')];
+        letter.Keys[letter.Count] = TNameTable::KeyOf(info.Spelling);
         letter.Kinds[letter.Count++] = info.Kind;
     }
     return letters;
 }();
 
-/// The kind of the keyword spelled by `text` in any case; tkName for any other name.
-TTokenKind KeywordKind(std::string_view text) {
+/// The kind of the keyword spelled by `text` (whose key is `key`) in any case; tkName for
+/// any other name.
+TTokenKind KeywordKind(std::string_view text, std::uint32_t key) {
     const char first = FoldName(text[0]);
     if (first < 'A' || first > 'Z')
         return TTokenKind::tkName;
     const TLetterKeywords& letter = kKeywordsByLetter[static_cast<std::size_t>(first - 'A')];
     for (std::size_t i = 0; i < letter.Count; ++i)
-        if (SameName(TokenKindName(letter.Kinds[i]), text))
+        if (letter.Keys[i] == key && SameName(TokenKindName(letter.Kinds[i]), text))
             return letter.Kinds[i];
     return TTokenKind::tkName;
 }
@@ -123,7 +126,7 @@ class TLineScanner {
     [[gnu::always_inline]] TToken& Push(TTokenKind kind, std::size_t start, std::size_t length) {
         if (FOut.size() == FOut.capacity()) [[unlikely]]
             Grow(FOut);
-        FOut.push_back({kind, FLineNumber, static_cast<int>(start) + 1,
+        FOut.push_back({kind, FLineNumber, static_cast<int>(start) + 1, 0,
                         std::string_view(FLine.data() + start, length), 0});
         return FOut.back();
     }
@@ -140,12 +143,16 @@ class TLineScanner {
     /// Returns false when the name is REM: the rest of the line is a comment.
     bool ScanName() {
         const std::size_t start = FPos;
-        while (FPos < FLine.size() && IsNamePart(FLine[FPos])) ++FPos;
+        std::uint32_t key = 0;
+        while (FPos < FLine.size() && IsNamePart(FLine[FPos]))
+            key = TNameTable::NextKey(key, FLine[FPos++]);
         const std::string_view text = FLine.substr(start, FPos - start);
-        const TTokenKind kind = KeywordKind(text);
+        const TTokenKind kind = KeywordKind(text, key);
         if (kind == TTokenKind::tkRem)
             return false;
-        Push(kind, start, text.size());
+        TToken& token = Push(kind, start, text.size());
+        if (kind == TTokenKind::tkName)
+            token.NameKey = key;
         return true;
     }
 
@@ -244,7 +251,9 @@ class TLineScanner {
             const TCharacterOperators& candidates = kOperatorsByCharacter[c];
             for (std::size_t i = 0; i < candidates.Count; ++i) {
                 const std::string_view spelling = TokenKindName(candidates.Kinds[i]);
-                if (FLine.substr(start, spelling.size()) == spelling) {
+                // The first character matches already.
+                if (spelling.size() == 1 ||
+                    (start + 1 < FLine.size() && FLine[start + 1] == spelling[1])) {
                     FPos += spelling.size();
                     Push(candidates.Kinds[i], start, spelling.size());
                     return;

@@ -188,6 +188,8 @@ struct TToken {
     TTokenKind Kind = TTokenKind::tkEof;
     int Line = 1;    ///< 1-based
     int Column = 1;  ///< 1-based
+    /// TNameTable::KeyOf(Text) for a name; 0 for other tokens.
+    std::uint32_t NameKey = 0;
     /// The token's text in the source; a string literal's with its quotes, see
     /// StringLiteralValue.
     std::string_view Text;

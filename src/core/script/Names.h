@@ -94,10 +94,14 @@ class TNameTable {
     /// The same for names that differ only in case (clearing bit 5 maps a letter of
     /// either case to one byte); compared before the names, so that a search compares the
     /// text of hardly any name but the one it finds.
-    static std::uint32_t KeyOf(std::string_view name) {
-        std::uint32_t key = static_cast<std::uint32_t>(name.size());
-        for (char c : name) key = key * 31 + (static_cast<unsigned char>(c) & 0xDFu);
+    static constexpr std::uint32_t KeyOf(std::string_view name) {
+        std::uint32_t key = 0;
+        for (char c : name) key = NextKey(key, c);
         return key;
+    }
+    /// The key of a name extended by `c`, for a scanner that keys a name as it reads it.
+    static constexpr std::uint32_t NextKey(std::uint32_t key, char c) {
+        return key * 31 + (static_cast<unsigned char>(c) & 0xDFu);
     }
 
   private:

@@ -160,10 +160,17 @@ class TBasicParser {
         TBasicParser& FParser;
     };
 
-    /// A statement or expression node of the program's arena.
-    template <typename T>
-    T* NewNode(const TToken& at) {
-        T* node = FProgram.Arena.New<T>();
+    /// A statement node of the program's arena.
+    TStmt* NewStatement(const TToken& at) {
+        TStmt* node = FProgram.Arena.New<TStmt>();
+        node->Line = at.Line;
+        node->Column = at.Column;
+        return node;
+    }
+    /// An expression node of the program's arena; only a string constant needs its
+    /// destructor (MakeConstant).
+    TExpr* NewExpression(const TToken& at) {
+        TExpr* node = FProgram.Arena.NewUntracked<TExpr>();
         node->Line = at.Line;
         node->Column = at.Column;
         return node;
@@ -227,7 +234,7 @@ class TBasicParser {
         auto name = ParseNameReference();
         const TTokenKind kind = Current().Kind;
         if (kind == K::tkEqual || CompoundOperator(kind) != TOperator::opNone) {
-            auto stmt = NewNode<TStmt>(nameToken);
+            auto stmt = NewStatement(nameToken);
             stmt->Kind = TStmtKind::skAssign;
             stmt->Op = CompoundOperator(kind);
             Advance();
@@ -241,7 +248,7 @@ class TBasicParser {
             name->HasParentheses = true;
             ParseArguments(*name);
         }
-        auto stmt = NewNode<TStmt>(nameToken);
+        auto stmt = NewStatement(nameToken);
         stmt->Kind = TStmtKind::skCall;
         stmt->Value = std::move(name);
         return stmt;
@@ -250,7 +257,7 @@ class TBasicParser {
     /* dim -> DIM dimitem {',' dimitem}
        dimitem -> name [ '(' expr {',' expr} ')' ] [AS type] ['=' expr] */
     TStmt* ParseDim() {
-        auto stmt = NewNode<TStmt>(Advance());
+        auto stmt = NewStatement(Advance());
         stmt->Kind = TStmtKind::skDim;
         do {
             TDimItem item;
@@ -285,7 +292,7 @@ class TBasicParser {
                          | simplestatements [ELSE simplestatements]) */
     TStmt* ParseIf() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skIf;
         TBranch first;
         first.Condition = ParseExpression();
@@ -346,7 +353,7 @@ class TBasicParser {
     /* for -> FOR name '=' expr TO expr [STEP expr] block NEXT [name] */
     TStmt* ParseFor() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skFor;
         const TToken& variable = Expect(K::tkName);
         stmt->Target = NewName(variable);
@@ -378,7 +385,7 @@ class TBasicParser {
     /* while -> WHILE expr block (WEND | END WHILE) */
     TStmt* ParseWhile() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skWhile;
         stmt->PreCondition = ParseExpression();
         stmt->Body = ParseLoopBody(K::tkWhile, *stmt);
@@ -391,7 +398,7 @@ class TBasicParser {
     /* do -> DO [(WHILE | UNTIL) expr] block LOOP [(WHILE | UNTIL) expr] */
     TStmt* ParseDo() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skDo;
         if (At(K::tkWhile) || At(K::tkUntil)) {
             stmt->PreUntil = Advance().Kind == K::tkUntil;
@@ -412,7 +419,7 @@ class TBasicParser {
        casetest -> [IS] relop expr | expr [TO expr] */
     TStmt* ParseSelect() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skSelect;
         Expect(K::tkCase);
         stmt->Value = ParseExpression();
@@ -458,7 +465,7 @@ class TBasicParser {
 
     /* exit -> EXIT [FOR | DO | WHILE | SUB | FUNCTION] */
     TStmt* ParseExit() {
-        auto stmt = NewNode<TStmt>(Advance());
+        auto stmt = NewStatement(Advance());
         if (At(K::tkSub) || At(K::tkFunction)) {
             const bool function = Advance().Kind == K::tkFunction;
             if (FRoutine == nullptr || FRoutine->IsFunction != function)
@@ -476,7 +483,7 @@ class TBasicParser {
     /* break -> BREAK [FOR | DO | WHILE];  continue -> CONTINUE [FOR | DO | WHILE] */
     TStmt* ParseBreakContinue() {
         const TToken& keyword = Advance();
-        auto stmt = NewNode<TStmt>(keyword);
+        auto stmt = NewStatement(keyword);
         stmt->Kind = keyword.Kind == K::tkBreak ? TStmtKind::skBreak : TStmtKind::skContinue;
         stmt->Loop = FindLoop(keyword.Kind == K::tkBreak ? "BREAK" : "CONTINUE");
         return stmt;
@@ -501,7 +508,7 @@ class TBasicParser {
 
     /* return -> RETURN [expr]   (a value only in a FUNCTION) */
     TStmt* ParseReturn() {
-        auto stmt = NewNode<TStmt>(Advance());
+        auto stmt = NewStatement(Advance());
         stmt->Kind = TStmtKind::skReturn;
         if (FRoutine == nullptr)
             Fail(msg::FillFields(msg::kScriptOutsideFormat, {"RETURN", "a SUB or FUNCTION"}));
@@ -519,7 +526,7 @@ class TBasicParser {
         routine->Line = opener.Line;
         routine->Column = opener.Column;
         routine->IsFunction = opener.Kind == K::tkFunction;
-        routine->Name = std::string(Expect(K::tkName).Text);
+        routine->Name = Expect(K::tkName).Text;
         if (Match(K::tkLeftParen)) {
             if (!At(K::tkRightParen)) {
                 do {
@@ -551,23 +558,23 @@ class TBasicParser {
         return ParseLevel(kComparisonLevel);
     }
 
-    /* additive -> ['-'] term { addop term };  term -> factor { mulop factor } */
+    /* additive -> ['-'] term { addop term };  term -> factor { mulop factor }
+       By precedence climbing: operators of `level` and above, left to right; a leading
+       '-' where an additive may start negates the whole term. */
     TExprPtr ParseLevel(int level) {
-        if (level > kMultiplicativeLevel)
-            return ParseFactor();
         TExprPtr left = nullptr;
-        if (level == kAdditiveLevel && At(K::tkMinus)) {
+        if (level <= kAdditiveLevel && At(K::tkMinus)) {
             const TToken& minus = Advance();
-            left = MakeUnary(minus, TOperator::opNegate, ParseLevel(level + 1));
+            left = MakeUnary(minus, TOperator::opNegate, ParseLevel(kMultiplicativeLevel));
         } else {
-            left = ParseLevel(level + 1);
+            left = ParseFactor();
         }
         for (;;) {
-            const TTokenInfo* op = FindBinaryOperator(Current().Kind);
-            if (op == nullptr || op->Level != level)
+            const TTokenInfo& op = TokenInfo(Current().Kind);
+            if (op.Level == 0 || op.Level < level)
                 return left;
             const TToken& opToken = Advance();
-            left = MakeBinary(opToken, op->Binary, std::move(left), ParseLevel(level + 1));
+            left = MakeBinary(opToken, op.Binary, left, ParseLevel(op.Level + 1));
         }
     }
 
@@ -591,8 +598,12 @@ class TBasicParser {
         switch (token.Kind) {
             case K::tkNumber:
                 return MakeConstant(Advance(), TValue::Number(token.NumberValue));
-            case K::tkString:
-                return MakeConstant(Advance(), TValue::String(StringLiteralValue(token)));
+            case K::tkString: {
+                TExprPtr constant =
+                    MakeConstant(Advance(), TValue::String(StringLiteralValue(token)));
+                FProgram.Arena.Track(constant);
+                return constant;
+            }
             case K::tkTrue:
                 return MakeConstant(Advance(), TValue::Boolean(true));
             case K::tkFalse:
@@ -624,30 +635,39 @@ class TBasicParser {
 
     /* args -> expr {',' expr} */
     void ParseArguments(TExpr& call) {
+        // Gathered on a stack shared with the calls inside the arguments, then copied to
+        // the arena.
+        const std::size_t first = FArguments.size();
+        int height = call.Height;
         do {
-            if (static_cast<int>(call.Args.size()) >= kMaxArguments)
+            if (FArguments.size() - first >= static_cast<std::size_t>(kMaxArguments))
                 Fail(std::string(msg::kScriptTooManyArguments));
-            call.Args.push_back(ParseExpression());
-            call.Height = std::max(call.Height, call.Args.back()->Height + 1);
+            FArguments.push_back(ParseExpression());
+            height = std::max(height, FArguments.back()->Height + 1);
         } while (Match(K::tkComma));
+        call.Height = height;
+        call.Args.Items = FProgram.Arena.Copy(FArguments.data() + first, FArguments.size() - first);
+        call.Args.Count = static_cast<std::uint32_t>(FArguments.size() - first);
+        FArguments.resize(first);
         CheckHeight(call);
     }
 
     TExprPtr NewName(const TToken& token) {
-        auto name = NewNode<TExpr>(token);
+        auto name = NewExpression(token);
         name->Kind = TExprKind::ekName;
-        name->Name.assign(token.Text);
+        name->Name = token.Text;
+        name->NameKey = token.NameKey;
         return name;
     }
 
     TExprPtr MakeConstant(const TToken& token, TValue value) {
-        auto constant = NewNode<TExpr>(token);
+        auto constant = NewExpression(token);
         constant->Constant = std::move(value);
         return constant;
     }
 
     TExprPtr MakeUnary(const TToken& token, TOperator op, TExprPtr operand) {
-        auto unary = NewNode<TExpr>(token);
+        auto unary = NewExpression(token);
         unary->Kind = TExprKind::ekUnary;
         unary->Op = op;
         unary->Height = operand->Height + 1;
@@ -657,7 +677,7 @@ class TBasicParser {
     }
 
     TExprPtr MakeBinary(const TToken& token, TOperator op, TExprPtr left, TExprPtr right) {
-        auto binary = NewNode<TExpr>(token);
+        auto binary = NewExpression(token);
         binary->Kind = TExprKind::ekBinary;
         binary->Op = op;
         binary->Height = std::max(left->Height, right->Height) + 1;
@@ -679,15 +699,14 @@ class TBasicParser {
     std::size_t FPos = 0;
     int FDepth = 0;
     std::vector<TLoopEntry> FLoops;
+    std::vector<TExprPtr> FArguments;
     const TRoutine* FRoutine = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<TProgram> ParseBasic(const std::vector<std::string>& lines) {
-    auto program = std::make_unique<TProgram>();
-    TBasicParser(lines, *program).ParseProgram();
-    return program;
+void ParseBasic(const std::vector<std::string>& lines, TProgram& program) {
+    TBasicParser(lines, program).ParseProgram();
 }
 
 bool InitialValueOfType(std::string_view typeName, TValue& initial) {

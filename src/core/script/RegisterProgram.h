@@ -17,6 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "script/Ast.h"
@@ -40,15 +43,19 @@ struct TRegisterScratch {
     std::vector<long double> BatchFaults;
 };
 
+class TRegisterBuilder;
+
 class TRegisterProgram {
   public:
     /// The register code of `program`, whose first `hostCount` globals are the host's;
-    /// null when the program has another shape or reads a script variable before
+    /// empty when the program has another shape or reads a script variable before
     /// assigning it (a fault on every run).
     /// `resultSlot` (-1: none) is the global EvaluateNumber gives.
-    static std::unique_ptr<const TRegisterProgram> Build(const TProgram& program,
-                                                         std::size_t hostCount,
-                                                         std::int64_t resultSlot = -1);
+    static std::optional<TRegisterProgram> Build(const TProgram& program, std::size_t hostCount,
+                                                 std::int64_t resultSlot = -1);
+
+    TRegisterProgram(TRegisterProgram&&) = default;
+    TRegisterProgram& operator=(TRegisterProgram&&) = default;
 
     /// Statements one run executes; each counts one step.
     std::int64_t StatementCount() const { return FStatementCount; }
@@ -107,15 +114,9 @@ class TRegisterProgram {
         std::uint32_t Target;
     };
 
+    friend class TRegisterBuilder;
     TRegisterProgram() = default;
-    void BuildSteps(std::int64_t resultSlot);
     static std::uint8_t StepForm(TOperator op, TSource left, TSource right);
-    /// The register holding the value of `expr`; -1 when the shape is not supported.
-    std::int64_t CompileExpression(const TExpr& expr, std::int64_t target);
-    std::uint32_t NewTemporary();
-    std::uint32_t NewConstant(long double value);
-    /// `assignments`: how many statements assign each global.
-    bool CompileStatement(const TStmt& stmt, const std::vector<std::uint32_t>& assignments);
     /// The scratch's registers, sized, with the constants in place. Instructions never
     /// write a constant's register, so a scratch prepared for this program stays so.
     long double* LoadConstants(TRegisterScratch& scratch) const {
@@ -144,15 +145,22 @@ class TRegisterProgram {
     std::uint64_t FId = 0;
     std::size_t FHostCount = 0;
     std::int64_t FStatementCount = 0;
-    std::vector<TInstruction> FCode;
-    std::vector<TStep> FSteps;
     std::int64_t FResultSlot = -1;
     /// Registers: globals first (by slot), then constants and temporaries.
     std::size_t FRegisterCount = 0;
-    std::vector<std::uint32_t> FConstantSlots;
-    std::vector<long double> FConstants;
-    std::vector<bool> FAssigned;
-    std::vector<std::uint32_t> FHostReads;
+    // The arrays below share one block of memory.
+    struct TFreeStorage {
+        void operator()(void* storage) const { ::operator delete(storage, kStorageAlignment); }
+    };
+    static constexpr std::align_val_t kStorageAlignment{alignof(long double)};
+    std::unique_ptr<void, TFreeStorage> FStorage;
+    std::span<const TInstruction> FCode;
+    std::span<const TStep> FSteps;
+    std::span<const std::uint32_t> FConstantSlots;
+    std::span<const long double> FConstants;
+    /// Per global: a statement assigns it.
+    std::span<const bool> FAssigned;
+    std::span<const std::uint32_t> FHostReads;
 
     static constexpr std::size_t kBatchBlock = 128;
 };
