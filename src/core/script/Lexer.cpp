@@ -143,10 +143,13 @@ class TLineScanner {
     /// Returns false when the name is REM: the rest of the line is a comment.
     bool ScanName() {
         const std::size_t start = FPos;
+        const char* const line = FLine.data();
+        const std::size_t size = FLine.size();
+        std::size_t end = start;
         std::uint32_t key = 0;
-        while (FPos < FLine.size() && IsNamePart(FLine[FPos]))
-            key = TNameTable::NextKey(key, FLine[FPos++]);
-        const std::string_view text = FLine.substr(start, FPos - start);
+        while (end < size && IsNamePart(line[end])) key = TNameTable::NextKey(key, line[end++]);
+        FPos = end;
+        const std::string_view text(line + start, end - start);
         const TTokenKind kind = KeywordKind(text, key);
         if (kind == TTokenKind::tkRem)
             return false;

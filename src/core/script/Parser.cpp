@@ -64,6 +64,8 @@ class TBasicParser {
     TBasicParser(const std::vector<std::string>& lines, TProgram& program)
         : FTokens(TokenBuffer()), FProgram(program) {
         Tokenize(lines, FTokens);
+        FToken = FTokens.data();
+        FLastToken = FToken + FTokens.size() - 1;
     }
     ~TBasicParser() {
         // A long text's tokens are not worth keeping.
@@ -77,7 +79,7 @@ class TBasicParser {
     /* program -> { statement | subdef | functiondef } EOF */
     void ParseProgram() {
         TProgram& program = FProgram;
-        program.Main.reserve(static_cast<std::size_t>(FTokens.back().Line));
+        program.Main.reserve(static_cast<std::size_t>(FLastToken->Line));
         for (;;) {
             SkipSeparators();
             if (At(K::tkEof))
@@ -95,15 +97,16 @@ class TBasicParser {
 
   private:
     // Tokens.
-    const TToken& Current() const { return FTokens[FPos]; }
+    const TToken& Current() const { return *FToken; }
     const TToken& Peek(std::size_t ahead = 1) const {
-        return FTokens[std::min(FPos + ahead, FTokens.size() - 1)];
+        return FToken[std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(ahead),
+                                               FLastToken - FToken)];
     }
     bool At(TTokenKind kind) const { return Current().Kind == kind; }
     const TToken& Advance() {
-        const TToken& token = FTokens[FPos];
-        if (FPos + 1 < FTokens.size())
-            ++FPos;
+        const TToken& token = *FToken;
+        if (FToken != FLastToken)
+            ++FToken;
         return token;
     }
     bool Match(TTokenKind kind) {
@@ -696,7 +699,9 @@ class TBasicParser {
 
     std::vector<TToken>& FTokens;
     TProgram& FProgram;
-    std::size_t FPos = 0;
+    /// The current token, and the last (tkEof), where the parse stays.
+    const TToken* FToken = nullptr;
+    const TToken* FLastToken = nullptr;
     int FDepth = 0;
     std::vector<TLoopEntry> FLoops;
     std::vector<TExprPtr> FArguments;

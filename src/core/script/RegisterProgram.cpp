@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 
 #include "script/Arithmetic.h"
@@ -37,6 +39,8 @@ class TRegisterBuilder {
     using TInstruction = TRegisterProgram::TInstruction;
     using TStep = TRegisterProgram::TStep;
     using TSource = TRegisterProgram::TSource;
+    /// A flag a vector holds as a byte (vector<bool> packs bits at a cost per access).
+    using TFlag = std::uint8_t;
 
     TRegisterBuilder(const TProgram& program, std::size_t hostCount)
         : FHostCount(hostCount), FRegisterCount(program.GlobalNames.size()) {
@@ -103,7 +107,7 @@ class TRegisterBuilder {
         const std::size_t steps = place(a.Steps.size() * sizeof(TStep));
         const std::size_t slots = place(a.ConstantSlots.size() * sizeof(std::uint32_t));
         const std::size_t hosts = place(a.HostReads.size() * sizeof(std::uint32_t));
-        const std::size_t assigned = place(a.Assigned.size() * sizeof(bool));
+        const std::size_t assigned = place(a.Assigned.size() * sizeof(TFlag));
         code.FStorage.reset(::operator new(std::max<std::size_t>(bytes, 1),
                                            TRegisterProgram::kStorageAlignment));
         auto* storage = static_cast<std::byte*>(code.FStorage.get());
@@ -112,9 +116,7 @@ class TRegisterBuilder {
         code.FSteps = CopyTo(storage + steps, a.Steps);
         code.FConstantSlots = CopyTo(storage + slots, a.ConstantSlots);
         code.FHostReads = CopyTo(storage + hosts, a.HostReads);
-        auto* flags = reinterpret_cast<bool*>(storage + assigned);
-        for (std::size_t i = 0; i < a.Assigned.size(); ++i) flags[i] = a.Assigned[i];
-        code.FAssigned = {flags, a.Assigned.size()};
+        code.FAssigned = CopyTo(storage + assigned, a.Assigned);
         return code;
     }
 
@@ -126,11 +128,11 @@ class TRegisterBuilder {
         std::vector<std::uint32_t> ConstantSlots;
         std::vector<long double> Constants;
         std::vector<std::uint32_t> HostReads;
-        std::vector<bool> Assigned;
+        std::vector<TFlag> Assigned;
         /// How many statements assign each global.
         std::vector<std::uint32_t> Assignments;
-        std::vector<bool> Written;
-        std::vector<bool> ReadLater;
+        std::vector<TFlag> Written;
+        std::vector<TFlag> ReadLater;
     };
 
     static TArrays& ThreadArrays() {
@@ -140,9 +142,10 @@ class TRegisterBuilder {
 
     template <typename T>
     static std::span<const T> CopyTo(std::byte* at, const std::vector<T>& items) {
-        T* copy = reinterpret_cast<T*>(at);
-        for (std::size_t i = 0; i < items.size(); ++i) ::new (copy + i) T(items[i]);
-        return {copy, items.size()};
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!items.empty())
+            std::memcpy(at, items.data(), items.size() * sizeof(T));
+        return {reinterpret_cast<const T*>(at), items.size()};
     }
 
     /// The register holding the value of `expr`; -1 when the shape is not supported.
@@ -207,7 +210,7 @@ class TRegisterBuilder {
         };
         TArrays& a = FArrays;
         // Forward: where each operand is when its step runs.
-        std::vector<bool>& written = a.Written;
+        std::vector<TFlag>& written = a.Written;
         written.assign(FRegisterCount, false);
         std::uint32_t last = kNone;
         const auto source = [&](std::uint32_t r) {
@@ -228,7 +231,7 @@ class TRegisterBuilder {
         }
         // Backward: a result is stored when a later step reads it from its register, or
         // when it is the result and not the last step's.
-        std::vector<bool>& readLater = a.ReadLater;
+        std::vector<TFlag>& readLater = a.ReadLater;
         readLater.assign(FRegisterCount, false);
         if (resultSlot >= 0)
             readLater[static_cast<std::size_t>(resultSlot)] = true;

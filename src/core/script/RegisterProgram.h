@@ -60,7 +60,9 @@ class TRegisterProgram {
     /// Statements one run executes; each counts one step.
     std::int64_t StatementCount() const { return FStatementCount; }
     /// True when a statement assigns global `slot`; after a run its register holds it.
-    bool Stores(std::size_t slot) const { return slot < FAssigned.size() && FAssigned[slot]; }
+    bool Stores(std::size_t slot) const {
+        return slot < FAssigned.size() && FAssigned[slot] != 0;
+    }
 
     /// One run from the host's numbers (one per host slot), leaving every global's value
     /// in scratch.Registers[slot]. False at a fault.
@@ -159,7 +161,7 @@ class TRegisterProgram {
     std::span<const std::uint32_t> FConstantSlots;
     std::span<const long double> FConstants;
     /// Per global: a statement assigns it.
-    std::span<const bool> FAssigned;
+    std::span<const std::uint8_t> FAssigned;
     std::span<const std::uint32_t> FHostReads;
 
     static constexpr std::size_t kBatchBlock = 128;
