@@ -234,6 +234,9 @@ class TNodeArena {
         for (std::size_t i = 0; i < count; ++i) copy[i] = items[i];
         return copy;
     }
+    /// `bytes` of uninitialised memory, aligned for any node, that lives as long as the
+    /// arena; for arrays that belong with the tree.
+    std::byte* NewBytes(std::size_t bytes) { return static_cast<std::byte*>(Allocate(bytes)); }
     /// The nodes made so far.
     std::size_t NodeCount() const { return FNodeCount; }
 

@@ -61,8 +61,8 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
         ResolveNames(program, *formula->FHosts, library != nullptr ? *library : EmptyLibrary());
         if (!resultName.empty())
             formula->FResultSlot = SlotIn(program.GlobalNames, resultName);
-        formula->FRegisters =
-            TRegisterProgram::Build(program, formula->FHosts->Names().size(), formula->FResultSlot);
+        formula->FRegisters = TRegisterProgram::Build(program, formula->FHosts->Names().size(),
+                                                      formula->FResultSlot, program.Arena);
         const TRegisterProgram* registers = formula->Registers();
         if (registers != nullptr && formula->FResultSlot >= 0 &&
             registers->Stores(static_cast<std::size_t>(formula->FResultSlot)))

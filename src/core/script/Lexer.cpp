@@ -100,25 +100,30 @@ class TLineScanner {
         : FLine(line), FLineNumber(lineNumber), FOut(out) {}
 
     void Scan() {
-        while (FPos < FLine.size()) {
-            const char c = FLine[FPos];
-            if (CharacterClass(c) == kBlankClass) {
-                ++FPos;
-            } else if (c == '\'') {
+        const char* const line = FLine.data();
+        const std::size_t size = FLine.size();
+        std::size_t pos = FPos;
+        for (;;) {
+            while (pos < size && CharacterClass(line[pos]) == kBlankClass) ++pos;
+            if (pos >= size)
                 break;
-            } else if (IsNameStart(c)) {
+            const char c = line[pos];
+            FPos = pos;
+            if (IsNameStart(c)) {
                 if (!ScanName())
                     break;
-            } else if (IsDigit(c) ||
-                       (c == '.' && FPos + 1 < FLine.size() && IsDigit(FLine[FPos + 1]))) {
+            } else if (IsDigit(c) || (c == '.' && pos + 1 < size && IsDigit(line[pos + 1]))) {
                 ScanNumber();
+            } else if (c == '\'') {
+                break;
             } else if (c == '"') {
                 ScanString();
             } else {
                 ScanOperator();
             }
+            pos = FPos;
         }
-        Push(TTokenKind::tkNewline, FLine.size(), 0);
+        Push(TTokenKind::tkNewline, size, 0);
     }
 
   private:

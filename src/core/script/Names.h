@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -19,8 +20,9 @@ inline char FoldName(char c) {
 inline bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
+    // Names are mostly written as declared: equal bytes skip the folding.
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldName(a[i]) != FoldName(b[i]))
+        if (a[i] != b[i] && FoldName(a[i]) != FoldName(b[i]))
             return false;
     return true;
 }
@@ -130,7 +132,7 @@ class TNameTable {
             heap.reset(new TEntry[capacity]);
         FSlots = heap ? heap.get() : FInline.data();
         FCapacity = capacity;
-        for (std::size_t i = 0; i < capacity; ++i) FSlots[i].Text = nullptr;
+        std::memset(static_cast<void*>(FSlots), 0, capacity * sizeof(TEntry));
         for (std::size_t i = 0; i < oldCapacity; ++i)
             if (old[i].Text != nullptr)
                 Insert(old[i]);

@@ -84,7 +84,8 @@ class TRegisterBuilder {
     }
 
     /// The program of the statements compiled, whose last result is global `resultSlot`.
-    TRegisterProgram Finish(std::int64_t statementCount, std::int64_t resultSlot) {
+    TRegisterProgram Finish(std::int64_t statementCount, std::int64_t resultSlot,
+                            TNodeArena& memory) {
         BuildSteps(resultSlot);
         static std::atomic<std::uint64_t> lastId{0};
         TRegisterProgram code;
@@ -108,9 +109,7 @@ class TRegisterBuilder {
         const std::size_t slots = place(a.ConstantSlots.size() * sizeof(std::uint32_t));
         const std::size_t hosts = place(a.HostReads.size() * sizeof(std::uint32_t));
         const std::size_t assigned = place(a.Assigned.size() * sizeof(TFlag));
-        code.FStorage.reset(::operator new(std::max<std::size_t>(bytes, 1),
-                                           TRegisterProgram::kStorageAlignment));
-        auto* storage = static_cast<std::byte*>(code.FStorage.get());
+        std::byte* storage = memory.NewBytes(bytes);
         code.FConstants = CopyTo(storage + constants, a.Constants);
         code.FCode = CopyTo(storage + codeAt, a.Code);
         code.FSteps = CopyTo(storage + steps, a.Steps);
@@ -255,14 +254,15 @@ class TRegisterBuilder {
 
 std::optional<TRegisterProgram> TRegisterProgram::Build(const TProgram& program,
                                                         std::size_t hostCount,
-                                                        std::int64_t resultSlot) {
+                                                        std::int64_t resultSlot,
+                                                        TNodeArena& storage) {
     if (!program.Routines.empty())
         return std::nullopt;
     TRegisterBuilder builder(program, hostCount);
     for (const auto& stmt : program.Main)
         if (!builder.CompileStatement(*stmt))
             return std::nullopt;
-    return builder.Finish(static_cast<std::int64_t>(program.Main.size()), resultSlot);
+    return builder.Finish(static_cast<std::int64_t>(program.Main.size()), resultSlot, storage);
 }
 
 void TRegisterProgram::Prepare(TRegisterScratch& scratch) const {

@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,9 +49,10 @@ class TRegisterProgram {
     /// The register code of `program`, whose first `hostCount` globals are the host's;
     /// empty when the program has another shape or reads a script variable before
     /// assigning it (a fault on every run).
-    /// `resultSlot` (-1: none) is the global EvaluateNumber gives.
+    /// `resultSlot` (-1: none) is the global EvaluateNumber gives. The program's arrays
+    /// live in `storage` (the tree's arena, say), which must outlive it.
     static std::optional<TRegisterProgram> Build(const TProgram& program, std::size_t hostCount,
-                                                 std::int64_t resultSlot = -1);
+                                                 std::int64_t resultSlot, TNodeArena& storage);
 
     TRegisterProgram(TRegisterProgram&&) = default;
     TRegisterProgram& operator=(TRegisterProgram&&) = default;
@@ -150,12 +150,7 @@ class TRegisterProgram {
     std::int64_t FResultSlot = -1;
     /// Registers: globals first (by slot), then constants and temporaries.
     std::size_t FRegisterCount = 0;
-    // The arrays below share one block of memory.
-    struct TFreeStorage {
-        void operator()(void* storage) const { ::operator delete(storage, kStorageAlignment); }
-    };
-    static constexpr std::align_val_t kStorageAlignment{alignof(long double)};
-    std::unique_ptr<void, TFreeStorage> FStorage;
+    // The arrays below share one block of the storage given to Build.
     std::span<const TInstruction> FCode;
     std::span<const TStep> FSteps;
     std::span<const std::uint32_t> FConstantSlots;
