@@ -36,42 +36,55 @@ std::uint8_t CharacterClass(char c) {
 bool IsDigit(char c) {
     return CharacterClass(c) == kDigitClass;
 }
-bool IsNameStart(char c) {
-    return CharacterClass(c) == kNameStartClass;
-}
 bool IsNamePart(char c) {
     return (CharacterClass(c) & (kNameStartClass | kDigitClass)) != 0;
 }
 
-/// The keywords of each initial letter with their name keys, taken from kTokenTable.
-struct TLetterKeywords {
-    std::array<TTokenKind, 6> Kinds{};
-    std::array<std::uint32_t, 6> Keys{};
-    std::size_t Count = 0;
+/// The keywords by their name keys, taken from kTokenTable: a table of kKeywordSlots
+/// entries, each keyword in the slot its key multiplied by Multiplier picks, none shared.
+struct TKeywordTable {
+    static constexpr std::size_t kKeywordSlots = 256;
+    std::uint32_t Multiplier = 0;
+    std::array<TTokenKind, kKeywordSlots> Kinds{};  ///< tkName: no keyword
+    std::array<std::uint32_t, kKeywordSlots> Keys{};
+
+    constexpr std::size_t SlotOf(std::uint32_t key) const {
+        return static_cast<std::size_t>((key * Multiplier) >> 24);
+    }
 };
 
-constexpr std::array<TLetterKeywords, 26> kKeywordsByLetter = [] {
-    std::array<TLetterKeywords, 26> letters{};
-    for (const TTokenInfo& info : kTokenTable) {
-        if (info.Class != TTokenClass::tcKeyword)
-            continue;
-        TLetterKeywords& letter = letters[static_cast<std::size_t>(info.Spelling[0] - 'A')];
-        letter.Keys[letter.Count] = TNameTable::KeyOf(info.Spelling);
-        letter.Kinds[letter.Count++] = info.Kind;
+constexpr TKeywordTable kKeywords = [] {
+    // The first odd multiplier that gives every keyword a slot of its own.
+    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        TKeywordTable table;
+        table.Multiplier = multiplier;
+        table.Kinds.fill(TTokenKind::tkName);
+        bool apart = true;
+        for (const TTokenInfo& info : kTokenTable) {
+            if (info.Class != TTokenClass::tcKeyword)
+                continue;
+            const std::uint32_t key = TNameTable::KeyOf(info.Spelling);
+            const std::size_t slot = table.SlotOf(key);
+            if (table.Kinds[slot] != TTokenKind::tkName) {
+                apart = false;
+                break;
+            }
+            table.Kinds[slot] = info.Kind;
+            table.Keys[slot] = key;
+        }
+        if (apart)
+            return table;
     }
-    return letters;
 }();
 
 /// The kind of the keyword spelled by `text` (whose key is `key`) in any case; tkName for
 /// any other name.
 TTokenKind KeywordKind(std::string_view text, std::uint32_t key) {
-    const char first = FoldName(text[0]);
-    if (first < 'A' || first > 'Z')
-        return TTokenKind::tkName;
-    const TLetterKeywords& letter = kKeywordsByLetter[static_cast<std::size_t>(first - 'A')];
-    for (std::size_t i = 0; i < letter.Count; ++i)
-        if (letter.Keys[i] == key && SameName(TokenKindName(letter.Kinds[i]), text))
-            return letter.Kinds[i];
+    const std::size_t slot = kKeywords.SlotOf(key);
+    const TTokenKind kind = kKeywords.Kinds[slot];
+    if (kind != TTokenKind::tkName && kKeywords.Keys[slot] == key &&
+        SameName(TokenKindName(kind), text))
+        return kind;
     return TTokenKind::tkName;
 }
 
@@ -100,27 +113,40 @@ class TLineScanner {
         : FLine(line), FLineNumber(lineNumber), FOut(out) {}
 
     void Scan() {
+        // Blanks and names, the most of a formula, are scanned here with the position in
+        // a local; the rarer tokens through FPos.
         const char* const line = FLine.data();
         const std::size_t size = FLine.size();
-        std::size_t pos = FPos;
-        for (;;) {
-            while (pos < size && CharacterClass(line[pos]) == kBlankClass) ++pos;
-            if (pos >= size)
-                break;
+        std::size_t pos = 0;
+        while (pos < size) {
             const char c = line[pos];
-            FPos = pos;
-            if (IsNameStart(c)) {
-                if (!ScanName())
-                    break;
-            } else if (IsDigit(c) || (c == '.' && pos + 1 < size && IsDigit(line[pos + 1]))) {
-                ScanNumber();
-            } else if (c == '\'') {
-                break;
-            } else if (c == '"') {
-                ScanString();
-            } else {
-                ScanOperator();
+            const std::uint8_t characterClass = CharacterClass(c);
+            if (characterClass == kBlankClass) {
+                ++pos;
+                continue;
             }
+            if (characterClass == kNameStartClass) {
+                const std::size_t start = pos;
+                std::uint32_t key = 0;
+                do {
+                    key = TNameTable::NextKey(key, line[pos++]);
+                } while (pos < size && IsNamePart(line[pos]));
+                const TTokenKind kind = KeywordKind({line + start, pos - start}, key);
+                if (kind == TTokenKind::tkRem)
+                    break;
+                Push(kind, start, pos - start).NameKey = kind == TTokenKind::tkName ? key : 0;
+                continue;
+            }
+            if (c == '\'')
+                break;
+            FPos = pos;
+            if (characterClass == kDigitClass ||
+                (c == '.' && pos + 1 < size && IsDigit(line[pos + 1])))
+                ScanNumber();
+            else if (c == '"')
+                ScanString();
+            else
+                ScanOperator();
             pos = FPos;
         }
         Push(TTokenKind::tkNewline, size, 0);
@@ -143,25 +169,6 @@ class TLineScanner {
 
     [[noreturn]] void Fail(std::string message, std::size_t at) const {
         throw TCompileFailure{std::move(message), FLineNumber, static_cast<int>(at) + 1};
-    }
-
-    /// Returns false when the name is REM: the rest of the line is a comment.
-    bool ScanName() {
-        const std::size_t start = FPos;
-        const char* const line = FLine.data();
-        const std::size_t size = FLine.size();
-        std::size_t end = start;
-        std::uint32_t key = 0;
-        while (end < size && IsNamePart(line[end])) key = TNameTable::NextKey(key, line[end++]);
-        FPos = end;
-        const std::string_view text(line + start, end - start);
-        const TTokenKind kind = KeywordKind(text, key);
-        if (kind == TTokenKind::tkRem)
-            return false;
-        TToken& token = Push(kind, start, text.size());
-        if (kind == TTokenKind::tkName)
-            token.NameKey = key;
-        return true;
     }
 
     void ScanNumber() {
