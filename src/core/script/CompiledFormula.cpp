@@ -33,6 +33,18 @@ int SlotIn(const std::vector<std::string_view>& names, std::string_view name) {
     return -1;
 }
 
+/// SlotIn(program.GlobalNames, name), the host's names looked up in their table.
+int GlobalSlotIn(const TProgram& program, const THostNames& hosts, std::string_view name) {
+    const int host = hosts.Slots().Find(name);
+    if (host >= 0)
+        return host;
+    const std::vector<std::string_view>& names = program.GlobalNames;
+    for (std::size_t i = hosts.Names().size(); i < names.size(); ++i)
+        if (SameName(names[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
 const std::vector<std::string>& NoLines() {
     static const std::vector<std::string> none;
     return none;
@@ -60,7 +72,7 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
         ParseBasic(text, program);
         ResolveNames(program, *formula->FHosts, library != nullptr ? *library : EmptyLibrary());
         if (!resultName.empty())
-            formula->FResultSlot = SlotIn(program.GlobalNames, resultName);
+            formula->FResultSlot = GlobalSlotIn(program, *formula->FHosts, resultName);
         formula->FRegisters = TRegisterProgram::Build(program, formula->FHosts->Names().size(),
                                                       formula->FResultSlot, program.Arena);
         const TRegisterProgram* registers = formula->Registers();

@@ -163,9 +163,16 @@ class TBasicParser {
         TBasicParser& FParser;
     };
 
-    /// A statement node of the program's arena.
+    /// A statement node of the program's arena that holds blocks or lists.
     TStmt* NewStatement(const TToken& at) {
-        TStmt* node = FProgram.Arena.New<TStmt>();
+        TStmt* node = NewSimpleStatement(at);
+        FProgram.Arena.Track(node);
+        return node;
+    }
+    /// A statement node whose blocks and lists stay empty (an assignment, a call, a jump):
+    /// its destructor has nothing to do.
+    TStmt* NewSimpleStatement(const TToken& at) {
+        TStmt* node = FProgram.Arena.NewUntracked<TStmt>();
         node->Line = at.Line;
         node->Column = at.Column;
         return node;
@@ -237,7 +244,7 @@ class TBasicParser {
         auto name = ParseNameReference();
         const TTokenKind kind = Current().Kind;
         if (kind == K::tkEqual || CompoundOperator(kind) != TOperator::opNone) {
-            auto stmt = NewStatement(nameToken);
+            auto stmt = NewSimpleStatement(nameToken);
             stmt->Kind = TStmtKind::skAssign;
             stmt->Op = CompoundOperator(kind);
             Advance();
@@ -251,7 +258,7 @@ class TBasicParser {
             name->HasParentheses = true;
             ParseArguments(*name);
         }
-        auto stmt = NewStatement(nameToken);
+        auto stmt = NewSimpleStatement(nameToken);
         stmt->Kind = TStmtKind::skCall;
         stmt->Value = std::move(name);
         return stmt;
@@ -468,7 +475,7 @@ class TBasicParser {
 
     /* exit -> EXIT [FOR | DO | WHILE | SUB | FUNCTION] */
     TStmt* ParseExit() {
-        auto stmt = NewStatement(Advance());
+        auto stmt = NewSimpleStatement(Advance());
         if (At(K::tkSub) || At(K::tkFunction)) {
             const bool function = Advance().Kind == K::tkFunction;
             if (FRoutine == nullptr || FRoutine->IsFunction != function)
@@ -486,7 +493,7 @@ class TBasicParser {
     /* break -> BREAK [FOR | DO | WHILE];  continue -> CONTINUE [FOR | DO | WHILE] */
     TStmt* ParseBreakContinue() {
         const TToken& keyword = Advance();
-        auto stmt = NewStatement(keyword);
+        auto stmt = NewSimpleStatement(keyword);
         stmt->Kind = keyword.Kind == K::tkBreak ? TStmtKind::skBreak : TStmtKind::skContinue;
         stmt->Loop = FindLoop(keyword.Kind == K::tkBreak ? "BREAK" : "CONTINUE");
         return stmt;
@@ -511,7 +518,7 @@ class TBasicParser {
 
     /* return -> RETURN [expr]   (a value only in a FUNCTION) */
     TStmt* ParseReturn() {
-        auto stmt = NewStatement(Advance());
+        auto stmt = NewSimpleStatement(Advance());
         stmt->Kind = TStmtKind::skReturn;
         if (FRoutine == nullptr)
             Fail(msg::FillFields(msg::kScriptOutsideFormat, {"RETURN", "a SUB or FUNCTION"}));

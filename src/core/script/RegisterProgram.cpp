@@ -50,8 +50,8 @@ class TRegisterBuilder {
         a.ConstantSlots.clear();
         a.Constants.clear();
         a.HostReads.clear();
-        a.Assigned.assign(program.GlobalNames.size(), false);
-        a.Assignments.assign(program.GlobalNames.size(), 0);
+        Zero(a.Assigned, program.GlobalNames.size());
+        Zero(a.Assignments, program.GlobalNames.size());
         for (const auto& stmt : program.Main)
             if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
                 ++a.Assignments[static_cast<std::size_t>(stmt->Target->Slot)];
@@ -139,6 +139,18 @@ class TRegisterBuilder {
         return arrays;
     }
 
+    /// `items` as `count` zeros, reusing its memory.
+    template <typename T>
+    static void Zero(std::vector<T>& items, std::size_t count) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (items.size() < count)
+            items.resize(count);
+        else
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+        if (count != 0)
+            std::memset(static_cast<void*>(items.data()), 0, count * sizeof(T));
+    }
+
     template <typename T>
     static std::span<const T> CopyTo(std::byte* at, const std::vector<T>& items) {
         static_assert(std::is_trivially_copyable_v<T>);
@@ -210,7 +222,7 @@ class TRegisterBuilder {
         TArrays& a = FArrays;
         // Forward: where each operand is when its step runs.
         std::vector<TFlag>& written = a.Written;
-        written.assign(FRegisterCount, false);
+        Zero(written, FRegisterCount);
         std::uint32_t last = kNone;
         const auto source = [&](std::uint32_t r) {
             if (r == last)
@@ -231,7 +243,7 @@ class TRegisterBuilder {
         // Backward: a result is stored when a later step reads it from its register, or
         // when it is the result and not the last step's.
         std::vector<TFlag>& readLater = a.ReadLater;
-        readLater.assign(FRegisterCount, false);
+        Zero(readLater, FRegisterCount);
         if (resultSlot >= 0)
             readLater[static_cast<std::size_t>(resultSlot)] = true;
         for (std::size_t i = steps.size(); i-- > 0;) {
