@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -80,17 +81,21 @@ enum class TExprKind : std::uint8_t {
 
 struct TExpr;
 
-/// The arguments of a call or the indices of an element: an array in the program's arena.
-struct TExprList {
-    TExpr* const* Items = nullptr;
+/// Nodes in order, as an array in the program's arena: the arguments of a call, the
+/// indices of an element, the statements of a block.
+template <typename T>
+struct TNodeList {
+    T* const* Items = nullptr;
     std::uint32_t Count = 0;
 
     std::size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
-    TExpr* operator[](std::size_t i) const { return Items[i]; }
-    TExpr* const* begin() const { return Items; }
-    TExpr* const* end() const { return Items + Count; }
+    T* operator[](std::size_t i) const { return Items[i]; }
+    T* const* begin() const { return Items; }
+    T* const* end() const { return Items + Count; }
 };
+
+using TExprList = TNodeList<TExpr>;
 
 struct TExpr {
     TExprKind Kind = TExprKind::ekConstant;
@@ -116,7 +121,7 @@ struct TExpr {
 /// A node of the program's arena; null where a part is absent.
 using TExprPtr = TExpr*;
 
-using TBlock = std::vector<TStmt*>;
+using TBlock = TNodeList<TStmt>;
 
 enum class TStmtKind : std::uint8_t {
     skAssign,  ///< Target = Value, or Target Op= Value
@@ -284,8 +289,9 @@ struct TProgram {
     TNodeArena Arena;
     TBlock Main;
     std::vector<std::unique_ptr<TRoutine>> Routines;
-    /// Global slots: the host's variables first (in the order added), then the script's.
-    std::vector<std::string_view> GlobalNames;
+    /// Global slots: the host's variables first (in the order added), then the script's;
+    /// an array in the arena.
+    std::span<const std::string_view> GlobalNames;
 };
 
 }  // namespace quenlox::script

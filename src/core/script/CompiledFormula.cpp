@@ -26,7 +26,7 @@ std::size_t TextLength(const std::vector<std::string>& lines) {
     return length;
 }
 
-int SlotIn(const std::vector<std::string_view>& names, std::string_view name) {
+int SlotIn(std::span<const std::string_view> names, std::string_view name) {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (SameName(names[i], name))
             return static_cast<int>(i);
@@ -38,7 +38,7 @@ int GlobalSlotIn(const TProgram& program, const THostNames& hosts, std::string_v
     const int host = hosts.Slots().Find(name);
     if (host >= 0)
         return host;
-    const std::vector<std::string_view>& names = program.GlobalNames;
+    const std::span<const std::string_view> names = program.GlobalNames;
     for (std::size_t i = hosts.Names().size(); i < names.size(); ++i)
         if (SameName(names[i], name))
             return static_cast<int>(i);

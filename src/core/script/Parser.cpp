@@ -62,16 +62,25 @@ struct TLoopEntry {
 class TBasicParser {
   public:
     TBasicParser(const std::vector<std::string>& lines, TProgram& program)
-        : FTokens(TokenBuffer()), FProgram(program) {
+        : FTokens(TokenBuffer()),
+          FStatements(StatementStack()),
+          FArguments(ArgumentStack()),
+          FProgram(program) {
+        FStatements.clear();
+        FArguments.clear();
         Tokenize(lines, FTokens);
         FToken = FTokens.data();
         FLastToken = FToken + FTokens.size() - 1;
     }
     ~TBasicParser() {
-        // A long text's tokens are not worth keeping.
+        // A long text's tokens and stacks are not worth keeping.
         constexpr std::size_t kKeptTokens = 4096;
         if (FTokens.capacity() > kKeptTokens)
             std::vector<TToken>().swap(FTokens);
+        if (FStatements.capacity() > kKeptTokens)
+            std::vector<TStmt*>().swap(FStatements);
+        if (FArguments.capacity() > kKeptTokens)
+            std::vector<TExprPtr>().swap(FArguments);
     }
     TBasicParser(const TBasicParser&) = delete;
     TBasicParser& operator=(const TBasicParser&) = delete;
@@ -79,7 +88,6 @@ class TBasicParser {
     /* program -> { statement | subdef | functiondef } EOF */
     void ParseProgram() {
         TProgram& program = FProgram;
-        program.Main.reserve(static_cast<std::size_t>(FLastToken->Line));
         for (;;) {
             SkipSeparators();
             if (At(K::tkEof))
@@ -89,10 +97,11 @@ class TBasicParser {
             } else if (IsBlockEnd(Current().Kind)) {
                 FailUnexpected();
             } else {
-                program.Main.push_back(ParseStatement());
+                FStatements.push_back(ParseStatement());
             }
             ExpectEndOfStatement();
         }
+        program.Main = TakeBlock(0);
     }
 
   private:
@@ -195,14 +204,24 @@ class TBasicParser {
 
     /* block -> { [statement] (NEWLINE | ':') }, up to a block-closing keyword */
     TBlock ParseBlock() {
-        TBlock block;
+        const std::size_t first = FStatements.size();
         for (;;) {
             SkipSeparators();
             if (IsBlockEnd(Current().Kind))
-                return block;
-            block.push_back(ParseStatement());
+                return TakeBlock(first);
+            FStatements.push_back(ParseStatement());
             ExpectEndOfStatement();
         }
+    }
+
+    /// The statements gathered on the stack from `first` on, as a block in the arena.
+    /// A block gathers its statements above those of the blocks around it.
+    TBlock TakeBlock(std::size_t first) {
+        const std::size_t count = FStatements.size() - first;
+        const TBlock block{FProgram.Arena.Copy(FStatements.data() + first, count),
+                           static_cast<std::uint32_t>(count)};
+        FStatements.resize(first);
+        return block;
     }
 
     /* statement -> dim | if | for | while | do | select | exit | break | continue
@@ -336,8 +355,8 @@ class TBasicParser {
     /* simplestatements -> statement {':' statement}, up to ELSE, a block-closing keyword
        (FOR i = 1 TO 3: IF c THEN EXIT: NEXT) or the end of the line */
     TBlock ParseLineStatements() {
-        TBlock block;
-        block.push_back(ParseStatement());
+        const std::size_t first = FStatements.size();
+        FStatements.push_back(ParseStatement());
         while (At(K::tkColon)) {
             const TTokenKind next = Peek().Kind;
             if (next == K::tkElse)
@@ -346,9 +365,9 @@ class TBasicParser {
             if (next == K::tkNewline || IsBlockEnd(next))
                 break;
             Advance();
-            block.push_back(ParseStatement());
+            FStatements.push_back(ParseStatement());
         }
-        return block;
+        return TakeBlock(first);
     }
 
     /// END followed by `second` closes the block; anything else names the opener.
@@ -656,8 +675,8 @@ class TBasicParser {
             height = std::max(height, FArguments.back()->Height + 1);
         } while (Match(K::tkComma));
         call.Height = height;
-        call.Args.Items = FProgram.Arena.Copy(FArguments.data() + first, FArguments.size() - first);
-        call.Args.Count = static_cast<std::uint32_t>(FArguments.size() - first);
+        call.Args = {FProgram.Arena.Copy(FArguments.data() + first, FArguments.size() - first),
+                     static_cast<std::uint32_t>(FArguments.size() - first)};
         FArguments.resize(first);
         CheckHeight(call);
     }
@@ -703,15 +722,26 @@ class TBasicParser {
         thread_local std::vector<TToken> buffer;
         return buffer;
     }
+    /// The same for the stacks that gather the statements of blocks and the arguments of
+    /// calls before they move to the arena.
+    static std::vector<TStmt*>& StatementStack() {
+        thread_local std::vector<TStmt*> stack;
+        return stack;
+    }
+    static std::vector<TExprPtr>& ArgumentStack() {
+        thread_local std::vector<TExprPtr> stack;
+        return stack;
+    }
 
     std::vector<TToken>& FTokens;
+    std::vector<TStmt*>& FStatements;
+    std::vector<TExprPtr>& FArguments;
     TProgram& FProgram;
     /// The current token, and the last (tkEof), where the parse stays.
     const TToken* FToken = nullptr;
     const TToken* FLastToken = nullptr;
     int FDepth = 0;
     std::vector<TLoopEntry> FLoops;
-    std::vector<TExprPtr> FArguments;
     const TRoutine* FRoutine = nullptr;
 };
 

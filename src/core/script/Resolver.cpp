@@ -23,17 +23,15 @@ int Lookup(const TNameTable& table, const TExpr& name) {
     return table.Find(name.Name, name.NameKey);
 }
 
-/// Room for the variables a short formula adds to the host's, so that adding them
-/// does not move the names already there.
-constexpr std::size_t kExpectedScriptGlobals = 8;
-
 class TResolver {
   public:
     TResolver(TProgram& program, const THostNames& hosts, const TScriptLibrary& library)
-        : FProgram(program), FLibrary(library), FHosts(hosts.Slots()) {
-        const std::vector<std::string>& names = hosts.Names();
-        FProgram.GlobalNames.reserve(names.size() + kExpectedScriptGlobals);
-        FProgram.GlobalNames.assign(names.begin(), names.end());
+        : FProgram(program),
+          FLibrary(library),
+          FHostNames(hosts.Names()),
+          FHosts(hosts.Slots()),
+          FScriptGlobals(ScriptGlobalBuffer()) {
+        FScriptGlobals.clear();
     }
 
     void Resolve() {
@@ -41,6 +39,7 @@ class TResolver {
         DeclareBlock(FProgram.Main);
         ResolveBlock(FProgram.Main);
         for (auto& routine : FProgram.Routines) ResolveRoutine(*routine);
+        StoreGlobalNames();
     }
 
   private:
@@ -114,8 +113,29 @@ class TResolver {
         if (GlobalSlot(name.Name, name.NameKey) >= 0)
             return;
         // Names added here are views into the source text, which outlives the resolver.
-        FGlobals.Add(name.Name, static_cast<int>(FProgram.GlobalNames.size()), name.NameKey);
-        FProgram.GlobalNames.push_back(name.Name);
+        FGlobals.Add(name.Name, static_cast<int>(FHostNames.size() + FScriptGlobals.size()),
+                     name.NameKey);
+        FScriptGlobals.push_back(name.Name);
+    }
+
+    /// The program's GlobalNames, once every global is declared: the host's, then the
+    /// script's, in an array of the arena.
+    void StoreGlobalNames() {
+        const std::size_t hosts = FHostNames.size();
+        const std::size_t count = hosts + FScriptGlobals.size();
+        auto* names = reinterpret_cast<std::string_view*>(
+            FProgram.Arena.NewBytes(count * sizeof(std::string_view)));
+        for (std::size_t i = 0; i < hosts; ++i) ::new (names + i) std::string_view(FHostNames[i]);
+        for (std::size_t i = 0; i < FScriptGlobals.size(); ++i)
+            ::new (names + hosts + i) std::string_view(FScriptGlobals[i]);
+        FProgram.GlobalNames = {names, count};
+    }
+
+    /// The script's globals of one resolution at a time on a thread, in the order added;
+    /// kept between resolutions so that a compile does not allocate them anew.
+    static std::vector<std::string_view>& ScriptGlobalBuffer() {
+        thread_local std::vector<std::string_view> buffer;
+        return buffer;
     }
 
     void AddLocal(std::string_view name, std::uint32_t key) {
@@ -269,7 +289,9 @@ class TResolver {
 
     TProgram& FProgram;
     const TScriptLibrary& FLibrary;
+    const std::vector<std::string>& FHostNames;
     const TNameTable& FHosts;
+    std::vector<std::string_view>& FScriptGlobals;
     /// The script's globals.
     TNameTable FGlobals;
     TNameTable FDimmedGlobals;
