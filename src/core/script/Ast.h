@@ -206,7 +206,9 @@ class TNodeArena {
     TNodeArena& operator=(const TNodeArena&) = delete;
     ~TNodeArena();
 
-    /// A new value-initialised T that lives as long as the arena.
+    /// A new default-initialised T that lives as long as the arena. The nodes give every
+    /// member an initialiser; value-initialising them would also zero the whole node first,
+    /// which compilers do with a slow string store.
     template <typename T>
     T* New() {
         T* node = NewUntracked<T>();
@@ -219,7 +221,7 @@ class TNodeArena {
     template <typename T>
     T* NewUntracked() {
         static_assert(alignof(T) <= kAlignment, "the arena aligns to kAlignment");
-        T* node = ::new (Allocate(sizeof(T))) T();
+        T* node = ::new (Allocate(sizeof(T))) T;
         ++FNodeCount;
         return node;
     }

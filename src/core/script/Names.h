@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -132,7 +131,7 @@ class TNameTable {
             heap.reset(new TEntry[capacity]);
         FSlots = heap ? heap.get() : FInline.data();
         FCapacity = capacity;
-        std::memset(static_cast<void*>(FSlots), 0, capacity * sizeof(TEntry));
+        for (std::size_t i = 0; i < capacity; ++i) FSlots[i].Text = nullptr;
         for (std::size_t i = 0; i < oldCapacity; ++i)
             if (old[i].Text != nullptr)
                 Insert(old[i]);

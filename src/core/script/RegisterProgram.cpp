@@ -88,12 +88,7 @@ class TRegisterBuilder {
                             TNodeArena& memory) {
         BuildSteps(resultSlot);
         static std::atomic<std::uint64_t> lastId{0};
-        TRegisterProgram code;
-        code.FId = ++lastId;
-        code.FHostCount = FHostCount;
-        code.FStatementCount = statementCount;
-        code.FResultSlot = resultSlot;
-        code.FRegisterCount = FRegisterCount;
+        TRegisterProgram code(++lastId, FHostCount, statementCount, resultSlot, FRegisterCount);
         const TArrays& a = FArrays;
         // Widest alignment first, so that every array starts aligned.
         std::size_t bytes = 0;

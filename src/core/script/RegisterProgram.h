@@ -117,7 +117,14 @@ class TRegisterProgram {
     };
 
     friend class TRegisterBuilder;
-    TRegisterProgram() = default;
+    /// Every member set here, so that nothing is zeroed first; the arrays come after.
+    TRegisterProgram(std::uint64_t id, std::size_t hostCount, std::int64_t statementCount,
+                     std::int64_t resultSlot, std::size_t registerCount)
+        : FId(id),
+          FHostCount(hostCount),
+          FStatementCount(statementCount),
+          FResultSlot(resultSlot),
+          FRegisterCount(registerCount) {}
     static std::uint8_t StepForm(TOperator op, TSource left, TSource right);
     /// The scratch's registers, sized, with the constants in place. Instructions never
     /// write a constant's register, so a scratch prepared for this program stays so.
