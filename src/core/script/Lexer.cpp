@@ -107,12 +107,22 @@ constexpr std::array<TCharacterOperators, 128> kOperatorsByCharacter = [] {
     return characters;
 }();
 
+/// Scans lines into the leading items of a token vector, which it keeps larger than
+/// that, so that a token is written in place. Its state never leaves its inlined member
+/// functions (errors are raised by static ones), so that it stays in registers: a count in
+/// memory would be reloaded after every write of a token.
 class TLineScanner {
   public:
-    TLineScanner(std::string_view line, int lineNumber, std::vector<TToken>& out)
-        : FLine(line), FLineNumber(lineNumber), FOut(out) {}
+    explicit TLineScanner(std::vector<TToken>& tokens)
+        : FTokens(tokens), FItems(tokens.data()), FRoom(tokens.size()) {}
 
-    void Scan() {
+    /// The tokens so far.
+    std::size_t Count() const { return FCount; }
+
+    void Scan(std::string_view text, int lineNumber) {
+        FLine = text;
+        FLineNumber = lineNumber;
+        FPos = 0;
         // Blanks and names, the most of a formula, are scanned here with the position in
         // a local; the rarer tokens through FPos.
         const char* const line = FLine.data();
@@ -153,22 +163,33 @@ class TLineScanner {
     }
 
   private:
-    /// `start` + `length` lies within the line.
+    /// A token of the line, `start` + `length` within it.
     [[gnu::always_inline]] TToken& Push(TTokenKind kind, std::size_t start, std::size_t length) {
-        if (FOut.size() == FOut.capacity()) [[unlikely]]
-            Grow(FOut);
-        FOut.push_back({kind, FLineNumber, static_cast<int>(start) + 1, 0,
-                        std::string_view(FLine.data() + start, length), 0});
-        return FOut.back();
+        if (FCount == FRoom) [[unlikely]] {
+            FItems = Grow(FTokens);
+            FRoom = FTokens.size();
+        }
+        // Field by field: NumberValue, a long double, is written for numbers only.
+        TToken& token = FItems[FCount++];
+        token.Kind = kind;
+        token.Line = FLineNumber;
+        token.Column = static_cast<int>(start) + 1;
+        token.NameKey = 0;
+        token.Text = std::string_view(FLine.data() + start, length);
+        return token;
     }
 
     /// Out of line, so that the common push stays small enough to inline.
-    [[gnu::noinline]] static void Grow(std::vector<TToken>& tokens) {
-        tokens.reserve(2 * tokens.capacity() + 16);
+    [[gnu::noinline]] static TToken* Grow(std::vector<TToken>& tokens) {
+        tokens.resize(2 * tokens.size() + 16);
+        return tokens.data();
     }
 
     [[noreturn]] void Fail(std::string message, std::size_t at) const {
-        throw TCompileFailure{std::move(message), FLineNumber, static_cast<int>(at) + 1};
+        Raise(std::move(message), FLineNumber, at);
+    }
+    [[noreturn, gnu::noinline]] static void Raise(std::string message, int line, std::size_t at) {
+        throw TCompileFailure{std::move(message), line, static_cast<int>(at) + 1};
     }
 
     void ScanNumber() {
@@ -280,9 +301,12 @@ class TLineScanner {
              start);
     }
 
+    std::vector<TToken>& FTokens;
+    TToken* FItems;
+    std::size_t FRoom;
+    std::size_t FCount = 0;
     std::string_view FLine;
-    int FLineNumber;
-    std::vector<TToken>& FOut;
+    int FLineNumber = 0;
     std::size_t FPos = 0;
 };
 
@@ -290,24 +314,31 @@ class TLineScanner {
 
 std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
     std::vector<TToken> tokens;
-    Tokenize(lines, tokens);
+    tokens.resize(Tokenize(lines, tokens));
     return tokens;
 }
 
-void Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
-    tokens.clear();
+std::size_t Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
     // Every token but the line ends takes at least one character: no growth while scanning
     // a short text; a long one grows as it needs.
     constexpr std::size_t kReservedTokens = 4096;
     std::size_t bound = 1;
     for (const std::string& line : lines) bound += line.size() + 1;
-    tokens.reserve(std::min(bound, kReservedTokens));
+    if (tokens.size() < std::min(bound, kReservedTokens))
+        tokens.resize(std::min(bound, kReservedTokens));
+    TLineScanner scanner(tokens);
     int lineNumber = 0;
-    for (const std::string& line : lines) TLineScanner(line, ++lineNumber, tokens).Scan();
-    TToken& eof = tokens.emplace_back();
+    for (const std::string& line : lines) scanner.Scan(line, ++lineNumber);
+    const std::size_t count = scanner.Count();
+    if (tokens.size() == count)
+        tokens.emplace_back();
+    TToken& eof = tokens[count];
     eof.Kind = TTokenKind::tkEof;
     eof.Line = lineNumber + 1;
     eof.Column = 1;
+    eof.NameKey = 0;
+    eof.Text = {};
+    return count + 1;
 }
 
 std::string StringLiteralValue(const TToken& token) {

@@ -68,14 +68,14 @@ class TBasicParser {
           FProgram(program) {
         FStatements.clear();
         FArguments.clear();
-        Tokenize(lines, FTokens);
+        const std::size_t count = Tokenize(lines, FTokens);
         FToken = FTokens.data();
-        FLastToken = FToken + FTokens.size() - 1;
+        FLastToken = FToken + count - 1;
     }
     ~TBasicParser() {
         // A long text's tokens and stacks are not worth keeping.
         constexpr std::size_t kKeptTokens = 4096;
-        if (FTokens.capacity() > kKeptTokens)
+        if (FTokens.size() > kKeptTokens)
             std::vector<TToken>().swap(FTokens);
         if (FStatements.capacity() > kKeptTokens)
             std::vector<TStmt*>().swap(FStatements);
