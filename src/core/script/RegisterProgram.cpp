@@ -78,7 +78,7 @@ class TRegisterBuilder {
         if (value < 0)
             return false;
         if (value != target)
-            a.Code.push_back({TOperator::opNone, target, static_cast<std::uint32_t>(value), 0});
+            Emit(TOperator::opNone, target, static_cast<std::uint32_t>(value), 0);
         a.Assigned[target] = true;
         return true;
     }
@@ -179,8 +179,7 @@ class TRegisterBuilder {
                     return -1;
                 const std::uint32_t result =
                     target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
-                a.Code.push_back(
-                    {TOperator::opNegate, result, static_cast<std::uint32_t>(operand), 0});
+                Emit(TOperator::opNegate, result, static_cast<std::uint32_t>(operand), 0);
                 return result;
             }
             case TExprKind::ekBinary: {
@@ -192,8 +191,8 @@ class TRegisterBuilder {
                     return -1;
                 const std::uint32_t result =
                     target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
-                a.Code.push_back({expr.Op, result, static_cast<std::uint32_t>(left),
-                                  static_cast<std::uint32_t>(right)});
+                Emit(expr.Op, result, static_cast<std::uint32_t>(left),
+                     static_cast<std::uint32_t>(right));
                 return result;
             }
             default:
@@ -202,6 +201,15 @@ class TRegisterBuilder {
     }
 
     std::uint32_t NewTemporary() { return static_cast<std::uint32_t>(FRegisterCount++); }
+
+    /// Appends an instruction, written in place (see BuildSteps).
+    void Emit(TOperator op, std::uint32_t target, std::uint32_t left, std::uint32_t right) {
+        TInstruction& instruction = FArrays.Code.emplace_back();
+        instruction.Op = op;
+        instruction.Target = target;
+        instruction.Left = left;
+        instruction.Right = right;
+    }
 
     std::uint32_t NewConstant(long double value) {
         FArrays.ConstantSlots.push_back(static_cast<std::uint32_t>(FRegisterCount));
@@ -226,14 +234,19 @@ class TRegisterBuilder {
         };
         std::vector<TStep>& steps = a.Steps;
         for (const TInstruction& instruction : a.Code) {
-            TStep step{instruction.Op,   source(instruction.Left), TSource::sLast,    false, 0,
-                       instruction.Left, instruction.Right,        instruction.Target};
-            if (!unary(instruction.Op))
-                step.RightSource = source(instruction.Right);
+            // Written in place: a step put together on the stack and copied whole would be
+            // read back before its parts were stored.
+            TStep& step = steps.emplace_back();
+            step.Op = instruction.Op;
+            step.LeftSource = source(instruction.Left);
+            step.RightSource = unary(instruction.Op) ? TSource::sLast : source(instruction.Right);
+            step.Store = false;
             step.Form = TRegisterProgram::StepForm(step.Op, step.LeftSource, step.RightSource);
+            step.Left = instruction.Left;
+            step.Right = instruction.Right;
+            step.Target = instruction.Target;
             written[instruction.Target] = true;
             last = instruction.Target;
-            steps.push_back(step);
         }
         // Backward: a result is stored when a later step reads it from its register, or
         // when it is the result and not the last step's.
