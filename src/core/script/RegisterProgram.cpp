@@ -4,8 +4,8 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <type_traits>
 #include <limits>
+#include <type_traits>
 
 #include "script/Arithmetic.h"
 

@@ -60,9 +60,7 @@ class TRegisterProgram {
     /// Statements one run executes; each counts one step.
     std::int64_t StatementCount() const { return FStatementCount; }
     /// True when a statement assigns global `slot`; after a run its register holds it.
-    bool Stores(std::size_t slot) const {
-        return slot < FAssigned.size() && FAssigned[slot] != 0;
-    }
+    bool Stores(std::size_t slot) const { return slot < FAssigned.size() && FAssigned[slot] != 0; }
 
     /// One run from the host's numbers (one per host slot), leaving every global's value
     /// in scratch.Registers[slot]. False at a fault.
