@@ -147,11 +147,12 @@ class TRegisterBuilder {
     }
 
     template <typename T>
-    static std::span<const T> CopyTo(std::byte* at, const std::vector<T>& items) {
+    static TArrayView<T> CopyTo(std::byte* at, const std::vector<T>& items) {
         static_assert(std::is_trivially_copyable_v<T>);
         if (!items.empty())
             std::memcpy(at, items.data(), items.size() * sizeof(T));
-        return {reinterpret_cast<const T*>(at), items.size()};
+        const T* first = reinterpret_cast<const T*>(at);
+        return {first, first + items.size()};
     }
 
     /// The register holding the value of `expr`; -1 when the shape is not supported.

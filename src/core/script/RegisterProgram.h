@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "script/Ast.h"
@@ -43,6 +42,21 @@ struct TRegisterScratch {
 };
 
 class TRegisterBuilder;
+
+/// A read-only array held as its two ends, so that a loop over it or its last item costs
+/// no multiplication.
+template <typename T>
+struct TArrayView {
+    const T* First = nullptr;
+    const T* Last = nullptr;
+
+    std::size_t size() const { return static_cast<std::size_t>(Last - First); }
+    bool empty() const { return First == Last; }
+    const T& operator[](std::size_t i) const { return First[i]; }
+    const T& back() const { return Last[-1]; }
+    const T* begin() const { return First; }
+    const T* end() const { return Last; }
+};
 
 class TRegisterProgram {
   public:
@@ -156,13 +170,13 @@ class TRegisterProgram {
     /// Registers: globals first (by slot), then constants and temporaries.
     std::size_t FRegisterCount = 0;
     // The arrays below share one block of the storage given to Build.
-    std::span<const TInstruction> FCode;
-    std::span<const TStep> FSteps;
-    std::span<const std::uint32_t> FConstantSlots;
-    std::span<const long double> FConstants;
+    TArrayView<TInstruction> FCode;
+    TArrayView<TStep> FSteps;
+    TArrayView<std::uint32_t> FConstantSlots;
+    TArrayView<long double> FConstants;
     /// Per global: a statement assigns it.
-    std::span<const std::uint8_t> FAssigned;
-    std::span<const std::uint32_t> FHostReads;
+    TArrayView<std::uint8_t> FAssigned;
+    TArrayView<std::uint32_t> FHostReads;
 
     static constexpr std::size_t kBatchBlock = 128;
 };
