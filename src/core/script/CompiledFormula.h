@@ -25,7 +25,8 @@ class TCompiledFormula {
     /// Compiles `lines` with `hostNames` as the first globals (in order; each must be
     /// accepted by CanAddHostName) and the routines of `library` (null: none). The slot
     /// of `resultName` (any case), when given, is resolved once here (ResultSlot).
-    /// Never raises for a bad text: Ok() is then false.
+    /// Formulas compiled for the same host names in turn share one copy of them
+    /// (THostNames::For). Never raises for a bad text: Ok() is then false.
     static std::shared_ptr<const TCompiledFormula> Compile(
         TFormulaLines lines, const std::vector<std::string>& hostNames,
         const TScriptLibrary* library, std::string_view resultName = {});

@@ -11,8 +11,9 @@
 // operator and sources as one form number, and a run jumps straight to the code of that
 // form, so that a step costs its operation and one jump.
 //
-// A program is immutable once built and may be shared; a run works in a TRegisterScratch
-// of its caller's.
+// A program is immutable once built and may be shared while the storage of its arrays
+// (the tree's arena, given to Build) lives; a run works in a TRegisterScratch of its
+// caller's.
 
 #include <cstddef>
 #include <cstdint>
