@@ -173,7 +173,7 @@ std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithPa
         names.push_back(parameter.Name);
         FHostSources.push_back(firstSource + i);
     }
-    auto formula = script::TCompiledFormula::Compile(FLines, std::move(names), library, kCodeName);
+    auto formula = script::TCompiledFormula::Compile(FLines, names, library, kCodeName);
     if (!formula->Ok())
         return formula;
     const auto assigned =

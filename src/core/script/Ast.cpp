@@ -11,10 +11,10 @@ constexpr std::size_t kLinkBytes = 16;
 }  // namespace
 
 TNodeArena::~TNodeArena() {
-    for (THeader* header = FNewest; header != nullptr;) {
-        THeader* previous = header->Previous;
-        header->DestroyNode(header);
-        header = previous;
+    for (TCleanup* cleanup = FNewest; cleanup != nullptr;) {
+        TCleanup* previous = cleanup->Previous;
+        cleanup->DestroyNode(cleanup->Node);
+        cleanup = previous;
     }
     while (FBlocks != nullptr) {
         TBlockLink* next = FBlocks->Next;

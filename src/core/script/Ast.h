@@ -2,13 +2,17 @@
 // The syntax tree the parser builds and the resolver completes: every name is bound to a
 // global slot, a slot of its routine's frame, a script routine or a library function
 // before the interpreter runs the tree. The expression and statement nodes belong to the
-// arena of their TProgram; the tree links them by plain pointers.
+// arena of their TProgram; the tree links them by plain pointers. Names in the tree are
+// views into the source lines (and the host's names), which must outlive it.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "script/Value.h"
@@ -75,6 +79,24 @@ enum class TExprKind : std::uint8_t {
     ekBinary,
 };
 
+struct TExpr;
+
+/// Nodes in order, as an array in the program's arena: the arguments of a call, the
+/// indices of an element, the statements of a block.
+template <typename T>
+struct TNodeList {
+    T* const* Items = nullptr;
+    std::uint32_t Count = 0;
+
+    std::size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    T* operator[](std::size_t i) const { return Items[i]; }
+    T* const* begin() const { return Items; }
+    T* const* end() const { return Items + Count; }
+};
+
+using TExprList = TNodeList<TExpr>;
+
 struct TExpr {
     TExprKind Kind = TExprKind::ekConstant;
     TOperator Op = TOperator::opNone;
@@ -86,18 +108,20 @@ struct TExpr {
     int Column = 0;
     int Height = 1;
     int Slot = -1;
+    /// TNameTable::KeyOf(Name), for the names the parser made.
+    std::uint32_t NameKey = 0;
     TValue Constant;
-    std::string Name;  ///< as written
+    std::string_view Name;  ///< as written
     TExpr* Left = nullptr;
     TExpr* Right = nullptr;
-    std::vector<TExpr*> Args;
+    TExprList Args;
     const TRoutine* Routine = nullptr;
     const TLibraryFunction* Function = nullptr;
 };
 /// A node of the program's arena; null where a part is absent.
 using TExprPtr = TExpr*;
 
-using TBlock = std::vector<TStmt*>;
+using TBlock = TNodeList<TStmt>;
 
 enum class TStmtKind : std::uint8_t {
     skAssign,  ///< Target = Value, or Target Op= Value
@@ -161,11 +185,11 @@ struct TStmt {
 };
 
 struct TRoutine {
-    std::string Name;
+    std::string_view Name;
     bool IsFunction = false;
     int Line = 0;
     int Column = 0;
-    std::vector<std::string> Parameters;
+    std::vector<std::string_view> Parameters;
     TBlock Body;
     int ResultSlot = -1;  ///< frame slot of a function's result
     int FrameSize = 0;    ///< parameters, result, locals
@@ -173,7 +197,8 @@ struct TRoutine {
 
 /// Owns the nodes of one tree. They are placed one after the other in blocks of memory
 /// (the first inside the arena), so that a tree costs a few allocations instead of one
-/// per node; the arena runs every node's destructor, newest first, and frees the blocks.
+/// per node. The arena runs the destructors that have work to do, newest first, and frees
+/// the blocks; a node whose destructor has nothing to release costs no bookkeeping.
 class TNodeArena {
   public:
     TNodeArena() = default;
@@ -181,34 +206,64 @@ class TNodeArena {
     TNodeArena& operator=(const TNodeArena&) = delete;
     ~TNodeArena();
 
-    /// A new value-initialised T that lives as long as the arena.
+    /// A new default-initialised T that lives as long as the arena. The nodes give every
+    /// member an initialiser; value-initialising them would also zero the whole node first,
+    /// which compilers do with a slow string store.
     template <typename T>
     T* New() {
-        static_assert(alignof(T) <= alignof(THeader), "a node follows its header");
-        void* memory = Allocate(sizeof(THeader) + sizeof(T));
-        T* node = ::new (static_cast<THeader*>(memory) + 1) T();
-        FNewest = ::new (memory) THeader{&Destroy<T>, FNewest};
+        T* node = NewUntracked<T>();
+        if constexpr (!std::is_trivially_destructible_v<T>)
+            Track(node);
+        return node;
+    }
+    /// The same without its destructor: for a node that holds nothing to release until it
+    /// is given to Track.
+    template <typename T>
+    T* NewUntracked() {
+        static_assert(alignof(T) <= kAlignment, "the arena aligns to kAlignment");
+        T* node = ::new (Allocate(sizeof(T))) T;
         ++FNodeCount;
         return node;
     }
+    /// Runs the destructor of `node`, made by NewUntracked, with the arena's.
+    template <typename T>
+    void Track(T* node) {
+        FNewest = ::new (Allocate(sizeof(TCleanup))) TCleanup{&Destroy<T>, node, FNewest};
+    }
+    /// A copy of `count` items at `items` that lives as long as the arena.
+    template <typename T>
+    const T* Copy(const T* items, std::size_t count) {
+        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+        static_assert(alignof(T) <= kAlignment, "the arena aligns to kAlignment");
+        if (count == 0)
+            return nullptr;
+        T* copy = static_cast<T*>(Allocate(count * sizeof(T)));
+        for (std::size_t i = 0; i < count; ++i) copy[i] = items[i];
+        return copy;
+    }
+    /// `bytes` of uninitialised memory, aligned for any node, that lives as long as the
+    /// arena; for arrays that belong with the tree.
+    std::byte* NewBytes(std::size_t bytes) { return static_cast<std::byte*>(Allocate(bytes)); }
     /// The nodes made so far.
     std::size_t NodeCount() const { return FNodeCount; }
 
   private:
-    struct alignas(16) THeader {
-        void (*DestroyNode)(THeader* header);
-        THeader* Previous;
+    static constexpr std::size_t kAlignment = 16;
+    struct TCleanup {
+        void (*DestroyNode)(void* node);
+        void* Node;
+        TCleanup* Previous;
     };
     struct TBlockLink {
         TBlockLink* Next;
     };
 
     template <typename T>
-    static void Destroy(THeader* header) {
-        reinterpret_cast<T*>(header + 1)->~T();
+    static void Destroy(void* node) {
+        static_cast<T*>(node)->~T();
     }
     void* Allocate(std::size_t bytes) {
-        bytes = (bytes + alignof(THeader) - 1) & ~(alignof(THeader) - 1);
+        bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
         if (bytes > FFree) [[unlikely]]
             AddBlock(bytes);
         void* memory = FNext;
@@ -220,12 +275,12 @@ class TNodeArena {
 
     /// Enough for the nodes of a few lines of formula.
     static constexpr std::size_t kFirstBlockBytes = 4096;
-    alignas(THeader) std::byte FFirstBlock[kFirstBlockBytes];
+    alignas(kAlignment) std::byte FFirstBlock[kFirstBlockBytes];
     std::byte* FNext = FFirstBlock;
     std::size_t FFree = kFirstBlockBytes;
     std::size_t FLastBlockBytes = kFirstBlockBytes;
     TBlockLink* FBlocks = nullptr;
-    THeader* FNewest = nullptr;
+    TCleanup* FNewest = nullptr;
     std::size_t FNodeCount = 0;
 };
 
@@ -236,8 +291,9 @@ struct TProgram {
     TNodeArena Arena;
     TBlock Main;
     std::vector<std::unique_ptr<TRoutine>> Routines;
-    /// Global slots: the host's variables first (in the order added), then the script's.
-    std::vector<std::string> GlobalNames;
+    /// Global slots: the host's variables first (in the order added), then the script's;
+    /// an array in the arena.
+    std::span<const std::string_view> GlobalNames;
 };
 
 }  // namespace quenlox::script

@@ -26,8 +26,20 @@ std::size_t TextLength(const std::vector<std::string>& lines) {
     return length;
 }
 
-int SlotIn(const std::vector<std::string>& names, std::string_view name) {
+int SlotIn(std::span<const std::string_view> names, std::string_view name) {
     for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameName(names[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+/// SlotIn(program.GlobalNames, name), the host's names looked up in their table.
+int GlobalSlotIn(const TProgram& program, const THostNames& hosts, std::string_view name) {
+    const int host = hosts.Slots().Find(name);
+    if (host >= 0)
+        return host;
+    const std::span<const std::string_view> names = program.GlobalNames;
+    for (std::size_t i = hosts.Names().size(); i < names.size(); ++i)
         if (SameName(names[i], name))
             return static_cast<int>(i);
     return -1;
@@ -38,33 +50,40 @@ const std::vector<std::string>& NoLines() {
     return none;
 }
 
+const std::vector<std::string>& NoNames() {
+    static const std::vector<std::string> none;
+    return none;
+}
+
 }  // namespace
 
 std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
-    TFormulaLines lines, std::vector<std::string> hostNames, const TScriptLibrary* library,
+    TFormulaLines lines, const std::vector<std::string>& hostNames, const TScriptLibrary* library,
     std::string_view resultName) {
     auto formula = std::make_shared<TCompiledFormula>(TConstruction{});
     const std::vector<std::string>& text = lines ? *lines : NoLines();
     formula->FLines = std::move(lines);
-    formula->FHostNames = std::move(hostNames);
+    formula->FHosts = THostNames::For(hostNames);
     formula->FLibrary = library;
     try {
         if (TextLength(text) > kMaxTextLength)
             throw TCompileFailure{std::string(msg::kScriptTooLong), 1, 1};
-        std::unique_ptr<TProgram> program = ParseBasic(text);
-        ResolveNames(*program, formula->FHostNames, library != nullptr ? *library : EmptyLibrary());
+        TProgram& program = formula->FProgram.emplace();
+        ParseBasic(text, program);
+        ResolveNames(program, *formula->FHosts, library != nullptr ? *library : EmptyLibrary());
         if (!resultName.empty())
-            formula->FResultSlot = SlotIn(program->GlobalNames, resultName);
-        formula->FRegisters =
-            TRegisterProgram::Build(*program, formula->FHostNames.size(), formula->FResultSlot);
-        formula->FProgram = std::move(program);
-        const TRegisterProgram* registers = formula->FRegisters.get();
+            formula->FResultSlot = GlobalSlotIn(program, *formula->FHosts, resultName);
+        formula->FRegisters = TRegisterProgram::Build(program, formula->FHosts->Names().size(),
+                                                      formula->FResultSlot, program.Arena);
+        const TRegisterProgram* registers = formula->Registers();
         if (registers != nullptr && formula->FResultSlot >= 0 &&
             registers->Stores(static_cast<std::size_t>(formula->FResultSlot)))
             formula->FResultRegisters = registers;
     } catch (const TCompileFailure& failure) {
         formula->FResultRegisters = nullptr;
         formula->FRegisters.reset();
+        formula->FProgram.reset();
+        formula->FResultSlot = -1;
         formula->FErrorMessage = failure.Message;
         formula->FErrorPosition = {failure.Line, failure.Column};
     }
@@ -79,6 +98,10 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Failed(TFormulaLines l
     formula->FErrorMessage = std::move(message);
     formula->FErrorPosition = position;
     return formula;
+}
+
+const std::vector<std::string>& TCompiledFormula::HostNames() const {
+    return FHosts ? FHosts->Names() : NoNames();
 }
 
 void TCompiledFormula::RaiseError() const {

@@ -5,6 +5,7 @@
 // values. A text that does not compile gives a compiled formula holding the error.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "script/Ast.h"
 #include "script/Library.h"
 #include "script/RegisterProgram.h"
+#include "script/Resolver.h"
 #include "util/Error.h"
 
 namespace quenlox::script {
@@ -23,16 +25,16 @@ class TCompiledFormula {
     /// Compiles `lines` with `hostNames` as the first globals (in order; each must be
     /// accepted by CanAddHostName) and the routines of `library` (null: none). The slot
     /// of `resultName` (any case), when given, is resolved once here (ResultSlot).
-    /// Never raises for a bad text: Ok() is then false.
-    static std::shared_ptr<const TCompiledFormula> Compile(TFormulaLines lines,
-                                                           std::vector<std::string> hostNames,
-                                                           const TScriptLibrary* library,
-                                                           std::string_view resultName = {});
+    /// Formulas compiled for the same host names in turn share one copy of them
+    /// (THostNames::For). Never raises for a bad text: Ok() is then false.
+    static std::shared_ptr<const TCompiledFormula> Compile(
+        TFormulaLines lines, const std::vector<std::string>& hostNames,
+        const TScriptLibrary* library, std::string_view resultName = {});
     /// A formula that failed with `message` at `position` without being compiled.
     static std::shared_ptr<const TCompiledFormula> Failed(TFormulaLines lines, std::string message,
                                                           TTextPosition position);
 
-    bool Ok() const { return FProgram != nullptr; }
+    bool Ok() const { return FProgram.has_value(); }
     /// The compile error without its position ("Expected THEN but found end of line").
     const std::string& ErrorMessage() const { return FErrorMessage; }
     TTextPosition ErrorPosition() const { return FErrorPosition; }
@@ -40,12 +42,12 @@ class TCompiledFormula {
     [[noreturn]] void RaiseError() const;
 
     const TFormulaLines& Lines() const { return FLines; }
-    const std::vector<std::string>& HostNames() const { return FHostNames; }
+    const std::vector<std::string>& HostNames() const;
     const TScriptLibrary* Library() const { return FLibrary; }
     /// The resolved tree; only when Ok().
     const TProgram& Tree() const { return *FProgram; }
     /// The register program; null when the formula has another shape (or !Ok()).
-    const TRegisterProgram* Registers() const { return FRegisters.get(); }
+    const TRegisterProgram* Registers() const { return FRegisters ? &*FRegisters : nullptr; }
     std::size_t GlobalCount() const { return Ok() ? FProgram->GlobalNames.size() : 0; }
     /// The global slot of `name` (any case); -1 when there is none.
     int SlotOf(std::string_view name) const;
@@ -68,10 +70,13 @@ class TCompiledFormula {
 
   private:
     TFormulaLines FLines;
-    std::vector<std::string> FHostNames;
+    /// Shared with the other formulas compiled for the same names; the tree views them.
+    std::shared_ptr<const THostNames> FHosts;
     const TScriptLibrary* FLibrary = nullptr;
-    std::unique_ptr<const TProgram> FProgram;
-    std::unique_ptr<const TRegisterProgram> FRegisters;
+    /// In place, so that a formula costs one allocation for itself, its tree and the
+    /// tree's first nodes.
+    std::optional<TProgram> FProgram;
+    std::optional<TRegisterProgram> FRegisters;
     int FResultSlot = -1;
     const TRegisterProgram* FResultRegisters = nullptr;
     std::string FErrorMessage;

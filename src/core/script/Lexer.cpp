@@ -36,39 +36,55 @@ std::uint8_t CharacterClass(char c) {
 bool IsDigit(char c) {
     return CharacterClass(c) == kDigitClass;
 }
-bool IsNameStart(char c) {
-    return CharacterClass(c) == kNameStartClass;
-}
 bool IsNamePart(char c) {
     return (CharacterClass(c) & (kNameStartClass | kDigitClass)) != 0;
 }
 
-/// The keywords of each initial letter, taken from kTokenTable.
-struct TLetterKeywords {
-    std::array<TTokenKind, 6> Kinds{};
-    std::size_t Count = 0;
+/// The keywords by their name keys, taken from kTokenTable: a table of kKeywordSlots
+/// entries, each keyword in the slot its key multiplied by Multiplier picks, none shared.
+struct TKeywordTable {
+    static constexpr std::size_t kKeywordSlots = 256;
+    std::uint32_t Multiplier = 0;
+    std::array<TTokenKind, kKeywordSlots> Kinds{};  ///< tkName: no keyword
+    std::array<std::uint32_t, kKeywordSlots> Keys{};
+
+    constexpr std::size_t SlotOf(std::uint32_t key) const {
+        return static_cast<std::size_t>((key * Multiplier) >> 24);
+    }
 };
 
-constexpr std::array<TLetterKeywords, 26> kKeywordsByLetter = [] {
-    std::array<TLetterKeywords, 26> letters{};
-    for (const TTokenInfo& info : kTokenTable) {
-        if (info.Class != TTokenClass::tcKeyword)
-            continue;
-        TLetterKeywords& letter = letters[static_cast<std::size_t>(info.Spelling[0] - 'A')];
-        letter.Kinds[letter.Count++] = info.Kind;
+constexpr TKeywordTable kKeywords = [] {
+    // The first odd multiplier that gives every keyword a slot of its own.
+    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        TKeywordTable table;
+        table.Multiplier = multiplier;
+        table.Kinds.fill(TTokenKind::tkName);
+        bool apart = true;
+        for (const TTokenInfo& info : kTokenTable) {
+            if (info.Class != TTokenClass::tcKeyword)
+                continue;
+            const std::uint32_t key = TNameTable::KeyOf(info.Spelling);
+            const std::size_t slot = table.SlotOf(key);
+            if (table.Kinds[slot] != TTokenKind::tkName) {
+                apart = false;
+                break;
+            }
+            table.Kinds[slot] = info.Kind;
+            table.Keys[slot] = key;
+        }
+        if (apart)
+            return table;
     }
-    return letters;
 }();
 
-/// The kind of the keyword spelled by `text` in any case; tkName for any other name.
-TTokenKind KeywordKind(std::string_view text) {
-    const char first = FoldName(text[0]);
-    if (first < 'A' || first > 'Z')
-        return TTokenKind::tkName;
-    const TLetterKeywords& letter = kKeywordsByLetter[static_cast<std::size_t>(first - 'A')];
-    for (std::size_t i = 0; i < letter.Count; ++i)
-        if (SameName(TokenKindName(letter.Kinds[i]), text))
-            return letter.Kinds[i];
+/// The kind of the keyword spelled by `text` (whose key is `key`) in any case; tkName for
+/// any other name.
+TTokenKind KeywordKind(std::string_view text, std::uint32_t key) {
+    const std::size_t slot = kKeywords.SlotOf(key);
+    const TTokenKind kind = kKeywords.Kinds[slot];
+    if (kind != TTokenKind::tkName && kKeywords.Keys[slot] == key &&
+        SameName(TokenKindName(kind), text))
+        return kind;
     return TTokenKind::tkName;
 }
 
@@ -91,62 +107,89 @@ constexpr std::array<TCharacterOperators, 128> kOperatorsByCharacter = [] {
     return characters;
 }();
 
+/// Scans lines into the leading items of a token vector, which it keeps larger than
+/// that, so that a token is written in place. Its state never leaves its inlined member
+/// functions (errors are raised by static ones), so that it stays in registers: a count in
+/// memory would be reloaded after every write of a token.
 class TLineScanner {
   public:
-    TLineScanner(std::string_view line, int lineNumber, std::vector<TToken>& out)
-        : FLine(line), FLineNumber(lineNumber), FOut(out) {}
+    explicit TLineScanner(std::vector<TToken>& tokens)
+        : FTokens(tokens), FItems(tokens.data()), FRoom(tokens.size()) {}
 
-    void Scan() {
-        while (FPos < FLine.size()) {
-            const char c = FLine[FPos];
-            if (CharacterClass(c) == kBlankClass) {
-                ++FPos;
-            } else if (c == '\'') {
-                break;
-            } else if (IsNameStart(c)) {
-                if (!ScanName())
-                    break;
-            } else if (IsDigit(c) ||
-                       (c == '.' && FPos + 1 < FLine.size() && IsDigit(FLine[FPos + 1]))) {
-                ScanNumber();
-            } else if (c == '"') {
-                ScanString();
-            } else {
-                ScanOperator();
+    /// The tokens so far.
+    std::size_t Count() const { return FCount; }
+
+    void Scan(std::string_view text, int lineNumber) {
+        FLine = text;
+        FLineNumber = lineNumber;
+        FPos = 0;
+        // Blanks and names, the most of a formula, are scanned here with the position in
+        // a local; the rarer tokens through FPos.
+        const char* const line = FLine.data();
+        const std::size_t size = FLine.size();
+        std::size_t pos = 0;
+        while (pos < size) {
+            const char c = line[pos];
+            const std::uint8_t characterClass = CharacterClass(c);
+            if (characterClass == kBlankClass) {
+                ++pos;
+                continue;
             }
+            if (characterClass == kNameStartClass) {
+                const std::size_t start = pos;
+                std::uint32_t key = 0;
+                do {
+                    key = TNameTable::NextKey(key, line[pos++]);
+                } while (pos < size && IsNamePart(line[pos]));
+                const TTokenKind kind = KeywordKind({line + start, pos - start}, key);
+                if (kind == TTokenKind::tkRem)
+                    break;
+                Push(kind, start, pos - start).NameKey = kind == TTokenKind::tkName ? key : 0;
+                continue;
+            }
+            if (c == '\'')
+                break;
+            FPos = pos;
+            if (characterClass == kDigitClass ||
+                (c == '.' && pos + 1 < size && IsDigit(line[pos + 1])))
+                ScanNumber();
+            else if (c == '"')
+                ScanString();
+            else
+                ScanOperator();
+            pos = FPos;
         }
-        Push(TTokenKind::tkNewline, FLine.size(), 0);
+        Push(TTokenKind::tkNewline, size, 0);
     }
 
   private:
-    /// `start` + `length` lies within the line.
+    /// A token of the line, `start` + `length` within it.
     [[gnu::always_inline]] TToken& Push(TTokenKind kind, std::size_t start, std::size_t length) {
-        if (FOut.size() == FOut.capacity()) [[unlikely]]
-            Grow(FOut);
-        FOut.push_back({kind, FLineNumber, static_cast<int>(start) + 1,
-                        std::string_view(FLine.data() + start, length), 0});
-        return FOut.back();
+        if (FCount == FRoom) [[unlikely]] {
+            FItems = Grow(FTokens);
+            FRoom = FTokens.size();
+        }
+        // Field by field: NumberValue, a long double, is written for numbers only.
+        TToken& token = FItems[FCount++];
+        token.Kind = kind;
+        token.Line = FLineNumber;
+        token.Column = static_cast<int>(start) + 1;
+        token.NameKey = 0;
+        token.Text = std::string_view(FLine.data() + start, length);
+        return token;
     }
 
     /// Out of line, so that the common push stays small enough to inline.
-    [[gnu::noinline]] static void Grow(std::vector<TToken>& tokens) {
-        tokens.reserve(2 * tokens.capacity() + 16);
+    [[gnu::noinline]] static TToken* Grow(std::vector<TToken>& tokens) {
+        tokens.resize(2 * tokens.size() + 16);
+        return tokens.data();
     }
 
     [[noreturn]] void Fail(std::string message, std::size_t at) const {
-        throw TCompileFailure{std::move(message), FLineNumber, static_cast<int>(at) + 1};
+        Raise(std::move(message), FLineNumber, at);
     }
-
-    /// Returns false when the name is REM: the rest of the line is a comment.
-    bool ScanName() {
-        const std::size_t start = FPos;
-        while (FPos < FLine.size() && IsNamePart(FLine[FPos])) ++FPos;
-        const std::string_view text = FLine.substr(start, FPos - start);
-        const TTokenKind kind = KeywordKind(text);
-        if (kind == TTokenKind::tkRem)
-            return false;
-        Push(kind, start, text.size());
-        return true;
+    [[noreturn, gnu::noinline]] static void Raise(std::string message, int line, std::size_t at) {
+        throw TCompileFailure{std::move(message), line, static_cast<int>(at) + 1};
     }
 
     void ScanNumber() {
@@ -244,7 +287,9 @@ class TLineScanner {
             const TCharacterOperators& candidates = kOperatorsByCharacter[c];
             for (std::size_t i = 0; i < candidates.Count; ++i) {
                 const std::string_view spelling = TokenKindName(candidates.Kinds[i]);
-                if (FLine.substr(start, spelling.size()) == spelling) {
+                // The first character matches already.
+                if (spelling.size() == 1 ||
+                    (start + 1 < FLine.size() && FLine[start + 1] == spelling[1])) {
                     FPos += spelling.size();
                     Push(candidates.Kinds[i], start, spelling.size());
                     return;
@@ -256,9 +301,12 @@ class TLineScanner {
              start);
     }
 
+    std::vector<TToken>& FTokens;
+    TToken* FItems;
+    std::size_t FRoom;
+    std::size_t FCount = 0;
     std::string_view FLine;
-    int FLineNumber;
-    std::vector<TToken>& FOut;
+    int FLineNumber = 0;
     std::size_t FPos = 0;
 };
 
@@ -266,24 +314,31 @@ class TLineScanner {
 
 std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
     std::vector<TToken> tokens;
-    Tokenize(lines, tokens);
+    tokens.resize(Tokenize(lines, tokens));
     return tokens;
 }
 
-void Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
-    tokens.clear();
+std::size_t Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
     // Every token but the line ends takes at least one character: no growth while scanning
     // a short text; a long one grows as it needs.
     constexpr std::size_t kReservedTokens = 4096;
     std::size_t bound = 1;
     for (const std::string& line : lines) bound += line.size() + 1;
-    tokens.reserve(std::min(bound, kReservedTokens));
+    if (tokens.size() < std::min(bound, kReservedTokens))
+        tokens.resize(std::min(bound, kReservedTokens));
+    TLineScanner scanner(tokens);
     int lineNumber = 0;
-    for (const std::string& line : lines) TLineScanner(line, ++lineNumber, tokens).Scan();
-    TToken& eof = tokens.emplace_back();
+    for (const std::string& line : lines) scanner.Scan(line, ++lineNumber);
+    const std::size_t count = scanner.Count();
+    if (tokens.size() == count)
+        tokens.emplace_back();
+    TToken& eof = tokens[count];
     eof.Kind = TTokenKind::tkEof;
     eof.Line = lineNumber + 1;
     eof.Column = 1;
+    eof.NameKey = 0;
+    eof.Text = {};
+    return count + 1;
 }
 
 std::string StringLiteralValue(const TToken& token) {

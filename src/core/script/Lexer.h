@@ -188,9 +188,12 @@ struct TToken {
     TTokenKind Kind = TTokenKind::tkEof;
     int Line = 1;    ///< 1-based
     int Column = 1;  ///< 1-based
+    /// TNameTable::KeyOf(Text) for a name; 0 for other tokens.
+    std::uint32_t NameKey = 0;
     /// The token's text in the source; a string literal's with its quotes, see
     /// StringLiteralValue.
     std::string_view Text;
+    /// The value of a number; unspecified for other tokens.
     long double NumberValue = 0;
 };
 
@@ -206,8 +209,9 @@ struct TCompileFailure {
 /// them. Raises TCompileFailure for a character no token starts with, an unterminated
 /// string or a malformed number.
 std::vector<TToken> Tokenize(const std::vector<std::string>& lines);
-/// The same into `tokens`, which is cleared first (its memory is reused).
-void Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens);
+/// The same into the leading items of `tokens`, whose memory is reused: returns how many
+/// there are, raising tokens.size() to at least that; the items after them are leftovers.
+std::size_t Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens);
 
 /// The text a tkString token stands for: without its quotes, "" undoubled.
 std::string StringLiteralValue(const TToken& token);

@@ -62,14 +62,25 @@ struct TLoopEntry {
 class TBasicParser {
   public:
     TBasicParser(const std::vector<std::string>& lines, TProgram& program)
-        : FTokens(TokenBuffer()), FProgram(program) {
-        Tokenize(lines, FTokens);
+        : FTokens(TokenBuffer()),
+          FStatements(StatementStack()),
+          FArguments(ArgumentStack()),
+          FProgram(program) {
+        FStatements.clear();
+        FArguments.clear();
+        const std::size_t count = Tokenize(lines, FTokens);
+        FToken = FTokens.data();
+        FLastToken = FToken + count - 1;
     }
     ~TBasicParser() {
-        // A long text's tokens are not worth keeping.
+        // A long text's tokens and stacks are not worth keeping.
         constexpr std::size_t kKeptTokens = 4096;
-        if (FTokens.capacity() > kKeptTokens)
+        if (FTokens.size() > kKeptTokens)
             std::vector<TToken>().swap(FTokens);
+        if (FStatements.capacity() > kKeptTokens)
+            std::vector<TStmt*>().swap(FStatements);
+        if (FArguments.capacity() > kKeptTokens)
+            std::vector<TExprPtr>().swap(FArguments);
     }
     TBasicParser(const TBasicParser&) = delete;
     TBasicParser& operator=(const TBasicParser&) = delete;
@@ -77,7 +88,6 @@ class TBasicParser {
     /* program -> { statement | subdef | functiondef } EOF */
     void ParseProgram() {
         TProgram& program = FProgram;
-        program.Main.reserve(static_cast<std::size_t>(FTokens.back().Line));
         for (;;) {
             SkipSeparators();
             if (At(K::tkEof))
@@ -87,23 +97,25 @@ class TBasicParser {
             } else if (IsBlockEnd(Current().Kind)) {
                 FailUnexpected();
             } else {
-                program.Main.push_back(ParseStatement());
+                FStatements.push_back(ParseStatement());
             }
             ExpectEndOfStatement();
         }
+        program.Main = TakeBlock(0);
     }
 
   private:
     // Tokens.
-    const TToken& Current() const { return FTokens[FPos]; }
+    const TToken& Current() const { return *FToken; }
     const TToken& Peek(std::size_t ahead = 1) const {
-        return FTokens[std::min(FPos + ahead, FTokens.size() - 1)];
+        return FToken[std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(ahead),
+                                               FLastToken - FToken)];
     }
     bool At(TTokenKind kind) const { return Current().Kind == kind; }
     const TToken& Advance() {
-        const TToken& token = FTokens[FPos];
-        if (FPos + 1 < FTokens.size())
-            ++FPos;
+        const TToken& token = *FToken;
+        if (FToken != FLastToken)
+            ++FToken;
         return token;
     }
     bool Match(TTokenKind kind) {
@@ -160,10 +172,24 @@ class TBasicParser {
         TBasicParser& FParser;
     };
 
-    /// A statement or expression node of the program's arena.
-    template <typename T>
-    T* NewNode(const TToken& at) {
-        T* node = FProgram.Arena.New<T>();
+    /// A statement node of the program's arena that holds blocks or lists.
+    TStmt* NewStatement(const TToken& at) {
+        TStmt* node = NewSimpleStatement(at);
+        FProgram.Arena.Track(node);
+        return node;
+    }
+    /// A statement node whose blocks and lists stay empty (an assignment, a call, a jump):
+    /// its destructor has nothing to do.
+    TStmt* NewSimpleStatement(const TToken& at) {
+        TStmt* node = FProgram.Arena.NewUntracked<TStmt>();
+        node->Line = at.Line;
+        node->Column = at.Column;
+        return node;
+    }
+    /// An expression node of the program's arena; only a string constant needs its
+    /// destructor (MakeConstant).
+    TExpr* NewExpression(const TToken& at) {
+        TExpr* node = FProgram.Arena.NewUntracked<TExpr>();
         node->Line = at.Line;
         node->Column = at.Column;
         return node;
@@ -178,14 +204,24 @@ class TBasicParser {
 
     /* block -> { [statement] (NEWLINE | ':') }, up to a block-closing keyword */
     TBlock ParseBlock() {
-        TBlock block;
+        const std::size_t first = FStatements.size();
         for (;;) {
             SkipSeparators();
             if (IsBlockEnd(Current().Kind))
-                return block;
-            block.push_back(ParseStatement());
+                return TakeBlock(first);
+            FStatements.push_back(ParseStatement());
             ExpectEndOfStatement();
         }
+    }
+
+    /// The statements gathered on the stack from `first` on, as a block in the arena.
+    /// A block gathers its statements above those of the blocks around it.
+    TBlock TakeBlock(std::size_t first) {
+        const std::size_t count = FStatements.size() - first;
+        const TBlock block{FProgram.Arena.Copy(FStatements.data() + first, count),
+                           static_cast<std::uint32_t>(count)};
+        FStatements.resize(first);
+        return block;
     }
 
     /* statement -> dim | if | for | while | do | select | exit | break | continue
@@ -227,7 +263,7 @@ class TBasicParser {
         auto name = ParseNameReference();
         const TTokenKind kind = Current().Kind;
         if (kind == K::tkEqual || CompoundOperator(kind) != TOperator::opNone) {
-            auto stmt = NewNode<TStmt>(nameToken);
+            auto stmt = NewSimpleStatement(nameToken);
             stmt->Kind = TStmtKind::skAssign;
             stmt->Op = CompoundOperator(kind);
             Advance();
@@ -241,7 +277,7 @@ class TBasicParser {
             name->HasParentheses = true;
             ParseArguments(*name);
         }
-        auto stmt = NewNode<TStmt>(nameToken);
+        auto stmt = NewSimpleStatement(nameToken);
         stmt->Kind = TStmtKind::skCall;
         stmt->Value = std::move(name);
         return stmt;
@@ -250,7 +286,7 @@ class TBasicParser {
     /* dim -> DIM dimitem {',' dimitem}
        dimitem -> name [ '(' expr {',' expr} ')' ] [AS type] ['=' expr] */
     TStmt* ParseDim() {
-        auto stmt = NewNode<TStmt>(Advance());
+        auto stmt = NewStatement(Advance());
         stmt->Kind = TStmtKind::skDim;
         do {
             TDimItem item;
@@ -285,7 +321,7 @@ class TBasicParser {
                          | simplestatements [ELSE simplestatements]) */
     TStmt* ParseIf() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skIf;
         TBranch first;
         first.Condition = ParseExpression();
@@ -319,8 +355,8 @@ class TBasicParser {
     /* simplestatements -> statement {':' statement}, up to ELSE, a block-closing keyword
        (FOR i = 1 TO 3: IF c THEN EXIT: NEXT) or the end of the line */
     TBlock ParseLineStatements() {
-        TBlock block;
-        block.push_back(ParseStatement());
+        const std::size_t first = FStatements.size();
+        FStatements.push_back(ParseStatement());
         while (At(K::tkColon)) {
             const TTokenKind next = Peek().Kind;
             if (next == K::tkElse)
@@ -329,9 +365,9 @@ class TBasicParser {
             if (next == K::tkNewline || IsBlockEnd(next))
                 break;
             Advance();
-            block.push_back(ParseStatement());
+            FStatements.push_back(ParseStatement());
         }
-        return block;
+        return TakeBlock(first);
     }
 
     /// END followed by `second` closes the block; anything else names the opener.
@@ -346,7 +382,7 @@ class TBasicParser {
     /* for -> FOR name '=' expr TO expr [STEP expr] block NEXT [name] */
     TStmt* ParseFor() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skFor;
         const TToken& variable = Expect(K::tkName);
         stmt->Target = NewName(variable);
@@ -378,7 +414,7 @@ class TBasicParser {
     /* while -> WHILE expr block (WEND | END WHILE) */
     TStmt* ParseWhile() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skWhile;
         stmt->PreCondition = ParseExpression();
         stmt->Body = ParseLoopBody(K::tkWhile, *stmt);
@@ -391,7 +427,7 @@ class TBasicParser {
     /* do -> DO [(WHILE | UNTIL) expr] block LOOP [(WHILE | UNTIL) expr] */
     TStmt* ParseDo() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skDo;
         if (At(K::tkWhile) || At(K::tkUntil)) {
             stmt->PreUntil = Advance().Kind == K::tkUntil;
@@ -412,7 +448,7 @@ class TBasicParser {
        casetest -> [IS] relop expr | expr [TO expr] */
     TStmt* ParseSelect() {
         const TToken& opener = Advance();
-        auto stmt = NewNode<TStmt>(opener);
+        auto stmt = NewStatement(opener);
         stmt->Kind = TStmtKind::skSelect;
         Expect(K::tkCase);
         stmt->Value = ParseExpression();
@@ -458,7 +494,7 @@ class TBasicParser {
 
     /* exit -> EXIT [FOR | DO | WHILE | SUB | FUNCTION] */
     TStmt* ParseExit() {
-        auto stmt = NewNode<TStmt>(Advance());
+        auto stmt = NewSimpleStatement(Advance());
         if (At(K::tkSub) || At(K::tkFunction)) {
             const bool function = Advance().Kind == K::tkFunction;
             if (FRoutine == nullptr || FRoutine->IsFunction != function)
@@ -476,7 +512,7 @@ class TBasicParser {
     /* break -> BREAK [FOR | DO | WHILE];  continue -> CONTINUE [FOR | DO | WHILE] */
     TStmt* ParseBreakContinue() {
         const TToken& keyword = Advance();
-        auto stmt = NewNode<TStmt>(keyword);
+        auto stmt = NewSimpleStatement(keyword);
         stmt->Kind = keyword.Kind == K::tkBreak ? TStmtKind::skBreak : TStmtKind::skContinue;
         stmt->Loop = FindLoop(keyword.Kind == K::tkBreak ? "BREAK" : "CONTINUE");
         return stmt;
@@ -501,7 +537,7 @@ class TBasicParser {
 
     /* return -> RETURN [expr]   (a value only in a FUNCTION) */
     TStmt* ParseReturn() {
-        auto stmt = NewNode<TStmt>(Advance());
+        auto stmt = NewSimpleStatement(Advance());
         stmt->Kind = TStmtKind::skReturn;
         if (FRoutine == nullptr)
             Fail(msg::FillFields(msg::kScriptOutsideFormat, {"RETURN", "a SUB or FUNCTION"}));
@@ -519,7 +555,7 @@ class TBasicParser {
         routine->Line = opener.Line;
         routine->Column = opener.Column;
         routine->IsFunction = opener.Kind == K::tkFunction;
-        routine->Name = std::string(Expect(K::tkName).Text);
+        routine->Name = Expect(K::tkName).Text;
         if (Match(K::tkLeftParen)) {
             if (!At(K::tkRightParen)) {
                 do {
@@ -551,23 +587,23 @@ class TBasicParser {
         return ParseLevel(kComparisonLevel);
     }
 
-    /* additive -> ['-'] term { addop term };  term -> factor { mulop factor } */
+    /* additive -> ['-'] term { addop term };  term -> factor { mulop factor }
+       By precedence climbing: operators of `level` and above, left to right; a leading
+       '-' where an additive may start negates the whole term. */
     TExprPtr ParseLevel(int level) {
-        if (level > kMultiplicativeLevel)
-            return ParseFactor();
         TExprPtr left = nullptr;
-        if (level == kAdditiveLevel && At(K::tkMinus)) {
+        if (level <= kAdditiveLevel && At(K::tkMinus)) {
             const TToken& minus = Advance();
-            left = MakeUnary(minus, TOperator::opNegate, ParseLevel(level + 1));
+            left = MakeUnary(minus, TOperator::opNegate, ParseLevel(kMultiplicativeLevel));
         } else {
-            left = ParseLevel(level + 1);
+            left = ParseFactor();
         }
         for (;;) {
-            const TTokenInfo* op = FindBinaryOperator(Current().Kind);
-            if (op == nullptr || op->Level != level)
+            const TTokenInfo& op = TokenInfo(Current().Kind);
+            if (op.Level == 0 || op.Level < level)
                 return left;
             const TToken& opToken = Advance();
-            left = MakeBinary(opToken, op->Binary, std::move(left), ParseLevel(level + 1));
+            left = MakeBinary(opToken, op.Binary, left, ParseLevel(op.Level + 1));
         }
     }
 
@@ -591,8 +627,12 @@ class TBasicParser {
         switch (token.Kind) {
             case K::tkNumber:
                 return MakeConstant(Advance(), TValue::Number(token.NumberValue));
-            case K::tkString:
-                return MakeConstant(Advance(), TValue::String(StringLiteralValue(token)));
+            case K::tkString: {
+                TExprPtr constant =
+                    MakeConstant(Advance(), TValue::String(StringLiteralValue(token)));
+                FProgram.Arena.Track(constant);
+                return constant;
+            }
             case K::tkTrue:
                 return MakeConstant(Advance(), TValue::Boolean(true));
             case K::tkFalse:
@@ -624,30 +664,39 @@ class TBasicParser {
 
     /* args -> expr {',' expr} */
     void ParseArguments(TExpr& call) {
+        // Gathered on a stack shared with the calls inside the arguments, then copied to
+        // the arena.
+        const std::size_t first = FArguments.size();
+        int height = call.Height;
         do {
-            if (static_cast<int>(call.Args.size()) >= kMaxArguments)
+            if (FArguments.size() - first >= static_cast<std::size_t>(kMaxArguments))
                 Fail(std::string(msg::kScriptTooManyArguments));
-            call.Args.push_back(ParseExpression());
-            call.Height = std::max(call.Height, call.Args.back()->Height + 1);
+            FArguments.push_back(ParseExpression());
+            height = std::max(height, FArguments.back()->Height + 1);
         } while (Match(K::tkComma));
+        call.Height = height;
+        call.Args = {FProgram.Arena.Copy(FArguments.data() + first, FArguments.size() - first),
+                     static_cast<std::uint32_t>(FArguments.size() - first)};
+        FArguments.resize(first);
         CheckHeight(call);
     }
 
     TExprPtr NewName(const TToken& token) {
-        auto name = NewNode<TExpr>(token);
+        auto name = NewExpression(token);
         name->Kind = TExprKind::ekName;
-        name->Name.assign(token.Text);
+        name->Name = token.Text;
+        name->NameKey = token.NameKey;
         return name;
     }
 
     TExprPtr MakeConstant(const TToken& token, TValue value) {
-        auto constant = NewNode<TExpr>(token);
+        auto constant = NewExpression(token);
         constant->Constant = std::move(value);
         return constant;
     }
 
     TExprPtr MakeUnary(const TToken& token, TOperator op, TExprPtr operand) {
-        auto unary = NewNode<TExpr>(token);
+        auto unary = NewExpression(token);
         unary->Kind = TExprKind::ekUnary;
         unary->Op = op;
         unary->Height = operand->Height + 1;
@@ -657,7 +706,7 @@ class TBasicParser {
     }
 
     TExprPtr MakeBinary(const TToken& token, TOperator op, TExprPtr left, TExprPtr right) {
-        auto binary = NewNode<TExpr>(token);
+        auto binary = NewExpression(token);
         binary->Kind = TExprKind::ekBinary;
         binary->Op = op;
         binary->Height = std::max(left->Height, right->Height) + 1;
@@ -673,10 +722,24 @@ class TBasicParser {
         thread_local std::vector<TToken> buffer;
         return buffer;
     }
+    /// The same for the stacks that gather the statements of blocks and the arguments of
+    /// calls before they move to the arena.
+    static std::vector<TStmt*>& StatementStack() {
+        thread_local std::vector<TStmt*> stack;
+        return stack;
+    }
+    static std::vector<TExprPtr>& ArgumentStack() {
+        thread_local std::vector<TExprPtr> stack;
+        return stack;
+    }
 
     std::vector<TToken>& FTokens;
+    std::vector<TStmt*>& FStatements;
+    std::vector<TExprPtr>& FArguments;
     TProgram& FProgram;
-    std::size_t FPos = 0;
+    /// The current token, and the last (tkEof), where the parse stays.
+    const TToken* FToken = nullptr;
+    const TToken* FLastToken = nullptr;
     int FDepth = 0;
     std::vector<TLoopEntry> FLoops;
     const TRoutine* FRoutine = nullptr;
@@ -684,10 +747,8 @@ class TBasicParser {
 
 }  // namespace
 
-std::unique_ptr<TProgram> ParseBasic(const std::vector<std::string>& lines) {
-    auto program = std::make_unique<TProgram>();
-    TBasicParser(lines, *program).ParseProgram();
-    return program;
+void ParseBasic(const std::vector<std::string>& lines, TProgram& program) {
+    TBasicParser(lines, program).ParseProgram();
 }
 
 bool InitialValueOfType(std::string_view typeName, TValue& initial) {

@@ -13,8 +13,10 @@
 
 namespace quenlox::script {
 
-/// Parses the lines of a BasicScript program. Raises TCompileFailure.
-std::unique_ptr<TProgram> ParseBasic(const std::vector<std::string>& lines);
+/// Parses the lines of a BasicScript program into `program`, which must be new; its
+/// names are views into `lines`, which must outlive it. Raises TCompileFailure (`program`
+/// then holds part of the tree).
+void ParseBasic(const std::vector<std::string>& lines, TProgram& program);
 
 /// The initial value of a variable declared AS `typeName` (any case): 0 for the number
 /// types, "" for String, False for Boolean, null for Variant. False when the name is no type.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "script/Arithmetic.h"
 
@@ -30,160 +32,258 @@ bool IsRegisterOperator(TOperator op) {
 
 }  // namespace
 
-std::unique_ptr<const TRegisterProgram> TRegisterProgram::Build(const TProgram& program,
-                                                                std::size_t hostCount,
-                                                                std::int64_t resultSlot) {
-    if (!program.Routines.empty())
-        return nullptr;
-    static std::atomic<std::uint64_t> lastId{0};
-    std::unique_ptr<TRegisterProgram> built(new TRegisterProgram());
-    TRegisterProgram& code = *built;
-    code.FId = ++lastId;
-    code.FHostCount = hostCount;
-    code.FRegisterCount = program.GlobalNames.size();
-    code.FAssigned.assign(program.GlobalNames.size(), false);
-    // Every node gives at most one instruction, constant or host read.
-    const std::size_t nodes = program.Arena.NodeCount();
-    code.FCode.reserve(nodes);
-    code.FConstantSlots.reserve(nodes);
-    code.FConstants.reserve(nodes);
-    code.FHostReads.reserve(std::min(nodes, hostCount));
-    thread_local std::vector<std::uint32_t> assignments;
-    assignments.assign(program.GlobalNames.size(), 0);
-    for (const auto& stmt : program.Main)
-        if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
-            ++assignments[static_cast<std::size_t>(stmt->Target->Slot)];
-    for (const auto& stmt : program.Main)
-        if (!code.CompileStatement(*stmt, assignments))
-            return nullptr;
-    code.FStatementCount = static_cast<std::int64_t>(program.Main.size());
-    code.BuildSteps(resultSlot);
-    return built;
-}
+/// Compiles a tree into the arrays of a register program, in memory kept for the builds
+/// of its thread, then copies them into the program's one block.
+class TRegisterBuilder {
+  public:
+    using TInstruction = TRegisterProgram::TInstruction;
+    using TStep = TRegisterProgram::TStep;
+    using TSource = TRegisterProgram::TSource;
+    /// A flag a vector holds as a byte (vector<bool> packs bits at a cost per access).
+    using TFlag = std::uint8_t;
 
-void TRegisterProgram::BuildSteps(std::int64_t resultSlot) {
-    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-    const auto unary = [](TOperator op) {
-        return op == TOperator::opNone || op == TOperator::opNegate;
-    };
-    // Forward: where each operand is when its step runs.
-    thread_local std::vector<bool> written;
-    written.assign(FRegisterCount, false);
-    std::uint32_t last = kNone;
-    const auto source = [&](std::uint32_t r) {
-        if (r == last)
-            return TSource::sLast;
-        return r < FHostCount && !written[r] ? TSource::sHost : TSource::sRegister;
-    };
-    FSteps.reserve(FCode.size());
-    for (const TInstruction& instruction : FCode) {
-        TStep step{instruction.Op,   source(instruction.Left), TSource::sLast,    false, 0,
-                   instruction.Left, instruction.Right,        instruction.Target};
-        if (!unary(instruction.Op))
-            step.RightSource = source(instruction.Right);
-        step.Form = StepForm(step.Op, step.LeftSource, step.RightSource);
-        written[instruction.Target] = true;
-        last = instruction.Target;
-        FSteps.push_back(step);
+    TRegisterBuilder(const TProgram& program, std::size_t hostCount)
+        : FHostCount(hostCount), FRegisterCount(program.GlobalNames.size()) {
+        TArrays& a = FArrays;
+        a.Code.clear();
+        a.Steps.clear();
+        a.ConstantSlots.clear();
+        a.Constants.clear();
+        a.HostReads.clear();
+        Zero(a.Assigned, program.GlobalNames.size());
+        Zero(a.Assignments, program.GlobalNames.size());
+        for (const auto& stmt : program.Main)
+            if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
+                ++a.Assignments[static_cast<std::size_t>(stmt->Target->Slot)];
     }
-    // Backward: a result is stored when a later step reads it from its register, or when
-    // it is the result and not the last step's.
-    thread_local std::vector<bool> readLater;
-    readLater.assign(FRegisterCount, false);
-    if (resultSlot >= 0)
-        readLater[static_cast<std::size_t>(resultSlot)] = true;
-    for (std::size_t i = FSteps.size(); i-- > 0;) {
-        TStep& step = FSteps[i];
-        const bool returnedFromFpu =
-            i + 1 == FSteps.size() && static_cast<std::int64_t>(step.Target) == resultSlot;
-        step.Store = readLater[step.Target] && !returnedFromFpu;
-        readLater[step.Target] = false;
-        if (step.LeftSource == TSource::sRegister)
-            readLater[step.Left] = true;
-        if (step.RightSource == TSource::sRegister)
-            readLater[step.Right] = true;
-    }
-    FResultSlot = resultSlot;
-}
 
-bool TRegisterProgram::CompileStatement(const TStmt& stmt,
-                                        const std::vector<std::uint32_t>& assignments) {
-    if (stmt.Kind != TStmtKind::skAssign || !stmt.NumberAssignment ||
-        stmt.Op != TOperator::opNone || stmt.Target->Kind != TExprKind::ekGlobal ||
-        stmt.Target->HasParentheses)
-        return false;
-    const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
-    const TExpr& expr = *stmt.Value;
-    if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
-        assignments[target] == 1) {
-        // Nothing reads a script variable before its only assignment: the constant is
-        // loaded into its register with the others.
-        FConstantSlots.push_back(target);
-        FConstants.push_back(expr.Constant.AsNumber());
-        FAssigned[target] = true;
+    bool CompileStatement(const TStmt& stmt) {
+        if (stmt.Kind != TStmtKind::skAssign || !stmt.NumberAssignment ||
+            stmt.Op != TOperator::opNone || stmt.Target->Kind != TExprKind::ekGlobal ||
+            stmt.Target->HasParentheses)
+            return false;
+        TArrays& a = FArrays;
+        const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
+        const TExpr& expr = *stmt.Value;
+        if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
+            a.Assignments[target] == 1) {
+            // Nothing reads a script variable before its only assignment: the constant is
+            // loaded into its register with the others.
+            a.ConstantSlots.push_back(target);
+            a.Constants.push_back(expr.Constant.AsNumber());
+            a.Assigned[target] = true;
+            return true;
+        }
+        const std::int64_t value = CompileExpression(expr, target);
+        if (value < 0)
+            return false;
+        if (value != target)
+            Emit(TOperator::opNone, target, static_cast<std::uint32_t>(value), 0);
+        a.Assigned[target] = true;
         return true;
     }
-    const std::int64_t value = CompileExpression(expr, target);
-    if (value < 0)
-        return false;
-    if (value != target)
-        FCode.push_back({TOperator::opNone, target, static_cast<std::uint32_t>(value), 0});
-    FAssigned[target] = true;
-    return true;
-}
 
-std::int64_t TRegisterProgram::CompileExpression(const TExpr& expr, std::int64_t target) {
-    if (!expr.Arithmetic || expr.HasParentheses)
-        return -1;
-    switch (expr.Kind) {
-        case TExprKind::ekConstant:
-            return NewConstant(expr.Constant.AsNumber());
-        case TExprKind::ekGlobal: {
-            const auto slot = static_cast<std::size_t>(expr.Slot);
-            if (FAssigned[slot])
-                return expr.Slot;
-            if (slot >= FHostCount)
-                return -1;
-            const auto host = static_cast<std::uint32_t>(slot);
-            if (std::find(FHostReads.begin(), FHostReads.end(), host) == FHostReads.end())
-                FHostReads.push_back(host);
-            return expr.Slot;
-        }
-        case TExprKind::ekUnary: {
-            const std::int64_t operand = CompileExpression(*expr.Left, -1);
-            if (operand < 0)
-                return -1;
-            const std::uint32_t result =
-                target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
-            FCode.push_back({TOperator::opNegate, result, static_cast<std::uint32_t>(operand), 0});
-            return result;
-        }
-        case TExprKind::ekBinary: {
-            if (!IsRegisterOperator(expr.Op))
-                return -1;
-            const std::int64_t left = CompileExpression(*expr.Left, -1);
-            const std::int64_t right = left < 0 ? -1 : CompileExpression(*expr.Right, -1);
-            if (right < 0)
-                return -1;
-            const std::uint32_t result =
-                target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
-            FCode.push_back({expr.Op, result, static_cast<std::uint32_t>(left),
-                             static_cast<std::uint32_t>(right)});
-            return result;
-        }
-        default:
-            return -1;
+    /// The program of the statements compiled, whose last result is global `resultSlot`.
+    TRegisterProgram Finish(std::int64_t statementCount, std::int64_t resultSlot,
+                            TNodeArena& memory) {
+        BuildSteps(resultSlot);
+        static std::atomic<std::uint64_t> lastId{0};
+        TRegisterProgram code(++lastId, FHostCount, statementCount, resultSlot, FRegisterCount);
+        const TArrays& a = FArrays;
+        // Widest alignment first, so that every array starts aligned.
+        std::size_t bytes = 0;
+        const auto place = [&bytes](std::size_t size) {
+            const std::size_t offset = bytes;
+            bytes += size;
+            return offset;
+        };
+        static_assert(alignof(TInstruction) == 4 && alignof(TStep) == 4);
+        const std::size_t constants = place(a.Constants.size() * sizeof(long double));
+        const std::size_t codeAt = place(a.Code.size() * sizeof(TInstruction));
+        const std::size_t steps = place(a.Steps.size() * sizeof(TStep));
+        const std::size_t slots = place(a.ConstantSlots.size() * sizeof(std::uint32_t));
+        const std::size_t hosts = place(a.HostReads.size() * sizeof(std::uint32_t));
+        const std::size_t assigned = place(a.Assigned.size() * sizeof(TFlag));
+        std::byte* storage = memory.NewBytes(bytes);
+        code.FConstants = CopyTo(storage + constants, a.Constants);
+        code.FCode = CopyTo(storage + codeAt, a.Code);
+        code.FSteps = CopyTo(storage + steps, a.Steps);
+        code.FConstantSlots = CopyTo(storage + slots, a.ConstantSlots);
+        code.FHostReads = CopyTo(storage + hosts, a.HostReads);
+        code.FAssigned = CopyTo(storage + assigned, a.Assigned);
+        return code;
     }
-}
 
-std::uint32_t TRegisterProgram::NewTemporary() {
-    return static_cast<std::uint32_t>(FRegisterCount++);
-}
+  private:
+    /// The arrays of the build, and what it works out on the way.
+    struct TArrays {
+        std::vector<TInstruction> Code;
+        std::vector<TStep> Steps;
+        std::vector<std::uint32_t> ConstantSlots;
+        std::vector<long double> Constants;
+        std::vector<std::uint32_t> HostReads;
+        std::vector<TFlag> Assigned;
+        /// How many statements assign each global.
+        std::vector<std::uint32_t> Assignments;
+        std::vector<TFlag> Written;
+        std::vector<TFlag> ReadLater;
+    };
 
-std::uint32_t TRegisterProgram::NewConstant(long double value) {
-    FConstantSlots.push_back(static_cast<std::uint32_t>(FRegisterCount));
-    FConstants.push_back(value);
-    return static_cast<std::uint32_t>(FRegisterCount++);
+    static TArrays& ThreadArrays() {
+        thread_local TArrays arrays;
+        return arrays;
+    }
+
+    /// `items` as `count` zeros, reusing its memory.
+    template <typename T>
+    static void Zero(std::vector<T>& items, std::size_t count) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (items.size() < count)
+            items.resize(count);
+        else
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+        if (count != 0)
+            std::memset(static_cast<void*>(items.data()), 0, count * sizeof(T));
+    }
+
+    template <typename T>
+    static TArrayView<T> CopyTo(std::byte* at, const std::vector<T>& items) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!items.empty())
+            std::memcpy(at, items.data(), items.size() * sizeof(T));
+        const T* first = reinterpret_cast<const T*>(at);
+        return {first, first + items.size()};
+    }
+
+    /// The register holding the value of `expr`; -1 when the shape is not supported.
+    std::int64_t CompileExpression(const TExpr& expr, std::int64_t target) {
+        if (!expr.Arithmetic || expr.HasParentheses)
+            return -1;
+        TArrays& a = FArrays;
+        switch (expr.Kind) {
+            case TExprKind::ekConstant:
+                return NewConstant(expr.Constant.AsNumber());
+            case TExprKind::ekGlobal: {
+                const auto slot = static_cast<std::size_t>(expr.Slot);
+                if (a.Assigned[slot])
+                    return expr.Slot;
+                if (slot >= FHostCount)
+                    return -1;
+                const auto host = static_cast<std::uint32_t>(slot);
+                if (std::find(a.HostReads.begin(), a.HostReads.end(), host) == a.HostReads.end())
+                    a.HostReads.push_back(host);
+                return expr.Slot;
+            }
+            case TExprKind::ekUnary: {
+                const std::int64_t operand = CompileExpression(*expr.Left, -1);
+                if (operand < 0)
+                    return -1;
+                const std::uint32_t result =
+                    target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
+                Emit(TOperator::opNegate, result, static_cast<std::uint32_t>(operand), 0);
+                return result;
+            }
+            case TExprKind::ekBinary: {
+                if (!IsRegisterOperator(expr.Op))
+                    return -1;
+                const std::int64_t left = CompileExpression(*expr.Left, -1);
+                const std::int64_t right = left < 0 ? -1 : CompileExpression(*expr.Right, -1);
+                if (right < 0)
+                    return -1;
+                const std::uint32_t result =
+                    target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
+                Emit(expr.Op, result, static_cast<std::uint32_t>(left),
+                     static_cast<std::uint32_t>(right));
+                return result;
+            }
+            default:
+                return -1;
+        }
+    }
+
+    std::uint32_t NewTemporary() { return static_cast<std::uint32_t>(FRegisterCount++); }
+
+    /// Appends an instruction, written in place (see BuildSteps).
+    void Emit(TOperator op, std::uint32_t target, std::uint32_t left, std::uint32_t right) {
+        TInstruction& instruction = FArrays.Code.emplace_back();
+        instruction.Op = op;
+        instruction.Target = target;
+        instruction.Left = left;
+        instruction.Right = right;
+    }
+
+    std::uint32_t NewConstant(long double value) {
+        FArrays.ConstantSlots.push_back(static_cast<std::uint32_t>(FRegisterCount));
+        FArrays.Constants.push_back(value);
+        return static_cast<std::uint32_t>(FRegisterCount++);
+    }
+
+    void BuildSteps(std::int64_t resultSlot) {
+        constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+        const auto unary = [](TOperator op) {
+            return op == TOperator::opNone || op == TOperator::opNegate;
+        };
+        TArrays& a = FArrays;
+        // Forward: where each operand is when its step runs.
+        std::vector<TFlag>& written = a.Written;
+        Zero(written, FRegisterCount);
+        std::uint32_t last = kNone;
+        const auto source = [&](std::uint32_t r) {
+            if (r == last)
+                return TSource::sLast;
+            return r < FHostCount && !written[r] ? TSource::sHost : TSource::sRegister;
+        };
+        std::vector<TStep>& steps = a.Steps;
+        for (const TInstruction& instruction : a.Code) {
+            // Written in place: a step put together on the stack and copied whole would be
+            // read back before its parts were stored.
+            TStep& step = steps.emplace_back();
+            step.Op = instruction.Op;
+            step.LeftSource = source(instruction.Left);
+            step.RightSource = unary(instruction.Op) ? TSource::sLast : source(instruction.Right);
+            step.Store = false;
+            step.Form = TRegisterProgram::StepForm(step.Op, step.LeftSource, step.RightSource);
+            step.Left = instruction.Left;
+            step.Right = instruction.Right;
+            step.Target = instruction.Target;
+            written[instruction.Target] = true;
+            last = instruction.Target;
+        }
+        // Backward: a result is stored when a later step reads it from its register, or
+        // when it is the result and not the last step's.
+        std::vector<TFlag>& readLater = a.ReadLater;
+        Zero(readLater, FRegisterCount);
+        if (resultSlot >= 0)
+            readLater[static_cast<std::size_t>(resultSlot)] = true;
+        for (std::size_t i = steps.size(); i-- > 0;) {
+            TStep& step = steps[i];
+            const bool returnedFromFpu =
+                i + 1 == steps.size() && static_cast<std::int64_t>(step.Target) == resultSlot;
+            step.Store = readLater[step.Target] && !returnedFromFpu;
+            readLater[step.Target] = false;
+            if (step.LeftSource == TSource::sRegister)
+                readLater[step.Left] = true;
+            if (step.RightSource == TSource::sRegister)
+                readLater[step.Right] = true;
+        }
+    }
+
+    TArrays& FArrays = ThreadArrays();
+    std::size_t FHostCount;
+    std::size_t FRegisterCount;
+};
+
+std::optional<TRegisterProgram> TRegisterProgram::Build(const TProgram& program,
+                                                        std::size_t hostCount,
+                                                        std::int64_t resultSlot,
+                                                        TNodeArena& storage) {
+    if (!program.Routines.empty())
+        return std::nullopt;
+    TRegisterBuilder builder(program, hostCount);
+    for (const auto& stmt : program.Main)
+        if (!builder.CompileStatement(*stmt))
+            return std::nullopt;
+    return builder.Finish(static_cast<std::int64_t>(program.Main.size()), resultSlot, storage);
 }
 
 void TRegisterProgram::Prepare(TRegisterScratch& scratch) const {

@@ -11,12 +11,14 @@
 // operator and sources as one form number, and a run jumps straight to the code of that
 // form, so that a step costs its operation and one jump.
 //
-// A program is immutable once built and may be shared; a run works in a TRegisterScratch
-// of its caller's.
+// A program is immutable once built and may be shared while the storage of its arrays
+// (the tree's arena, given to Build) lives; a run works in a TRegisterScratch of its
+// caller's.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "script/Ast.h"
@@ -40,20 +42,40 @@ struct TRegisterScratch {
     std::vector<long double> BatchFaults;
 };
 
+class TRegisterBuilder;
+
+/// A read-only array held as its two ends, so that a loop over it or its last item costs
+/// no multiplication.
+template <typename T>
+struct TArrayView {
+    const T* First = nullptr;
+    const T* Last = nullptr;
+
+    std::size_t size() const { return static_cast<std::size_t>(Last - First); }
+    bool empty() const { return First == Last; }
+    const T& operator[](std::size_t i) const { return First[i]; }
+    const T& back() const { return Last[-1]; }
+    const T* begin() const { return First; }
+    const T* end() const { return Last; }
+};
+
 class TRegisterProgram {
   public:
     /// The register code of `program`, whose first `hostCount` globals are the host's;
-    /// null when the program has another shape or reads a script variable before
+    /// empty when the program has another shape or reads a script variable before
     /// assigning it (a fault on every run).
-    /// `resultSlot` (-1: none) is the global EvaluateNumber gives.
-    static std::unique_ptr<const TRegisterProgram> Build(const TProgram& program,
-                                                         std::size_t hostCount,
-                                                         std::int64_t resultSlot = -1);
+    /// `resultSlot` (-1: none) is the global EvaluateNumber gives. The program's arrays
+    /// live in `storage` (the tree's arena, say), which must outlive it.
+    static std::optional<TRegisterProgram> Build(const TProgram& program, std::size_t hostCount,
+                                                 std::int64_t resultSlot, TNodeArena& storage);
+
+    TRegisterProgram(TRegisterProgram&&) = default;
+    TRegisterProgram& operator=(TRegisterProgram&&) = default;
 
     /// Statements one run executes; each counts one step.
     std::int64_t StatementCount() const { return FStatementCount; }
     /// True when a statement assigns global `slot`; after a run its register holds it.
-    bool Stores(std::size_t slot) const { return slot < FAssigned.size() && FAssigned[slot]; }
+    bool Stores(std::size_t slot) const { return slot < FAssigned.size() && FAssigned[slot] != 0; }
 
     /// One run from the host's numbers (one per host slot), leaving every global's value
     /// in scratch.Registers[slot]. False at a fault.
@@ -107,15 +129,16 @@ class TRegisterProgram {
         std::uint32_t Target;
     };
 
-    TRegisterProgram() = default;
-    void BuildSteps(std::int64_t resultSlot);
+    friend class TRegisterBuilder;
+    /// Every member set here, so that nothing is zeroed first; the arrays come after.
+    TRegisterProgram(std::uint64_t id, std::size_t hostCount, std::int64_t statementCount,
+                     std::int64_t resultSlot, std::size_t registerCount)
+        : FId(id),
+          FHostCount(hostCount),
+          FStatementCount(statementCount),
+          FResultSlot(resultSlot),
+          FRegisterCount(registerCount) {}
     static std::uint8_t StepForm(TOperator op, TSource left, TSource right);
-    /// The register holding the value of `expr`; -1 when the shape is not supported.
-    std::int64_t CompileExpression(const TExpr& expr, std::int64_t target);
-    std::uint32_t NewTemporary();
-    std::uint32_t NewConstant(long double value);
-    /// `assignments`: how many statements assign each global.
-    bool CompileStatement(const TStmt& stmt, const std::vector<std::uint32_t>& assignments);
     /// The scratch's registers, sized, with the constants in place. Instructions never
     /// write a constant's register, so a scratch prepared for this program stays so.
     long double* LoadConstants(TRegisterScratch& scratch) const {
@@ -144,15 +167,17 @@ class TRegisterProgram {
     std::uint64_t FId = 0;
     std::size_t FHostCount = 0;
     std::int64_t FStatementCount = 0;
-    std::vector<TInstruction> FCode;
-    std::vector<TStep> FSteps;
     std::int64_t FResultSlot = -1;
     /// Registers: globals first (by slot), then constants and temporaries.
     std::size_t FRegisterCount = 0;
-    std::vector<std::uint32_t> FConstantSlots;
-    std::vector<long double> FConstants;
-    std::vector<bool> FAssigned;
-    std::vector<std::uint32_t> FHostReads;
+    // The arrays below share one block of the storage given to Build.
+    TArrayView<TInstruction> FCode;
+    TArrayView<TStep> FSteps;
+    TArrayView<std::uint32_t> FConstantSlots;
+    TArrayView<long double> FConstants;
+    /// Per global: a statement assigns it.
+    TArrayView<std::uint8_t> FAssigned;
+    TArrayView<std::uint32_t> FHostReads;
 
     static constexpr std::size_t kBatchBlock = 128;
 };

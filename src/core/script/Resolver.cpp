@@ -18,25 +18,20 @@ namespace {
     FailDuplicate(name.Name, name.Line, name.Column);
 }
 
-/// Room for the variables a short formula adds to the host's, so that adding them
-/// does not move the names already there.
-constexpr std::size_t kExpectedScriptGlobals = 8;
-
-int Lookup(const TNameTable& table, std::string_view name) {
-    return table.Find(name);
+/// The number of the parsed name `name` in `table`, or -1.
+int Lookup(const TNameTable& table, const TExpr& name) {
+    return table.Find(name.Name, name.NameKey);
 }
 
 class TResolver {
   public:
-    TResolver(TProgram& program, const std::vector<std::string>& hostNames,
-              const TScriptLibrary& library)
-        : FProgram(program), FLibrary(library) {
-        // Views into hostNames, which outlives the resolver; GlobalNames still grows.
-        FProgram.GlobalNames.reserve(hostNames.size() + kExpectedScriptGlobals);
-        FProgram.GlobalNames.assign(hostNames.begin(), hostNames.end());
-        for (std::size_t i = 0; i < hostNames.size(); ++i)
-            FGlobals.Add(hostNames[i], static_cast<int>(i));
-        FHostCount = static_cast<int>(hostNames.size());
+    TResolver(TProgram& program, const THostNames& hosts, const TScriptLibrary& library)
+        : FProgram(program),
+          FLibrary(library),
+          FHostNames(hosts.Names()),
+          FHosts(hosts.Slots()),
+          FScriptGlobals(ScriptGlobalBuffer()) {
+        FScriptGlobals.clear();
     }
 
     void Resolve() {
@@ -44,12 +39,14 @@ class TResolver {
         DeclareBlock(FProgram.Main);
         ResolveBlock(FProgram.Main);
         for (auto& routine : FProgram.Routines) ResolveRoutine(*routine);
+        StoreGlobalNames();
     }
 
   private:
     void DeclareRoutines() {
         for (auto& routine : FProgram.Routines) {
-            if (IsDeclaredGlobal(routine->Name) || FRoutines.Contains(routine->Name))
+            if (IsDeclaredGlobal(routine->Name, TNameTable::KeyOf(routine->Name)) ||
+                FRoutines.Contains(routine->Name))
                 FailDuplicate(routine->Name, routine->Line, routine->Column);
             FRoutines.Add(routine->Name, static_cast<int>(FRoutineList.size()));
             FRoutineList.push_back(routine.get());
@@ -82,49 +79,74 @@ class TResolver {
 
     void DeclareDim(const TExpr& name) {
         if (FRoutine != nullptr) {
-            if (FDeclaredLocals.Contains(name.Name) || IsOwnResult(name.Name))
+            if (Lookup(FDeclaredLocals, name) >= 0 || IsOwnResult(name.Name))
                 FailDuplicate(name);
-            FDeclaredLocals.Add(name.Name, 0);
-            AddLocal(name.Name);
+            FDeclaredLocals.Add(name.Name, 0, name.NameKey);
+            AddLocal(name.Name, name.NameKey);
             return;
         }
-        if (IsDeclaredGlobal(name.Name) || FRoutines.Contains(name.Name))
+        if (IsDeclaredGlobal(name.Name, name.NameKey) || Lookup(FRoutines, name) >= 0)
             FailDuplicate(name);
-        FDimmedGlobals.Add(name.Name, 0);
-        AddGlobal(name.Name);
+        FDimmedGlobals.Add(name.Name, 0, name.NameKey);
+        AddGlobal(name);
     }
 
     void DeclareAssigned(const TExpr& name) {
         if (FRoutine != nullptr) {
-            if (Lookup(FLocals, name.Name) >= 0 || IsOwnResult(name.Name) ||
-                Lookup(FGlobals, name.Name) >= 0 || FRoutines.Contains(name.Name))
+            if (Lookup(FLocals, name) >= 0 || IsOwnResult(name.Name) ||
+                GlobalSlot(name.Name, name.NameKey) >= 0 || Lookup(FRoutines, name) >= 0)
                 return;
-            AddLocal(name.Name);
+            AddLocal(name.Name, name.NameKey);
             return;
         }
-        if (!FRoutines.Contains(name.Name))
-            AddGlobal(name.Name);
+        if (Lookup(FRoutines, name) < 0)
+            AddGlobal(name);
     }
 
-    void AddGlobal(std::string_view name) {
-        const std::uint32_t key = TNameTable::KeyOf(name);
-        if (FGlobals.Find(name, key) >= 0)
-            return;
-        // Names added here are views into the tree, which outlives the resolver.
-        FGlobals.Add(name, static_cast<int>(FProgram.GlobalNames.size()), key);
-        FProgram.GlobalNames.emplace_back(name);
+    /// The global slot of a name: the host's, then the script's; -1 when there is none.
+    int GlobalSlot(std::string_view name, std::uint32_t key) const {
+        const int host = FHosts.Find(name, key);
+        return host >= 0 ? host : FGlobals.Find(name, key);
     }
 
-    void AddLocal(std::string_view name) {
-        if (Lookup(FLocals, name) >= 0)
+    void AddGlobal(const TExpr& name) {
+        if (GlobalSlot(name.Name, name.NameKey) >= 0)
             return;
-        FLocals.Add(name, FRoutineFrame++);
+        // Names added here are views into the source text, which outlives the resolver.
+        FGlobals.Add(name.Name, static_cast<int>(FHostNames.size() + FScriptGlobals.size()),
+                     name.NameKey);
+        FScriptGlobals.push_back(name.Name);
+    }
+
+    /// The program's GlobalNames, once every global is declared: the host's, then the
+    /// script's, in an array of the arena.
+    void StoreGlobalNames() {
+        const std::size_t hosts = FHostNames.size();
+        const std::size_t count = hosts + FScriptGlobals.size();
+        auto* names = reinterpret_cast<std::string_view*>(
+            FProgram.Arena.NewBytes(count * sizeof(std::string_view)));
+        for (std::size_t i = 0; i < hosts; ++i) ::new (names + i) std::string_view(FHostNames[i]);
+        for (std::size_t i = 0; i < FScriptGlobals.size(); ++i)
+            ::new (names + hosts + i) std::string_view(FScriptGlobals[i]);
+        FProgram.GlobalNames = {names, count};
+    }
+
+    /// The script's globals of one resolution at a time on a thread, in the order added;
+    /// kept between resolutions so that a compile does not allocate them anew.
+    static std::vector<std::string_view>& ScriptGlobalBuffer() {
+        thread_local std::vector<std::string_view> buffer;
+        return buffer;
+    }
+
+    void AddLocal(std::string_view name, std::uint32_t key) {
+        if (FLocals.Find(name, key) >= 0)
+            return;
+        FLocals.Add(name, FRoutineFrame++, key);
     }
 
     /// A host variable or a global declared by DIM.
-    bool IsDeclaredGlobal(std::string_view name) const {
-        const int slot = Lookup(FGlobals, name);
-        return (slot >= 0 && slot < FHostCount) || FDimmedGlobals.Contains(name);
+    bool IsDeclaredGlobal(std::string_view name, std::uint32_t key) const {
+        return FHosts.Find(name, key) >= 0 || FDimmedGlobals.Find(name, key) >= 0;
     }
 
     bool IsOwnResult(std::string_view name) const {
@@ -138,11 +160,12 @@ class TResolver {
         FLocals.Clear();
         FDeclaredLocals.Clear();
         FRoutineFrame = 0;
-        for (const std::string& parameter : routine.Parameters) {
-            if (FDeclaredLocals.Contains(parameter) || IsOwnResult(parameter))
+        for (const std::string_view parameter : routine.Parameters) {
+            const std::uint32_t key = TNameTable::KeyOf(parameter);
+            if (FDeclaredLocals.Find(parameter, key) >= 0 || IsOwnResult(parameter))
                 FailDuplicate(parameter, routine.Line, routine.Column);
-            FDeclaredLocals.Add(parameter, 0);
-            AddLocal(parameter);
+            FDeclaredLocals.Add(parameter, 0, key);
+            AddLocal(parameter, key);
         }
         if (routine.IsFunction)
             routine.ResultSlot = FRoutineFrame++;
@@ -235,16 +258,16 @@ class TResolver {
             return;
         }
         if (FRoutine != nullptr) {
-            if (const int slot = Lookup(FLocals, name.Name); slot >= 0) {
+            if (const int slot = Lookup(FLocals, name); slot >= 0) {
                 Bind(name, indexed ? TExprKind::ekIndexLocal : TExprKind::ekLocal, slot);
                 return;
             }
         }
-        if (const int slot = Lookup(FGlobals, name.Name); slot >= 0) {
+        if (const int slot = GlobalSlot(name.Name, name.NameKey); slot >= 0) {
             Bind(name, indexed ? TExprKind::ekIndexGlobal : TExprKind::ekGlobal, slot);
             return;
         }
-        if (const int routine = FRoutines.Find(name.Name); routine >= 0) {
+        if (const int routine = Lookup(FRoutines, name); routine >= 0) {
             name.Kind = isTarget ? TExprKind::ekRoutineTarget : TExprKind::ekCallRoutine;
             name.Routine = FRoutineList[static_cast<std::size_t>(routine)];
             return;
@@ -266,9 +289,12 @@ class TResolver {
 
     TProgram& FProgram;
     const TScriptLibrary& FLibrary;
+    const std::vector<std::string>& FHostNames;
+    const TNameTable& FHosts;
+    std::vector<std::string_view>& FScriptGlobals;
+    /// The script's globals.
     TNameTable FGlobals;
     TNameTable FDimmedGlobals;
-    int FHostCount = 0;
     TNameTable FRoutines;  ///< index into FRoutineList
     std::vector<const TRoutine*> FRoutineList;
     const TRoutine* FRoutine = nullptr;
@@ -281,9 +307,29 @@ class TResolver {
 
 }  // namespace
 
-void ResolveNames(TProgram& program, const std::vector<std::string>& hostNames,
-                  const TScriptLibrary& library) {
-    TResolver(program, hostNames, library).Resolve();
+THostNames::THostNames(std::vector<std::string> names) : FNames(std::move(names)) {
+    for (std::size_t i = 0; i < FNames.size(); ++i) FSlots.Add(FNames[i], static_cast<int>(i));
+}
+
+std::shared_ptr<const THostNames> THostNames::For(const std::vector<std::string>& names) {
+    // A program compiles its formulas for one set of names, or a few in turn: the last
+    // set spares the copy and the table nearly every time.
+    thread_local std::shared_ptr<const THostNames> last;
+    const auto same = [&names](const std::vector<std::string>& known) {
+        if (known.size() != names.size())
+            return false;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!SameText(known[i], names[i]))
+                return false;
+        return true;
+    };
+    if (!last || !same(last->Names()))
+        last = std::make_shared<const THostNames>(names);
+    return last;
+}
+
+void ResolveNames(TProgram& program, const THostNames& hosts, const TScriptLibrary& library) {
+    TResolver(program, hosts, library).Resolve();
 }
 
 }  // namespace quenlox::script

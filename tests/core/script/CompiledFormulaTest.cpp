@@ -1,0 +1,99 @@
+#include "script/CompiledFormula.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/ScriptRunner.h"
+#include "util/Error.h"
+
+namespace quenlox::script {
+namespace {
+
+std::shared_ptr<const TCompiledFormula> CompileLines(std::vector<std::string> lines,
+                                                     const std::vector<std::string>& hosts) {
+    return TCompiledFormula::Compile(
+        std::make_shared<const std::vector<std::string>>(std::move(lines)), hosts, &GlobalLibrary(),
+        "Nadc");
+}
+
+/// Nadc of `formula` from `hosts`, on the register program or the tree alone, as text;
+/// "<message>@<position>" for an error.
+std::string RunFor(const TCompiledFormula& formula, const std::vector<double>& hosts,
+                   bool registers) {
+    TScriptRunner runner;
+    TRunOptions options;
+    options.UseRegisterProgram = registers;
+    runner.SetOptions(options);
+    std::vector<TValue> values;
+    for (const double host : hosts) values.push_back(TValue::Number(host));
+    try {
+        runner.Run(formula, values.data());
+    } catch (const Error& error) {
+        return std::string(error.what()) + "@" + PositionText(error.Position());
+    }
+    return ValueToText(runner.Globals()[static_cast<std::size_t>(formula.ResultSlot())]);
+}
+
+// Formulas compiled for the same host names share one set of them; sets that differ in
+// order or spelling must stay apart, and a formula keeps its own set (its tree views the
+// names) whatever is compiled after it.
+TEST(CompiledFormula, HostNameSetsAreSharedButNeverMixedUp) {
+    const std::vector<std::string> lines = {"Nadc = a - 2 * b"};
+    const auto first = CompileLines(lines, {"a", "b"});
+    const auto swapped = CompileLines(lines, {"b", "a"});
+    const auto other = CompileLines({"Nadc = a + c"}, {"A", "b", "c"});
+    const auto again = CompileLines(lines, {"a", "b"});
+    for (const auto& formula : {first, swapped, other, again}) ASSERT_TRUE(formula->Ok());
+    EXPECT_EQ(first->HostNames(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(swapped->HostNames(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(other->HostNames(), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(again->HostNames(), first->HostNames());
+    EXPECT_EQ(first->SlotOf("B"), 1);
+    EXPECT_EQ(swapped->SlotOf("B"), 0);
+    EXPECT_EQ(other->SlotOf("nadc"), 3);
+    for (const bool registers : {true, false}) {
+        EXPECT_EQ(RunFor(*first, {10, 3}, registers), "4");
+        EXPECT_EQ(RunFor(*swapped, {10, 3}, registers), "-17");
+        EXPECT_EQ(RunFor(*other, {10, 3, 5}, registers), "15");
+        EXPECT_EQ(RunFor(*again, {10, 3}, registers), "4");
+    }
+}
+
+// More host names and script variables than the name tables hold in place, and more
+// tokens than the lexer keeps ready: every name still finds its slot, in any case, and an
+// error at the end of the text has its place.
+TEST(CompiledFormula, ManyNamesAndLongTextsResolveLikeShortOnes) {
+    constexpr int kNames = 60;
+    std::vector<std::string> hosts;
+    for (int i = 0; i < kNames; ++i) hosts.push_back("h" + std::to_string(i));
+    std::string ones;
+    for (int i = 0; i < 40; ++i) ones += " + 1";
+    std::vector<std::string> lines = {"v0 = H0 + 1"};
+    for (int i = 1; i < kNames; ++i)
+        lines.push_back("v" + std::to_string(i) + " = V" + std::to_string(i - 1) + " + h" +
+                        std::to_string(i) + ones + " - 40");
+    lines.push_back("Nadc = v" + std::to_string(kNames - 1));
+    std::vector<double> values;
+    for (int i = 0; i < kNames; ++i) values.push_back(i);
+    const auto formula = CompileLines(lines, hosts);
+    ASSERT_TRUE(formula->Ok()) << formula->ErrorMessage();
+    ASSERT_NE(formula->Registers(), nullptr);
+    EXPECT_EQ(formula->SlotOf("H59"), 59);
+    EXPECT_EQ(formula->SlotOf("V0"), kNames);
+    EXPECT_EQ(formula->SlotOf("nadc"), 2 * kNames);
+    // 1 + (1 + 2 + ... + 59).
+    const std::string expected = std::to_string(1 + kNames * (kNames - 1) / 2);
+    EXPECT_EQ(RunFor(*formula, values, true), expected);
+    EXPECT_EQ(RunFor(*formula, values, false), expected);
+
+    lines.push_back("Nadc = (v1 +");
+    const auto broken = CompileLines(lines, hosts);
+    ASSERT_FALSE(broken->Ok());
+    EXPECT_EQ(broken->ErrorMessage(), "Expected expression but found end of line");
+    EXPECT_EQ(PositionText(broken->ErrorPosition()), std::to_string(kNames + 2) + ":13");
+}
+
+}  // namespace
+}  // namespace quenlox::script
