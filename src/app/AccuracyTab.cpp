@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QStringList>
-#include <QThread>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -26,17 +25,8 @@ namespace quenlox::app {
 
 namespace {
 
-/// The report is worked out ahead of the user's look at its tab: it runs only when the
-/// page's own work (the sweep, the texts, the painting) leaves a processor idle, so that
-/// Next is not slowed down on a machine with one core free. Pool threads are reused, so
-/// the priority is restored when the report ends.
-class TIdlePriority {
-  public:
-    TIdlePriority() { QThread::currentThread()->setPriority(QThread::IdlePriority); }
-    ~TIdlePriority() { QThread::currentThread()->setPriority(QThread::NormalPriority); }
-    TIdlePriority(const TIdlePriority&) = delete;
-    TIdlePriority& operator=(const TIdlePriority&) = delete;
-};
+/// How long page 3 is up before the report starts behind a tab that is not shown.
+constexpr int kSpeculativeStartMs = 250;
 
 constexpr int kTabHelpContext = 214;
 constexpr int kChartHelpContext = 215;
@@ -209,6 +199,10 @@ TAccuracyTab::TAccuracyTab(QWidget* parent)
     layout->addWidget(FChart, 1);
     // Queued computations of older tables are dropped; one may still be stopping.
     FPool.setMaxThreadCount(2);
+    FStartTimer = new QTimer(this);
+    FStartTimer->setSingleShot(true);
+    FStartTimer->setInterval(kSpeculativeStartMs);
+    connect(FStartTimer, &QTimer::timeout, this, &TAccuracyTab::StartPending);
 }
 
 TAccuracyTab::~TAccuracyTab() {
@@ -217,6 +211,8 @@ TAccuracyTab::~TAccuracyTab() {
 }
 
 void TAccuracyTab::StopRunning() {
+    FStartTimer->stop();
+    FPending.reset();
     FPool.clear();
     if (FRunningToken)
         FRunningToken->RequestStop();
@@ -225,17 +221,35 @@ void TAccuracyTab::StopRunning() {
 
 void TAccuracyTab::ShowReportOf(TAccuracyInput input) {
     StopRunning();
-    const quint64 serial = ++FSerial;
+    ++FSerial;
     FComputing = true;
     FSummary->setText(Text(txt::kAccuracyComputing));
     FWarnings->clear();
     FChart->Clear();
+    FPending = std::move(input);
+    if (isVisible())
+        StartPending();
+    else
+        FStartTimer->start();
+}
+
+void TAccuracyTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    StartPending();
+}
+
+void TAccuracyTab::StartPending() {
+    FStartTimer->stop();
+    if (!FPending)
+        return;
+    TAccuracyInput input = std::move(*FPending);
+    FPending.reset();
+    const quint64 serial = FSerial;
     auto token = std::make_shared<TStopToken>();
     FRunningToken = token;
     FPool.start([this, serial, token, function = FReportFunction, input = std::move(input),
                  separator = LocaleDecimalSeparator()] {
         const TStopScope scope(token.get());
-        const TIdlePriority idle;
         TOutcome outcome = Compute(function, input, separator);
         QMetaObject::invokeMethod(
             this, [this, serial, outcome = std::move(outcome)] { ShowOutcome(serial, outcome); },

@@ -13,9 +13,11 @@
 #include <QPointF>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "accuracy/AccuracyReport.h"
 
@@ -43,9 +45,14 @@ class TAccuracyTab : public QWidget {
     /// Asks a running computation to stop and waits for it.
     ~TAccuracyTab() override;
 
-    /// Shows "computing…" and starts the report of `input`, replacing the one running.
+    /// Shows "computing…" and starts the report of `input`, replacing the one running: at
+    /// once while the tab is shown, otherwise once the page has been up for a moment (or
+    /// when the tab is shown, if that comes first), so that the report is ready when the
+    /// user looks without slowing down the page's own work after Next.
     void ShowReportOf(TAccuracyInput input);
     bool Computing() const { return FComputing; }
+    /// A computation is waiting to start (see ShowReportOf).
+    bool Waiting() const { return FPending.has_value(); }
 
     void SetReportFunction(TReportFunction function) { FReportFunction = std::move(function); }
 
@@ -72,6 +79,8 @@ class TAccuracyTab : public QWidget {
                             char decimalSeparator);
     void ShowOutcome(quint64 serial, const TOutcome& outcome);
     void StopRunning();
+    void StartPending();
+    void showEvent(QShowEvent* event) override;
 
     QLabel* FSummary;
     QLabel* FWarnings;
@@ -81,6 +90,9 @@ class TAccuracyTab : public QWidget {
     quint64 FSerial = 0;
     bool FComputing = false;
     std::shared_ptr<TStopToken> FRunningToken;
+    /// The input waiting for its computation to start, and the delay before it does.
+    std::optional<TAccuracyInput> FPending;
+    QTimer* FStartTimer;
     QThreadPool FPool;
 };
 

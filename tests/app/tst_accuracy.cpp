@@ -120,6 +120,30 @@ class TestAccuracy : public TWindowFixture {
         QVERIFY(FUi->ErrorTexts().isEmpty());
     }
 
+    /// Behind another tab the report waits a moment after Next, so that it does not slow
+    /// page 3 down; showing the tab starts it at once.
+    void reportStartsWhenShownOrAfterAMoment_data() {
+        QTest::addColumn<bool>("showTab");
+        QTest::newRow("the tab shown") << true;
+        QTest::newRow("another tab kept") << false;
+    }
+    void reportStartsWhenShownOrAfterAMoment() {
+        QFETCH(bool, showTab);
+        QVERIFY(WalkToSweep(10, "-40", "125", "1"));
+        QSignalSpy shown(Tab(), &TAccuracyTab::ReportShown);
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        QVERIFY(Tab()->Waiting());
+        QVERIFY(Tab()->Computing());
+        if (showTab) {
+            Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentIndex(1);
+            QVERIFY(!Tab()->Waiting());
+        }
+        QTRY_COMPARE(shown.count(), 1);
+        QVERIFY(!Tab()->Waiting());
+        QVERIFY(Tab()->Summary()->text().startsWith(QStringLiteral("Largest error: 0.3092")));
+    }
+
     void tabWarnsInRed_data() {
         QTest::addColumn<TCharacteristic>("characteristic");
         QTest::addColumn<int>("bits");
