@@ -208,17 +208,16 @@ bool TProjectActions::OpenProject(const QString& path) {
         progress.close();
         SetWorkingPathFromFile(path);
         FPath = path;
-        ShowFlowOnThePages();
+        ShowFlowOnThePages(project.Sweep.MaxError);
         SetClean();
         RememberRecent(path);
     });
 }
 
-void TProjectActions::ShowFlowOnThePages() {
+void TProjectActions::ShowFlowOnThePages(const std::optional<quenlox::TProjectNumber>& maxError) {
     FShowing = true;
     // The generate page's boxes first: page 2's entry reads the part number from its box.
     // The target error box shows the target that chose the step, if one did.
-    const std::optional<quenlox::TProjectNumber> maxError = FFlow.CurrentProject().Sweep.MaxError;
     const std::pair<const char*, std::string> boxes[] = {
         {"LabeledEditIdentName", FFlow.Configuration.Identifier},
         {"EditPartNum", FFlow.Configuration.PartNumber},

@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "project/Project.h"
 
 class QAction;
 class QMenu;
@@ -72,7 +75,9 @@ class TProjectActions : public QObject {
     void UpdateTitle();
     void RememberRecent(const QString& path);
     void FillRecentMenu();
-    void ShowFlowOnThePages();
+    /// The applied project's inputs into the pages' boxes; `maxError` is the project's
+    /// target error, shown in the Target error box.
+    void ShowFlowOnThePages(const std::optional<quenlox::TProjectNumber>& maxError);
     bool SaveTo(const QString& path);
     void OpenProjectExecute();
 

@@ -3,14 +3,11 @@
 #include <charconv>
 #include <filesystem>
 #include <ostream>
-#include <string_view>
-#include <vector>
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyReportText.h"
 #include "codegen/DataFolder.h"
 #include "codegen/OutputNames.h"
-#include "codegen/Templates.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
@@ -147,25 +144,11 @@ std::string ProgramDataFolder(const TProject& project) {
     return project.Code.Templates.empty() ? FindDataFolder(ProgramFolder()) : ProgramFolder();
 }
 
-/// The files of the user's that the project reads: its measured data, its formula file and
-/// the templates of its own folder (the shipped ones are the program's).
-std::vector<std::string> UserInputFiles(const TProject& project) {
-    std::vector<std::string> files;
-    if (project.Characteristic.Form == TCharacteristicForm::cfTable)
-        files.push_back(project.Characteristic.DataFile);
-    files.push_back(project.Formula.File);
-    if (!project.Code.Templates.empty())
-        for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
-                                      kAsmSourceTemplateName, kAsmIncludeTemplateName})
-            files.push_back(TemplatePath(project.Code.Templates, name));
-    std::erase(files, std::string());
-    return files;
-}
-
 TProject ProjectToRun(const TGenerateOptions& options) {
     TProject project = BuildProject(options);
     if (!options.SaveProject.empty()) {
-        CheckOutputIsNotInput(options.SaveProject, UserInputFiles(project));
+        // The shipped templates are not looked for: table and report run without them.
+        CheckOutputIsNotInput(options.SaveProject, ProjectInputFiles(project, {}));
         SaveProjectFile(project, options.SaveProject);
     }
     return project;

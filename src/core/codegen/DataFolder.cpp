@@ -27,10 +27,9 @@ std::vector<std::string> DataFolderCandidates(const std::string& programFolder) 
 }
 
 bool HoldsProgramData(const std::string& folder) {
-    for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
-                                  kAsmSourceTemplateName, kAsmIncludeTemplateName}) {
+    for (const std::string& path : TemplatePaths(folder)) {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(TemplatePath(folder, name), error))
+        if (!std::filesystem::is_regular_file(path, error))
             return false;
     }
     return true;

@@ -248,6 +248,14 @@ std::string TemplatePath(const std::string& folder, std::string_view name) {
     return folder + (last == '/' || last == '\\' ? "" : "/") + std::string(name);
 }
 
+std::vector<std::string> TemplatePaths(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
+                                  kAsmSourceTemplateName, kAsmIncludeTemplateName})
+        paths.push_back(TemplatePath(folder, name));
+    return paths;
+}
+
 std::string LoadTemplate(const std::string& folder, std::string_view name) {
     const std::string path = TemplatePath(folder, name);
     std::string bytes;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "codegen/TableFormat.h"
@@ -42,6 +43,9 @@ void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::st
 std::string LoadTemplate(const std::string& folder, std::string_view name);
 /// `folder` joined with `name`, a "/" added when the folder does not end with one.
 std::string TemplatePath(const std::string& folder, std::string_view name);
+/// The four templates of `folder` (TemplatePath of each name): header, source, assembler
+/// source, assembler include.
+std::vector<std::string> TemplatePaths(const std::string& folder);
 
 /// The expansions of an already loaded template (CR LF lines), every placeholder of the
 /// output replaced in its fixed order. Values come from the configuration, the code

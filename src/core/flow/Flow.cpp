@@ -205,7 +205,9 @@ TSaveResult TQuenloxFlow::SaveAllGeneratedCodeExecute(
     const std::function<void(const std::string&)>& rememberFolder) {
     CheckIdentifier(Configuration.Identifier);
     CheckBaseFileName(FBaseFileName);
-    for (const std::string& file : SavedFileNames(FBaseFileName)) CheckIsNotInput(file);
+    const std::vector<std::string> inputs = InputFiles();
+    for (const std::string& file : SavedFileNames(FBaseFileName))
+        CheckOutputIsNotInput(file, inputs);
     TSaveResult result;
     result.WorkingFolder = FolderOf(FBaseFileName);
     if (rememberFolder)
@@ -255,10 +257,7 @@ void TQuenloxFlow::SaveResGrid(const std::string& path) const {
 }
 
 std::vector<std::string> TQuenloxFlow::InputFiles() const {
-    std::vector<std::string> files;
-    for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
-                                  kAsmSourceTemplateName, kAsmIncludeTemplateName})
-        files.push_back(TemplatePath(TemplateFolder(), name));
+    std::vector<std::string> files = TemplatePaths(TemplateFolder());
     for (const std::string* file : {&Characteristic.DataFileName(), &FFormulaFile})
         if (!file->empty())
             files.push_back(*file);

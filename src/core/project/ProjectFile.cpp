@@ -893,9 +893,8 @@ std::vector<std::string> ProjectInputFiles(const TProject& project,
                 .Path));
     const std::string& folder =
         project.Code.Templates.empty() ? defaultTemplateFolder : project.Code.Templates;
-    for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
-                                  kAsmSourceTemplateName, kAsmIncludeTemplateName})
-        files.push_back(AbsolutePath(TemplatePath(folder, name)));
+    if (!folder.empty())
+        for (const std::string& path : TemplatePaths(folder)) files.push_back(AbsolutePath(path));
     return files;
 }
 

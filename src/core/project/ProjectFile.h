@@ -60,7 +60,8 @@ void SaveProjectFile(const TProject& project, const std::string& path);
 
 /// Every file the project reads, absolute: the data file (table form, when given), the
 /// formula file or the circuit preset's file (looked up as ParseProjectText does), then
-/// the four templates of Code.Templates or, when that is empty, of `defaultTemplateFolder`.
+/// the four templates of Code.Templates or, when that is empty, of `defaultTemplateFolder`
+/// (none when that is empty too).
 std::vector<std::string> ProjectInputFiles(const TProject& project,
                                            const std::string& defaultTemplateFolder,
                                            const std::string& presetsFolder = {});

@@ -464,6 +464,8 @@ TEST(ProjectFile, InputFilesAreAbsolute) {
     project.Code.Templates = "tpl";
     EXPECT_EQ(ProjectInputFiles(project, "/usr/share/quenlox/").front(), "/f/divider.f");
     EXPECT_EQ(ProjectInputFiles(project, "/x").back(), cwd + "/tpl/asmtemplate.inc");
+    project.Code.Templates.clear();
+    EXPECT_EQ(ProjectInputFiles(project, {}), std::vector<std::string>{"/f/divider.f"});
 }
 
 }  // namespace
