@@ -72,6 +72,7 @@ TFormulaEvaluator::TFormulaEvaluator(const TThermistorConfiguration& configurati
 
 void TFormulaEvaluator::SetFormulaLines(std::vector<std::string> lines) {
     FLines = std::make_shared<const std::vector<std::string>>(std::move(lines));
+    FReadyRegisters = nullptr;
     FFormula.reset();
 }
 
@@ -105,6 +106,7 @@ void TFormulaEvaluator::ResetMessageBudget() {
 
 void TFormulaEvaluator::SetRunOptions(const script::TRunOptions& options) {
     FRunner.SetOptions(options);
+    FReadyRegisters = nullptr;
 }
 
 const script::TRunCounts& TFormulaEvaluator::RunCounts() const {
@@ -146,6 +148,7 @@ void TFormulaEvaluator::BindHosts() {
         bind(FConfiguration.CoefficientName(i), kFirstCoefficient + FBoundCoefficients.size());
         FBoundCoefficients.push_back(FConfiguration.CoefficientName(i));
     }
+    FReadyRegisters = nullptr;
     FFormula = CompileWithParameters(std::move(names), library);
     const std::size_t valueCount =
         kFirstCoefficient + FBoundCoefficients.size() + FParameters.size();
@@ -185,15 +188,6 @@ std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithPa
                   assigned->Position);
 }
 
-inline std::uint16_t TFormulaEvaluator::AdcSettings() const {
-    return static_cast<std::uint16_t>(FConfiguration.ADCResolution << 8 | FConfiguration.ADCType);
-}
-
-inline bool TFormulaEvaluator::HostsCurrent() const {
-    return FFormula && FFilledStamp == FConfiguration.CoefficientsStamp() &&
-           FFilledAdcSettings == AdcSettings();
-}
-
 void TFormulaEvaluator::RefreshHosts() {
     if (!FFormula || !HostNamesCurrent())
         BindHosts();
@@ -226,18 +220,20 @@ void TFormulaEvaluator::FillHostNumbers() {
         FHostNumbers[slot] = FValues[FHostSources[slot]];
 }
 
-inline void TFormulaEvaluator::SetCallHosts(double Rt, double Tk) {
-    FHostNumbers[0] = Rt;
-    FHostNumbers[1] = Tk;
-}
-
-long double TFormulaEvaluator::EvaluateRounded(double Rt, double Tk) {
+long double TFormulaEvaluator::EvaluateFromAnyState(long double Rt, long double Tk) {
     const script::TCompiledFormula& formula = CurrentFormula();
-    SetCallHosts(Rt, Tk);
+    FReadyRegisters = FRunner.RegistersFor(formula);
+    SetCallHosts(static_cast<double>(Rt), static_cast<double>(Tk));
     long double number;
     if (FRunner.TryRegistersForResult(formula, FHostNumbers.data(), number))
         return CheckedCode(static_cast<double>(number));
     return CheckedCode(ReadCode(FRunner.RunTreeForResult(formula, FHostNumbers.data())));
+}
+
+long double TFormulaEvaluator::AfterRegisterRun(long double number) {
+    if (number == number)
+        return CheckedCode(static_cast<double>(number));
+    return CheckedCode(ReadCode(FRunner.RunTreeForResult(*FFormula, FHostNumbers.data())));
 }
 
 std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long double* Tk,

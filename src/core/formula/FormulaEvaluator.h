@@ -67,10 +67,25 @@ class TFormulaEvaluator {
     /// the limit's message when a limit or a stop ends the run, or "Can't calculate
     /// formula, please check it correctness" when Nadc holds no number.
     /// Rt, Tk and the coefficients reach the script as doubles, and Nadc is read as a double.
-    /// Inline, so that Rt and Tk are rounded where the caller holds them and cross the
-    /// call in SSE registers instead of as long doubles through memory.
+    /// Inline: a call after no change, with the register program ready, costs the set-up
+    /// of Rt and Tk, a check that nothing changed, and the run; everything else
+    /// (compiling, filling the hosts, a fault) takes EvaluateFromAnyState or AfterRegisterRun.
+    /// The values stay in the FPU from the caller's Rt to the code returned: moving a value
+    /// between the FPU and the SSE registers goes through memory and costs more than the
+    /// arithmetic.
     long double EvaluateFormula(long double Rt, long double Tk) {
-        return EvaluateRounded(static_cast<double>(Rt), static_cast<double>(Tk));
+        if (FReadyRegisters != nullptr && HostsCurrent()) [[likely]] {
+            double* hosts = FHostNumbers.data();
+            hosts[0] = static_cast<double>(Rt);
+            hosts[1] = static_cast<double>(Tk);
+            const long double number = FRunner.RunRegisters(*FReadyRegisters, hosts);
+            // The code as a double, widened; x - x is 0 exactly when x is finite.
+            const long double code = static_cast<double>(number);
+            if (code - code == 0) [[likely]]
+                return code;
+            return AfterRegisterRun(number);
+        }
+        return EvaluateFromAnyState(Rt, Tk);
     }
     /// Codes for many (Rt, Tk) pairs, each exactly as EvaluateFormula would return it (a
     /// double widened), in order. Returns how many leading pairs it computed: it stops
@@ -100,16 +115,30 @@ class TFormulaEvaluator {
         std::vector<std::string> names, const script::TScriptLibrary* library);
     /// True when there is a compiled formula and the configuration's coefficients and ADC
     /// settings are those FHostNumbers was filled from.
-    bool HostsCurrent() const;
+    bool HostsCurrent() const {
+        return FFormula && FFilledStamp == FConfiguration.CoefficientsStamp() &&
+               FFilledAdcSettings == AdcSettings();
+    }
     /// Binds and compiles when the names changed, then fills the host values.
     void RefreshHosts();
     /// The host values other than Rt and Tk into FHostNumbers, in host order.
     void FillHostNumbers();
     /// Rt and Tk of this call into FHostNumbers.
-    void SetCallHosts(double Rt, double Tk);
-    /// EvaluateFormula with Rt and Tk rounded to double.
-    long double EvaluateRounded(double Rt, double Tk);
-    std::uint16_t AdcSettings() const;
+    void SetCallHosts(double Rt, double Tk) {
+        FHostNumbers[0] = Rt;
+        FHostNumbers[1] = Tk;
+    }
+    /// EvaluateFormula from any state. Takes Rt and Tk as they come, so that the inline
+    /// part never rounds them outside the FPU.
+    long double EvaluateFromAnyState(long double Rt, long double Tk);
+    /// The code after a register run whose result is no finite double: the tree's run
+    /// after a fault (which raises it), else the error of a code beyond the double range.
+    long double AfterRegisterRun(long double number);
+    /// The two ADC settings as they lie in the configuration, so that one load reads both.
+    std::uint16_t AdcSettings() const {
+        return static_cast<std::uint16_t>(FConfiguration.ADCType << 8 |
+                                          FConfiguration.ADCResolution);
+    }
 
     const TThermistorConfiguration& FConfiguration;
     script::TFormulaLines FLines;
@@ -122,6 +151,9 @@ class TFormulaEvaluator {
     std::vector<double> FParameterValues;
     std::vector<std::size_t> FHostSources;
     std::shared_ptr<const script::TCompiledFormula> FFormula;
+    /// FFormula's register program when the run options let it run, set by the first
+    /// call after a change (EvaluateFromAnyState); null until then.
+    const script::TRegisterProgram* FReadyRegisters = nullptr;
     /// What FHostNumbers was filled from: the configuration's CoefficientsStamp() and its
     /// ADC settings (AdcSettings).
     std::uint64_t FFilledStamp = 0;

@@ -88,7 +88,7 @@ class TRegisterBuilder {
                             TNodeArena& memory) {
         BuildSteps(resultSlot);
         static std::atomic<std::uint64_t> lastId{0};
-        TRegisterProgram code(++lastId, FHostCount, statementCount, resultSlot, FRegisterCount);
+        TRegisterProgram code(++lastId, FHostCount, statementCount, FRegisterCount);
         const TArrays& a = FArrays;
         // Widest alignment first, so that every array starts aligned.
         std::size_t bytes = 0;
@@ -99,6 +99,7 @@ class TRegisterBuilder {
         };
         static_assert(alignof(TInstruction) == 4 && alignof(TStep) == 4);
         const std::size_t constants = place(a.Constants.size() * sizeof(long double));
+        const std::size_t doubleConstants = place(a.DoubleConstants.size() * sizeof(double));
         const std::size_t codeAt = place(a.Code.size() * sizeof(TInstruction));
         const std::size_t steps = place(a.Steps.size() * sizeof(TStep));
         const std::size_t slots = place(a.ConstantSlots.size() * sizeof(std::uint32_t));
@@ -106,6 +107,7 @@ class TRegisterBuilder {
         const std::size_t assigned = place(a.Assigned.size() * sizeof(TFlag));
         std::byte* storage = memory.NewBytes(bytes);
         code.FConstants = CopyTo(storage + constants, a.Constants);
+        code.FDoubleConstants = CopyTo(storage + doubleConstants, a.DoubleConstants);
         code.FCode = CopyTo(storage + codeAt, a.Code);
         code.FSteps = CopyTo(storage + steps, a.Steps);
         code.FConstantSlots = CopyTo(storage + slots, a.ConstantSlots);
@@ -127,6 +129,15 @@ class TRegisterBuilder {
         std::vector<std::uint32_t> Assignments;
         std::vector<TFlag> Written;
         std::vector<TFlag> ReadLater;
+        /// BuildSteps': the step that last wrote each register, each step's two operands'
+        /// steps (kNone: a host or a constant), and which results a check sees.
+        std::vector<std::uint32_t> Writer;
+        std::vector<std::uint32_t> Producers;
+        std::vector<TFlag> Seen;
+        /// The constants a double holds exactly, and each register's index among them
+        /// (kNone: not such a constant).
+        std::vector<double> DoubleConstants;
+        std::vector<std::uint32_t> DoubleConstantOf;
     };
 
     static TArrays& ThreadArrays() {
@@ -224,14 +235,35 @@ class TRegisterBuilder {
             return op == TOperator::opNone || op == TOperator::opNegate;
         };
         TArrays& a = FArrays;
-        // Forward: where each operand is when its step runs.
+        // Forward: where each operand is when its step runs, and which step made it.
         std::vector<TFlag>& written = a.Written;
         Zero(written, FRegisterCount);
+        std::vector<std::uint32_t>& writer = a.Writer;
+        writer.assign(FRegisterCount, kNone);
+        std::vector<std::uint32_t>& producers = a.Producers;
+        producers.clear();
+        // Constants are never written, so a constant register holds its value throughout.
+        std::vector<double>& doubles = a.DoubleConstants;
+        doubles.clear();
+        std::vector<std::uint32_t>& doubleOf = a.DoubleConstantOf;
+        doubleOf.assign(FRegisterCount, kNone);
+        for (std::size_t i = 0; i < a.Constants.size(); ++i) {
+            const long double value = a.Constants[i];
+            if (static_cast<long double>(static_cast<double>(value)) != value)
+                continue;
+            doubleOf[a.ConstantSlots[i]] = static_cast<std::uint32_t>(doubles.size());
+            doubles.push_back(static_cast<double>(value));
+        }
         std::uint32_t last = kNone;
         const auto source = [&](std::uint32_t r) {
             if (r == last)
                 return TSource::sLast;
+            if (doubleOf[r] != kNone)
+                return TSource::sConstant;
             return r < FHostCount && !written[r] ? TSource::sHost : TSource::sRegister;
+        };
+        const auto operand = [&](TSource source, std::uint32_t r) {
+            return source == TSource::sConstant ? doubleOf[r] : r;
         };
         std::vector<TStep>& steps = a.Steps;
         for (const TInstruction& instruction : a.Code) {
@@ -241,31 +273,57 @@ class TRegisterBuilder {
             step.Op = instruction.Op;
             step.LeftSource = source(instruction.Left);
             step.RightSource = unary(instruction.Op) ? TSource::sLast : source(instruction.Right);
-            step.Store = false;
-            step.Form = TRegisterProgram::StepForm(step.Op, step.LeftSource, step.RightSource);
-            step.Left = instruction.Left;
-            step.Right = instruction.Right;
+            step.Left = operand(step.LeftSource, instruction.Left);
+            step.Right = operand(step.RightSource, instruction.Right);
             step.Target = instruction.Target;
+            producers.push_back(writer[instruction.Left]);
+            producers.push_back(unary(instruction.Op) ? kNone : writer[instruction.Right]);
             written[instruction.Target] = true;
+            writer[instruction.Target] = static_cast<std::uint32_t>(steps.size() - 1);
             last = instruction.Target;
         }
+        const std::size_t count = steps.size();
+        const bool returnsLast =
+            count != 0 && static_cast<std::int64_t>(steps.back().Target) == resultSlot;
         // Backward: a result is stored when a later step reads it from its register, or
-        // when it is the result and not the last step's.
+        // when it is the result and not the last step's. A result that is not finite
+        // stays so through + - * and negation and as a dividend (an infinite divisor
+        // gives 0), so a result is checked only when no result computed from it that way
+        // is seen by a check; the value returned is always checked.
         std::vector<TFlag>& readLater = a.ReadLater;
         Zero(readLater, FRegisterCount);
-        if (resultSlot >= 0)
-            readLater[static_cast<std::size_t>(resultSlot)] = true;
-        for (std::size_t i = steps.size(); i-- > 0;) {
+        std::vector<TFlag>& seen = a.Seen;
+        Zero(seen, count);
+        if (resultSlot >= 0) {
+            const auto slot = static_cast<std::size_t>(resultSlot);
+            readLater[slot] = true;
+            if (writer[slot] != kNone)
+                seen[writer[slot]] = true;
+        }
+        for (std::size_t i = count; i-- > 0;) {
             TStep& step = steps[i];
-            const bool returnedFromFpu =
-                i + 1 == steps.size() && static_cast<std::int64_t>(step.Target) == resultSlot;
-            step.Store = readLater[step.Target] && !returnedFromFpu;
+            step.Store = readLater[step.Target] && !(returnsLast && i + 1 == count);
+            step.Check = !seen[i];
             readLater[step.Target] = false;
             if (step.LeftSource == TSource::sRegister)
                 readLater[step.Left] = true;
             if (step.RightSource == TSource::sRegister)
                 readLater[step.Right] = true;
+            if (producers[2 * i] != kNone)
+                seen[producers[2 * i]] = true;
+            if (step.Op != TOperator::opDivide && producers[2 * i + 1] != kNone)
+                seen[producers[2 * i + 1]] = true;
+            step.Handler = TRegisterProgram::StepHandler(step.Op, step.LeftSource, step.RightSource,
+                                                         step.Store, step.Check);
         }
+        TStep& end = steps.emplace_back();
+        end.Op = TOperator::opNone;
+        end.LeftSource = end.RightSource = TSource::sLast;
+        end.Store = end.Check = false;
+        end.Handler =
+            returnsLast ? TRegisterProgram::kReturnLast : TRegisterProgram::kReturnRegister;
+        end.Left = end.Right = 0;
+        end.Target = resultSlot >= 0 ? static_cast<std::uint32_t>(resultSlot) : 0;
     }
 
     TArrays& FArrays = ThreadArrays();
@@ -339,98 +397,128 @@ inline bool TRegisterProgram::ExecuteInstructions(long double* registers) const 
 
 namespace {
 
-/// The operators of the steps, in the order of their forms.
+/// The operators of the steps, in the order of their forms: form = operator's index *
+/// kFormsPerOperator + left source * kSourceCount + right source.
 constexpr TOperator kStepOperators[] = {TOperator::opAdd,      TOperator::opSubtract,
                                         TOperator::opMultiply, TOperator::opDivide,
                                         TOperator::opNegate,   TOperator::opNone};
-constexpr int kSourceCount = 3;
+constexpr int kSourceCount = 4;
 constexpr int kFormsPerOperator = kSourceCount * kSourceCount;
 
-/// Source 0 is the last result, 1 a register, 2 a host number (TSource's order).
+/// Where a step's operands are during a run.
+struct TStepInputs {
+    const double* Hosts;
+    const long double* Registers;
+    const double* Constants;
+};
+
+/// Source 0 is the last result, 1 a register, 2 a host number, 3 a double constant
+/// (TSource's order).
 template <int Source>
-[[gnu::always_inline]] inline long double StepOperand(long double last, const double* hosts,
-                                                      const long double* registers,
+[[gnu::always_inline]] inline long double StepOperand(long double last, const TStepInputs& in,
                                                       std::uint32_t index) {
     if constexpr (Source == 0)
         return last;
     else if constexpr (Source == 1)
-        return registers[index];
+        return in.Registers[index];
+    else if constexpr (Source == 2)
+        return in.Hosts[index];
     else
-        return hosts[index];
+        return in.Constants[index];
 }
 
 /// One step of the form `Form`: its operator and sources known when compiled.
 template <int Form>
-[[gnu::always_inline]] inline long double RunStep(long double last, const double* hosts,
-                                                  const long double* registers, std::uint32_t left,
-                                                  std::uint32_t right) {
+[[gnu::always_inline]] inline long double RunStep(long double last, const TStepInputs& in,
+                                                  std::uint32_t left, std::uint32_t right) {
     constexpr TOperator op = kStepOperators[Form / kFormsPerOperator];
     constexpr int leftSource = Form % kFormsPerOperator / kSourceCount;
     constexpr int rightSource = Form % kSourceCount;
-    const long double a = StepOperand<leftSource>(last, hosts, registers, left);
+    const long double a = StepOperand<leftSource>(last, in, left);
     if constexpr (op == TOperator::opNegate || op == TOperator::opNone)
         return Raw<op>(a, a);
     else
-        return Raw<op>(a, StepOperand<rightSource>(last, hosts, registers, right));
+        return Raw<op>(a, StepOperand<rightSource>(last, in, right));
 }
 
 }  // namespace
 
-std::uint8_t TRegisterProgram::StepForm(TOperator op, TSource left, TSource right) {
-    static_assert(static_cast<int>(TSource::sLast) == 0 &&
-                      static_cast<int>(TSource::sRegister) == 1 &&
-                      static_cast<int>(TSource::sHost) == 2,
-                  "StepOperand numbers the sources in this order");
-    static_assert(std::size(kStepOperators) * kFormsPerOperator == 54,
-                  "EvaluateNumber has a case for each form");
+std::uint16_t TRegisterProgram::StepHandler(TOperator op, TSource left, TSource right, bool store,
+                                            bool check) {
+    static_assert(
+        static_cast<int>(TSource::sLast) == 0 && static_cast<int>(TSource::sRegister) == 1 &&
+            static_cast<int>(TSource::sHost) == 2 && static_cast<int>(TSource::sConstant) == 3,
+        "StepOperand numbers the sources in this order");
+    static_assert(std::size(kStepOperators) * kFormsPerOperator * 4 == kReturnLast &&
+                      kReturnRegister == kReturnLast + 1,
+                  "EvaluateNumber has a handler for each form, store and check");
     int index = 0;
     while (kStepOperators[index] != op && index + 1 < std::ssize(kStepOperators)) ++index;
-    return static_cast<std::uint8_t>(index * kFormsPerOperator +
-                                     static_cast<int>(left) * kSourceCount +
-                                     static_cast<int>(right));
+    const int form =
+        index * kFormsPerOperator + static_cast<int>(left) * kSourceCount + static_cast<int>(right);
+    return static_cast<std::uint16_t>(form * 4 + (store ? 2 : 0) + (check ? 1 : 0));
 }
+
+// Every handler of EvaluateNumber, in the order of their numbers (StepHandler):
+// X(operator, left source, right source, store, check).
+// clang-format off
+#define QUENLOX_CHECKS(X, o, l, r, s) X(o, l, r, s, 0) X(o, l, r, s, 1)
+#define QUENLOX_STORES(X, o, l, r) QUENLOX_CHECKS(X, o, l, r, 0) QUENLOX_CHECKS(X, o, l, r, 1)
+#define QUENLOX_RIGHTS(X, o, l) \
+    QUENLOX_STORES(X, o, l, 0) QUENLOX_STORES(X, o, l, 1) \
+    QUENLOX_STORES(X, o, l, 2) QUENLOX_STORES(X, o, l, 3)
+#define QUENLOX_LEFTS(X, o) \
+    QUENLOX_RIGHTS(X, o, 0) QUENLOX_RIGHTS(X, o, 1) \
+    QUENLOX_RIGHTS(X, o, 2) QUENLOX_RIGHTS(X, o, 3)
+#define QUENLOX_HANDLERS(X) \
+    QUENLOX_LEFTS(X, 0) QUENLOX_LEFTS(X, 1) QUENLOX_LEFTS(X, 2) \
+    QUENLOX_LEFTS(X, 3) QUENLOX_LEFTS(X, 4) QUENLOX_LEFTS(X, 5)
+#define QUENLOX_HANDLER_CASE(o, l, r, s, c)                                                 \
+    case ((o * kSourceCount + l) * kSourceCount + r) * 4 + s * 2 + c:                       \
+        last = RunStep<o * kFormsPerOperator + l * kSourceCount + r>(last, inputs,          \
+                                                                     step->Left,            \
+                                                                     step->Right);          \
+        if constexpr (s != 0)                                                               \
+            registers[step->Target] = last;                                                 \
+        if constexpr (c != 0)                                                               \
+            faults += FaultTerm(last);                                                      \
+        break;
+// clang-format on
 
 long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
                                              TRegisterScratch& scratch) const {
     long double* registers = LoadConstants(scratch);
+    const TStepInputs inputs{hostNumbers, registers, FDoubleConstants.begin()};
     long double last = 0;
     long double faults = 0;
-    for (const TStep& step : FSteps) {
-        // One case per form, each straight code: the jump picks operator and sources.
-        switch (step.Form) {
-// clang-format off
-#define QUENLOX_STEP_CASE(form)                                                    \
-    case form:                                                                     \
-        last = RunStep<form>(last, hostNumbers, registers, step.Left, step.Right); \
-        break;
-#define QUENLOX_OPERATOR_CASES(first)                                              \
-    QUENLOX_STEP_CASE(first + 0) QUENLOX_STEP_CASE(first + 1)                      \
-    QUENLOX_STEP_CASE(first + 2) QUENLOX_STEP_CASE(first + 3)                      \
-    QUENLOX_STEP_CASE(first + 4) QUENLOX_STEP_CASE(first + 5)                      \
-    QUENLOX_STEP_CASE(first + 6) QUENLOX_STEP_CASE(first + 7)                      \
-    QUENLOX_STEP_CASE(first + 8)
-            QUENLOX_OPERATOR_CASES(0)
-            QUENLOX_OPERATOR_CASES(9)
-            QUENLOX_OPERATOR_CASES(18)
-            QUENLOX_OPERATOR_CASES(27)
-            QUENLOX_OPERATOR_CASES(36)
-            QUENLOX_OPERATOR_CASES(45)
-#undef QUENLOX_OPERATOR_CASES
-#undef QUENLOX_STEP_CASE
-            // clang-format on
+    long double result;
+    for (const TStep* step = FSteps.begin();; ++step) {
+        // One case per handler, each straight code: the jump picks everything the step does.
+        switch (step->Handler) {
+            QUENLOX_HANDLERS(QUENLOX_HANDLER_CASE)
+            case kReturnLast:
+                result = last;
+                goto checkResult;
+            case kReturnRegister:
+                result = registers[step->Target];
+                goto checkResult;
             default:
                 __builtin_unreachable();
         }
-        faults += FaultTerm(last);
-        if (step.Store)
-            registers[step.Target] = last;
     }
+checkResult:
+    faults += FaultTerm(result);
     if (faults != 0)
         return std::numeric_limits<long double>::quiet_NaN();
-    if (!FSteps.empty() && FSteps.back().Target == FResultSlot)
-        return last;
-    return registers[static_cast<std::size_t>(FResultSlot)];
+    return result;
 }
+
+#undef QUENLOX_HANDLER_CASE
+#undef QUENLOX_HANDLERS
+#undef QUENLOX_LEFTS
+#undef QUENLOX_RIGHTS
+#undef QUENLOX_STORES
+#undef QUENLOX_CHECKS
 
 namespace {
 

@@ -8,8 +8,10 @@
 // A run for the result alone (EvaluateNumber) takes the same instructions as steps that
 // hand each value to the next in the FPU and read hosts as doubles: on long double, a
 // store and reload through memory costs more than the operation. Each step carries its
-// operator and sources as one form number, and a run jumps straight to the code of that
-// form, so that a step costs its operation and one jump.
+// operator, sources and what follows the operation (a store, a fault check) as one handler
+// number, and each step's code jumps straight to the next step's, so that a step costs
+// its operation and one jump. A result is checked for a fault only where no later check
+// would see it.
 //
 // A program is immutable once built and may be shared while the storage of its arrays
 // (the tree's arena, given to Build) lives; a run works in a TRegisterScratch of its
@@ -109,36 +111,44 @@ class TRegisterProgram {
     };
 
     /// Where a step takes an operand from: the value the step before left (kept in the
-    /// FPU, so that a chain of operations does not go through memory), a register, or a
-    /// host number not yet assigned.
-    enum class TSource : std::uint8_t { sLast, sRegister, sHost };
+    /// FPU, so that a chain of operations does not go through memory), a register, a
+    /// host number not yet assigned, or a constant a double holds exactly (loaded as one:
+    /// a long double load costs several times a double's).
+    enum class TSource : std::uint8_t { sLast, sRegister, sHost, sConstant };
 
     /// The instructions as EvaluateNumber runs them: the same operations in the same
-    /// order, on the same values.
+    /// order, on the same values, then one step that returns the result.
     struct TStep {
         TOperator Op;
         TSource LeftSource;
         TSource RightSource;  ///< sLast, unread, for opNone and opNegate
         bool Store;           ///< the result goes to register Target: a later step reads
                               ///< it from there, or it is the result
-        /// Op and the two sources in one number (StepForm), so that a run picks the code
-        /// for all three with one jump.
-        std::uint8_t Form;
+        /// The result's own fault check. A result needs none when a later checked one is
+        /// computed from it in a way that keeps a fault a fault (see BuildSteps).
+        bool Check;
+        /// The code this step runs (StepHandler): operator, sources, Store and Check in one
+        /// number, so that a run picks the code for all of them with one jump.
+        std::uint16_t Handler;
+        /// The operands' registers; for an sConstant operand its index in FDoubleConstants.
         std::uint32_t Left;
         std::uint32_t Right;
-        std::uint32_t Target;
+        std::uint32_t Target;  ///< for the returning step: the register of the result
     };
+    /// Handlers of the returning step: the result is the last value, or in its register.
+    static constexpr std::uint16_t kReturnLast = 6 * 4 * 4 * 4;
+    static constexpr std::uint16_t kReturnRegister = kReturnLast + 1;
 
     friend class TRegisterBuilder;
     /// Every member set here, so that nothing is zeroed first; the arrays come after.
     TRegisterProgram(std::uint64_t id, std::size_t hostCount, std::int64_t statementCount,
-                     std::int64_t resultSlot, std::size_t registerCount)
+                     std::size_t registerCount)
         : FId(id),
           FHostCount(hostCount),
           FStatementCount(statementCount),
-          FResultSlot(resultSlot),
           FRegisterCount(registerCount) {}
-    static std::uint8_t StepForm(TOperator op, TSource left, TSource right);
+    static std::uint16_t StepHandler(TOperator op, TSource left, TSource right, bool store,
+                                     bool check);
     /// The scratch's registers, sized, with the constants in place. Instructions never
     /// write a constant's register, so a scratch prepared for this program stays so.
     long double* LoadConstants(TRegisterScratch& scratch) const {
@@ -167,7 +177,6 @@ class TRegisterProgram {
     std::uint64_t FId = 0;
     std::size_t FHostCount = 0;
     std::int64_t FStatementCount = 0;
-    std::int64_t FResultSlot = -1;
     /// Registers: globals first (by slot), then constants and temporaries.
     std::size_t FRegisterCount = 0;
     // The arrays below share one block of the storage given to Build.
@@ -175,6 +184,8 @@ class TRegisterProgram {
     TArrayView<TStep> FSteps;
     TArrayView<std::uint32_t> FConstantSlots;
     TArrayView<long double> FConstants;
+    /// The constants steps read as doubles (sConstant).
+    TArrayView<double> FDoubleConstants;
     /// Per global: a statement assigns it.
     TArrayView<std::uint8_t> FAssigned;
     TArrayView<std::uint32_t> FHostReads;

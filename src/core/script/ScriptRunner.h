@@ -79,13 +79,26 @@ class TScriptRunner {
     /// raises the fault if there is one.
     bool TryRegistersForResult(const TCompiledFormula& formula, const double* hostNumbers,
                                long double& number) {
+        const TRegisterProgram* code = RegistersFor(formula);
+        if (code == nullptr)
+            return false;
+        number = RunRegisters(*code, hostNumbers);
+        return number == number;
+    }
+    /// The register program of `formula` for its result when the run options let it run;
+    /// null otherwise. Valid while the formula lives and the options stay.
+    const TRegisterProgram* RegistersFor(const TCompiledFormula& formula) const {
         const TRegisterProgram* code = formula.ResultRegisters();
         if (code == nullptr || !FOptions.UseRegisterProgram ||
             code->StatementCount() > FOptions.StepLimit)
-            return false;
+            return nullptr;
+        return code;
+    }
+    /// One run of a program RegistersFor gave: the result, NaN at a fault (the caller then
+    /// runs RunTreeForResult).
+    long double RunRegisters(const TRegisterProgram& code, const double* hostNumbers) {
         ++FCounts.RegisterRuns;
-        number = code->EvaluateNumber(hostNumbers, FScratch);
-        return number == number;
+        return code.EvaluateNumber(hostNumbers, FScratch);
     }
     /// RunForResult on the tree alone.
     const TValue& RunTreeForResult(const TCompiledFormula& formula, const double* hostNumbers);

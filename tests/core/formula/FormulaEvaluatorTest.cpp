@@ -292,6 +292,14 @@ TEST_F(FormulaEvaluatorTest, RegisterRunsSingleAndBatchedMatchTheTree) {
         {{"a = Tk + 1", "b = Rt / a", "c = a / b", "d = 2 - a", "e = Rt - d", "f = a * Tk",
           "Nadc = d + c + a * Rt - e / f + (b - Tk) * -b"},
          true},
+        // A fault in a result no later result carries (unread, or only a divisor), or
+        // carried only through a register read later.
+        {{"x = Rt / Tk", "Nadc = Rt + 1"}, true},
+        {{"x = Rt * 1e4000 * 1e4000", "y = Rt - 1", "Nadc = y / x * 0.1"}, true},
+        {{"x = Rt * 1e4000 * 1e4000", "y = 1 / x", "Nadc = y + x"}, true},
+        {{"Nadc = Rt / Tk", "z = Nadc * 0.5"}, true},
+        // Constants a double holds exactly (0.25, 5000) and others (3.3, 1e-320, 1e4000).
+        {{"a = Rt * 3.3", "b = a / 0.25", "Nadc = b - 1e-320 + 5000 * Tk / 1e4000"}, true},
         {{"Nadc = Rt MOD 7 + Rt / Tk"}, false},
         {{"IF Rt > 5000 THEN Nadc = Rt / (Tk - 25) ELSE Nadc = Tk \\ (Rt - 3)"}, false},
     };
