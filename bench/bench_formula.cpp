@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -30,6 +31,12 @@ namespace {
 using namespace quenlox;
 
 constexpr const char* kNativeRow = "BM_NativeRow";
+/// The statistic of the repetitions' fastest time (with --benchmark_repetitions).
+constexpr const char* kFastest = "fastest";
+
+double Fastest(const std::vector<double>& times) {
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
 
 void Configure(TThermistorConfiguration& configuration) {
     configuration.SetCoefficientValue(0, 1.009249522e-3L);
@@ -94,7 +101,7 @@ void BM_MuparserStartFormula(benchmark::State& state) {
         i = i + 1 < resistances.size() ? i + 1 : 0;
     }
 }
-BENCHMARK(BM_MuparserStartFormula);
+BENCHMARK(BM_MuparserStartFormula)->ComputeStatistics(kFastest, Fastest);
 #endif
 
 /// The sweep's way: the start formula for 1001 (Rt, Tk) pairs in one batch.
@@ -187,14 +194,15 @@ void BM_EvaluateThirtyLines(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NativeRow);
-BENCHMARK(BM_EvaluateStartFormula);
+BENCHMARK(BM_EvaluateStartFormula)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_EvaluateStartFormulaBatch);
 BENCHMARK(BM_CompileStartFormula);
 BENCHMARK(BM_CompileThirtyLines);
 BENCHMARK(BM_EvaluateThirtyLines);
 
 /// The console report, then each benchmark's time per iteration (the median with
-/// --benchmark_repetitions) as a ratio to the native row.
+/// --benchmark_repetitions) as a ratio to the native row, and the single call's as a ratio
+/// to muparser's.
 class TRatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -203,6 +211,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
             if (run.run_type == Run::RT_Iteration &&
                 FMedians.count(run.run_name.function_name) == 0)
                 FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastest)
+                FFastest[run.run_name.function_name] = run.GetAdjustedRealTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
                 FMedians.insert(run.run_name.function_name);
@@ -218,10 +228,26 @@ class TRatioReporter : public benchmark::ConsoleReporter {
         std::printf("\nRatio to %s (%.1f ns):\n", kNativeRow, native->second);
         for (const auto& [name, time] : FTimes)
             std::printf("  %-28s %8.2fx\n", name.c_str(), time / native->second);
+        PrintSingleCallAgainstMuparser();
     }
 
   private:
+    /// One call of the start formula against muparser's, by the median and, since a busy
+    /// machine only ever adds time, by each one's fastest repetition.
+    void PrintSingleCallAgainstMuparser() const {
+        const char* ours = "BM_EvaluateStartFormula";
+        const char* reference = "BM_MuparserStartFormula";
+        if (FTimes.count(ours) == 0 || FTimes.count(reference) == 0)
+            return;
+        std::printf("\n%s / %s: %.2fx", ours, reference, FTimes.at(ours) / FTimes.at(reference));
+        if (FFastest.count(ours) != 0 && FFastest.count(reference) != 0)
+            std::printf(" (median), %.2fx (fastest repetitions)",
+                        FFastest.at(ours) / FFastest.at(reference));
+        std::printf("\n");
+    }
+
     std::map<std::string, double> FTimes;
+    std::map<std::string, double> FFastest;
     std::set<std::string> FMedians;
 };
 
