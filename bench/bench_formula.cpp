@@ -193,12 +193,12 @@ void BM_EvaluateThirtyLines(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(evaluator.EvaluateFormula(5000, 25));
 }
 
-BENCHMARK(BM_NativeRow);
+BENCHMARK(BM_NativeRow)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_EvaluateStartFormula)->ComputeStatistics(kFastest, Fastest);
-BENCHMARK(BM_EvaluateStartFormulaBatch);
-BENCHMARK(BM_CompileStartFormula);
-BENCHMARK(BM_CompileThirtyLines);
-BENCHMARK(BM_EvaluateThirtyLines);
+BENCHMARK(BM_EvaluateStartFormulaBatch)->ComputeStatistics(kFastest, Fastest);
+BENCHMARK(BM_CompileStartFormula)->ComputeStatistics(kFastest, Fastest);
+BENCHMARK(BM_CompileThirtyLines)->ComputeStatistics(kFastest, Fastest);
+BENCHMARK(BM_EvaluateThirtyLines)->ComputeStatistics(kFastest, Fastest);
 
 /// The console report, then each benchmark's time per iteration (the median with
 /// --benchmark_repetitions) as a ratio to the native row, and the single call's as a ratio
@@ -225,9 +225,17 @@ class TRatioReporter : public benchmark::ConsoleReporter {
         const auto native = FTimes.find(kNativeRow);
         if (native == FTimes.end() || native->second <= 0)
             return;
-        std::printf("\nRatio to %s (%.1f ns):\n", kNativeRow, native->second);
-        for (const auto& [name, time] : FTimes)
-            std::printf("  %-28s %8.2fx\n", name.c_str(), time / native->second);
+        const auto nativeFastest = FFastest.find(kNativeRow);
+        const bool withFastest = nativeFastest != FFastest.end() && nativeFastest->second > 0;
+        std::printf("\nRatio to %s (%.1f ns)%s:\n", kNativeRow, native->second,
+                    withFastest ? ", by the median and by the fastest repetitions" : "");
+        for (const auto& [name, time] : FTimes) {
+            std::printf("  %-28s %8.2fx", name.c_str(), time / native->second);
+            const auto fastest = FFastest.find(name);
+            if (withFastest && fastest != FFastest.end())
+                std::printf(" %8.2fx", fastest->second / nativeFastest->second);
+            std::printf("\n");
+        }
         PrintSingleCallAgainstMuparser();
     }
 
