@@ -427,6 +427,14 @@ template <int Source>
         return in.Constants[index];
 }
 
+/// A run's result, or NaN when it or a result checked on the way was a fault.
+[[gnu::always_inline]] inline long double CheckedResult(long double result, long double faults) {
+    faults += FaultTerm(result);
+    if (faults != 0)
+        return std::numeric_limits<long double>::quiet_NaN();
+    return result;
+}
+
 /// One step of the form `Form`: its operator and sources known when compiled.
 template <int Form>
 [[gnu::always_inline]] inline long double RunStep(long double last, const TStepInputs& in,
@@ -491,26 +499,18 @@ long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
     const TStepInputs inputs{hostNumbers, registers, FDoubleConstants.begin()};
     long double last = 0;
     long double faults = 0;
-    long double result;
     for (const TStep* step = FSteps.begin();; ++step) {
         // One case per handler, each straight code: the jump picks everything the step does.
         switch (step->Handler) {
             QUENLOX_HANDLERS(QUENLOX_HANDLER_CASE)
             case kReturnLast:
-                result = last;
-                goto checkResult;
+                return CheckedResult(last, faults);
             case kReturnRegister:
-                result = registers[step->Target];
-                goto checkResult;
+                return CheckedResult(registers[step->Target], faults);
             default:
                 __builtin_unreachable();
         }
     }
-checkResult:
-    faults += FaultTerm(result);
-    if (faults != 0)
-        return std::numeric_limits<long double>::quiet_NaN();
-    return result;
 }
 
 #undef QUENLOX_HANDLER_CASE
