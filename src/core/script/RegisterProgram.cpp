@@ -468,7 +468,8 @@ std::uint16_t TRegisterProgram::StepHandler(TOperator op, TSource left, TSource 
 }
 
 // Every handler of EvaluateNumber, in the order of their numbers (StepHandler):
-// X(operator, left source, right source, store, check).
+// X(operator, left source, right source, store, check). Negation and copying (operators
+// 4 and 5) read no right operand, whose source is then always the last result (0).
 // clang-format off
 #define QUENLOX_CHECKS(X, o, l, r, s) X(o, l, r, s, 0) X(o, l, r, s, 1)
 #define QUENLOX_STORES(X, o, l, r) QUENLOX_CHECKS(X, o, l, r, 0) QUENLOX_CHECKS(X, o, l, r, 1)
@@ -478,9 +479,12 @@ std::uint16_t TRegisterProgram::StepHandler(TOperator op, TSource left, TSource 
 #define QUENLOX_LEFTS(X, o) \
     QUENLOX_RIGHTS(X, o, 0) QUENLOX_RIGHTS(X, o, 1) \
     QUENLOX_RIGHTS(X, o, 2) QUENLOX_RIGHTS(X, o, 3)
+#define QUENLOX_UNARY_LEFTS(X, o) \
+    QUENLOX_STORES(X, o, 0, 0) QUENLOX_STORES(X, o, 1, 0) \
+    QUENLOX_STORES(X, o, 2, 0) QUENLOX_STORES(X, o, 3, 0)
 #define QUENLOX_HANDLERS(X) \
     QUENLOX_LEFTS(X, 0) QUENLOX_LEFTS(X, 1) QUENLOX_LEFTS(X, 2) \
-    QUENLOX_LEFTS(X, 3) QUENLOX_LEFTS(X, 4) QUENLOX_LEFTS(X, 5)
+    QUENLOX_LEFTS(X, 3) QUENLOX_UNARY_LEFTS(X, 4) QUENLOX_UNARY_LEFTS(X, 5)
 #define QUENLOX_HANDLER_CASE(o, l, r, s, c)                                                 \
     case ((o * kSourceCount + l) * kSourceCount + r) * 4 + s * 2 + c:                       \
         last = RunStep<o * kFormsPerOperator + l * kSourceCount + r>(last, inputs,          \
@@ -515,6 +519,7 @@ long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
 
 #undef QUENLOX_HANDLER_CASE
 #undef QUENLOX_HANDLERS
+#undef QUENLOX_UNARY_LEFTS
 #undef QUENLOX_LEFTS
 #undef QUENLOX_RIGHTS
 #undef QUENLOX_STORES
