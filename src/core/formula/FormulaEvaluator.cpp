@@ -224,15 +224,18 @@ long double TFormulaEvaluator::EvaluateFromAnyState(long double Rt, long double 
     const script::TCompiledFormula& formula = CurrentFormula();
     FReadyRegisters = FRunner.RegistersFor(formula);
     SetCallHosts(static_cast<double>(Rt), static_cast<double>(Tk));
-    long double number;
-    if (FRunner.TryRegistersForResult(formula, FHostNumbers.data(), number))
-        return CheckedCode(static_cast<double>(number));
-    return CheckedCode(ReadCode(FRunner.RunTreeForResult(formula, FHostNumbers.data())));
+    if (FReadyRegisters != nullptr)
+        return AfterRegisterRun(FRunner.RunRegisters(*FReadyRegisters, FHostNumbers.data()));
+    return CodeFromTree();
 }
 
 long double TFormulaEvaluator::AfterRegisterRun(long double number) {
     if (number == number)
         return CheckedCode(static_cast<double>(number));
+    return CodeFromTree();
+}
+
+long double TFormulaEvaluator::CodeFromTree() {
     return CheckedCode(ReadCode(FRunner.RunTreeForResult(*FFormula, FHostNumbers.data())));
 }
 

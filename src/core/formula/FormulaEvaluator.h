@@ -131,9 +131,11 @@ class TFormulaEvaluator {
     /// EvaluateFormula from any state. Takes Rt and Tk as they come, so that the inline
     /// part never rounds them outside the FPU.
     long double EvaluateFromAnyState(long double Rt, long double Tk);
-    /// The code after a register run whose result is no finite double: the tree's run
-    /// after a fault (which raises it), else the error of a code beyond the double range.
+    /// The code of a register run's result: the tree's run after a fault (which raises
+    /// it), else the result as a double, raising for one beyond the double range.
     long double AfterRegisterRun(long double number);
+    /// The code of a run on the tree from the hosts in place.
+    long double CodeFromTree();
     /// The two ADC settings as they lie in the configuration, so that one load reads both.
     std::uint16_t AdcSettings() const {
         return static_cast<std::uint16_t>(FConfiguration.ADCType << 8 |

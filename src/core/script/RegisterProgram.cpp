@@ -127,10 +127,10 @@ class TRegisterBuilder {
         std::vector<TFlag> Assigned;
         /// How many statements assign each global.
         std::vector<std::uint32_t> Assignments;
-        std::vector<TFlag> Written;
         std::vector<TFlag> ReadLater;
-        /// BuildSteps': the step that last wrote each register, each step's two operands'
-        /// steps (kNone: a host or a constant), and which results a check sees.
+        /// BuildSteps': the step that last wrote each register (kNone: none yet), each
+        /// step's two operands' steps (kNone: a host or a constant), and which results a
+        /// check sees.
         std::vector<std::uint32_t> Writer;
         std::vector<std::uint32_t> Producers;
         std::vector<TFlag> Seen;
@@ -236,8 +236,6 @@ class TRegisterBuilder {
         };
         TArrays& a = FArrays;
         // Forward: where each operand is when its step runs, and which step made it.
-        std::vector<TFlag>& written = a.Written;
-        Zero(written, FRegisterCount);
         std::vector<std::uint32_t>& writer = a.Writer;
         writer.assign(FRegisterCount, kNone);
         std::vector<std::uint32_t>& producers = a.Producers;
@@ -260,7 +258,7 @@ class TRegisterBuilder {
                 return TSource::sLast;
             if (doubleOf[r] != kNone)
                 return TSource::sConstant;
-            return r < FHostCount && !written[r] ? TSource::sHost : TSource::sRegister;
+            return r < FHostCount && writer[r] == kNone ? TSource::sHost : TSource::sRegister;
         };
         const auto operand = [&](TSource source, std::uint32_t r) {
             return source == TSource::sConstant ? doubleOf[r] : r;
@@ -278,7 +276,6 @@ class TRegisterBuilder {
             step.Target = instruction.Target;
             producers.push_back(writer[instruction.Left]);
             producers.push_back(unary(instruction.Op) ? kNone : writer[instruction.Right]);
-            written[instruction.Target] = true;
             writer[instruction.Target] = static_cast<std::uint32_t>(steps.size() - 1);
             last = instruction.Target;
         }
