@@ -15,7 +15,8 @@ void BM_ResistanceAtUsualNtc(benchmark::State& state) {
     configuration.SetCoefficientValue(1, 2.378405444e-04L);
     configuration.SetCoefficientValue(2, 2.019202697e-07L);
     TTableData measured(100);
-    TThermistor thermistor(configuration, [](long double Rt, long double) { return Rt; }, measured);
+    TThermistor thermistor(
+        configuration, [](long double Rt, long double) { return Rt; }, measured);
     double t = -40;
     for (auto _ : state) {
         benchmark::DoNotOptimize(thermistor.ResistanceAt(t));

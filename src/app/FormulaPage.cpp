@@ -11,10 +11,10 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -25,10 +25,10 @@
 #include "CircuitControls.h"
 #include "PageHelpers.h"
 #include "ProgressBarForm.h"
-#include "UiTexts.h"
 #include "ScriptAdvMemo.h"
 #include "TargetErrorBox.h"
 #include "TemperatureKeyFilter.h"
+#include "UiTexts.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
 #include "util/Error.h"
@@ -123,8 +123,8 @@ void TFormulaPage::BuildControls() {
 
     // Tab follows the layout: the left column, then the toolbar above the editor.
     QWidget* previous = FCheckRangeButton;
-    for (QToolButton* button : FToolBar->findChildren<QToolButton*>(
-             QString(), Qt::FindDirectChildrenOnly)) {
+    for (QToolButton* button :
+         FToolBar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!button->objectName().startsWith(QStringLiteral("ToolButton")))
             continue;
         setTabOrder(previous, button);
@@ -373,8 +373,8 @@ void TFormulaPage::ShowFormulaErrorPlace(const std::function<void()>& body) {
         if (place.Known()) {
             // A place past the last line (an unclosed block) is the end of the text.
             const QTextDocument* text = FEditor->document();
-            const QTextBlock block = text->findBlockByNumber(
-                std::min(place.Line, text->blockCount()) - 1);
+            const QTextBlock block =
+                text->findBlockByNumber(std::min(place.Line, text->blockCount()) - 1);
             QTextCursor cursor(block);
             const int column = place.Line > text->blockCount() ? block.length() : place.Column;
             cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
@@ -544,8 +544,8 @@ void TFormulaPage::LoadPresetExecute() {
         if (!MayReplaceFormula())
             return;
         const QString path = FErrors.Ui().GetOpenFileName(
-            this, FileRequest(txt::kLoadPresetCaption, txt::kPresetFilter,
-                              txt::kPresetProposedName, WorkingPath(), txt::kPresetSuffix));
+            this, FileRequest(txt::kLoadPresetCaption, txt::kPresetFilter, txt::kPresetProposedName,
+                              WorkingPath(), txt::kPresetSuffix));
         if (path.isEmpty())
             return;
         SetWorkingPathFromFile(path);

@@ -21,10 +21,10 @@
 #include "CodeEditor.h"
 #include "IdentifierKeyFilter.h"
 #include "PageHelpers.h"
-#include "UiTexts.h"
 #include "ResultsChartView.h"
 #include "ResultsGridView.h"
 #include "ResultsModel.h"
+#include "UiTexts.h"
 #include "WorkingPath.h"
 #include "codegen/Results.h"
 #include "flow/Flow.h"
@@ -75,8 +75,8 @@ void TGenerateCodePage::BuildControls() {
     FCHeader = AddCodeTab(C, "CHeaderLangAdvMemo", txt::kCHeaderTab, txt::kCHeaderHint, 205);
     FCSource = AddCodeTab(C, "CLangAdvMemo", txt::kCSourceTab, txt::kCSourceHint, 206);
     FAsmSource = AddCodeTab(Assembler, "ASMLangAdvMemo", txt::kAsmSourceTab, nullptr, 213);
-    FAsmInclude = AddCodeTab(Assembler, "ASMIncLangAdvMemo", txt::kAsmIncludeTab,
-                             txt::kAsmIncludeHint, 206);
+    FAsmInclude =
+        AddCodeTab(Assembler, "ASMIncLangAdvMemo", txt::kAsmIncludeTab, txt::kAsmIncludeHint, 206);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -150,8 +150,7 @@ QWidget* TGenerateCodePage::BuildResultsTab() {
 }
 
 TCodeEditor* TGenerateCodePage::AddCodeTab(TGeneratedLanguage language, const char* objectName,
-                                           const char* caption, const char* hint,
-                                           int helpContext) {
+                                           const char* caption, const char* hint, int helpContext) {
     TCodeEditor* editor = NewGeneratedCodeEditor(language, FTabs);
     Describe(editor, objectName, hint, helpContext);
     FTabs->addTab(editor, QString::fromUtf8(caption));
@@ -324,8 +323,8 @@ void TGenerateCodePage::BrowseBaseFileName() {
         // The dialog starts at the current name: its folder, and the name in the field.
         const QString current = FBaseFileName->text();
         const QFileInfo info(current);
-        TFileDialogRequest request = FileRequest(txt::kBrowseCaption, txt::kBaseNameFilter,
-                                                 nullptr, WorkingPath(), nullptr);
+        TFileDialogRequest request =
+            FileRequest(txt::kBrowseCaption, txt::kBaseNameFilter, nullptr, WorkingPath(), nullptr);
         if (!current.isEmpty()) {
             request.proposedFileName = info.fileName();
             if (info.isAbsolute())
@@ -350,9 +349,8 @@ void TGenerateCodePage::SaveAllGeneratedCodeExecute() {
 void TGenerateCodePage::SaveResGridExecute() {
     FErrors.Guard([this] {
         const QString path = FErrors.Ui().GetSaveFileName(
-            this,
-            FileRequest(txt::kSaveResGridCaption, txt::kResultsCsvFilter,
-                        txt::kResultsCsvProposedName, WorkingPath(), txt::kResultsCsvSuffix));
+            this, FileRequest(txt::kSaveResGridCaption, txt::kResultsCsvFilter,
+                              txt::kResultsCsvProposedName, WorkingPath(), txt::kResultsCsvSuffix));
         if (path.isEmpty())
             return;
         SetWorkingPathFromFile(path);

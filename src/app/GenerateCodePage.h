@@ -80,6 +80,7 @@ class TGenerateCodePage : public TWizardPage {
     void EditPartNumChange();
     void FilenameEditResultFileNameChange();
     void BrowseBaseFileName();
+
   private:
     void SaveAllGeneratedCodeExecute();
     void SaveResGridExecute();

@@ -7,8 +7,8 @@
 #include <QStringListModel>
 #include <QToolTip>
 
-#include "UiTexts.h"
 #include "SyntaxHighlighters.h"
+#include "UiTexts.h"
 
 namespace quenlox::app {
 

@@ -122,12 +122,12 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    FFunctionForm = Named(
-        new TRadioGroup(Text(txt::kFunctionFormCaption),
-                        Items({txt::kFunctionFormItems[0], txt::kFunctionFormItems[1],
-                               txt::kFunctionFormItems[2], txt::kFunctionFormItems[3]}),
-                        column, 2),
-        "RadioGroupFunctionForm", 163, txt::kFunctionFormHint);
+    FFunctionForm =
+        Named(new TRadioGroup(Text(txt::kFunctionFormCaption),
+                              Items({txt::kFunctionFormItems[0], txt::kFunctionFormItems[1],
+                                     txt::kFunctionFormItems[2], txt::kFunctionFormItems[3]}),
+                              column, 2),
+              "RadioGroupFunctionForm", 163, txt::kFunctionFormHint);
     FThermistorType =
         Named(new TRadioGroup(Text(txt::kThermistorTypeCaption),
                               Items({txt::kThermistorTypeItems[0], txt::kThermistorTypeItems[1]}),

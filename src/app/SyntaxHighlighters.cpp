@@ -122,21 +122,20 @@ void TBasicHighlighter::Colour(const QString& text) {
     }
 }
 
-TAssemblerHighlighter::TAssemblerHighlighter(QTextDocument* document)
-    : TRuleHighlighter(document) {
-    FRules.append({QRegularExpression(
-                       QStringLiteral("\\b(?:DB|DW|DD|DS|EQU|ORG|PUBLIC|EXTERN|EXTRN|SECTION|"
-                                      "SEGMENT|ENDS|END|CSEG|DSEG|ALIGN|INCLUDE|GLOBAL)\\b"),
-                       QRegularExpression::CaseInsensitiveOption),
-                   Format(QColor(0, 0, 128), true)});
+TAssemblerHighlighter::TAssemblerHighlighter(QTextDocument* document) : TRuleHighlighter(document) {
+    FRules.append(
+        {QRegularExpression(QStringLiteral("\\b(?:DB|DW|DD|DS|EQU|ORG|PUBLIC|EXTERN|EXTRN|SECTION|"
+                                           "SEGMENT|ENDS|END|CSEG|DSEG|ALIGN|INCLUDE|GLOBAL)\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         Format(QColor(0, 0, 128), true)});
     FRules.append({QRegularExpression(QStringLiteral("^\\s*[A-Za-z_.$][\\w.$]*:")),
                    Format(QColor(128, 0, 0), true)});
     FRules.append({QRegularExpression(QStringLiteral(
                        "(?:\\b0[xX][0-9A-Fa-f]+\\b|\\$[0-9A-Fa-f]+\\b|\\b[0-9][0-9A-Fa-f]*[hH]\\b|"
                        "(?<![\\w$])-?\\d+\\b)")),
                    Format(QColor(255, 0, 255))});
-    FRules.append({QRegularExpression(QStringLiteral("'[^']*'|\"[^\"]*\"")),
-                   Format(QColor(0, 0, 255))});
+    FRules.append(
+        {QRegularExpression(QStringLiteral("'[^']*'|\"[^\"]*\"")), Format(QColor(0, 0, 255))});
     FComment = Format(QColor(0, 128, 0), false, true);
 }
 

@@ -37,8 +37,7 @@ void FitCaption(QMessageBox& box) {
                     layout->rowCount(), 0, 1, layout->columnCount());
 }
 
-void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-             const QString& text) {
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     FitCaption(box);
     box.exec();

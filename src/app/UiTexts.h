@@ -53,7 +53,8 @@ inline constexpr const char* kBetaNameHint =
 inline constexpr const char* kBetaValueHint =
     "R0 in ohms (K and M multipliers allowed, e.g. 10K), T0 in the temperature units, B in "
     "kelvin";
-inline constexpr const char* kPointsNameHint = "Three points of the characteristic: T1, R1 .. T3, R3";
+inline constexpr const char* kPointsNameHint =
+    "Three points of the characteristic: T1, R1 .. T3, R3";
 inline constexpr const char* kPointsValueHint =
     "Temperatures in the temperature units, resistances in ohms (K and M multipliers allowed)";
 inline constexpr const char* kResultingCoefficientsCaption = "Resulting coefficients";

@@ -44,9 +44,9 @@ struct TGenerateOptions {
     std::string Identifier = "ResistanceLookupTable";
     std::string PartNumber = "PART-NUM";
     std::string Out = "./ADCLookUpTable";
-    std::string Csv;        ///< generate: the results table; report: the per-row table
-    std::string Templates;  ///< empty = beside the program
-    bool Raw = false;       ///< table only
+    std::string Csv;          ///< generate: the results table; report: the per-row table
+    std::string Templates;    ///< empty = beside the program
+    bool Raw = false;         ///< table only
     std::string Project;      ///< a project file; the options given beside it override it
     std::string SaveProject;  ///< write the inputs in effect here first
     /// Names ("--bits") of the options given on the command line.

@@ -115,9 +115,10 @@ void AddFormula(CLI::App& command, std::string& formula, std::vector<std::string
                        "Formula preset file computing Nadc from Rt, Tk, NADCMin, NADCMax, A, B, C, "
                        "or the name of a shipped circuit preset (see the presets command; "
                        "default: the start formula)");
-    command.add_option("--param", parameters,
-                       "NAME=VALUE: a value for a parameter the formula declares, in place of "
-                       "its declared one (repeatable; K and M multipliers as in 4.7K)")
+    command
+        .add_option("--param", parameters,
+                    "NAME=VALUE: a value for a parameter the formula declares, in place of "
+                    "its declared one (repeatable; K and M multipliers as in 4.7K)")
         ->take_all()
         ->allow_extra_args(false);
 }
@@ -261,9 +262,10 @@ int Run(int argc, char** argv) {
             ->check(kThreeValues);
     }
 
-    CLI::App* presetsCommand = app.add_subcommand(
-        "presets", "List the shipped circuit presets: NAME<TAB>description, then each "
-                   "parameter as NAME = VALUE UNIT  description");
+    CLI::App* presetsCommand =
+        app.add_subcommand("presets",
+                           "List the shipped circuit presets: NAME<TAB>description, then each "
+                           "parameter as NAME = VALUE UNIT  description");
 
     std::string inputsProject;
     CLI::App* inputsCommand = app.add_subcommand(

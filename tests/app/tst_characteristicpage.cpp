@@ -56,8 +56,7 @@ QStringList GridTexts(TStringGridView* grid, int columns = -1) {
     for (int column = 0; column < columns; ++column)
         texts.append(grid->model()->headerData(column, Qt::Horizontal).toString());
     for (int row = 0; row < grid->model()->rowCount(); ++row)
-        for (int column = 0; column < columns; ++column)
-            texts.append(Cell(grid, row, column));
+        for (int column = 0; column < columns; ++column) texts.append(Cell(grid, row, column));
     return texts;
 }
 
@@ -140,11 +139,12 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("cellB");
         QTest::addColumn<int>("selectedRow");  // the value cell selected; -1 none
-        QTest::newRow("C = 0 is the two-term curve")
-            << QStringList{"1e-3", "2e-4", "0"} << "" << "2e-4" << -1;
+        QTest::newRow("C = 0 is the two-term curve") << QStringList{"1e-3", "2e-4", "0"} << ""
+                                                     << "2e-4" << -1;
         QTest::newRow("A and B = 0 are refused")
             << QStringList{"0", "0", "1e-7"}
-            << "Please enter all non-zero Steinhart-Hart coefficients." << "0" << -1;
+            << "Please enter all non-zero Steinhart-Hart coefficients."
+            << "0" << -1;
         QTest::newRow("decimal comma accepted, the typed text kept")
             << QStringList{"1,129e-3", "2,341e-4", "8,775e-8"} << ""
             << "2,341e-4" << -1;
@@ -163,7 +163,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(Cell(Coefficients(), 1, 1), cellB);
         QFETCH(int, selectedRow);
         if (selectedRow >= 0) {
-            QCOMPARE(Coefficients()->currentIndex(), Coefficients()->model()->index(selectedRow, 1));
+            QCOMPARE(Coefficients()->currentIndex(),
+                     Coefficients()->model()->index(selectedRow, 1));
             QVERIFY(Coefficients()->hasFocus());
         }
     }
@@ -199,10 +200,13 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<QString>("after");  // what happens after a drawn fit
         QTest::addColumn<QString>("error");  // "" when Next goes on
         QTest::addColumn<double>("ohmsAt25");
-        QTest::newRow("rows edited without Refresh Chart") << "double" << "" << 20000.0;
-        QTest::newRow("units toggled") << "fahrenheit" << "" << 0.0;
+        QTest::newRow("rows edited without Refresh Chart") << "double"
+                                                           << "" << 20000.0;
+        QTest::newRow("units toggled") << "fahrenheit"
+                                       << "" << 0.0;
         QTest::newRow("too few rows left after a failed fit")
-            << "few" << "Not enough data to approximate Steinhart-Hart coefficients." << 0.0;
+            << "few"
+            << "Not enough data to approximate Steinhart-Hart coefficients." << 0.0;
     }
     void tableNextFitsTheDataAsItStandsNow() {
         QFETCH(QString, after);
@@ -287,8 +291,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<int>("units");  // item of the units selector
         QTest::addColumn<QString>("unit");
         QTest::newRow("Celsius") << 0 << QStringLiteral("\u00B0C");
-        QTest::newRow("Fahrenheit: the same numbers read as \u00B0F") << 1
-                                                                      << QStringLiteral("\u00B0F");
+        QTest::newRow("Fahrenheit: the same numbers read as \u00B0F")
+            << 1 << QStringLiteral("\u00B0F");
     }
     void fitReport() {
         QFETCH(int, units);
@@ -310,9 +314,9 @@ class TestCharacteristicPage : public TWindowFixture {
         for (int row = 0; row < 29; ++row) {
             // The model's temperature at the row's resistance, minus the row's temperature.
             const double lnR = std::log(std::stod(grid.Cell(1, row + 1)));
-            double model = 1 / (coefficients[1] + coefficients[2] * lnR +
-                                coefficients[3] * lnR * lnR * lnR) -
-                           273.15;
+            double model =
+                1 / (coefficients[1] + coefficients[2] * lnR + coefficients[3] * lnR * lnR * lnR) -
+                273.15;
             if (units == 1)
                 model = model * 9 / 5 + 32;
             const double residual = model - std::stod(grid.Cell(0, row + 1));
@@ -409,7 +413,7 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<int>("form");
         QTest::addColumn<int>("units");
         QTest::addColumn<QStringList>("inputs");
-        QTest::addColumn<QString>("error");  // "" when Next goes on
+        QTest::addColumn<QString>("error");    // "" when Next goes on
         QTest::addColumn<int>("selectedRow");  // the cell selected after the error; -1 none
         QTest::newRow("beta: 10 kOhm, B25/85 = 3435")
             << 2 << 0 << QStringList{"10K", "25", "3435"} << "" << -1;
@@ -427,8 +431,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::newRow("three points: a PTC")
             << 3 << 0 << QStringList{"0", "850", "50", "1000", "100", "1.2K"} << "" << -1;
         QTest::newRow("three points: a bad R3 is named and selected")
-            << 3 << 0 << QStringList{"0", "32K", "25", "10K", "50", "x"}
-            << "Incorrect value at R3." << 5;
+            << 3 << 0 << QStringList{"0", "32K", "25", "10K", "50", "x"} << "Incorrect value at R3."
+            << 5;
         QTest::newRow("three points: two equal temperatures")
             << 3 << 0 << QStringList{"25", "10K", "25", "9K", "50", "3605"}
             << "Two of the three points have the same temperature 25 C: the temperatures must "
@@ -456,7 +460,8 @@ class TestCharacteristicPage : public TWindowFixture {
         const QStringList names = form == 2 ? QStringList{"R0", "T0", "B"}
                                             : QStringList{"T1", "R1", "T2", "R2", "T3", "R3"};
         QCOMPARE(Coefficients()->model()->rowCount(), names.size());
-        for (int row = 0; row < names.size(); ++row) QCOMPARE(Cell(Coefficients(), row, 0), names[row]);
+        for (int row = 0; row < names.size(); ++row)
+            QCOMPARE(Cell(Coefficients(), row, 0), names[row]);
         if (form == 2)
             QCOMPARE(Cell(Coefficients(), 1, 1), QStringLiteral("25"));
         // Every row is visible: the grid is as tall as its rows.
@@ -521,7 +526,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::addColumn<QByteArray>("characteristic");
         QTest::addColumn<int>("form");
         QTest::addColumn<QStringList>("cells");
-        QTest::newRow("beta") << QByteArray("form = \"beta\"\nbeta = { r0 = 1e4, t0 = 25, b = 3435 }\n")
+        QTest::newRow("beta") << QByteArray(
+                                     "form = \"beta\"\nbeta = { r0 = 1e4, t0 = 25, b = 3435 }\n")
                               << 2 << QStringList{"1e4", "25", "3435"};
         QTest::newRow("three points, a PTC")
             << QByteArray("form = \"points\"\npoints = [[0, 850], [50, 1000], [100, 1200]]\n") << 3
@@ -541,7 +547,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(FUi->ErrorTexts(), QStringList());
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->ItemIndex(), form);
         QCOMPARE(Coefficients()->model()->rowCount(), cells.size());
-        for (int row = 0; row < cells.size(); ++row) QCOMPARE(Cell(Coefficients(), row, 1), cells[row]);
+        for (int row = 0; row < cells.size(); ++row)
+            QCOMPARE(Cell(Coefficients(), row, 1), cells[row]);
         auto* resulting = Child<QLabel>(FWindow.get(), "LabelResultingCoefficients");
         QVERIFY(resulting->isVisible());
         QVERIFY(resulting->text().startsWith(QStringLiteral("A = ")));

@@ -5,14 +5,14 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -141,8 +141,7 @@ class TestFormulaPage : public TWindowFixture {
                                                          << "We can not represent all values range."
                                                          << "Nadc Max = 8000000000000";
         // The labels of the formula before must not pass for this one's.
-        QTest::newRow("formula error clears the labels")
-            << "NADC = " << QString() << "Nadc Max:";
+        QTest::newRow("formula error clears the labels") << "NADC = " << QString() << "Nadc Max:";
     }
     void checkRangeErrors() {
         QFETCH(QString, formula);
@@ -246,7 +245,7 @@ class TestFormulaPage : public TWindowFixture {
 
     void sweepEditsAreCheckedWhileTyping_data() {
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("typed");  // over the selected text; "" empties the edit
+        QTest::addColumn<QString>("typed");   // over the selected text; "" empties the edit
         QTest::addColumn<QString>("status");  // "" when every field is valid
         QTest::addColumn<double>("stored");   // the configuration's value afterwards
         QTest::newRow("-20 typed over a value") << "EditTempMin"
@@ -332,12 +331,16 @@ class TestFormulaPage : public TWindowFixture {
     void formulaErrorMovesTheCursor_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("line");    // 1-based; 0: the cursor stays
+        QTest::addColumn<int>("line");  // 1-based; 0: the cursor stays
         QTest::addColumn<int>("column");
-        QTest::newRow("syntax error, Check Syntax") << "X = 1\nNADC = (Rt + \n" << "CheckSyntax" << 2 << 14;
-        QTest::newRow("syntax error, Check Range") << "NADC = 5\nX = 1 +\nY = 2 Z" << "CheckRange" << 2 << 8;
-        QTest::newRow("syntax error, Next") << "X = 1\n  Y = * 2\nNADC = 1" << "Next" << 2 << 7;
-        QTest::newRow("no position, no move") << "X = Rt" << "CheckSyntax" << 0 << 0;
+        QTest::newRow("syntax error, Check Syntax") << "X = 1\nNADC = (Rt + \n"
+                                                    << "CheckSyntax" << 2 << 14;
+        QTest::newRow("syntax error, Check Range") << "NADC = 5\nX = 1 +\nY = 2 Z"
+                                                   << "CheckRange" << 2 << 8;
+        QTest::newRow("syntax error, Next") << "X = 1\n  Y = * 2\nNADC = 1"
+                                            << "Next" << 2 << 7;
+        QTest::newRow("no position, no move") << "X = Rt"
+                                              << "CheckSyntax" << 0 << 0;
     }
     void formulaErrorMovesTheCursor() {
         QFETCH(QString, formula);
@@ -358,8 +361,9 @@ class TestFormulaPage : public TWindowFixture {
             QCOMPARE(cursor.position(), 0);
             return;
         }
-        QVERIFY2(FUi->ErrorTexts().first().contains(QStringLiteral(" at %1:%2").arg(line).arg(column)),
-                 qPrintable(FUi->ErrorTexts().first()));
+        QVERIFY2(
+            FUi->ErrorTexts().first().contains(QStringLiteral(" at %1:%2").arg(line).arg(column)),
+            qPrintable(FUi->ErrorTexts().first()));
         QCOMPARE(cursor.blockNumber() + 1, line);
         QCOMPARE(cursor.positionInBlock() + 1, column);
     }
@@ -402,11 +406,12 @@ class TestFormulaPage : public TWindowFixture {
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();
         const int rows = flow.Results().RowCount();
         const std::string header = flow.CHeaderText();
-        const QString shownHeader = Child<QPlainTextEdit>(FWindow.get(), "CHeaderLangAdvMemo")->toPlainText();
+        const QString shownHeader =
+            Child<QPlainTextEdit>(FWindow.get(), "CHeaderLangAdvMemo")->toPlainText();
         FWindow->Wizard()->Back();
         // About half a second per row, in a loop the engine runs without a break.
-        Editor()->setPlainText(QStringLiteral(
-            "X = 0\nFOR I = 1 TO 4000000\n  X = Sqrt(X + I)\nNEXT I\nNADC = 10\n"));
+        Editor()->setPlainText(
+            QStringLiteral("X = 0\nFOR I = 1 TO 4000000\n  X = Sqrt(X + I)\nNEXT I\nNADC = 10\n"));
         Edit("EditTempStep")->setText(QStringLiteral("25"));
         FUi->ClearRecords();
         QElapsedTimer clock;
@@ -431,7 +436,8 @@ class TestFormulaPage : public TWindowFixture {
         QCOMPARE(flow.Results().RowCount(), rows);
         QCOMPARE(flow.ResultTable().Count, rows);
         QCOMPARE(flow.CHeaderText(), header);
-        QCOMPARE(Child<QPlainTextEdit>(FWindow.get(), "CHeaderLangAdvMemo")->toPlainText(), shownHeader);
+        QCOMPARE(Child<QPlainTextEdit>(FWindow.get(), "CHeaderLangAdvMemo")->toPlainText(),
+                 shownHeader);
     }
 
     void altNTriggersNext() {

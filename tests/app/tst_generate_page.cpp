@@ -8,16 +8,16 @@
 #include <QLineEdit>
 #include <QLogValueAxis>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QtCharts/QLineSeries>
@@ -65,8 +65,8 @@ class TestGeneratePage : public TWindowFixture {
         QCOMPARE(tabs->currentIndex(), 0);
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i) captions.append(tabs->tabText(i));
-        QCOMPARE(captions, QStringList({"Table presentation and chart", "Accuracy", "C Header file", "C file",
-                                        "Assembler file", "Assembler include file"}));
+        QCOMPARE(captions, QStringList({"Table presentation and chart", "Accuracy", "C Header file",
+                                        "C file", "Assembler file", "Assembler include file"}));
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();
         QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(),
                  GeneratedTextForEditor(flow.CHeaderText()));
@@ -195,10 +195,13 @@ class TestGeneratePage : public TWindowFixture {
         QTest::addColumn<QString>("afterReentry");
         QTest::addColumn<QString>("browseFolder");
         QTest::addColumn<QString>("browseName");
-        QTest::newRow("the proposal follows the working folder")
-            << QString() << "%1/ADCLookUpTable" << "%1/" << "ADCLookUpTable";
+        QTest::newRow("the proposal follows the working folder") << QString() << "%1/ADCLookUpTable"
+                                                                 << "%1/"
+                                                                 << "ADCLookUpTable";
         QTest::newRow("the user's name stays") << "%1/sub/Mine"
-                                               << "%1/sub/Mine" << "%1/sub/" << "Mine";
+                                               << "%1/sub/Mine"
+                                               << "%1/sub/"
+                                               << "Mine";
     }
     void baseNameIsKeptForTheSession() {
         QFETCH(QString, typed);
@@ -223,9 +226,12 @@ class TestGeneratePage : public TWindowFixture {
     void resultsGridShowsTheDecimalsOfTheStep_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("secondRow");
-        QTest::newRow("step 5") << "5" << "-15.00";
-        QTest::newRow("step 0.001") << "0.001" << "-19.999";
-        QTest::newRow("step 0.0625") << "0.0625" << "-19.9375";
+        QTest::newRow("step 5") << "5"
+                                << "-15.00";
+        QTest::newRow("step 0.001") << "0.001"
+                                    << "-19.999";
+        QTest::newRow("step 0.0625") << "0.0625"
+                                     << "-19.9375";
     }
     void resultsGridShowsTheDecimalsOfTheStep() {
         QFETCH(QString, step);

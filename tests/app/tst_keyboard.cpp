@@ -80,8 +80,8 @@ class TestKeyboard : public TWindowFixture {
         const QStringList page1Left{"RadioGroupFunctionForm", "ThermistorTypeRadio",
                                     "CoefficientsGrid", "RadioGroupTemperatureUnits"};
         const QStringList page1Right{"ResistanceChart",  "EditChartTempMin", "BitBtn1",
-                                     "EditChartTempMax", "ProjectButton", "NextButton",       "ExitButton",
-                                     "HelpButton"};
+                                     "EditChartTempMax", "ProjectButton",    "NextButton",
+                                     "ExitButton",       "HelpButton"};
         QTest::newRow("characteristic, analytical: the grid is left by Tab")
             << 0 << false << page1Left + page1Right;
         QTest::newRow("characteristic, table form") << 0 << true

@@ -87,12 +87,12 @@ class TestProject : public TWindowFixture {
         QTest::addColumn<QByteArray>("project");
         QTest::newRow("analytical") << kAnalytical;
         QTest::newRow("measured data file") << MeasuredProject();
-        QTest::newRow("beta, 10 kOhm B25/85 = 3435, in Fahrenheit")
-            << WithCharacteristic("form = \"beta\"\nunits = \"f\"\nbeta = { r0 = 10000, t0 = 77, "
-                                  "b = 3435 }\n");
-        QTest::newRow("three points")
-            << WithCharacteristic("form = \"points\"\npoints = [[0, 32554], [25, 10000], "
-                                  "[50, 3605]]\n");
+        QTest::newRow("beta, 10 kOhm B25/85 = 3435, in Fahrenheit") << WithCharacteristic(
+            "form = \"beta\"\nunits = \"f\"\nbeta = { r0 = 10000, t0 = 77, "
+            "b = 3435 }\n");
+        QTest::newRow("three points") << WithCharacteristic(
+            "form = \"points\"\npoints = [[0, 32554], [25, 10000], "
+            "[50, 3605]]\n");
     }
     void openedProjectWritesWhatTheCommandLineWrites() {
         QFETCH(QByteArray, project);
@@ -159,8 +159,9 @@ class TestProject : public TWindowFixture {
         QTest::addColumn<QString>("target");
         QTest::newRow("analytical") << kAnalytical << 0 << QString();
         QTest::newRow("measured data file") << MeasuredProject() << 29 << QString();
-        QByteArray beta = WithCharacteristic("form = \"beta\"\nbeta = { r0 = 10000, t0 = 25, "
-                                             "b = 3435 }\n");
+        QByteArray beta = WithCharacteristic(
+            "form = \"beta\"\nbeta = { r0 = 10000, t0 = 25, "
+            "b = 3435 }\n");
         beta.replace("step = 2.5\n", "step = 2.5\nmax_error = 0.25\n");
         QTest::newRow("beta with a target error")
             << beta << 0 << QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("25");

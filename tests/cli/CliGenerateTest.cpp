@@ -69,11 +69,14 @@ TEST_F(CliFixture, EachCommandSeesItsOwnOptions) {
     for (const char* command :
          {"generate", "table", "report", "resistance", "fit", "eval", "presets", "inputs"})
         EXPECT_NE(Out().find(std::string("  ") + command), std::string::npos) << command;
-    const std::pair<const char*, const char*> ownOptions[] = {
-        {"generate --help", "--save-project"}, {"--help generate", "--part-number"},
-        {"table --help", "--raw"},             {"report --help", "--max-error"},
-        {"resistance --help", "TEMP"},         {"fit --help", "--report"},
-        {"eval --help", "--rt"},               {"inputs --help", "--project"}};
+    const std::pair<const char*, const char*> ownOptions[] = {{"generate --help", "--save-project"},
+                                                              {"--help generate", "--part-number"},
+                                                              {"table --help", "--raw"},
+                                                              {"report --help", "--max-error"},
+                                                              {"resistance --help", "TEMP"},
+                                                              {"fit --help", "--report"},
+                                                              {"eval --help", "--rt"},
+                                                              {"inputs --help", "--project"}};
     for (const auto& [arguments, option] : ownOptions) {
         ASSERT_EQ(Cli(arguments), 0) << arguments;
         EXPECT_NE(Out().find(option), std::string::npos) << arguments;

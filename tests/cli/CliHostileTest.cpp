@@ -236,8 +236,8 @@ const HostileCase kCases[] = {
      }},
     {"project saved over the formula file", WriteFormula,
      [](const CliHostile& f) {
-         return Generate(
-             f, "--formula " + f.Quoted("own.f") + " --save-project " + f.Quoted("own.f"));
+         return Generate(f,
+                         "--formula " + f.Quoted("own.f") + " --save-project " + f.Quoted("own.f"));
      },
      [](const CliHostile& f) { return InputMessage(f.Path("own.f"), f.Path("own.f")); }},
     {"report rows over the formula file", WriteFormula,

@@ -32,8 +32,9 @@ void CheckRoundTrip(const TStringGrid& grid) {
     const auto second = text.find('\n', first + 1);
     const std::string_view view(text);
     const std::string_view line1 = view.substr(0, first);
-    const std::string_view line2 =
-        first == std::string::npos ? std::string_view{} : view.substr(first + 1, second - first - 1);
+    const std::string_view line2 = first == std::string::npos
+                                       ? std::string_view{}
+                                       : view.substr(first + 1, second - first - 1);
     if (DetectCsvSeparator(line1, line2) != ',')
         return;
     if (!(ReadCsvText(text, 2) == grid))
@@ -45,7 +46,8 @@ void CheckDrawing(const TCharacteristicPage& page, const TTableData& measured) {
     for (const TChartPoint& point : chart.Curve)
         if (!std::isfinite(point.Resistance) || !(point.Resistance > 0))
             __builtin_trap();
-    if (!page.FitReport() || page.FitReport()->Points.size() != static_cast<std::size_t>(measured.Count))
+    if (!page.FitReport() ||
+        page.FitReport()->Points.size() != static_cast<std::size_t>(measured.Count))
         __builtin_trap();
     for (const TFitReportPoint& point : page.FitReport()->Points)
         if (!std::isfinite(point.Residual))

@@ -100,8 +100,9 @@ void TQuenloxFlow::RunProject(const TProject& project, const TApplyOptions& opti
         options.RangeChecked(FRangeLabels);
     if (project.Sweep.MaxError) {
         Configuration.TemperatureSteps =
-            ChooseStepForTargetError(AccuracyInputOf(FThermistor, FormulaLines(), FParameterSettings),
-                                     project.Sweep.MaxError->Value)
+            ChooseStepForTargetError(
+                AccuracyInputOf(FThermistor, FormulaLines(), FParameterSettings),
+                project.Sweep.MaxError->Value)
                 .Step;
         if (options.StepChosen)
             options.StepChosen(Configuration.TemperatureSteps);

@@ -5,9 +5,10 @@
 // ","; inside a field every double quote is doubled; an empty field is written as two
 // double quotes; a field containing "," or a double quote is enclosed in double quotes.
 //
-// Reading: a UTF-8 byte-order mark at the very start is skipped; the separator is detected from the first two lines among , ; # tab | @ * - + &;
-// quoted fields may contain the separator; every line fills one grid row, a line with
-// more fields widens the grid, and the grid ends with exactly as many rows as lines.
+// Reading: a UTF-8 byte-order mark at the very start is skipped; the separator is detected from the
+// first two lines among , ; # tab | @ * - + &; quoted fields may contain the separator; every line
+// fills one grid row, a line with more fields widens the grid, and the grid ends with exactly as
+// many rows as lines.
 
 #include <string>
 #include <string_view>

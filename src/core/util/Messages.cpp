@@ -7,7 +7,6 @@
 
 #include "util/RealFormat.h"
 
-
 namespace quenlox::msg {
 
 std::string FillFields(std::string_view format, std::initializer_list<std::string_view> values) {
@@ -165,15 +164,13 @@ std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit) {
 }
 
 std::string FormatSweepNoRows(long double min, long double max, long double step) {
-    return FillFields(kSweepNoRowsFormat,
-                      {RealText(min), RealText(max), RealText(step)});
+    return FillFields(kSweepNoRowsFormat, {RealText(min), RealText(max), RealText(step)});
 }
 
 std::string FormatSweepTooManyRows(long double min, long double max, long double step,
                                    long double rows, long long limit) {
-    return FillFields(kSweepTooManyRowsFormat,
-                      {RealText(min), RealText(max), RealText(step),
-                       RealText(rows), std::to_string(limit)});
+    return FillFields(kSweepTooManyRowsFormat, {RealText(min), RealText(max), RealText(step),
+                                                RealText(rows), std::to_string(limit)});
 }
 
 }  // namespace quenlox::msg

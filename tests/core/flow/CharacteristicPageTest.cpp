@@ -327,10 +327,8 @@ TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
     EXPECT_LT(page.FitReport()->Rms, 0.05);
 
     const std::function<void()> changes[] = {
-        [&] { page.DataGridEditChange(); },
-        [&] { page.RadioGroupTemperatureUnitsClick(1); },
-        [&] { page.ClearGrid(); },
-        [&] { page.LoadCSV(DataFile("ntcle100e3103.csv")); },
+        [&] { page.DataGridEditChange(); }, [&] { page.RadioGroupTemperatureUnitsClick(1); },
+        [&] { page.ClearGrid(); },          [&] { page.LoadCSV(DataFile("ntcle100e3103.csv")); },
         [&] { page.SelectTableForm(); },
     };
     for (const auto& change : changes) {
@@ -494,30 +492,57 @@ TEST_P(CharacteristicPageInputForms, NextReadsTheInputsIntoCoefficients) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CharacteristicPageInputForms,
     ::testing::Values(
-        InputFormCase{"BetaDatasheet", TFunctionForm::ffBeta, 0, {"10K", "25", "3435"},
-                      testing::kNoError, 0},
-        InputFormCase{"BetaDecimalCommaAndFahrenheit", TFunctionForm::ffBeta, 1,
-                      {"4K7", "77", "3977,5"}, testing::kNoError, 0},
-        InputFormCase{"BetaBadR0", TFunctionForm::ffBeta, 0, {"10Q", "25", "3435"},
-                      "Incorrect value at R0", 1},
-        InputFormCase{"BetaEmptyB", TFunctionForm::ffBeta, 0, {"10K", "25", ""},
-                      "Incorrect value at B", 3},
-        InputFormCase{"BetaZeroB", TFunctionForm::ffBeta, 0, {"10K", "25", "0"},
+        InputFormCase{
+            "BetaDatasheet", TFunctionForm::ffBeta, 0, {"10K", "25", "3435"}, testing::kNoError, 0},
+        InputFormCase{"BetaDecimalCommaAndFahrenheit",
+                      TFunctionForm::ffBeta,
+                      1,
+                      {"4K7", "77", "3977,5"},
+                      testing::kNoError,
+                      0},
+        InputFormCase{"BetaBadR0",
+                      TFunctionForm::ffBeta,
+                      0,
+                      {"10Q", "25", "3435"},
+                      "Incorrect value at R0",
+                      1},
+        InputFormCase{
+            "BetaEmptyB", TFunctionForm::ffBeta, 0, {"10K", "25", ""}, "Incorrect value at B", 3},
+        InputFormCase{"BetaZeroB",
+                      TFunctionForm::ffBeta,
+                      0,
+                      {"10K", "25", "0"},
                       "The beta form needs a B value above 0 K, not 0 (a PTC is given by "
                       "coefficients or points)",
                       0},
-        InputFormCase{"PointsNtc", TFunctionForm::ffPoints, 0,
-                      {"0", "32.554K", "25", "10K", "50", "3605"}, testing::kNoError, 0},
-        InputFormCase{"PointsPtcInFahrenheit", TFunctionForm::ffPoints, 1,
-                      {"32", "850", "122", "1000", "212", "1.2K"}, testing::kNoError, 0},
-        InputFormCase{"PointsBadR2", TFunctionForm::ffPoints, 0,
-                      {"0", "32K", "25", "1K5M", "50", "3K6"}, "Incorrect value at R2", 4},
-        InputFormCase{"PointsSameTemperature", TFunctionForm::ffPoints, 0,
+        InputFormCase{"PointsNtc",
+                      TFunctionForm::ffPoints,
+                      0,
+                      {"0", "32.554K", "25", "10K", "50", "3605"},
+                      testing::kNoError,
+                      0},
+        InputFormCase{"PointsPtcInFahrenheit",
+                      TFunctionForm::ffPoints,
+                      1,
+                      {"32", "850", "122", "1000", "212", "1.2K"},
+                      testing::kNoError,
+                      0},
+        InputFormCase{"PointsBadR2",
+                      TFunctionForm::ffPoints,
+                      0,
+                      {"0", "32K", "25", "1K5M", "50", "3K6"},
+                      "Incorrect value at R2",
+                      4},
+        InputFormCase{"PointsSameTemperature",
+                      TFunctionForm::ffPoints,
+                      0,
                       {"25", "10K", "25", "9K", "50", "3605"},
                       "Two of the three points have the same temperature 25 C: the "
                       "temperatures must differ",
                       0},
-        InputFormCase{"PointsTurnBack", TFunctionForm::ffPoints, 0,
+        InputFormCase{"PointsTurnBack",
+                      TFunctionForm::ffPoints,
+                      0,
                       {"0", "32554", "25", "3700", "50", "3605"},
                       "The Steinhart-Hart curve through the three points turns back between 0 "
                       "C and 50 C: its resistance does not fall throughout, so the points do "
@@ -529,7 +554,8 @@ TEST_F(CharacteristicPage, InputFormsSetUpTheirRowsAndDrawTheCurve) {
     page.RadioGroupFunctionFormClick(2);
     EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0),
               (std::vector<std::string>{"Name", "R0", "T0", "B"}));
-    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 1), (std::vector<std::string>{"Value", "", "25", ""}));
+    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 1),
+              (std::vector<std::string>{"Value", "", "25", ""}));
     page.CoefficientsGrid.SetCell(1, 1, "10K");
     page.CoefficientsGrid.SetCell(1, 3, "3435");
     page.CoefficientsGridEditChange();
@@ -552,7 +578,8 @@ TEST_F(CharacteristicPage, InputFormsSetUpTheirRowsAndDrawTheCurve) {
 
     // Back to the coefficients: the old rows, their order and indexes.
     EXPECT_EQ(page.RadioGroupFunctionFormClick(0).Form, TFunctionForm::ffAnalytical);
-    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0), (std::vector<std::string>{"Name", "A", "B", "C"}));
+    EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0),
+              (std::vector<std::string>{"Name", "A", "B", "C"}));
     EXPECT_EQ(page.RadioGroupFunctionFormClick(1).Form, TFunctionForm::ffTable);
     EXPECT_EQ(configuration.RepresentationForm(), TRepresentationForm::rfTable);
 }

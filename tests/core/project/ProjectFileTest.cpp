@@ -118,9 +118,9 @@ TEST(ProjectFile, BetaAndPointsForms) {
     EXPECT_EQ(beta.Characteristic.Form, TCharacteristicForm::cfBeta);
     EXPECT_EQ(beta.Characteristic.Beta, (TBetaInput{N("10000"), N("77"), N("3435.5")}));
     EXPECT_EQ(beta.Characteristic.Units, TTemperatureUnitsEnum::mFahrenheit);
-    const TProject defaultT0 =
-        Parse("format = 1\ncharacteristic.form = \"beta\"\ncharacteristic.beta.r0 = 4.7e3\n"
-              "characteristic.beta.b = 3977\n");
+    const TProject defaultT0 = Parse(
+        "format = 1\ncharacteristic.form = \"beta\"\ncharacteristic.beta.r0 = 4.7e3\n"
+        "characteristic.beta.b = 3977\n");
     EXPECT_EQ(defaultT0.Characteristic.Beta, (TBetaInput{N("4.7e3"), N("25"), N("3977")}));
 
     const TProject points = Parse(

@@ -8,8 +8,7 @@
 #define QUENLOX_TEMPLATE_MARK 0
 #endif
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int32_t code = argc > 1 ? (int32_t)strtol(argv[1], NULL, 10) : 512;
     printf("size=%d step=%g mark=%d temperature=%.3f\n", (int)NtcTable_SIZE,
            (double)NtcTable_TEMP_STEP, QUENLOX_TEMPLATE_MARK, (double)NtcTable_Temperature(code));
