@@ -17,11 +17,11 @@ file(REAL_PATH "${WORK_DIR}/moved" root)
 
 set(installed
     bin/quenlox-cli share/quenlox/ctemplate.h share/quenlox/ctemplate.c
-    share/quenlox/asmtemplate.asm share/quenlox/asmtemplate.inc share/quenlox/quenlox.hlp
+    share/quenlox/asmtemplate.asm share/quenlox/asmtemplate.inc
     ${LIBDIR}/cmake/Quenlox/QuenloxConfig.cmake ${LIBDIR}/cmake/Quenlox/QuenloxConfigVersion.cmake
     ${LIBDIR}/cmake/Quenlox/QuenloxTable.cmake)
 if(WITH_APP)
-  list(APPEND installed bin/quenlox share/applications/quenlox.desktop
+  list(APPEND installed bin/quenlox share/quenlox/quenlox.hlp share/applications/quenlox.desktop
        share/icons/hicolor/scalable/apps/quenlox.svg)
 endif()
 if(IS_DIRECTORY "${SOURCE_DIR}/presets")
