@@ -5,6 +5,7 @@
 
 #include "io/Csv.h"
 #include "util/Error.h"
+#include "util/Messages.h"
 #include "util/NumberEntry.h"
 #include "util/RealFormat.h"
 
@@ -92,6 +93,34 @@ TStringGrid LoadMeasuredDataCsvFile(const std::string& path, char decimalSeparat
     TStringGrid grid = LoadCsvFile(path, kMeasuredDataColumns);
     ConvertResistancesToOhms(grid, decimalSeparator);
     return grid;
+}
+
+namespace {
+
+long double ReadPairCell(TStringGrid& grid, int column, int row, char decimalSeparator) {
+    grid.SetCell(column, row, NormalizeDecimalSeparator(grid.Cell(column, row), decimalSeparator));
+    const std::string& text = grid.Cell(column, row);
+    try {
+        return column == 0 ? StrToFloatLenient(text, decimalSeparator)
+                           : StrToResistance(text, decimalSeparator);
+    } catch (const Error&) {
+        // The position names the cell as the user counts: data row, column from 1.
+        throw Error(msg::FormatIncorrectCell(column, row), TTextPosition{row, column + 1});
+    }
+}
+
+}  // namespace
+
+std::vector<TGridPair> ReadGridPairs(TStringGrid& grid, char decimalSeparator) {
+    std::vector<TGridPair> pairs;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        if (grid.Cell(0, row).empty() || grid.Cell(kResistanceColumn, row).empty())
+            continue;
+        const long double t = ReadPairCell(grid, 0, row, decimalSeparator);
+        const long double R = ReadPairCell(grid, kResistanceColumn, row, decimalSeparator);
+        pairs.push_back({t, R, row});
+    }
+    return pairs;
 }
 
 }  // namespace quenlox

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/StringGrid.h"
 
@@ -28,5 +29,20 @@ TStringGrid ReadMeasuredDataCsvText(std::string_view text, char decimalSeparator
 /// LoadCsvFile of a measured-data file (two columns at least), resistances in ohms; raises
 /// the messages of LoadCsvFile.
 TStringGrid LoadMeasuredDataCsvFile(const std::string& path, char decimalSeparator);
+
+/// One pair of a measured-data grid: the temperature as written (in the data's units), the
+/// resistance in ohms, and the grid row it was read from (row 0 holds the titles, so a file's
+/// line is the row + 1).
+struct TGridPair {
+    long double Temperature = 0;
+    long double Resistance = 0;
+    int Row = 0;
+};
+
+/// The pairs of rows 1.. whose two cells are both filled, in the grid's order: each cell is
+/// normalised to the decimal point and written back, the temperature read leniently, the
+/// resistance with its K/M multiplier. Raises "Incorrect value at [%d, %d] cell" for a cell
+/// that does not convert.
+std::vector<TGridPair> ReadGridPairs(TStringGrid& grid, char decimalSeparator);
 
 }  // namespace quenlox

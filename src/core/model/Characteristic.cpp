@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "model/SensorCharacteristic.h"
 #include "util/Error.h"
 #include "util/Messages.h"
-#include "util/Rounding.h"
 
 namespace quenlox {
 
@@ -22,25 +22,10 @@ constexpr long double kSubstitutionTolerance = 1e-12L;
     throw Error(std::move(message));
 }
 
-void CheckFiniteValue(long double value) {
-    if (!std::isfinite(value))
-        Raise(msg::FormatNotValidFloat(msg::RealText(value)));
-}
-
-char UnitLetter(TTemperatureUnitsEnum units) {
-    return units == TTemperatureUnitsEnum::mFahrenheit ? 'F' : 'C';
-}
-
-std::string TemperatureText(long double t, TTemperatureUnitsEnum units) {
-    return msg::RealText(t) + ' ' + UnitLetter(units);
-}
-
 /// t in `units`, in kelvin; raises at or below absolute zero.
 long double Kelvin(long double t, TTemperatureUnitsEnum units) {
-    CheckFiniteValue(t);
-    const long double celsius =
-        units == TTemperatureUnitsEnum::mFahrenheit ? FahrenheitToCelsius(t) : t;
-    const long double kelvin = celsius + kKelvinOffset;
+    CheckFiniteInput(t);
+    const long double kelvin = CelsiusOf(t, units) + kKelvinOffset;
     if (kelvin <= 0)
         Raise(msg::FormatAtOrBelowAbsoluteZero(t, UnitLetter(units)));
     return kelvin;
@@ -77,7 +62,7 @@ std::array<TCharacteristicPoint, 3> CheckedPoints(std::array<TCharacteristicPoin
                                                   TTemperatureUnitsEnum units) {
     for (int i = 0; i < 3; ++i) {
         Kelvin(points[i].Temperature, units);
-        CheckFiniteValue(points[i].Resistance);
+        CheckFiniteInput(points[i].Resistance);
         if (!(points[i].Resistance > 0))
             Raise(msg::FillFields(msg::kPointResistanceFormat,
                                   {std::to_string(i + 1), msg::RealText(points[i].Resistance)}));
@@ -126,8 +111,8 @@ bool MonotonicBetween(const TSteinhartHartCoefficients& c, long double y1, long 
 
 TSteinhartHartCoefficients BetaCoefficients(long double R0, long double T0, long double B,
                                             TTemperatureUnitsEnum units) {
-    CheckFiniteValue(R0);
-    CheckFiniteValue(B);
+    CheckFiniteInput(R0);
+    CheckFiniteInput(B);
     if (!(R0 > 0))
         Raise(msg::FillFields(msg::kBetaResistanceFormat, {msg::RealText(R0)}));
     if (!(B > 0))

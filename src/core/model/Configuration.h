@@ -3,7 +3,9 @@
 // A plain record: nobody is notified of changes; whoever changes a setting refreshes
 // what depends on it.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,8 @@
 #include "util/ElementType.h"
 
 namespace quenlox {
+
+class TCharacteristic;
 
 enum class TRepresentationForm : std::uint8_t { rfAnalytical = 0, rfTable = 1 };
 enum class TThermistorType : std::uint8_t { ttNTC = 0, ttPTC = 1 };
@@ -47,10 +51,12 @@ class TConfiguration {
     long double CoefficientValue(int index) const { return Coefficients[index].Value; }
     /// The name of entry `index`, without copying the entry.
     const std::string& CoefficientName(int index) const { return Coefficients[index].Name; }
-    /// Replaces the value of entry `index`; its name stays. The index is not checked.
+    /// Replaces the value of entry `index`; its name stays. The index is not checked. Drops
+    /// the characteristic of its own (Characteristic()).
     void SetCoefficientValue(int index, long double value) {
         Coefficients[index].Value = value;
         FCoefficientsStamp = NewCoefficientsStamp();
+        FCharacteristic.reset();
     }
     /// Replaces the name of entry `index`; its value stays. The index is not checked.
     void SetCoefficientName(int index, std::string name) {
@@ -62,7 +68,17 @@ class TConfiguration {
     /// that a reader may compare it in place of the coefficients.
     std::uint64_t CoefficientsStamp() const { return FCoefficientsStamp; }
 
+    /// The characteristic given as a whole (a platinum RTD, a silicon PTC, an R-T table, or
+    /// a Steinhart-Hart form made elsewhere), or null: then the characteristic is the
+    /// Steinhart-Hart curve of the coefficients (fitted in the table form). Shared, never
+    /// changed: copies of the configuration may use it on other threads.
+    const std::shared_ptr<const TCharacteristic>& Characteristic() const { return FCharacteristic; }
+
   protected:
+    /// Keeps `characteristic` with `coefficients` as the coefficients' values (what the
+    /// formula sees as A, B, C for it).
+    void AttachCharacteristic(std::shared_ptr<const TCharacteristic> characteristic,
+                              const std::array<long double, 3>& coefficients);
     /// Entries `count` and beyond go; new entries have no name and value 0.
     void SetCoefficientCount(int count) {
         Coefficients.resize(static_cast<std::size_t>(count));
@@ -77,6 +93,7 @@ class TConfiguration {
     /// Written only by the setters above, which renew the stamp.
     std::vector<TCoefStruct> Coefficients;
     std::uint64_t FCoefficientsStamp = NewCoefficientsStamp();
+    std::shared_ptr<const TCharacteristic> FCharacteristic;
 };
 
 class TThermistorConfiguration : public TConfiguration {
@@ -98,6 +115,11 @@ class TThermistorConfiguration : public TConfiguration {
 
     /// Restores every default; RepresentationForm keeps its value.
     void SetDefaults();
+    /// Takes `characteristic` (not null) as the characteristic in effect: the analytical
+    /// representation form, the coefficients its FormulaCoefficients() (0 for a form
+    /// other than Steinhart-Hart's), ThermistorType its Kind(). A later change of a
+    /// coefficient, the table form or SetDefaults drops it again.
+    void SetCharacteristic(std::shared_ptr<const TCharacteristic> characteristic);
     void SetADCResolution(std::uint8_t index) { ADCResolution = index; }
     int ADCBits() const { return ADCResolution + 6; }
     bool ADCSigned() const { return ADCType != 0; }

@@ -24,10 +24,6 @@ long double ModelCelsius(double R, const std::vector<double>& a) {
     return 1 / inverse - kKelvinOffset;
 }
 
-long double CelsiusToFahrenheit(long double celsius) {
-    return celsius * 9 / 5 + 32;
-}
-
 }  // namespace
 
 TFitReport ComputeFitReport(const TTableData& measured, const std::vector<double>& coefficients,

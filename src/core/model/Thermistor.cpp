@@ -29,17 +29,47 @@ TThermistor::TThermistor(TThermistorConfiguration& configuration, TCodeFunction 
       MeasuredData(measuredData),
       ResultTable(0) {}
 
-const TResistanceSolver& TThermistor::PrepareResistanceSolver() {
-    const TThermistorType type = DetectThermistorType();
-    std::optional<TTwoTermGuide> guide;
-    if (Configuration.RepresentationForm() == TRepresentationForm::rfTable)
-        guide = TTwoTermGuide{TwoTermCoefficients[1], TwoTermCoefficients[2]};
-    const long double A = Configuration.CoefficientValue(0);
-    const long double B = Configuration.CoefficientValue(1);
-    const long double C = Configuration.CoefficientValue(2);
-    if (!FSolver || !FSolver->MadeFrom(A, B, C, type, guide))
-        FSolver.emplace(A, B, C, type, guide);
-    return *FSolver;
+TThermistor::TSteinhartHartInputs TThermistor::SteinhartHartInputs() {
+    TSteinhartHartInputs inputs{Configuration.RepresentationForm(),
+                                Configuration.CoefficientsStamp(),
+                                Configuration.CoefficientValue(0),
+                                Configuration.CoefficientValue(1),
+                                Configuration.CoefficientValue(2),
+                                DetectThermistorType(),
+                                std::nullopt,
+                                std::nullopt,
+                                0};
+    if (Configuration.RepresentationForm() == TRepresentationForm::rfTable) {
+        inputs.Guide = TTwoTermGuide{TwoTermCoefficients[1], TwoTermCoefficients[2]};
+        inputs.Pairs = MeasuredData.Count;
+        if (MeasuredData.Count > 0) {
+            const TTemperatureUnitsEnum units = Configuration.InputTemperatureUnits;
+            inputs.Measured = TTemperatureRange{
+                static_cast<double>(CelsiusOf(MeasuredData.MinTemperature, units)),
+                static_cast<double>(CelsiusOf(MeasuredData.MaxTemperature, units))};
+        }
+    }
+    return inputs;
+}
+
+bool TThermistor::SameInputs(const TSteinhartHartInputs& a, const TSteinhartHartInputs& b) {
+    const bool sameGuide = a.Guide.has_value() == b.Guide.has_value() &&
+                           (!a.Guide || (a.Guide->a1 == b.Guide->a1 && a.Guide->a2 == b.Guide->a2));
+    return a.Form == b.Form && a.A == b.A && a.B == b.B && a.C == b.C && a.Type == b.Type &&
+           sameGuide && a.Measured == b.Measured && a.Pairs == b.Pairs;
+}
+
+const std::shared_ptr<const TCharacteristic>& TThermistor::PrepareSteinhartHartCurve() {
+    const TSteinhartHartInputs inputs = SteinhartHartInputs();
+    if (FCurve && SameInputs(*FCurveInputs, inputs))
+        return FCurve;
+    if (inputs.Guide)
+        FCurve = FittedCharacteristic(inputs.A, inputs.B, inputs.C, inputs.Type, *inputs.Guide,
+                                      inputs.Measured, inputs.Pairs);
+    else
+        FCurve = CoefficientCharacteristic(inputs.A, inputs.B, inputs.C, inputs.Type);
+    FCurveInputs = inputs;
+    return FCurve;
 }
 
 double TThermistor::TwoTermResistanceAt(double t) const {
@@ -65,8 +95,24 @@ long double TThermistor::CodeAt(long double t) {
             Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius;
         throw Error(msg::FormatAtOrBelowAbsoluteZero(t, celsius ? 'C' : 'F'));
     }
-    const double R = ResistanceAt(static_cast<double>(tc));
+    const TCharacteristic& characteristic = *PrepareCharacteristic();
+    CheckWithinRange(characteristic, t, static_cast<double>(tc));
+    const double R = characteristic.ResistanceAt(static_cast<double>(tc));
     return CodeFunction(R, tc);
+}
+
+void TThermistor::CheckWithinRange(const TCharacteristic& characteristic, long double t,
+                                   double celsius) const {
+    if (!characteristic.RefusesBeyondRange())
+        return;
+    const std::optional<TTemperatureRange> range = characteristic.ValidRange();
+    if (!range || range->Holds(celsius))
+        return;
+    const TTemperatureUnitsEnum units = Configuration.ResultTemperatureUnits;
+    const bool below = !(celsius >= range->Low);
+    const long double limit = CelsiusIn(below ? range->Low : range->High, units);
+    throw Error(msg::FillFields(below ? msg::kRtTableBelowFormat : msg::kRtTableAboveFormat,
+                                {TemperatureText(t, units), TemperatureText(limit, units)}));
 }
 
 void TThermistor::ComputeCodeRange() {

@@ -9,12 +9,16 @@
 // curve or the code table, whichever ran last.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/Configuration.h"
 #include "model/ResistanceSolver.h"
+#include "model/SensorCharacteristic.h"
+#include "model/SteinhartHartCharacteristic.h"
 #include "model/TableData.h"
 #include "util/Rounding.h"
 
@@ -46,18 +50,31 @@ class TThermistor {
         return quenlox::SolveCubic(roots, a, b, c);
     }
 
-    /// Resistance in ohms at t °C: the root of the Steinhart–Hart cubic chosen by the
-    /// thermistor type, through the solver PrepareResistanceSolver makes (its header states
-    /// the method and every error: C = 0 is the two-term curve, B = C = 0 a division by zero,
-    /// t at or below -273.15 °C refused, "Cannot find roots for the curve" when no root moves
-    /// with temperature as the type demands). In the table form it stores the type derived
-    /// from the first-stage fit into the configuration.
-    double ResistanceAt(double t) { return PrepareResistanceSolver().ResistanceAt(t); }
-    /// The solver of the configuration's characteristic as it is now: coefficients, type
-    /// (DetectThermistorType, with its side effect) and, in the table form, the first-stage
-    /// curve as the guide. Made anew only when one of them changed since the last call; the
-    /// reference is valid until the next call.
-    const TResistanceSolver& PrepareResistanceSolver();
+    /// Resistance in ohms at t °C of the characteristic in effect (PrepareCharacteristic).
+    /// For the Steinhart–Hart forms that is the root of the cubic chosen by the thermistor
+    /// type, through TResistanceSolver (its header states the method and every error: C = 0 is
+    /// the two-term curve, B = C = 0 a division by zero, t at or below -273.15 °C refused,
+    /// "Cannot find roots for the curve" when no root moves with temperature as the type
+    /// demands). In the table form it stores the type derived from the first-stage fit into
+    /// the configuration.
+    double ResistanceAt(double t) { return PrepareCharacteristic()->ResistanceAt(t); }
+    /// The characteristic in effect: the configuration's own (Characteristic()) when it has
+    /// one; otherwise the Steinhart–Hart curve of its coefficients and type
+    /// (DetectThermistorType, with its side effect), in the table form with the first-stage
+    /// curve as the guide and valid over the measured temperatures. That curve is made anew
+    /// only when one of them changed since the last call. Never null; the reference is valid
+    /// until the next call.
+    const std::shared_ptr<const TCharacteristic>& PrepareCharacteristic() {
+        if (Configuration.Characteristic()) [[unlikely]]
+            return Configuration.Characteristic();
+        // The analytical form's curve depends on the coefficients and the type alone.
+        if (FCurve && FCurveInputs->Form == TRepresentationForm::rfAnalytical &&
+            Configuration.RepresentationForm() == TRepresentationForm::rfAnalytical &&
+            FCurveInputs->Stamp == Configuration.CoefficientsStamp() &&
+            FCurveInputs->Type == Configuration.ThermistorType) [[likely]]
+            return FCurve;
+        return PrepareSteinhartHartCurve();
+    }
     /// The first-stage (two-term) curve R = exp((1/T - a1) / a2), the guide among roots.
     double TwoTermResistanceAt(double t) const;
     /// Table form: NTC when the first-stage B > 0, stored into the configuration.
@@ -66,7 +83,8 @@ class TThermistor {
 
     /// Code at t given in ResultTemperatureUnits: the callback of the resistance at the
     /// Celsius temperature. Errors of the callback pass unchanged; a t at or below absolute
-    /// zero is refused (the message in ResultTemperatureUnits).
+    /// zero is refused, and so is a t beyond a characteristic that is not extrapolated (an
+    /// R-T table), naming its limit (the messages in ResultTemperatureUnits).
     long double CodeAt(long double t);
     /// t given in ResultTemperatureUnits, in °C.
     long double ResultTemperatureInCelsius(long double t) const {
@@ -92,7 +110,11 @@ class TThermistor {
     /// batch; the table, the progress and the error are those of the row-by-row sweep.
     /// Before any row (after clearing ResultTable) it raises SweepRowCount's errors, and
     /// for a first or last row at or below absolute zero "The temperature … is at or below
-    /// absolute zero …" (or "Floating point overflow" beyond the double range). Between
+    /// absolute zero …" (or "Floating point overflow" beyond the double range), or beyond a
+    /// characteristic that is not extrapolated "The temperature … lies below the R-T table,
+    /// which starts at …" (or above it). With the Steinhart–Hart forms the resistances of a
+    /// block come from the solver's fast run of rows; the other forms give them row by row.
+    /// Between
     /// rows (every row, or every block of rows with the batch) it calls CheckStop(), so
     /// the current thread's stop token ends it as an error at that row would.
     void BuildCodeTable(const TProgressCallback& progress = {});
@@ -115,7 +137,8 @@ class TThermistor {
     /// type are unchanged; on success it holds the stage-2 A, B, C.
     bool FitCoefficients();
     /// Fits in the table form, then samples 256 points of the resistance curve from
-    /// TMin (in InputTemperatureUnits) towards TMax into ResultTable.
+    /// TMin (in InputTemperatureUnits) towards TMax into ResultTable; a sample beyond a
+    /// characteristic that is not extrapolated (an R-T table) adds no row.
     void BuildResistanceCurve(long double TMin, long double TMax);
 
     TThermistorConfiguration& Configuration;
@@ -132,9 +155,29 @@ class TThermistor {
     TTableData ResultTable;
 
   private:
-    void CheckSweepTemperatures(long long rowCount) const;
+    void CheckSweepTemperatures(long long rowCount);
+    /// Raises, in ResultTemperatureUnits, when `celsius` (t in those units) lies beyond the
+    /// characteristic's range and the characteristic refuses it there.
+    void CheckWithinRange(const TCharacteristic& characteristic, long double t,
+                          double celsius) const;
+    /// What the Steinhart–Hart curve of the configuration is made of.
+    struct TSteinhartHartInputs {
+        TRepresentationForm Form;
+        std::uint64_t Stamp;  ///< the configuration's CoefficientsStamp()
+        long double A, B, C;
+        TThermistorType Type;
+        std::optional<TTwoTermGuide> Guide;
+        std::optional<TTemperatureRange> Measured;
+        int Pairs;
+    };
+    TSteinhartHartInputs SteinhartHartInputs();
+    /// PrepareCharacteristic's Steinhart–Hart curve, compared in full and made anew when
+    /// anything changed.
+    const std::shared_ptr<const TCharacteristic>& PrepareSteinhartHartCurve();
+    static bool SameInputs(const TSteinhartHartInputs& a, const TSteinhartHartInputs& b);
 
-    std::optional<TResistanceSolver> FSolver;
+    std::optional<TSteinhartHartInputs> FCurveInputs;
+    std::shared_ptr<const TCharacteristic> FCurve;
 };
 
 }  // namespace quenlox

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -255,12 +256,17 @@ void TThermistor::BuildResistanceCurve(long double TMin, long double TMax) {
         if (!FitCoefficients())
             throw Error(std::string(msg::kParametersBadCalculated));
     }
+    const std::shared_ptr<const TCharacteristic> characteristic = PrepareCharacteristic();
+    const std::optional<TTemperatureRange> refused =
+        characteristic->RefusesBeyondRange() ? characteristic->ValidRange() : std::nullopt;
     // 256 steps, sampled 0..255: TMax itself is never reached.
     const long double step = (TMax - TMin) / kCurveSamples;
     for (int i = 0; i < kCurveSamples; ++i) {
         const long double t = TMin + i * step;
-        const long double tc = fahrenheit ? FahrenheitToCelsius(t) : t;
-        const double R = ResistanceAt(static_cast<double>(tc));
+        const double tc = static_cast<double>(fahrenheit ? FahrenheitToCelsius(t) : t);
+        if (refused && !refused->Holds(tc))
+            continue;
+        const double R = characteristic->ResistanceAt(tc);
         if (R >= kSmallestCurveResistance)
             ResultTable.Add(static_cast<double>(t), R);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "model/Thermistor.h"
@@ -55,7 +56,7 @@ long long TThermistor::SweepRowCount() const {
     return static_cast<long long>(rows);
 }
 
-void TThermistor::CheckSweepTemperatures(long long rowCount) const {
+void TThermistor::CheckSweepTemperatures(long long rowCount) {
     const char unit =
         Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius ? 'C' : 'F';
     for (const long long row : {0LL, rowCount - 1}) {
@@ -65,6 +66,8 @@ void TThermistor::CheckSweepTemperatures(long long rowCount) const {
         const double celsius = static_cast<double>(ResultTemperatureInCelsius(t));
         if (celsius + TResistanceSolver::kKelvinOffset <= 0)
             throw Error(msg::FormatAtOrBelowAbsoluteZero(t, unit));
+        // The rows between lie between these two.
+        CheckWithinRange(*PrepareCharacteristic(), t, celsius);
     }
 }
 
@@ -157,7 +160,9 @@ void BlockTemperatures(const TThermistor& thermistor, int first, int count, doub
 /// and progress as calling CalcRow for every row. A row the batch leaves goes through
 /// CalcRow; a failing resistance ends the sweep after the rows before it.
 void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
-    const TResistanceSolver solver = thermistor.PrepareResistanceSolver();
+    // A copy of the pointer: the rows' own CalcRow calls prepare it again.
+    const std::shared_ptr<const TCharacteristic> characteristic =
+        thermistor.PrepareCharacteristic();
     std::array<double, kSweepBlock> temperatures;
     std::array<long double, kSweepBlock> celsius;
     std::array<double, kSweepBlock> solved;
@@ -174,10 +179,10 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
         std::exception_ptr failure;
         try {
             while (ready < count) {
-                ready += static_cast<int>(
-                    solver.ResistancesAt(&solved[ready], &resistances[ready], count - ready));
+                ready += static_cast<int>(characteristic->ResistancesAt(
+                    &solved[ready], &resistances[ready], count - ready));
                 if (ready < count) {
-                    resistances[ready] = solver.ResistanceAt(solved[ready]);
+                    resistances[ready] = characteristic->ResistanceAt(solved[ready]);
                     ++ready;
                 }
             }

@@ -46,6 +46,62 @@ inline constexpr std::string_view kPointsTurnBackFormat =
     "The Steinhart-Hart curve through the three points turns back between %s and %s: its "
     "resistance does not %s throughout, so the points do not describe a thermistor there";
 
+// The platinum RTD, the silicon PTC and the R-T table; every characteristic's inverse.
+inline constexpr std::string_view kNoTemperatureAtResistanceFormat =
+    "No temperature of the characteristic gives a resistance of %s ohms";
+inline constexpr std::string_view kRtdResistanceFormat =
+    "The platinum RTD needs a resistance R0 above 0 ohms, not %s";
+inline constexpr std::string_view kRtdNotRisingFormat =
+    "The Callendar-Van Dusen coefficients A = %s, B = %s, C = %s do not give a resistance "
+    "that stays above 0 ohms and rises throughout -200 to 850 C";
+inline constexpr std::string_view kKtyResistanceFormat =
+    "The silicon PTC needs a resistance R25 above 0 ohms, not %s";
+inline constexpr std::string_view kKtyNotRisingFormat =
+    "The silicon PTC coefficients A = %s, B = %s with t_ref %s do not give a resistance that "
+    "stays above 0 ohms and rises throughout -55 to 150 C";
+inline constexpr std::string_view kRtTableTooFewPointsFormat =
+    "An R-T table needs at least two points, not %s";
+inline constexpr std::string_view kRtTableResistanceFormat =
+    "The R-T table needs resistances above 0 ohms, not %s at %s (%s)";
+inline constexpr std::string_view kRtTableSameTemperatureFormat =
+    "The R-T table gives the temperature %s twice (%s and %s): its temperatures must differ";
+inline constexpr std::string_view kRtTableNotMonotonicFormat =
+    "The R-T table's resistance must %s strictly with the temperature, but %s ohms at %s "
+    "(%s) is followed by %s ohms at %s (%s)";
+inline constexpr std::string_view kRtTableFall = "fall";
+inline constexpr std::string_view kRtTableRise = "rise";
+inline constexpr std::string_view kRtTableRiseOrFall = "rise or fall";
+inline constexpr std::string_view kRtTableLineFormat = "line %s";
+inline constexpr std::string_view kRtTablePointFormat = "point %s";
+inline constexpr std::string_view kRtTableBelowFormat =
+    "The temperature %s lies below the R-T table, which starts at %s: the table is used as "
+    "given, not extrapolated";
+inline constexpr std::string_view kRtTableAboveFormat =
+    "The temperature %s lies above the R-T table, which ends at %s: the table is used as "
+    "given, not extrapolated";
+inline constexpr std::string_view kRtTableResistanceBeyondFormat =
+    "The resistance %s ohms lies beyond the R-T table's %s to %s ohms: the table is used as "
+    "given, not extrapolated";
+
+// Short descriptions of the characteristics, for reports, project files and headers.
+inline constexpr std::string_view kKindNtc = "NTC";
+inline constexpr std::string_view kKindPtc = "PTC";
+inline constexpr std::string_view kDescribeCoefficientsFormat =
+    "%s, Steinhart-Hart A = %s, B = %s, C = %s";
+inline constexpr std::string_view kDescribeFittedFormat =
+    "%s, Steinhart-Hart fitted to %s measured pairs";
+inline constexpr std::string_view kDescribeBetaFormat = "NTC, beta R0 = %s ohms at %s, B = %s K";
+inline constexpr std::string_view kDescribePointsFormat =
+    "%s, Steinhart-Hart through %s ohms at %s, %s ohms at %s and %s ohms at %s";
+inline constexpr std::string_view kDescribeNamedRtdFormat = "Pt%s, IEC 60751";
+inline constexpr std::string_view kDescribeStandardRtdFormat =
+    "Platinum RTD R0 = %s ohms, IEC 60751";
+inline constexpr std::string_view kDescribeRtdFormat =
+    "Platinum RTD R0 = %s ohms, Callendar-Van Dusen A = %s, B = %s, C = %s";
+inline constexpr std::string_view kDescribeKtyFormat =
+    "Silicon PTC R25 = %s ohms, A = %s, B = %s, t_ref = %s";
+inline constexpr std::string_view kDescribeRtTableFormat = "R-T table of %s points, %s to %s";
+
 // The sweep's range and step.
 inline constexpr std::string_view kSweepNoRowsFormat =
     "The range %s to %s with step %s gives no rows: the step must go from the first "

@@ -25,6 +25,10 @@ long double FahrenheitToCelsius(long double fahrenheit) {
     return (fahrenheit - 32) * kFiveNinths;
 }
 
+long double CelsiusToFahrenheit(long double celsius) {
+    return celsius * 9 / 5 + 32;
+}
+
 void RaiseNotFinite(long double value) {
     if (std::isnan(value))
         throw Error(std::string(msg::kInvalidFloatingPointOperation));

@@ -12,6 +12,8 @@ std::int64_t RoundToInt64(long double value);
 
 /// (f - 32) × 5/9 in extended precision.
 long double FahrenheitToCelsius(long double fahrenheit);
+/// c × 9 / 5 + 32 in extended precision.
+long double CelsiusToFahrenheit(long double celsius);
 
 /// Raises the floating-point error that a value which is not finite stands for:
 /// "Invalid floating point operation" for NaN, "Floating point overflow" for an infinity.

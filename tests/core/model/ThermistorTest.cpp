@@ -6,8 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "model/CallendarVanDusen.h"
+#include "model/RtTable.h"
 #include "util/Error.h"
 
 namespace quenlox {
@@ -185,6 +191,87 @@ TEST_F(ThermistorTest, ComputeCodeRangeKeepsTheOldRangeOnFailure) {
     EXPECT_EQ(ErrorMessageOf([&] { thermistor.ComputeCodeRange(); }), "Division by zero");
     EXPECT_EQ(thermistor.CodeMin, 1);
     EXPECT_EQ(thermistor.CodeMax, 2);
+}
+
+// A characteristic of its own: it replaces the coefficients' curve until a coefficient, the
+// table form or the defaults take over again.
+TEST_F(ThermistorTest, TheConfigurationsOwnCharacteristicIsTheOneInEffect) {
+    SetCoefficients(kA, kB, kC);
+    const double ntcAt25 = thermistor.ResistanceAt(25);
+    const auto pt100 = std::make_shared<const TCallendarVanDusen>(100);
+    const std::vector<std::function<void()>> takeOver = {
+        [&] { configuration.SetCoefficientValue(1, kB); },
+        [&] { configuration.SetRepresentationForm(TRepresentationForm::rfTable); },
+        [&] { configuration.SetDefaults(); },
+    };
+    for (std::size_t i = 0; i < takeOver.size(); ++i) {
+        SetCoefficients(kA, kB, kC);
+        configuration.SetRepresentationForm(TRepresentationForm::rfTable);
+        configuration.SetCharacteristic(pt100);
+        EXPECT_EQ(thermistor.PrepareCharacteristic(), pt100);
+        EXPECT_NEAR(thermistor.ResistanceAt(100), 138.5055, 1e-4);
+        EXPECT_EQ(configuration.RepresentationForm(), TRepresentationForm::rfAnalytical);
+        EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttPTC);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(configuration.CoefficientValue(k), 0) << k;
+        // A copy of the configuration (as the accuracy report makes) shares it.
+        const TThermistorConfiguration copy = configuration;
+        EXPECT_EQ(copy.Characteristic(), pt100);
+
+        takeOver[i]();
+        EXPECT_EQ(configuration.Characteristic(), nullptr) << i;
+        EXPECT_NE(thermistor.PrepareCharacteristic(), pt100) << i;
+    }
+    configuration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
+    SetCoefficients(kA, kB, kC);
+    configuration.ThermistorType = TThermistorType::ttNTC;
+    EXPECT_EQ(thermistor.ResistanceAt(25), ntcAt25);
+    EXPECT_EQ(thermistor.PrepareCharacteristic()->Description(),
+              "NTC, Steinhart-Hart A = 0.001009249522, B = 0.0002378405444, C = 2.019202697E-7");
+}
+
+TEST_F(ThermistorTest, TheFittedCurveIsValidOverTheMeasuredTemperatures) {
+    configuration.InputTemperatureUnits = TTemperatureUnitsEnum::mFahrenheit;
+    for (const auto& [t, R] : {std::pair{-40.0, 332094.0}, {32, 32554}, {122, 3605}, {212, 677.3}})
+        measured.Add(t, R);
+    configuration.SetRepresentationForm(TRepresentationForm::rfTable);
+    ASSERT_TRUE(thermistor.FitCoefficients());
+    const auto fitted = thermistor.PrepareCharacteristic();
+    ASSERT_TRUE(fitted->ValidRange());
+    EXPECT_EQ(*fitted->ValidRange(), (TTemperatureRange{-40, 100}));
+    EXPECT_EQ(fitted->Description(), "NTC, Steinhart-Hart fitted to 4 measured pairs");
+    EXPECT_EQ(fitted->FormulaCoefficients()[2], configuration.CoefficientValue(2));
+    EXPECT_EQ(thermistor.PrepareCharacteristic(), fitted) << "made once";
+}
+
+/// An NTC's R-T table from 0 to 50 °C.
+std::shared_ptr<const TRtTable> SmallTable() {
+    return std::make_shared<const TRtTable>(
+        std::vector<TRtTablePoint>{{0, 32554}, {25, 10000}, {50, 3605}},
+        TTemperatureUnitsEnum::mCelsius);
+}
+
+TEST_F(ThermistorTest, CodeAtRefusesBeyondAnRtTableInTheResultUnits) {
+    configuration.SetCharacteristic(SmallTable());
+    EXPECT_EQ(thermistor.CodeAt(25), 100);
+    configuration.ResultTemperatureUnits = TTemperatureUnitsEnum::mFahrenheit;
+    EXPECT_EQ(thermistor.CodeAt(32), 32554.0L / 100);
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.CodeAt(122.5); }),
+              "The temperature 122.5 F lies above the R-T table, which ends at 122 F: the table is "
+              "used as given, not extrapolated");
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.CodeAt(31); }),
+              "The temperature 31 F lies below the R-T table, which starts at 32 F: the table is "
+              "used as given, not extrapolated");
+    EXPECT_EQ(calls.size(), 2u) << "the formula never runs beyond the table";
+}
+
+TEST_F(ThermistorTest, TheCurveOfAnRtTableStaysWithinIt) {
+    configuration.SetCharacteristic(SmallTable());
+    thermistor.BuildResistanceCurve(-20, 80);
+    ASSERT_GT(thermistor.ResultTable.Count, 0);
+    // Steps of 100/256 K from -20: the samples 52 (0.3125) to 179 (49.921875).
+    EXPECT_EQ(thermistor.ResultTable.MinTemperature, 0.3125);
+    EXPECT_EQ(thermistor.ResultTable.MaxTemperature, 49.921875);
+    EXPECT_EQ(thermistor.ResultTable.Count, 128);
 }
 
 }  // namespace

@@ -5,14 +5,19 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ErrorMessage.h"
 #include "formula/FormulaEvaluator.h"
+#include "model/CallendarVanDusen.h"
 #include "model/Configuration.h"
+#include "model/RtTable.h"
+#include "model/SiliconPtc.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
 #include "util/Error.h"
@@ -384,6 +389,99 @@ INSTANTIATE_TEST_SUITE_P(
                            0.5L,
                            TTemperatureUnitsEnum::mCelsius,
                            false}));
+
+// The forms other than Steinhart-Hart's give their resistance row by row; the formula sees
+// A, B and C as 0.
+TEST(CharacteristicSweep, EveryFormGivesTheFormulaItsResistance) {
+    const std::vector<std::pair<const char*, std::shared_ptr<const TCharacteristic>>> forms = {
+        {"Pt100", std::make_shared<const TCallendarVanDusen>(100)},
+        {"KTY81-210", std::make_shared<const TSiliconPtc>(2000, 7.874e-3L, 1.874e-5L)},
+        {"R-T table", std::make_shared<const TRtTable>(
+                          std::vector<TRtTablePoint>{{-40, 332094}, {0, 32554}, {100, 677.3L}},
+                          TTemperatureUnitsEnum::mCelsius)},
+    };
+    for (const auto& [name, characteristic] : forms) {
+        TThermistorConfiguration configuration;
+        configuration.SetCoefficientValue(0, 1.009249522e-3L);
+        configuration.SetCharacteristic(characteristic);
+        configuration.SetADCResolution(10);  // 16 bits
+        configuration.TempratureMin = -40;
+        configuration.TempratureMax = 100;
+        configuration.TemperatureSteps = 0.125L;  // 1121 rows, several blocks
+        TTableData measured(100);
+        TFormulaEvaluator evaluator(configuration);
+        evaluator.SetFormulaLines({"Nadc = Rt / 10 + (A + B + C) * 1E9"});
+        TThermistor single(configuration, evaluator.AsCodeFunction(), measured);
+        TThermistor batched(configuration, evaluator.AsCodeFunction(), measured);
+        batched.CodeBatchFunction = evaluator.AsCodeBatchFunction();
+
+        const SweepOutcome expected = SweepOf(single);
+        ASSERT_EQ(expected.error, "") << name;
+        ASSERT_EQ(expected.codes.size(), 1121u) << name;
+        for (std::size_t i = 0; i < expected.codes.size(); i += 37)
+            EXPECT_EQ(
+                expected.codes[i],
+                static_cast<double>(characteristic->ResistanceAt(expected.temperatures[i]) / 10.0L))
+                << name << " at " << expected.temperatures[i];
+        EXPECT_TRUE(SweepOf(batched) == expected) << name;
+    }
+}
+
+TEST(CharacteristicSweep, AnRtTableRefusesASweepBeyondItsEndsBeforeAnyRow) {
+    TThermistorConfiguration configuration;
+    configuration.SetCharacteristic(std::make_shared<const TRtTable>(
+        std::vector<TRtTablePoint>{{-40, 332094}, {0, 32554}, {25, 10000}, {100, 677.3L}},
+        TTemperatureUnitsEnum::mCelsius));
+    configuration.SetADCResolution(10);  // 16 bits
+    TTableData measured(100);
+    int calls = 0;
+    TThermistor thermistor(
+        configuration,
+        [&](long double Rt, long double) {
+            ++calls;
+            return Rt / 1000;
+        },
+        measured);
+    const std::string notExtrapolated = ": the table is used as given, not extrapolated";
+    const struct {
+        long double min, max, step;
+        TTemperatureUnitsEnum units;
+        std::string error;
+    } cases[] = {
+        {-40, 100, 5, TTemperatureUnitsEnum::mCelsius, ""},
+        {100, -40, -5, TTemperatureUnitsEnum::mCelsius, ""},
+        {-40, 212, 4, TTemperatureUnitsEnum::mFahrenheit, ""},
+        {-45, 100, 5, TTemperatureUnitsEnum::mCelsius,
+         "The temperature -45 C lies below the R-T table, which starts at -40 C" + notExtrapolated},
+        {-40, 101, 5, TTemperatureUnitsEnum::mCelsius,
+         "The temperature 105 C lies above the R-T table, which ends at 100 C" + notExtrapolated},
+        {105, -40, -5, TTemperatureUnitsEnum::mCelsius,
+         "The temperature 105 C lies above the R-T table, which ends at 100 C" + notExtrapolated},
+        {-40, 213, 1, TTemperatureUnitsEnum::mFahrenheit,
+         "The temperature 213 F lies above the R-T table, which ends at 212 F" + notExtrapolated},
+    };
+    for (const auto& c : cases) {
+        configuration.TempratureMin = c.min;
+        configuration.TempratureMax = c.max;
+        configuration.TemperatureSteps = c.step;
+        configuration.ResultTemperatureUnits = c.units;
+        calls = 0;
+        EXPECT_EQ(ErrorMessageOf([&] { thermistor.BuildCodeTable(); }),
+                  c.error.empty() ? quenlox::testing::kNoError : c.error)
+            << static_cast<double>(c.min) << " to " << static_cast<double>(c.max);
+        if (c.error.empty()) {
+            // The table's own resistances at its ends.
+            const double low = static_cast<double>(332094 / 1000.0L);
+            const double high = static_cast<double>(677.3 / 1000.0L);
+            const TTableData& table = thermistor.ResultTable;
+            EXPECT_EQ(table.GetValue(0), (c.step > 0 ? low : high));
+            EXPECT_EQ(table.GetValue(table.Count - 1), (c.step > 0 ? high : low));
+        } else {
+            EXPECT_EQ(calls, 0);
+            EXPECT_EQ(thermistor.ResultTable.Count, 0);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace quenlox
