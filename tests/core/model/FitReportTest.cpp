@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/CharacteristicPage.h"
+#include "model/MeasuredDataFile.h"
 #include "model/Thermistor.h"
 
 namespace quenlox {

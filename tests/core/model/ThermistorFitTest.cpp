@@ -11,7 +11,7 @@
 #include "ErrorMessage.h"
 #include "fit/LM.h"
 #include "fit/SteinhartHartModel.h"
-#include "flow/CharacteristicPage.h"
+#include "model/MeasuredDataFile.h"
 #include "model/Thermistor.h"
 #include "util/Error.h"
 #include "util/Messages.h"

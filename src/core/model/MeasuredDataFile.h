@@ -1,0 +1,28 @@
+#pragma once
+// Measured pairs from their text form: a data grid's cells, or a measured-data file read
+// into such a grid, converted into the measured-data table.
+
+#include <string>
+
+#include "io/StringGrid.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+
+namespace quenlox {
+
+/// Converts a data grid into `measured`: sorts it, skips rows with an empty cell,
+/// normalises and writes back each cell, reads the temperature leniently (it stays in the
+/// input units) and the resistance with its K/M multiplier (ohms). The table is cleared
+/// first and enlarged when more rows are readable than it holds. Raises "Incorrect value
+/// at [%d, %d] cell" for a bad cell. Returns whether at least one pair was read.
+bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char decimalSeparator);
+
+/// A measured-data file into `measured` for the command line: the file is read as the
+/// page loads it (resistances in the units its title names, converted to ohms), the configuration
+/// switched to the table form and the rows converted. Raises the load's messages, the cell message,
+/// and "Not enough data to approximate Steinhart-Hart coefficients." when fewer than 3 pairs were
+/// read.
+void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
+                          TTableData& measured, char decimalSeparator);
+
+}  // namespace quenlox
