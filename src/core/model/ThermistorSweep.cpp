@@ -120,7 +120,8 @@ class TSweepRows {
     /// estimate, then by the exact position of the rows around it.
     long long FirstRowAfterPosition(long long row, int position) const {
         const long long n = FRowCount;
-        long long next = n - static_cast<long long>((99.5 - position) * n / 100);
+        long long next =
+            n - static_cast<long long>((99.5 - position) * static_cast<double>(n) / 100);
         next = std::clamp(next, row + 1, n);
         while (next - 1 > row && ProgressPosition(n, next - 1) != position) --next;
         while (next < n && ProgressPosition(n, next) == position) ++next;

@@ -260,8 +260,8 @@ class TRegisterBuilder {
                 return TSource::sConstant;
             return r < FHostCount && writer[r] == kNone ? TSource::sHost : TSource::sRegister;
         };
-        const auto operand = [&](TSource source, std::uint32_t r) {
-            return source == TSource::sConstant ? doubleOf[r] : r;
+        const auto operand = [&](TSource from, std::uint32_t r) {
+            return from == TSource::sConstant ? doubleOf[r] : r;
         };
         std::vector<TStep>& steps = a.Steps;
         for (const TInstruction& instruction : a.Code) {
