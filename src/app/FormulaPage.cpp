@@ -31,6 +31,7 @@
 #include "UiTexts.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
+#include "flow/SelectorItems.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/StopToken.h"
@@ -323,15 +324,12 @@ void TFormulaPage::SweepFieldChange(quenlox::TSweepField field) {
     const quenlox::TSweepFieldValue value =
         quenlox::ReadSweepField(field, ToCoreText(edit->text()), LocaleDecimalSeparator());
     if (value.Valid) {
-        FErrors.Guard([&] {
-            const std::string text = ToCoreText(edit->text());
-            if (field == quenlox::TSweepField::sfMinimum)
-                FFlow.EditTempResChange(text);
-            else if (field == quenlox::TSweepField::sfMaximum)
-                FFlow.EditTempMaxChange(text);
-            else
-                FFlow.EditTempStepChange(text);
-        });
+        if (field == quenlox::TSweepField::sfMinimum)
+            FFlow.SetSweepMin(value.Value);
+        else if (field == quenlox::TSweepField::sfMaximum)
+            FFlow.SetSweepMax(value.Value);
+        else
+            FFlow.SetSweepStep(value.Value);
     }
     FSweepFieldMessages[static_cast<int>(field)] =
         value.Valid ? QString() : FromCoreText(value.Message);
@@ -426,8 +424,9 @@ void TFormulaPage::RunRangeCheckStep(const std::function<const quenlox::TRangeLa
 
 void TFormulaPage::PageEntered() {
     FErrors.Guard([this] {
-        const quenlox::TParametersPageView view =
-            FFlow.WizardEnterParametersPagePage(ToCoreText(PartNumberBoxText()));
+        FFlow.FollowInputUnits();
+        FFlow.SetPartNumber(ToCoreText(PartNumberBoxText()));
+        const quenlox::TSweepView view = FFlow.SweepView();
         {
             // The drop-down lists only show the configuration here; their change handlers
             // run for the user's choices.
@@ -446,30 +445,30 @@ void TFormulaPage::PageEntered() {
 
 void TFormulaPage::CheckRangeExecute() {
     FErrors.Guard([this] {
-        RunRangeCheckStep(
-            [this]() -> const quenlox::TRangeLabels& { return FFlow.CheckRangeExecute(); });
+        RunRangeCheckStep([this]() -> const quenlox::TRangeLabels& { return FFlow.CheckRange(); });
     });
 }
 
 void TFormulaPage::ComboBoxADCSettingsChange() {
     FErrors.Guard([this] {
         RunRangeCheckStep([this]() -> const quenlox::TRangeLabels& {
-            return FFlow.ComboBoxADCSettingsChange(FADCResolution->currentIndex(),
-                                                   FADCType->currentIndex());
+            FFlow.SetAdc(quenlox::AdcBitsOfItem(FADCResolution->currentIndex()),
+                         FADCType->currentIndex() != 0);
+            return FFlow.CheckRange();
         });
     });
 }
 
 void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
     FErrors.Guard(
-        [this] { FFlow.ComboBoxResultTemperatureUnitsChange(FResultUnits->currentIndex()); });
+        [this] { FFlow.SetResultUnits(quenlox::ResultUnitsOfItem(FResultUnits->currentIndex())); });
     ForgetStaleRangeLabels();
 }
 
 void TFormulaPage::CheckSyntaxExecute() {
     FErrors.Guard([this] {
         std::string message;
-        ShowFormulaErrorPlace([&] { message = FFlow.CheckSyntaxExecute(); });
+        ShowFormulaErrorPlace([&] { message = FFlow.CheckSyntax(); });
         FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
                                      FromCoreText(message));
     });
@@ -511,7 +510,7 @@ void TFormulaPage::RunNextWork(TProgressBarForm& progress) {
         ShowFormulaErrorPlace([&] {
             RunInBackground(progress, 0, kSweepShare,
                             [&](const quenlox::TProgressCallback& report) {
-                                FFlow.CheckRangeExecute();
+                                FFlow.CheckRange();
                                 checked = true;
                                 quenlox::CheckStop();
                                 FFlow.RunCodeTableGeneration(report);

@@ -199,11 +199,10 @@ void TGenerateCodePage::PageEntered() {
         ShowGeneratedOutputs();
     FShownSinceEntry = false;
     FErrors.Guard([this] {
-        const quenlox::TGeneratePageView view =
-            FFlow.WizardGenerateCodePagePage(ToCorePath(WorkingPath()));
-        SetBoxText(FBaseFileName, FromCorePath(view.BaseFileName));
-        SetBoxText(FPartNum, FromCoreText(view.PartNumber));
-        SetBoxText(FIdentName, FromCoreText(view.Identifier));
+        SetBoxText(FBaseFileName,
+                   FromCorePath(FFlow.ProposeBaseFileName(ToCorePath(WorkingPath()))));
+        SetBoxText(FPartNum, FromCoreText(FFlow.Configuration.PartNumber));
+        SetBoxText(FIdentName, FromCoreText(FFlow.Configuration.Identifier));
     });
     FTabs->setCurrentIndex(0);
 }
@@ -252,17 +251,17 @@ void TGenerateCodePage::ShowGeneratedTexts() {
 // The boxes store their text at once (page 2 and Next read it from the configuration);
 // the texts that depend on it are regenerated once typing pauses.
 void TGenerateCodePage::LabeledEditIdentNameChange() {
-    FFlow.Configuration.Identifier = ToCoreText(FIdentName->text());
+    FFlow.SetIdentifier(ToCoreText(FIdentName->text()));
     MarkOutputsStale(true);
 }
 
 void TGenerateCodePage::EditPartNumChange() {
-    FFlow.Configuration.PartNumber = ToCoreText(FPartNum->text());
+    FFlow.SetPartNumber(ToCoreText(FPartNum->text()));
     MarkOutputsStale(true);
 }
 
 void TGenerateCodePage::FilenameEditResultFileNameChange() {
-    FFlow.SetTypedBaseFileName(ToCorePath(FBaseFileName->text()));
+    FFlow.SetBaseFileName(ToCorePath(FBaseFileName->text()));
     MarkOutputsStale(false);
 }
 
@@ -339,7 +338,7 @@ void TGenerateCodePage::BrowseBaseFileName() {
 void TGenerateCodePage::SaveAllGeneratedCodeExecute() {
     RunPendingRegeneration(true);
     FErrors.Guard([this] {
-        const quenlox::TSaveResult result = FFlow.SaveAllGeneratedCodeExecute(
+        const quenlox::TSaveResult result = FFlow.SaveGeneratedCode(
             [](const std::string& folder) { SetWorkingPath(FromCorePath(folder)); });
         FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
                                      FromCorePath(result.Message));

@@ -32,7 +32,6 @@ namespace quenlox::app {
 namespace {
 
 constexpr const char* kRecentProjectsKey = "RecentProjects";
-constexpr const char* kDefaultOut = "ADCLookUpTable";
 
 QSettings Store() {
     return QSettings(QStringLiteral("Vantrel"), QStringLiteral("Quenlox"));
@@ -254,8 +253,7 @@ bool TProjectActions::SaveTo(const QString& path) {
     return FErrors.Guard([this, &path] {
         quenlox::TProject project = FFlow.CurrentProject();
         // Before the generate page proposed a base name, the outputs go beside the project.
-        if (project.Code.Out == kDefaultOut)
-            project.Code.Out = ToCorePath(FolderOf(path)) + kDefaultOut;
+        quenlox::PlaceDefaultOutputsBeside(project, ToCorePath(path));
         quenlox::SaveProjectFile(project, ToCorePath(path));
         SetWorkingPathFromFile(path);
         FPath = path;

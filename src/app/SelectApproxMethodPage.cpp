@@ -25,6 +25,7 @@
 #include "UiTexts.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
+#include "flow/SelectorItems.h"
 #include "util/Error.h"
 
 namespace quenlox::app {
@@ -176,7 +177,7 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
     connect(FTemperatureUnits, &TRadioGroup::Clicked, this,
             &TSelectApproxMethodPage::RadioGroupTemperatureUnitsClick);
     connect(FCoefficientsModel, &TStringGridModel::CellEdited, this, [this] {
-        FPage.CoefficientsGridEditChange();
+        FPage.CoefficientsEdited();
         ShowCoefficientsGrid();
     });
     return column;
@@ -210,7 +211,7 @@ QWidget* TSelectApproxMethodPage::BuildDataColumn() {
     FFitReportLine = Named(new QLabel(column), "LabelFitReport", 240, txt::kFitReportHint);
     layout->addWidget(FFitReportLine);
     const auto dataEdited = [this] {
-        FPage.DataGridEditChange();
+        FPage.DataEdited();
         ShowFitReport();
     };
     connect(FDataModel, &TStringGridModel::CellEdited, this, dataEdited);
@@ -365,7 +366,7 @@ void TSelectApproxMethodPage::DrawFlowCurve() {
         FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
     }
     try {
-        FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText());
+        FPage.DrawChart(ChartTempMinText(), ChartTempMaxText());
     } catch (const quenlox::Error&) {
         // The range edits hold what the user typed before: a range that cannot be drawn
         // leaves the chart empty, as the inputs themselves were applied.
@@ -374,7 +375,7 @@ void TSelectApproxMethodPage::DrawFlowCurve() {
 
 bool TSelectApproxMethodPage::NextPressed() {
     const bool accepted =
-        FErrors.Guard([this] { RememberErrorCell([this] { FPage.NextPressed(); }); });
+        FErrors.Guard([this] { RememberErrorCell([this] { FPage.ReadCharacteristic(); }); });
     ShowGrids();
     ShowChart();
     SelectErrorCell();
@@ -408,27 +409,27 @@ void TSelectApproxMethodPage::SelectErrorCell() {
 }
 
 void TSelectApproxMethodPage::RadioGroupFunctionFormClick(int index) {
-    FErrors.Guard([this, index] { FPage.RadioGroupFunctionFormClick(index); });
+    FErrors.Guard([this, index] { FPage.SelectForm(quenlox::FormOfItem(index)); });
     ApplyControls();
 }
 
 void TSelectApproxMethodPage::ThermistorTypeRadioClick(int index) {
-    FErrors.Guard([this, index] { FPage.ThermistorTypeRadioClick(index); });
+    FErrors.Guard([this, index] { FPage.SetThermistorType(quenlox::ThermistorTypeOfItem(index)); });
 }
 
 void TSelectApproxMethodPage::RadioGroupTemperatureUnitsClick(int index) {
-    FErrors.Guard([this, index] { FPage.RadioGroupTemperatureUnitsClick(index); });
+    FErrors.Guard([this, index] { FPage.SetInputUnits(quenlox::InputUnitsOfItem(index)); });
     UpdateTemperatureUnitLabels();
     ShowGrids();
 }
 
 void TSelectApproxMethodPage::ClearGridExecute() {
-    FErrors.Guard([this] { FPage.ClearGrid(); });
+    FErrors.Guard([this] { FPage.ClearData(); });
     ShowGrids();
 }
 
 void TSelectApproxMethodPage::SortCSVExecute() {
-    FErrors.Guard([this] { FPage.SortCSV(); });
+    FErrors.Guard([this] { FPage.SortData(); });
     ShowGrids();
 }
 
@@ -441,8 +442,8 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
     FCSVFileName = path;
     FErrors.Guard([this, &path] {
         RememberErrorCell([this, &path] {
-            const auto rangeTexts = FPage.LoadCSV(path.toLocal8Bit().toStdString(),
-                                                  [&path] { SetWorkingPathFromFile(path); });
+            const auto rangeTexts = FPage.LoadDataFile(path.toLocal8Bit().toStdString(),
+                                                       [&path] { SetWorkingPathFromFile(path); });
             ShowGrids();
             if (!rangeTexts)
                 return;
@@ -465,12 +466,12 @@ void TSelectApproxMethodPage::SaveAsCSVExecute() {
         return;
     FCSVFileName = path;
     SetWorkingPathFromFile(path);
-    FErrors.Guard([this, &path] { FPage.SaveAsCSV(path.toLocal8Bit().toStdString()); });
+    FErrors.Guard([this, &path] { FPage.SaveDataFile(path.toLocal8Bit().toStdString()); });
 }
 
 void TSelectApproxMethodPage::RefreshChartExecute() {
     FErrors.Guard([this] {
-        RememberErrorCell([this] { FPage.RefreshChart(ChartTempMinText(), ChartTempMaxText()); });
+        RememberErrorCell([this] { FPage.DrawChart(ChartTempMinText(), ChartTempMaxText()); });
     });
     ShowGrids();
     ShowChart();
@@ -478,7 +479,7 @@ void TSelectApproxMethodPage::RefreshChartExecute() {
 }
 
 void TSelectApproxMethodPage::ChartTempChange() {
-    FPage.ChartTempChange(ChartTempMinText(), ChartTempMaxText());
+    FPage.SetChartRange(ChartTempMinText(), ChartTempMaxText());
     ShowGrids();
     ShowChart();
 }
@@ -512,9 +513,9 @@ void TSelectApproxMethodPage::ShowGrids() {
 }
 
 void TSelectApproxMethodPage::ShowCoefficientsGrid() {
-    const quenlox::TFunctionForm form = FPage.Form();
-    const bool beta = form == quenlox::TFunctionForm::ffBeta;
-    const bool points = form == quenlox::TFunctionForm::ffPoints;
+    const quenlox::TRepresentationForm form = FPage.Form();
+    const bool beta = form == quenlox::TRepresentationForm::rfBeta;
+    const bool points = form == quenlox::TRepresentationForm::rfPoints;
     if (beta || points)
         FCoefficientsModel->SetColumnHints(
             Items({beta ? txt::kBetaNameHint : txt::kPointsNameHint,

@@ -85,23 +85,23 @@ class TGivenOptions {
 void OverrideCharacteristic(TCharacteristicInput& characteristic,
                             const TCharacteristicOptions& options, const TGivenOptions& given) {
     if (!options.Measured.empty()) {
-        characteristic.Form = TCharacteristicForm::cfTable;
+        characteristic.Form = TRepresentationForm::rfTable;
         characteristic.DataFile = options.Measured;
         characteristic.Data.clear();
     } else if (!options.Beta.empty()) {
-        characteristic.Form = TCharacteristicForm::cfBeta;
+        characteristic.Form = TRepresentationForm::rfBeta;
         const std::vector<std::string> fields = SplitCoefficients(options.Beta);
         characteristic.Beta = {TProjectNumber::FromResistanceText(fields.at(0)),
                                TProjectNumber::FromText(fields.at(1)),
                                TProjectNumber::FromText(fields.at(2))};
     } else if (!options.Points.empty()) {
-        characteristic.Form = TCharacteristicForm::cfPoints;
+        characteristic.Form = TRepresentationForm::rfPoints;
         const std::vector<std::string> fields = SplitCoefficients(options.Points);
         for (std::size_t i = 0; i < characteristic.Points.size(); ++i)
             characteristic.Points[i] = {TProjectNumber::FromText(fields.at(2 * i)),
                                         TProjectNumber::FromResistanceText(fields.at(2 * i + 1))};
     } else if (given("--coefficients")) {
-        characteristic.Form = TCharacteristicForm::cfAnalytical;
+        characteristic.Form = TRepresentationForm::rfAnalytical;
         const std::vector<std::string> fields = SplitCoefficients(options.Coefficients);
         for (std::size_t i = 0; i < characteristic.Coefficients.size(); ++i)
             characteristic.Coefficients[i] =
@@ -144,12 +144,21 @@ std::string ProgramDataFolder(const TProject& project) {
     return project.Code.Templates.empty() ? FindDataFolder(ProgramFolder()) : ProgramFolder();
 }
 
+/// The inputs as --save-project writes them: outputs that no option named go beside the
+/// project file.
+TProject ProjectToSave(TProject project, const TGenerateOptions& options) {
+    if (options.Project.empty() && options.Given.count("--out") == 0)
+        project.Code.Out = kDefaultBaseFileName;
+    PlaceDefaultOutputsBeside(project, options.SaveProject);
+    return project;
+}
+
 TProject ProjectToRun(const TGenerateOptions& options) {
     TProject project = BuildProject(options);
     if (!options.SaveProject.empty()) {
         // The shipped templates are not looked for: table and report run without them.
         CheckOutputIsNotInput(options.SaveProject, ProjectInputFiles(project, {}));
-        SaveProjectFile(project, options.SaveProject);
+        SaveProjectFile(ProjectToSave(project, options), options.SaveProject);
     }
     return project;
 }
@@ -259,7 +268,7 @@ void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostrea
     ApplyInputs(flow, project, TApplyStage::asCode, err);
     if (!options.Csv.empty())
         flow.CheckIsNotInput(options.Csv);
-    flow.SaveAllGeneratedCodeExecute();
+    flow.SaveGeneratedCode();
     for (const char* extension : {".c", ".h", ".asm", ".inc"})
         out << ChangeFileExt(project.Code.Out, extension) << '\n';
     if (!options.Csv.empty())

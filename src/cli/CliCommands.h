@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/OutputNames.h"
 #include "project/Project.h"
 
 namespace quenlox::cli {
@@ -43,12 +44,13 @@ struct TGenerateOptions {
     TSweepOptions Sweep;
     std::string Identifier = "ResistanceLookupTable";
     std::string PartNumber = "PART-NUM";
-    std::string Out = "./ADCLookUpTable";
-    std::string Csv;          ///< generate: the results table; report: the per-row table
-    std::string Templates;    ///< empty = beside the program
-    bool Raw = false;         ///< table only
-    std::string Project;      ///< a project file; the options given beside it override it
-    std::string SaveProject;  ///< write the inputs in effect here first
+    std::string Out = "./" + std::string(kDefaultBaseFileName);
+    std::string Csv;        ///< generate: the results table; report: the per-row table
+    std::string Templates;  ///< empty = beside the program
+    bool Raw = false;       ///< table only
+    std::string Project;    ///< a project file; the options given beside it override it
+    /// Write the inputs in effect here first; outputs no option named go beside it.
+    std::string SaveProject;
     /// Names ("--bits") of the options given on the command line.
     std::set<std::string> Given;
 };
@@ -82,7 +84,7 @@ TFormulaInput FormulaOption(const std::string& formula);
 void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& assignments);
 
 /// The inputs of a pipeline command: the project file's (or the program's defaults, with
-/// the base name "./ADCLookUpTable"), each option given replacing its value as if the
+/// the base name in the current folder), each option given replacing its value as if the
 /// file had said it. Paths of options are as typed (relative to the current folder).
 /// --max-error sets the target error that chooses the step; a --step given beside a
 /// project file drops the file's max_error.

@@ -141,6 +141,18 @@ TEST_F(CliProject, SaveProjectCapturesTheCommandLine) {
     EXPECT_EQ(ReadBytes(Path("again.quenlox")), saved);
 }
 
+TEST_F(CliProject, OutputsNoOptionNamedGoBesideTheSavedProject) {
+    fs::create_directories(folder / "sp");
+    ASSERT_EQ(Cli("table " + Options() + " --save-project " + Quoted("sp/p.quenlox")), 0) << Err();
+    const std::string saved = ReadBytes(Path("sp/p.quenlox"));
+    EXPECT_NE(saved.find("out = \"ADCLookUpTable\"\n"), std::string::npos) << saved;
+    // The project moves with its sources, and its outputs with it.
+    fs::rename(folder / "sp", folder / "moved");
+    ASSERT_EQ(Cli("generate --project " + Quoted("moved/p.quenlox")), 0) << Err();
+    EXPECT_EQ(Out().substr(0, Out().find('\n') + 1), Path("moved/ADCLookUpTable.c") + "\n");
+    EXPECT_TRUE(fs::exists(Path("moved/ADCLookUpTable.inc")));
+}
+
 TEST_F(CliProject, InputsNamesEveryFileTheProjectReads) {
     fs::copy_file(QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv", Path("ntc.csv"));
     Write("table.quenlox", std::string("format = 1\n[characteristic]\nform = \"table\"\n"

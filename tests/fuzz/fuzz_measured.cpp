@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TCharacteristicPage page(configuration, measured, thermistor);
     page.DecimalSeparator = separator;
     page.SelectTableForm();
-    page.RadioGroupTemperatureUnitsClick(fahrenheit ? 1 : 0);
+    page.SetInputUnits(fahrenheit ? TTemperatureUnitsEnum::mFahrenheit
+                                  : TTemperatureUnitsEnum::mCelsius);
 
     page.DataGrid = ReadMeasuredDataCsvText(text, separator);
     if (page.DataGrid.RowCount() < 1)
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         if (!page.ReadMeasuredData())
             return 0;
-        page.DataGridEditChange();
+        page.DataEdited();
         page.DrawResistanceChart(measured.MinTemperature, measured.MaxTemperature);
     } catch (const Error&) {
         return 0;

@@ -3,9 +3,14 @@
 // sweep and before a save so that nothing is written under a name that cannot work.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenlox {
+
+/// The base file name of the four outputs when none was chosen: "ADCLookUpTable", in the
+/// working folder (the window) or beside the project file (a project).
+inline constexpr std::string_view kDefaultBaseFileName = "ADCLookUpTable";
 
 /// True for a C identifier that is no keyword: a letter or "_", then letters, digits and
 /// "_" (ASCII only).

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <exception>
 
+#include "flow/CharacteristicInput.h"
 #include "io/Csv.h"
 #include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
-#include "model/Characteristic.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -54,44 +54,58 @@ bool RatioOutOfRange(long double p, long double q) {
 
 TCharacteristicPage::TCharacteristicPage(TThermistorConfiguration& configuration,
                                          TTableData& measuredData, TThermistor& thermistor)
-    : CoefficientsGrid(configuration.CoefficientCount() + 1, kGridColumns),
-      DataGrid(kDataGridRowsAtStart, kGridColumns),
-      FConfiguration(configuration),
-      FMeasuredData(measuredData),
-      FThermistor(thermistor) {
+    : FConfiguration(configuration), FMeasuredData(measuredData), FThermistor(thermistor) {
+    CoefficientsGrid.Resize(configuration.CoefficientCount() + 1, kGridColumns);
+    DataGrid.Resize(kDataGridRowsAtStart, kGridColumns);
     ClearResistanceChart();
     SelectAnalyticalForm();
 }
 
-const TPageControls& TCharacteristicPage::RadioGroupFunctionFormClick(int index) {
-    switch (index) {
-        case static_cast<int>(TFunctionForm::ffAnalytical):
+const TPageControls& TCharacteristicPage::SelectForm(TRepresentationForm form) {
+    switch (form) {
+        case TRepresentationForm::rfAnalytical:
             return SelectAnalyticalForm();
-        case static_cast<int>(TFunctionForm::ffBeta):
-            return SelectInputForm(TFunctionForm::ffBeta);
-        case static_cast<int>(TFunctionForm::ffPoints):
-            return SelectInputForm(TFunctionForm::ffPoints);
-        default:
-            return SelectTableForm();
+        case TRepresentationForm::rfBeta:
+        case TRepresentationForm::rfPoints:
+            return SelectInputForm(form);
+        case TRepresentationForm::rfTable:
+            break;
     }
+    return SelectTableForm();
 }
 
-void TCharacteristicPage::CopyStateFrom(const TCharacteristicPage& other) {
-    DecimalSeparator = other.DecimalSeparator;
-    FForm = other.FForm;
-    FResultRead = other.FResultRead;
-    CoefficientsGrid = other.CoefficientsGrid;
-    DataGrid = other.DataGrid;
-    FDataChanged = other.FDataChanged;
-    FDataFile = other.FDataFile;
-    FControls = other.FControls;
-    FChart = other.FChart;
-    FChartRange = other.FChartRange;
-    FFitReport = other.FFitReport;
-    FFitReportRows = other.FFitReportRows;
+void TCharacteristicPage::ShowApplied(const TCharacteristicInput& characteristic,
+                                      TStringGrid dataRows) {
+    const TRepresentationForm form = characteristic.Form;
+    if (form == TRepresentationForm::rfTable) {
+        FForm = form;
+        FControls.CSVActionsEnabled = true;
+        FControls.DataGridEnabled = true;
+        FControls.ThermistorTypeEnabled = false;
+        FDataFile = characteristic.DataFile;
+        SetupCoefficientsGrid();
+        DataGrid = std::move(dataRows);
+        UpdateFitReport();
+        ShowCoefficients();
+    } else {
+        EnterCoefficientForm(form);
+        SetupCoefficientsGrid();
+        const std::vector<std::string> texts =
+            IsInputForm(form) ? InputTexts(characteristic)
+                              : std::vector<std::string>{characteristic.Coefficients[0].Text,
+                                                         characteristic.Coefficients[1].Text,
+                                                         characteristic.Coefficients[2].Text};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, texts[i]);
+        FResultRead = IsInputForm(form);
+        FControls.ThermistorTypeEnabled = !IsInputForm(form);
+    }
+    UpdateDataGridHeaders();
+    FDataChanged = true;
+    SyncControls();
 }
 
-void TCharacteristicPage::EnterCoefficientForm(TFunctionForm form) {
+void TCharacteristicPage::EnterCoefficientForm(TRepresentationForm form) {
     FForm = form;
     FResultRead = false;
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
@@ -104,7 +118,7 @@ void TCharacteristicPage::EnterCoefficientForm(TFunctionForm form) {
 }
 
 const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
-    EnterCoefficientForm(TFunctionForm::ffAnalytical);
+    EnterCoefficientForm(TRepresentationForm::rfAnalytical);
     SetupCoefficientsGrid();
     FConfiguration.SetDefaults();
     ShowCoefficients();
@@ -116,7 +130,7 @@ const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
 }
 
 const TPageControls& TCharacteristicPage::SelectTableForm() {
-    FForm = TFunctionForm::ffTable;
+    FForm = TRepresentationForm::rfTable;
     FResultRead = false;
     FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
     FDataFile.clear();
@@ -131,12 +145,13 @@ const TPageControls& TCharacteristicPage::SelectTableForm() {
     return FControls;
 }
 
-const TPageControls& TCharacteristicPage::SelectInputForm(TFunctionForm form) {
-    EnterCoefficientForm(form == TFunctionForm::ffBeta ? form : TFunctionForm::ffPoints);
+const TPageControls& TCharacteristicPage::SelectInputForm(TRepresentationForm form) {
+    EnterCoefficientForm(form == TRepresentationForm::rfBeta ? form
+                                                             : TRepresentationForm::rfPoints);
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
         FConfiguration.SetCoefficientValue(i, 0);
     SetupCoefficientsGrid();
-    if (FForm == TFunctionForm::ffBeta)
+    if (FForm == TRepresentationForm::rfBeta)
         CoefficientsGrid.SetCell(1, 2, kDefaultBetaT0);
     FControls.ThermistorTypeEnabled = false;
     SyncControls();
@@ -153,12 +168,8 @@ bool TCharacteristicPage::IsTableForm() const {
     return FConfiguration.RepresentationForm() == TRepresentationForm::rfTable;
 }
 
-bool TCharacteristicPage::IsInputForm() const {
-    return FForm == TFunctionForm::ffBeta || FForm == TFunctionForm::ffPoints;
-}
-
 std::optional<std::array<std::string, 3>> TCharacteristicPage::ResultingCoefficients() const {
-    if (!IsInputForm() || !FResultRead)
+    if (!IsInputForm(FForm) || !FResultRead)
         return std::nullopt;
     std::array<std::string, 3> texts;
     for (int i = 0; i < 3; ++i)
@@ -167,12 +178,8 @@ std::optional<std::array<std::string, 3>> TCharacteristicPage::ResultingCoeffici
 }
 
 void TCharacteristicPage::SetupCoefficientsGrid() {
-    std::vector<std::string> names;
-    if (FForm == TFunctionForm::ffBeta)
-        names.assign(std::begin(kBetaInputNames), std::end(kBetaInputNames));
-    else if (FForm == TFunctionForm::ffPoints)
-        names.assign(std::begin(kPointsInputNames), std::end(kPointsInputNames));
-    else
+    std::vector<std::string> names(InputNames(FForm).begin(), InputNames(FForm).end());
+    if (!IsInputForm(FForm))
         for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
             names.push_back(FConfiguration.CoefficientName(i));
     CoefficientsGrid.ClearCells();
@@ -184,65 +191,33 @@ void TCharacteristicPage::SetupCoefficientsGrid() {
 }
 
 void TCharacteristicPage::ShowCoefficients() {
-    if (IsInputForm())
+    if (IsInputForm(FForm))
         return;
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
         CoefficientsGrid.SetCell(
             1, i + 1, CoefficientCellText(FConfiguration.CoefficientValue(i), DecimalSeparator));
 }
 
-long double TCharacteristicPage::ReadInput(int row, bool resistance) const {
-    const std::string& text = CoefficientsGrid.Cell(1, row);
-    try {
-        return resistance ? StrToResistance(text, DecimalSeparator)
-                          : StrToFloatAnySep(text, DecimalSeparator);
-    } catch (const Error&) {
-        throw Error(msg::FormatIncorrectInput(CoefficientsGrid.Cell(0, row)),
-                    TTextPosition{row, 2});
-    }
-}
-
-void TCharacteristicPage::ReadInputForm() {
-    const TTemperatureUnitsEnum units = FConfiguration.InputTemperatureUnits;
-    TSteinhartHartCoefficients result;
-    if (FForm == TFunctionForm::ffBeta) {
-        const long double R0 = ReadInput(1, true);
-        const long double T0 = ReadInput(2, false);
-        const long double B = ReadInput(3, false);
-        result = BetaCoefficients(R0, T0, B, units);
-    } else {
-        std::array<TCharacteristicPoint, 3> points;
-        for (int i = 0; i < 3; ++i) {
-            points[i].Temperature = ReadInput(2 * i + 1, false);
-            points[i].Resistance = ReadInput(2 * i + 2, true);
-        }
-        result = ThreePointCoefficients(points, units);
-    }
-    FConfiguration.SetCoefficientValue(0, result.A);
-    FConfiguration.SetCoefficientValue(1, result.B);
-    FConfiguration.SetCoefficientValue(2, result.C);
-    FConfiguration.ThermistorType = result.Type;
-    FResultRead = true;
+std::vector<std::string> TCharacteristicPage::InputCells() const {
+    std::vector<std::string> texts;
+    for (int row = 1; row < CoefficientsGrid.RowCount(); ++row)
+        texts.push_back(CoefficientsGrid.Cell(1, row));
+    return texts;
 }
 
 bool TCharacteristicPage::ReadCoefficientsGrid() {
-    if (IsInputForm()) {
+    const std::vector<std::string> cells = InputCells();
+    if (IsInputForm(FForm)) {
         FResultRead = false;
-        ReadInputForm();
+        StoreCoefficients(FConfiguration,
+                          InputFormCoefficients(FForm, cells, FConfiguration.InputTemperatureUnits,
+                                                DecimalSeparator));
+        FResultRead = true;
         return true;
     }
-    for (int row = 1; row <= FConfiguration.CoefficientCount(); ++row) {
-        // The cell keeps what the user typed; the value is read from it at full precision.
-        try {
-            FConfiguration.SetCoefficientValue(
-                row - 1, StrToFloatAnySep(CoefficientsGrid.Cell(1, row), DecimalSeparator));
-        } catch (const Error&) {
-            throw Error(msg::FormatIncorrectCoefficient(CoefficientsGrid.Cell(0, row)),
-                        TTextPosition{row, 2});
-        }
-    }
-    // C = 0 is the two-term (beta) curve; without A or B there is no curve.
-    return FConfiguration.CoefficientValue(0) != 0 && FConfiguration.CoefficientValue(1) != 0;
+    // The cells keep what the user typed.
+    return StoreCoefficients(FConfiguration, {cells.at(0), cells.at(1), cells.at(2)},
+                             DecimalSeparator);
 }
 
 void TCharacteristicPage::UpdateDataGridHeaders() {
@@ -253,11 +228,11 @@ void TCharacteristicPage::UpdateDataGridHeaders() {
     DataGrid.SetCell(1, 0, std::string(msg::kResistanceTitle));
 }
 
-void TCharacteristicPage::SortCSV() {
+void TCharacteristicPage::SortData() {
     SortGridByTemperature(DataGrid, DecimalSeparator);
 }
 
-void TCharacteristicPage::ClearGrid() {
+void TCharacteristicPage::ClearData() {
     ClearFitReport();
     FDataFile.clear();
     DataGrid.ClearCells();
@@ -268,7 +243,7 @@ bool TCharacteristicPage::ReadMeasuredData() {
     return ReadMeasuredDataGrid(DataGrid, FMeasuredData, DecimalSeparator);
 }
 
-std::optional<TChartRangeTexts> TCharacteristicPage::LoadCSV(
+std::optional<TChartRangeTexts> TCharacteristicPage::LoadDataFile(
     const std::string& path, const std::function<void()>& fileRead) {
     TStringGrid loaded = LoadMeasuredDataCsvFile(path, DecimalSeparator);
     ClearFitReport();
@@ -296,27 +271,23 @@ TChartRangeTexts TCharacteristicPage::RangeTextsOf(const TTableData& data) const
                             FormatGeneral(data.MaxTemperature, DecimalSeparator)};
 }
 
-void TCharacteristicPage::SaveAsCSV(const std::string& path) const {
+void TCharacteristicPage::SaveDataFile(const std::string& path) const {
     SaveCsvFile(DataGrid, path);
 }
 
-void TCharacteristicPage::NextPressed() {
+void TCharacteristicPage::ReadCharacteristic() {
     if (!IsTableForm()) {
         if (!ReadCoefficientsGrid())
             Raise(msg::kEnterNonZeroCoefficients);
         SyncControls();
         return;
     }
-    SortCSV();
+    SortData();
     if (!ReadMeasuredData())
         Raise(msg::kEnterExperimentalData);
     // The later pages use the coefficients of the data as it stands now, never those of
     // an earlier fit or of the analytical form.
-    if (FMeasuredData.Count < 3)
-        Raise(msg::kNotEnoughData);
-    if (!FThermistor.FitCoefficients())
-        Raise(msg::kParametersBadCalculated);
-    FThermistor.DetectThermistorType();
+    FitMeasuredData(FThermistor);
     UpdateFitReport();
     ShowCoefficients();
     SyncControls();
@@ -424,8 +395,8 @@ const TChartRangeCheck& TCharacteristicPage::CheckChartRange(long double chartMi
     return FChartRange;
 }
 
-const TResistanceChart& TCharacteristicPage::RefreshChart(const std::string& minText,
-                                                          const std::string& maxText) {
+const TResistanceChart& TCharacteristicPage::DrawChart(const std::string& minText,
+                                                       const std::string& maxText) {
     const long double TMin = StrToFloatAnySep(minText, DecimalSeparator);
     const long double TMax = StrToFloatAnySep(maxText, DecimalSeparator);
     DrawResistanceChart(TMin, TMax);
@@ -433,7 +404,7 @@ const TResistanceChart& TCharacteristicPage::RefreshChart(const std::string& min
     return FChart;
 }
 
-bool TCharacteristicPage::ChartTempChange(const std::string& minText, const std::string& maxText) {
+bool TCharacteristicPage::SetChartRange(const std::string& minText, const std::string& maxText) {
     try {
         FConfiguration.TempratureMin = StrToFloatAnySep(minText, DecimalSeparator);
         FConfiguration.TempratureMax = StrToFloatAnySep(maxText, DecimalSeparator);
@@ -446,14 +417,13 @@ bool TCharacteristicPage::ChartTempChange(const std::string& minText, const std:
     }
 }
 
-void TCharacteristicPage::ThermistorTypeRadioClick(int index) {
-    FConfiguration.ThermistorType = index != 0 ? TThermistorType::ttPTC : TThermistorType::ttNTC;
+void TCharacteristicPage::SetThermistorType(TThermistorType type) {
+    FConfiguration.ThermistorType = type;
     SyncControls();
 }
 
-void TCharacteristicPage::RadioGroupTemperatureUnitsClick(int index) {
-    FConfiguration.InputTemperatureUnits =
-        index == 1 ? TTemperatureUnitsEnum::mFahrenheit : TTemperatureUnitsEnum::mCelsius;
+void TCharacteristicPage::SetInputUnits(TTemperatureUnitsEnum units) {
+    FConfiguration.InputTemperatureUnits = units;
     ClearFitReport();
     FResultRead = false;  // the inputs' temperatures are read in the new units
     UpdateDataGridHeaders();

@@ -9,10 +9,11 @@
 // B; or T1, R1, T2, R2, T3, R3) and end as coefficients A, B, C in the configuration, which
 // stays in the analytical representation form for them: every later step is unchanged.
 //
-// The page does not own the configuration, the measured data or the thermistor; it owns
-// both grids, the flag that data was entered (FDataChanged) and the chart's content. The
-// GUI shows the grids and the chart and forwards its events to the methods named after
-// them; every method raises quenlox::Error with the system's message on failure.
+// The page does not own the configuration, the measured data or the thermistor; it holds
+// both grids, the flag that data was entered (FDataChanged) and the chart's content
+// (TCharacteristicPageState). The GUI shows the grids and the chart and calls the methods
+// for what the user did; every method raises quenlox::Error with the system's message on
+// failure.
 
 #include <array>
 #include <cstdint>
@@ -27,21 +28,13 @@
 #include "model/MeasuredDataFile.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
+#include "project/Project.h"
 
 namespace quenlox {
 
-/// The items of the "Function representation" group. New forms are appended.
-enum class TFunctionForm : std::uint8_t { ffAnalytical = 0, ffTable = 1, ffBeta = 2, ffPoints = 3 };
-
-/// The coefficient grid's rows of the beta form (R0 ohms, T0 input units, B kelvin) and of
-/// the three-point form (T1, R1, T2, R2, T3, R3), and T0's text when the form is chosen.
-inline constexpr const char* kBetaInputNames[] = {"R0", "T0", "B"};
-inline constexpr const char* kPointsInputNames[] = {"T1", "R1", "T2", "R2", "T3", "R3"};
-inline constexpr const char* kDefaultBetaT0 = "25";
-
 /// What the GUI switches after a change of the representation form.
 struct TPageControls {
-    TFunctionForm Form = TFunctionForm::ffAnalytical;
+    TRepresentationForm Form = TRepresentationForm::rfAnalytical;
     bool CSVActionsEnabled = false;
     bool DataGridEnabled = false;
     bool ThermistorTypeEnabled = true;
@@ -94,13 +87,9 @@ struct TChartRangeTexts {
     std::string MaxText;
 };
 
-class TCharacteristicPage {
-  public:
-    /// The page starts as the program does: in the analytical form, which resets the
-    /// configuration to its defaults and sets up both grids.
-    TCharacteristicPage(TThermistorConfiguration& configuration, TTableData& measuredData,
-                        TThermistor& thermistor);
-
+/// What the page holds besides the objects it works on: the grids, the form, the flags, the
+/// data file, the chart and the fit report. Assigning it gives a page another's content.
+struct TCharacteristicPageState {
     /// The locale's decimal separator, used for every number read or shown.
     char DecimalSeparator = '.';
     /// 2 columns: titles "Name", "Value"; then the coefficients A, B, C (analytical and
@@ -109,14 +98,43 @@ class TCharacteristicPage {
     /// 2 columns × 10 rows at start: row 0 the titles, then temperature / resistance texts.
     TStringGrid DataGrid;
 
+  protected:
+    TRepresentationForm FForm = TRepresentationForm::rfAnalytical;
+    bool FDataChanged = false;
+    /// The beta or three-point inputs were read into the configuration since their last change.
+    bool FResultRead = false;
+    std::string FDataFile;
+    TPageControls FControls;
+    TResistanceChart FChart;
+    TChartRangeCheck FChartRange;
+    std::optional<TFitReport> FFitReport;
+    /// The data grid row each point of FFitReport was read from.
+    std::vector<int> FFitReportRows;
+};
+
+class TCharacteristicPage : public TCharacteristicPageState {
+  public:
+    /// The page starts as the program does: in the analytical form, which resets the
+    /// configuration to its defaults and sets up both grids.
+    TCharacteristicPage(TThermistorConfiguration& configuration, TTableData& measuredData,
+                        TThermistor& thermistor);
+
     bool DataChanged() const { return FDataChanged; }
     /// The measured-data file last loaded into the data grid; empty after a change of
     /// form or a Clear.
     const std::string& DataFileName() const { return FDataFile; }
-    /// Takes the grids, flags and chart of `other` (not the objects it works on).
-    void CopyStateFrom(const TCharacteristicPage& other);
+    /// Takes the content of `other` (not the objects it works on).
+    void TakeContentOf(TCharacteristicPage&& other) {
+        TCharacteristicPageState::operator=(std::move(other));
+    }
+    /// Shows applied inputs as entered data: the form, its inputs in the coefficient grid
+    /// (the fitted coefficients in the table form, with the fit report of the measured
+    /// data), `dataRows` in the data grid (table form; the other forms empty it), the
+    /// selectors as the configuration holds them. The inputs were read into the objects the
+    /// page works on already; the chart stays empty until it is drawn.
+    void ShowApplied(const TCharacteristicInput& characteristic, TStringGrid dataRows);
     const TPageControls& Controls() const { return FControls; }
-    TFunctionForm Form() const { return FForm; }
+    TRepresentationForm Form() const { return FForm; }
     /// The coefficients A, B, C the beta or three-point inputs gave at their last reading,
     /// in the shortest general form; nothing in the other forms, before a reading and once
     /// an input or the units change.
@@ -136,19 +154,18 @@ class TCharacteristicPage {
     std::optional<TFitReportTexts> FitReportSummary() const;
 
     // Representation form.
-    /// Item 0 selects the analytical form, 2 the beta form, 3 the three-point form, any
-    /// other the table form.
-    const TPageControls& RadioGroupFunctionFormClick(int index);
+    /// SelectAnalyticalForm, SelectTableForm or SelectInputForm.
+    const TPageControls& SelectForm(TRepresentationForm form);
     /// Empties the data grid, resets the configuration to its defaults (coefficients 0)
     /// and shows them; the GUI re-synchronises its selectors from Controls().
     const TPageControls& SelectAnalyticalForm();
     /// Empties both grids (the coefficient names stay); configuration and measured data
     /// are not touched.
     const TPageControls& SelectTableForm();
-    /// The beta (ffBeta) or three-point form (ffPoints): empties the data grid, sets the
+    /// The beta (rfBeta) or three-point form (rfPoints): empties the data grid, sets the
     /// coefficients to 0 and the coefficient grid to the form's inputs (T0 at 25); the
     /// other settings stay. The type selector is disabled: the inputs decide the type.
-    const TPageControls& SelectInputForm(TFunctionForm form);
+    const TPageControls& SelectInputForm(TRepresentationForm form);
 
     // Coefficient grid.
     /// Titles "Name" and "Value" and the names of the form's rows; the value column is
@@ -166,7 +183,8 @@ class TCharacteristicPage {
     /// coefficients and the type they give; raises the form's refusal (BetaCoefficients,
     /// ThreePointCoefficients) and then changes nothing. Returns true.
     bool ReadCoefficientsGrid();
-    void CoefficientsGridEditChange() {
+    /// Any edit of the coefficient grid.
+    void CoefficientsEdited() {
         FDataChanged = true;
         FResultRead = false;
     }
@@ -175,15 +193,15 @@ class TCharacteristicPage {
     /// Titles "Temp, C" / "Temp, F" (by InputTemperatureUnits) and "Resistance, Ohm".
     void UpdateDataGridHeaders();
     /// Data rows ascending by temperature, empty temperatures last, equal ones in order.
-    void SortCSV();
+    void SortData();
     /// Empties every cell (the row count stays), then writes the titles.
-    void ClearGrid();
+    void ClearData();
     /// Sorts, then converts the data grid into the measured data (sized to the rows read).
     /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell, keeping
     /// the rows before it. Returns whether at least one pair was read.
     bool ReadMeasuredData();
     /// Any edit of the data grid: a cell's text, a row inserted or deleted.
-    void DataGridEditChange() {
+    void DataEdited() {
         FDataChanged = true;
         ClearFitReport();
     }
@@ -196,19 +214,21 @@ class TCharacteristicPage {
     /// "Bad input file format or filesystem error" (grid unchanged) or the cell message
     /// (grid loaded, FDataChanged unchanged). `fileRead`, when given, runs as soon as the
     /// file is in the grid, before the conversion (the GUI remembers the folder there).
-    std::optional<TChartRangeTexts> LoadCSV(const std::string& path,
-                                            const std::function<void()>& fileRead = {});
+    std::optional<TChartRangeTexts> LoadDataFile(const std::string& path,
+                                                 const std::function<void()>& fileRead = {});
     /// The chart range texts of the measured data read last (the table form's lowest and
     /// highest temperature), or nothing in another form or without data.
     std::optional<TChartRangeTexts> MeasuredRangeTexts() const;
     /// Writes the data grid; raises "Cannot Create file " + path.
-    void SaveAsCSV(const std::string& path) const;
+    void SaveDataFile(const std::string& path) const;
 
     // Page checks and chart.
-    /// The checks of the Next button: raises "Please enter all non-zero Steinhart-Hart
-    /// coefficients." (analytical form, C = 0), "Please enter experimental data to table"
-    /// (table form, no pair) or a reader's cell message. Neither fits nor draws.
-    void NextPressed();
+    /// Reads the characteristic as the page's Next does: the coefficient grid (analytical,
+    /// beta and three-point form), or the data grid with its fit (table form). Raises
+    /// "Please enter all non-zero Steinhart-Hart coefficients." (analytical form, A or B is
+    /// 0), "Please enter experimental data to table" (table form, no pair), the fit's
+    /// messages or a reader's cell message. Does not draw.
+    void ReadCharacteristic();
     /// Does nothing while no data was entered. Otherwise empties the chart, reads the grid
     /// of the form, fits (table form) and samples the curve from TMin towards TMax (in
     /// InputTemperatureUnits), and fills Chart(). Raises "Not enough data to approximate
@@ -222,20 +242,19 @@ class TCharacteristicPage {
     /// conversion error.
     const TChartRangeCheck& CheckChartRange(const std::string& minText, const std::string& maxText);
     const TChartRangeCheck& CheckChartRange(long double chartMin, long double chartMax);
-    /// The Refresh Chart button: converts both texts (raising the conversion error before
-    /// anything is drawn), then draws.
-    const TResistanceChart& RefreshChart(const std::string& minText, const std::string& maxText);
-    /// A change of either range edit: TempratureMin, then TempratureMax, take the texts,
-    /// then the chart is drawn. Any failure is swallowed; what was done before it stays.
+    /// Converts both texts of the chart range (raising the conversion error before anything
+    /// is drawn), then draws.
+    const TResistanceChart& DrawChart(const std::string& minText, const std::string& maxText);
+    /// The chart range as typed: TempratureMin, then TempratureMax, take the texts, then
+    /// the chart is drawn. Any failure is swallowed; what was done before it stays.
     /// Returns whether a drawing completed.
-    bool ChartTempChange(const std::string& minText, const std::string& maxText);
+    bool SetChartRange(const std::string& minText, const std::string& maxText);
 
     // Selectors.
-    /// Item 0 NTC, any other PTC.
-    void ThermistorTypeRadioClick(int index);
-    /// Item 1 Fahrenheit, any other Celsius; the data grid's titles follow, its cells
-    /// are not converted. The GUI updates its unit labels.
-    void RadioGroupTemperatureUnitsClick(int index);
+    void SetThermistorType(TThermistorType type);
+    /// The data grid's titles follow, its cells are not converted. The GUI updates its
+    /// unit labels.
+    void SetInputUnits(TTemperatureUnitsEnum units);
 
   private:
     void ClearResistanceChart();
@@ -245,28 +264,16 @@ class TCharacteristicPage {
     void ClearFitReport();
     /// Enters a form typed into the coefficient grid: analytical data, the data grid
     /// emptied and disabled, no data file and no fit report.
-    void EnterCoefficientForm(TFunctionForm form);
+    void EnterCoefficientForm(TRepresentationForm form);
     void SyncControls();
     bool IsTableForm() const;
     TChartRangeTexts RangeTextsOf(const TTableData& data) const;
-    bool IsInputForm() const;
-    void ReadInputForm();
-    long double ReadInput(int row, bool resistance) const;
+    /// The value column's texts, rows 1 and on.
+    std::vector<std::string> InputCells() const;
 
     TThermistorConfiguration& FConfiguration;
     TTableData& FMeasuredData;
     TThermistor& FThermistor;
-    TFunctionForm FForm = TFunctionForm::ffAnalytical;
-    bool FDataChanged = false;
-    /// The beta or three-point inputs were read into the configuration since their last change.
-    bool FResultRead = false;
-    std::string FDataFile;
-    TPageControls FControls;
-    TResistanceChart FChart;
-    TChartRangeCheck FChartRange;
-    std::optional<TFitReport> FFitReport;
-    /// The data grid row each point of FFitReport was read from.
-    std::vector<int> FFitReportRows;
 };
 
 }  // namespace quenlox

@@ -1,11 +1,20 @@
 #pragma once
-// The wizard's pipeline without a window. One TQuenloxFlow owns everything the three
-// pages work on and runs their steps; the GUI forwards its events to the methods named
-// after them and shows what they return. The domain face, ApplyProject and
-// CurrentProject, takes and gives every input at once as a TProject (the command line
-// and project files use it). Every method raises quenlox::Error with the system's
-// message on failure; what a page handler changed before the failure stays changed (as
-// the pages behave), while ApplyProject changes nothing unless it succeeds.
+// The wizard's pipeline without a window. One TQuenloxFlow holds one state (FlowState.h):
+// the inputs in the shape of a project and what the pipeline made of them. A front end
+// changes the inputs through methods named for what they change, runs the steps (read the
+// characteristic, draw the curve, check the range, sweep, generate, save) and shows what
+// they return. ApplyProject and CurrentProject take and give every input at once as a
+// TProject (the command line and project files use them).
+//
+// Where the code lives: Flow.cpp (construction, files, separators), ApplyProject.cpp and
+// CurrentProject.cpp (the project in and out), Sweep.cpp (the formula page's settings, the
+// range check and the sweep), FlowFormula.cpp (the formula and its parameters),
+// GeneratedCode.cpp (the code settings, the four texts and the saves), CharacteristicPage
+// and CharacteristicInput (the characteristic).
+//
+// Every method raises quenlox::Error with the system's message on failure; what a step
+// changed before the failure stays changed (as the pages behave), while ApplyProject
+// changes nothing unless it succeeds.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +28,7 @@
 #include "codegen/SaveGenerated.h"
 #include "codegen/TableFormat.h"
 #include "flow/CharacteristicPage.h"
+#include "flow/FlowState.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
@@ -29,8 +39,8 @@
 
 namespace quenlox {
 
-/// What the formula page's controls show after the page is entered.
-struct TParametersPageView {
+/// What the formula page's controls show of the sweep settings.
+struct TSweepView {
     int ResultTemperatureUnitsIndex = 0;  ///< ComboBoxResultTemperatureUnits
     int ADCResolutionIndex = 0;           ///< ComboBoxADCResolution (bits - 6)
     int ADCTypeIndex = 0;                 ///< ComboBoxADCType (0 unsigned, 1 signed)
@@ -42,14 +52,7 @@ struct TParametersPageView {
     std::string ADCMaxText;  ///< lblADCMax
 };
 
-/// What the generate-code page's boxes show after the page is entered.
-struct TGeneratePageView {
-    std::string BaseFileName;  ///< FilenameEditResultFileName
-    std::string PartNumber;    ///< EditPartNum
-    std::string Identifier;    ///< LabeledEditIdentName
-};
-
-/// The outcome of Save on the generate-code page.
+/// The outcome of saving the generated code.
 struct TSaveResult {
     std::string Message;        ///< the confirmation box's text
     std::string WorkingFolder;  ///< the folder of the base name, to remember
@@ -57,8 +60,8 @@ struct TSaveResult {
 
 /// How far ApplyProject runs the pipeline.
 enum class TApplyStage : std::uint8_t {
-    asCharacteristic,  ///< page 1 only: the characteristic read, checked and fitted
-    asSweep,           ///< and page 2: the range check and the sweep
+    asCharacteristic,  ///< the characteristic read, checked and fitted
+    asSweep,           ///< and the range check and the sweep
     asCode,            ///< and the four generated texts for the project's base name
 };
 
@@ -81,41 +84,45 @@ class TQuenloxFlow {
     TQuenloxFlow(const TQuenloxFlow&) = delete;
     TQuenloxFlow& operator=(const TQuenloxFlow&) = delete;
 
-    // Owned objects, in the order of construction. They are changed, never replaced.
-    TThermistorConfiguration Configuration;
+  private:
+    TFlowState FState;
+
+  public:
+    /// The state's configuration; changed, never replaced.
+    TThermistorConfiguration& Configuration;
 
   private:
-    TTableData FMeasuredData{100};
     TFormulaEvaluator FEvaluator;
     TThermistor FThermistor;  ///< CodeFunction = FEvaluator
 
   public:
-    /// Page 1's core, which the window's first page shows.
+    /// The characteristic, which the window's first page shows and edits.
     TCharacteristicPage Characteristic;
 
-    // The domain face.
-    /// Runs, on a fresh state, what the wizard's pages run for these inputs, in their
-    /// order and with their messages: page 1 (form, units, type, the coefficients or the
-    /// measured data with its fit), page 2 (entry, sweep range, result units, ADC,
-    /// formula, identifier, the range check, the sweep), page 3 (part number, identifier,
-    /// base name: the four texts); options.Through stops earlier. Only when every step
-    /// succeeded does the flow take the new state, all at once; on an error nothing of
-    /// the flow has changed. Formula messages are shown as they occur. A formula File is
-    /// read anew; the base name is Code.Out; Code.Templates, when given, replaces the
-    /// template folder for this project. Sweep.MaxError, when set, chooses the step after
-    /// the range check (ChooseStepForTargetError). Raises the pages' messages, the step
+    // Every input at once (ApplyProject.cpp, CurrentProject.cpp).
+    /// Builds a new state from the project's inputs, in the wizard's order and with its
+    /// messages: the characteristic (the coefficients, the beta or three-point inputs, or
+    /// the measured data with its fit), the sweep settings, the ADC, the formula, the
+    /// identifier and part number, the range check, the sweep, the four texts for the
+    /// base name Code.Out; options.Through stops earlier. Only when every step succeeded
+    /// does the flow take the new state, all at once; on an error nothing of the flow has
+    /// changed. Formula messages are shown as they occur. A formula File is read anew;
+    /// Code.Templates, when given, replaces the template folder for this project.
+    /// Sweep.MaxError, when set, chooses the step after the range check
+    /// (ChooseStepForTargetError). Raises the characteristic's messages, the step
     /// choice's, and "'adc.bits' must be between 6 and 16".
     void ApplyProject(const TProject& project, const TApplyOptions& options = {});
-    /// The inputs as the pages hold them now. Numbers keep the texts of the last applied
-    /// project while their values are unchanged. A data or formula file is named only
-    /// while its content is still what the page holds, otherwise the pairs or the lines
-    /// are given. Raises the grids' cell messages when a cell does not convert.
+    /// The inputs as the flow holds them now, the characteristic as the page's grids hold
+    /// it. Numbers keep the texts of the last applied project while their values are
+    /// unchanged. A data or formula file is named only while its content is still what
+    /// the flow holds, otherwise the pairs or the lines are given. Raises the grids' cell
+    /// messages when a cell does not convert.
     TProject CurrentProject() const;
 
     /// Formula messages (ShowMessage) go to `handler`.
     void SetMessageHandler(std::function<void(const std::string&)> handler);
-    /// The measured pairs as page 1 last read them.
-    const TTableData& MeasuredData() const { return FMeasuredData; }
+    /// The measured pairs as last read.
+    const TTableData& MeasuredData() const { return FState.MeasuredData; }
     /// The thermistor's results: the fitted coefficients, the code or resistance table.
     const TThermistor& Thermistor() const { return FThermistor; }
     /// The last sweep's table, or the resistance curve when that ran last.
@@ -129,7 +136,8 @@ class TQuenloxFlow {
     void SetDecimalSeparator(char separator);
     /// The template folder in effect: the project's, or the one the flow was made with.
     const std::string& TemplateFolder() const {
-        return FProjectTemplateFolder.empty() ? FTemplateFolder : FProjectTemplateFolder;
+        return FState.Inputs.Code.Templates.empty() ? FTemplateFolder
+                                                    : FState.Inputs.Code.Templates;
     }
     /// The files the inputs in effect come from: the four templates, the measured-data
     /// file and the formula file, when there are such. A save never writes over one.
@@ -140,45 +148,45 @@ class TQuenloxFlow {
     /// The template folder when no project names one.
     void SetTemplateFolder(std::string folder) { FTemplateFolder = std::move(folder); }
 
-    // Characteristic (page 1), for the command line; the GUI uses Characteristic.
-    /// The analytical form with the three coefficient texts, checked as page 1's Next
-    /// checks them. Raises the grid's and the page's messages.
-    void SetCoefficientTexts(const std::string& a, const std::string& b, const std::string& c);
-    /// The table form from a measured-data file, fitted. Raises the load's and the fit's
-    /// messages.
-    void LoadMeasuredCharacteristic(const std::string& path);
-
-    // Formula page (page 2).
-    /// Page entry: result units := input units (unless the applied project chose them and
-    /// the input units are still the project's), PartNumber := `partNumberBoxText` (the
-    /// generate page's part-number box, "PART-NUM" at start), then what the controls show.
-    /// The GUI writes the texts into the sweep edits, whose change handlers then run.
-    TParametersPageView WizardEnterParametersPagePage(const std::string& partNumberBoxText);
-    /// ADC selectors: stores both indexes, then runs the range check (may raise).
-    const TRangeLabels& ComboBoxADCSettingsChange(int resolutionIndex, int typeIndex);
-    /// Sweep edits: the text (either decimal point) into TempratureMin / TempratureMax /
-    /// TemperatureSteps. Raises "'%s' is not a valid floating point value"; the value
-    /// then stays.
-    void EditTempResChange(std::string_view text);
-    void EditTempMaxChange(std::string_view text);
-    void EditTempStepChange(std::string_view text);
-    /// 0 Celsius, 1 Fahrenheit; any other index raises "Unknown error".
-    void ComboBoxResultTemperatureUnitsChange(int index);
+    // Sweep settings, range check and sweep (Sweep.cpp).
+    /// The result units become the input units, unless the applied project chose them and
+    /// the input units are still the project's (the formula page does this whenever it is
+    /// shown).
+    void FollowInputUnits();
+    /// TempratureMin, TempratureMax, TemperatureSteps, in the result units.
+    void SetSweepMin(long double value) { Configuration.TempratureMin = value; }
+    void SetSweepMax(long double value) { Configuration.TempratureMax = value; }
+    void SetSweepStep(long double value) { Configuration.TemperatureSteps = value; }
+    void SetResultUnits(TTemperatureUnitsEnum units) {
+        Configuration.ResultTemperatureUnits = units;
+    }
+    /// An ADC of `bits` bits, signed or not. Raises "'adc.bits' must be between 6 and 16"
+    /// (nothing changes).
+    void SetAdc(int bits, bool isSigned);
+    /// The sweep settings and the ADC range as the formula page shows them.
+    TSweepView SweepView() const;
     /// The range check; the labels are also kept in RangeLabels(), which is valid after a
     /// failure too (see CheckRangeExecute in codegen/RangeCheck.h).
-    const TRangeLabels& CheckRangeExecute();
-    const TRangeLabels& RangeLabels() const { return FRangeLabels; }
+    const TRangeLabels& CheckRange();
+    const TRangeLabels& RangeLabels() const { return FState.RangeLabels; }
     /// Runs the formula once: with the first row of ResultTable (value as Rt, temperature
     /// as Tk) when it has rows, else with Rt = 10000 ohms and Tk = 25 °C. Returns
     /// "Formula syntax is correct"; raises the formula's error.
-    std::string CheckSyntaxExecute();
+    std::string CheckSyntax();
+    /// The sweep (progress 0..100 after every row), the element-type check of the table,
+    /// the results view. On a failure (a row's error, a cancel, the time limit) the
+    /// thermistor's ResultTable and the results view stay as they were before.
+    void RunSweep(const TProgressCallback& progress = {});
+    /// RunSweep, then GenerateCSource, GenerateCHeader, GenerateAsmSource and
+    /// GenerateAsmInclude. A missing template raises "Cannot open file "%s". %s": that
+    /// output keeps its previous text and the later ones are not generated.
+    void RunCodeTableGeneration(const TProgressCallback& progress = {});
 
-    // Formula text and presets.
+    // Formula text, presets and parameters (FlowFormula.cpp).
     const std::vector<std::string>& FormulaLines() const { return FEvaluator.FormulaLines(); }
-    void SetFormulaLines(std::vector<std::string> lines) {
-        FEvaluator.SetFormulaLines(std::move(lines));
-    }
-    void SetFormulaText(std::string_view text) { FEvaluator.SetFormulaText(text); }
+    void SetFormulaLines(std::vector<std::string> lines);
+    /// The editor's whole text; lines split at CR LF, lone CR or LF.
+    void SetFormulaText(std::string_view text);
     /// Empties the formula (and forgets its file).
     void NewPreset();
     /// Replaces the formula with the file's lines and remembers the file; raises "Cannot
@@ -186,8 +194,6 @@ class TQuenloxFlow {
     void LoadPreset(const std::string& path);
     /// Raises "Cannot create file "%s". %s".
     void SaveAsPreset(const std::string& path);
-
-    // Circuit presets and formula parameters.
     /// Replaces the formula with the preset's lines and forgets the formula file and every
     /// parameter value set before.
     void PickCircuitPreset(const TCircuitPreset& preset);
@@ -202,72 +208,50 @@ class TQuenloxFlow {
     /// The values set for parameters, in place of the declared ones (any case, once per
     /// name). A setting stays while the text changes and counts whenever a parameter of
     /// its name is declared; loading, emptying or picking a formula forgets them all.
-    const TParameterSettings& ParameterSettings() const { return FParameterSettings; }
+    const TParameterSettings& ParameterSettings() const { return FState.Inputs.Formula.Parameters; }
     /// The parameter table's edit: `text` in the number entry of resistances (either
     /// decimal point, K and M). Raises "'%s' is not a valid floating point value" or the
     /// multipliers' message; the value then stays.
     void SetParameterValue(const std::string& name, const std::string& text);
 
-    // Sweep and generation.
-    /// The sweep (progress 0..100 after every row), the element-type check of the table,
-    /// the results view. On a failure (a row's error, a cancel, the time limit) the
-    /// thermistor's ResultTable and the results view stay as they were before.
-    void RunSweep(const TProgressCallback& progress = {});
-    /// RunSweep, then GenerateCSource, GenerateCHeader, GenerateAsmSource and
-    /// GenerateAsmInclude. A missing template raises "Cannot open file "%s". %s": that
-    /// output keeps its previous text and the later ones are not generated.
-    void RunCodeTableGeneration(const TProgressCallback& progress = {});
-    /// Page 2's Next: CheckRangeExecute, then RunCodeTableGeneration. On an error the
-    /// wizard stays on page 2.
-    void WizardEnterParametersPageNextButtonClick(const TProgressCallback& progress = {});
-
-    // Generate-code page (page 3).
-    /// Page entry: proposes workingPath + "ADCLookUpTable" (workingPath ends with a path
-    /// delimiter or is empty) until a base name of the user's own was set or a project was
-    /// applied; that one is kept for the session. Regenerates nothing itself: the GUI writes
-    /// the texts into the boxes and the boxes' change handlers below run for the ones that
-    /// changed.
-    TGeneratePageView WizardGenerateCodePagePage(const std::string& workingPath);
-    /// Identifier := text; regenerates C header, asm source, asm include, C source.
-    void LabeledEditIdentNameChange(const std::string& text);
-    /// PartNumber := text; regenerates C header, asm source, asm include, C source.
-    void EditPartNumChange(const std::string& text);
-    /// Base name := text; regenerates the C source only. A text other than the last
-    /// proposal is the user's own choice.
-    void FilenameEditResultFileNameChange(const std::string& text);
-    /// The base name as the user types it, without regenerating (the window regenerates
-    /// the C source after typing pauses); a text other than the last proposal is the
-    /// user's own choice.
-    void SetTypedBaseFileName(const std::string& text);
-    /// Sets the base name without regenerating (for the command line); it counts as
-    /// chosen.
-    void SetBaseFileName(std::string name) {
-        FBaseFileName = std::move(name);
-        FBaseFileNameChosen = true;
-    }
-    const std::string& BaseFileName() const { return FBaseFileName; }
+    // Code settings, the generated texts and the saves (GeneratedCode.cpp).
+    /// The identifier and part number of the generated code; the texts that use them are
+    /// regenerated by the caller (GenerateAll or the single generators).
+    void SetIdentifier(std::string identifier) { Configuration.Identifier = std::move(identifier); }
+    void SetPartNumber(std::string partNumber) { Configuration.PartNumber = std::move(partNumber); }
+    /// The base name the generate-code page shows: workingFolder + "ADCLookUpTable"
+    /// (workingFolder ends with a path delimiter or is empty) until a base name of the
+    /// user's own was set or a project was applied; that one is kept for the session.
+    const std::string& ProposeBaseFileName(const std::string& workingFolder);
+    /// The base name as the user gives it; a text other than the last proposal is the
+    /// user's own choice. The C source, which names the header, is regenerated by the
+    /// caller.
+    void SetBaseFileName(std::string name);
+    const std::string& BaseFileName() const { return FState.Inputs.Code.Out; }
     /// Writes BASE.c, .h, .asm, .inc. First refuses an identifier that is not a C
     /// identifier and a base name the generated #include cannot name (codegen/
     /// OutputNames.h); nothing is then written or remembered. `rememberFolder` (may be
     /// empty) receives the folder of the base name before anything is written, so it is
     /// stored also when a write fails with "Cannot create file "%s". %s".
-    TSaveResult SaveAllGeneratedCodeExecute(
+    TSaveResult SaveGeneratedCode(
         const std::function<void(const std::string&)>& rememberFolder = {});
 
     /// The four generated texts as file bytes (CR LF lines); empty before the first run.
-    const TGeneratedTexts& GeneratedTexts() const { return FTexts; }
-    const std::string& CHeaderText() const { return FTexts.CHeader; }
-    const std::string& CSourceText() const { return FTexts.CSource; }
-    const std::string& AsmSourceText() const { return FTexts.AsmSource; }
-    const std::string& AsmIncludeText() const { return FTexts.AsmInclude; }
+    const TGeneratedTexts& GeneratedTexts() const { return FState.Texts; }
+    const std::string& CHeaderText() const { return FState.Texts.CHeader; }
+    const std::string& CSourceText() const { return FState.Texts.CSource; }
+    const std::string& AsmSourceText() const { return FState.Texts.AsmSource; }
+    const std::string& AsmIncludeText() const { return FState.Texts.AsmInclude; }
+    /// The four texts anew from the table in effect: C header, assembler source, assembler
+    /// include, C source, in this order (a missing template stops there).
+    void GenerateAll();
     void GenerateCHeader();
     void GenerateCSource();
     void GenerateAsmSource();
     void GenerateAsmInclude();
 
-    // Results (first tab of page 3).
     /// The results grid and chart of the last completed sweep; O(1) per cell.
-    const TResultsView& Results() const { return FResults; }
+    const TResultsView& Results() const { return FState.Results; }
     /// Writes the results file; raises "Cannot Create file " + path.
     void SaveResGrid(const std::string& path) const;
 
@@ -277,45 +261,24 @@ class TQuenloxFlow {
     void GenerateCSource(TTableTexts& tableTexts);
     void GenerateAsmSource(TTableTexts& tableTexts);
 
-    void RunProject(const TProject& project, const TApplyOptions& options);
-    void ApplyCharacteristic(const TCharacteristicInput& characteristic);
-    void ApplyTableData(const TCharacteristicInput& characteristic);
-    /// The beta or three-point form: the inputs typed into the coefficient grid and read.
-    void ApplyInputForm(const TCharacteristicInput& characteristic);
-    void TakeStateOf(TQuenloxFlow& other);
-    void ReadCharacteristicInto(TCharacteristicInput& characteristic) const;
-    void ReadInputFormInto(TCharacteristicInput& characteristic) const;
-    void ReadFormulaInto(TFormulaInput& formula) const;
-    void ReadParametersInto(TFormulaInput& formula) const;
+    /// The state for `project`, built on this fresh flow (ApplyProject.cpp).
+    void BuildState(const TProject& project, const TApplyOptions& options);
+    void BuildCharacteristic(const TCharacteristicInput& characteristic);
+    /// The sweep settings, the ADC, the formula, identifier and part number.
+    void BuildSettings(const TProject& project);
     /// The project's formula: its file read anew, or its lines; then its parameter values,
     /// which must name declared parameters.
-    void ApplyFormula(const TFormulaInput& formula);
-    /// A new formula from elsewhere: no preset, no file, no parameter values, unmodified.
+    void BuildFormula(const TFormulaInput& formula);
+
+    /// New lines from elsewhere: no preset, no file, no parameter values, unmodified.
     void StartFormula(std::vector<std::string> lines);
+    /// The lines into the evaluator and the inputs.
+    void SetLines(std::vector<std::string> lines);
     void SendParameterSettings();
 
     std::function<void(const std::string&)> FMessageHandler;
     std::string FTemplateFolder;
-    std::string FProjectTemplateFolder;
-    /// The formula file the formula lines came from; empty when typed.
-    std::string FFormulaFile;
-    /// The circuit preset last picked or applied, and its lines.
-    std::string FFormulaPreset;
-    std::vector<std::string> FFormulaPresetLines;
-    /// The lines as last started, emptied, loaded, saved, picked or applied.
-    std::vector<std::string> FFormulaBaseline;
-    TParameterSettings FParameterSettings;
-    /// The last project applied, for its number texts and its choices.
-    std::optional<TProject> FAppliedProject;
-    /// Its inputs as CurrentProject read them right after the apply.
-    std::optional<TProject> FAppliedState;
     char FDecimalSeparator;
-    std::string FBaseFileName = "ADCLookUpTable";
-    std::string FProposedBaseFileName = "ADCLookUpTable";
-    bool FBaseFileNameChosen = false;
-    TRangeLabels FRangeLabels;
-    TGeneratedTexts FTexts;
-    TResultsView FResults;
 };
 
 }  // namespace quenlox

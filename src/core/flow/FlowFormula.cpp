@@ -1,38 +1,69 @@
-// The flow's formula beyond its text: the circuit preset it came from, whether it changed,
-// and the values of its parameters.
+// The flow's formula: its lines, the file or circuit preset it came from, whether it
+// changed, and the values of its parameters.
 
 #include <utility>
 
 #include "flow/Flow.h"
+#include "io/Presets.h"
 #include "script/Names.h"
 #include "util/NumberEntry.h"
 
 namespace quenlox {
 
-void TQuenloxFlow::StartFormula(std::vector<std::string> lines) {
+void TQuenloxFlow::SetLines(std::vector<std::string> lines) {
     FEvaluator.SetFormulaLines(std::move(lines));
-    FFormulaBaseline = FEvaluator.FormulaLines();
-    FFormulaFile.clear();
-    FFormulaPreset.clear();
-    FFormulaPresetLines.clear();
-    FParameterSettings.clear();
+    FState.Inputs.Formula.Lines = FEvaluator.FormulaLines();
+}
+
+void TQuenloxFlow::SetFormulaLines(std::vector<std::string> lines) {
+    SetLines(std::move(lines));
+}
+
+void TQuenloxFlow::SetFormulaText(std::string_view text) {
+    FEvaluator.SetFormulaText(text);
+    FState.Inputs.Formula.Lines = FEvaluator.FormulaLines();
+}
+
+void TQuenloxFlow::StartFormula(std::vector<std::string> lines) {
+    SetLines(std::move(lines));
+    TFormulaInput& formula = FState.Inputs.Formula;
+    FState.FormulaBaseline = formula.Lines;
+    formula.File.clear();
+    formula.Preset.clear();
+    FState.PresetLines.clear();
+    formula.Parameters.clear();
     SendParameterSettings();
+}
+
+void TQuenloxFlow::NewPreset() {
+    StartFormula({});
+}
+
+void TQuenloxFlow::LoadPreset(const std::string& path) {
+    StartFormula(LoadPresetFile(path));
+    FState.Inputs.Formula.File = path;
+}
+
+void TQuenloxFlow::SaveAsPreset(const std::string& path) {
+    SavePresetFile(path, FEvaluator.FormulaLines());
+    FState.FormulaBaseline = FEvaluator.FormulaLines();
 }
 
 void TQuenloxFlow::PickCircuitPreset(const TCircuitPreset& preset) {
     StartFormula(preset.Lines);
-    FFormulaPreset = preset.Name;
-    FFormulaPresetLines = preset.Lines;
+    FState.Inputs.Formula.Preset = preset.Name;
+    FState.PresetLines = preset.Lines;
 }
 
 std::string TQuenloxFlow::FormulaPreset() const {
-    if (FFormulaPreset.empty() || FEvaluator.FormulaLines() != FFormulaPresetLines)
+    const std::string& preset = FState.Inputs.Formula.Preset;
+    if (preset.empty() || FEvaluator.FormulaLines() != FState.PresetLines)
         return {};
-    return FFormulaPreset;
+    return preset;
 }
 
 bool TQuenloxFlow::FormulaModified() const {
-    return FEvaluator.FormulaLines() != FFormulaBaseline;
+    return FEvaluator.FormulaLines() != FState.FormulaBaseline;
 }
 
 TFormulaParameters TQuenloxFlow::FormulaParameters() const {
@@ -42,19 +73,20 @@ TFormulaParameters TQuenloxFlow::FormulaParameters() const {
 void TQuenloxFlow::SetParameterValue(const std::string& name, const std::string& text) {
     TParameterSetting setting{name, NormalizeDecimalSeparator(text, '.'),
                               ParameterValueOf(text, FDecimalSeparator)};
+    TParameterSettings& settings = FState.Inputs.Formula.Parameters;
     bool replaced = false;
-    for (TParameterSetting& earlier : FParameterSettings)
+    for (TParameterSetting& earlier : settings)
         if (script::SameName(earlier.Name, name)) {
             earlier = setting;
             replaced = true;
         }
     if (!replaced)
-        FParameterSettings.push_back(std::move(setting));
+        settings.push_back(std::move(setting));
     SendParameterSettings();
 }
 
 void TQuenloxFlow::SendParameterSettings() {
-    FEvaluator.SetParameterSettings(FParameterSettings);
+    FEvaluator.SetParameterSettings(FState.Inputs.Formula.Parameters);
 }
 
 }  // namespace quenlox

@@ -17,7 +17,16 @@ namespace quenlox {
 
 class TCharacteristic;
 
-enum class TRepresentationForm : std::uint8_t { rfAnalytical = 0, rfTable = 1 };
+/// How the characteristic is given. The configuration holds the form of its coefficients,
+/// rfAnalytical or rfTable (fitted to measured data); the beta and three-point forms end as
+/// coefficients of the analytical form. New forms are appended; the values stay (they are the
+/// items of the page's selector and the order of the project file's names).
+enum class TRepresentationForm : std::uint8_t {
+    rfAnalytical = 0,  ///< Steinhart-Hart coefficients A, B, C
+    rfTable = 1,       ///< measured (temperature, resistance) pairs, fitted
+    rfBeta = 2,        ///< R0 at T0 and the B value
+    rfPoints = 3,      ///< three (temperature, resistance) points, the exact curve through them
+};
 enum class TThermistorType : std::uint8_t { ttNTC = 0, ttPTC = 1 };
 enum class TTemperatureUnitsEnum : std::uint8_t { mCelsius = 0, mFahrenheit = 1 };
 /// One Steinhart–Hart coefficient as the formula sees it: 1/T = A + B·ln R + C·(ln R)³,
@@ -37,8 +46,8 @@ class TConfiguration {
     std::string PartNumber;
 
     TRepresentationForm RepresentationForm() const { return FRepresentationForm; }
-    /// Stores form 0 or 1; any other value raises "You selected not existent
-    /// representation form" and keeps the stored form.
+    /// Stores form 0 or 1 (rfAnalytical, rfTable); any other value raises "You selected not
+    /// existent representation form" and keeps the stored form.
     void SetRepresentationForm(std::uint8_t form);
     void SetRepresentationForm(TRepresentationForm form) {
         SetRepresentationForm(static_cast<std::uint8_t>(form));

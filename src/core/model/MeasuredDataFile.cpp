@@ -53,13 +53,14 @@ bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char deci
     return measured.Count > 0;
 }
 
-void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
-                          TTableData& measured, char decimalSeparator) {
+TStringGrid LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
+                                 TTableData& measured, char decimalSeparator) {
     TStringGrid grid = LoadMeasuredDataCsvFile(path, decimalSeparator);
     ReadMeasuredDataGrid(grid, measured, decimalSeparator);
     if (measured.Count < 3)
         throw Error(std::string(msg::kNotEnoughData));
     configuration.SetRepresentationForm(TRepresentationForm::rfTable);
+    return grid;
 }
 
 }  // namespace quenlox

@@ -17,12 +17,12 @@ namespace quenlox {
 /// at [%d, %d] cell" for a bad cell. Returns whether at least one pair was read.
 bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char decimalSeparator);
 
-/// A measured-data file into `measured` for the command line: the file is read as the
-/// page loads it (resistances in the units its title names, converted to ohms), the configuration
-/// switched to the table form and the rows converted. Raises the load's messages, the cell message,
-/// and "Not enough data to approximate Steinhart-Hart coefficients." when fewer than 3 pairs were
-/// read.
-void LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
-                          TTableData& measured, char decimalSeparator);
+/// A measured-data file into `measured`: the file is read as the page loads it (resistances
+/// in the units its title names, converted to ohms), the configuration switched to the
+/// table form and the rows converted. Returns the file's rows as the data grid then holds
+/// them (sorted, normalised). Raises the load's messages, the cell message, and "Not enough
+/// data to approximate Steinhart-Hart coefficients." when fewer than 3 pairs were read.
+TStringGrid LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
+                                 TTableData& measured, char decimalSeparator);
 
 }  // namespace quenlox

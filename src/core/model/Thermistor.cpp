@@ -23,11 +23,8 @@ constexpr double kKelvinOffset = TResistanceSolver::kKelvinOffset;
 TThermistor::TThermistor(TThermistorConfiguration& configuration, TCodeFunction codeFunction,
                          TTableData& measuredData)
     : Configuration(configuration),
-      FittedCoefficients(ModelCoefficientCount + 1, 0.0),
-      TwoTermCoefficients(ModelCoefficientCount + 1, 0.0),
       CodeFunction(std::move(codeFunction)),
-      MeasuredData(measuredData),
-      ResultTable(0) {}
+      MeasuredData(measuredData) {}
 
 TThermistor::TSteinhartHartInputs TThermistor::SteinhartHartInputs() {
     TSteinhartHartInputs inputs{Configuration.RepresentationForm(),

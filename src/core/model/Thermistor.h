@@ -5,8 +5,8 @@
 // the coefficient fit with its sampled resistance curve.
 //
 // The thermistor reads its configuration anew on every call and does not own it, nor
-// the measured-data table; it owns ResultTable, which holds either the resistance
-// curve or the code table, whichever ran last.
+// the measured-data table; it owns its results (TThermistorResults), whose ResultTable
+// holds either the resistance curve or the code table, whichever ran last.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,20 @@ using TCodeBatchFunction = std::function<std::size_t(const double* Rt, const lon
 /// Receives the sweep's progress position, 0..100, after the rows that change it.
 using TProgressCallback = std::function<void(int position)>;
 
-class TThermistor {
+/// What a thermistor computed: the fit of the measured data, the code range at the ends of
+/// the sweep and the table of the curve or the sweep. Assigning it to a thermistor gives it
+/// another's results while it stays bound to its own configuration and data.
+struct TThermistorResults {
+    /// Slots 1..3: A, B, C of the last three-term fit.
+    std::vector<double> FittedCoefficients = std::vector<double>(ModelCoefficientCount + 1, 0.0);
+    /// Slots 1..3: A, B and C = 0 of the last first-stage fit.
+    std::vector<double> TwoTermCoefficients = std::vector<double>(ModelCoefficientCount + 1, 0.0);
+    long double CodeMax = 0;
+    long double CodeMin = 0;
+    TTableData ResultTable{0};
+};
+
+class TThermistor : public TThermistorResults {
   public:
     TThermistor(TThermistorConfiguration& configuration, TCodeFunction codeFunction,
                 TTableData& measuredData);
@@ -142,17 +155,10 @@ class TThermistor {
     void BuildResistanceCurve(long double TMin, long double TMax);
 
     TThermistorConfiguration& Configuration;
-    /// Slots 1..3: A, B, C of the last three-term fit.
-    std::vector<double> FittedCoefficients;
-    /// Slots 1..3: A, B and C = 0 of the last first-stage fit.
-    std::vector<double> TwoTermCoefficients;
     TCodeFunction CodeFunction;
     /// Optional: the sweep's faster way to the same codes as CodeFunction.
     TCodeBatchFunction CodeBatchFunction;
-    long double CodeMax = 0;
-    long double CodeMin = 0;
     TTableData& MeasuredData;
-    TTableData ResultTable;
 
   private:
     void CheckSweepTemperatures(long long rowCount);

@@ -12,19 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "codegen/OutputNames.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
 
 namespace quenlox {
-
-/// How the characteristic is given. New forms are appended; the values stay.
-enum class TCharacteristicForm : std::uint8_t {
-    cfAnalytical = 0,  ///< Steinhart-Hart coefficients A, B, C
-    cfTable = 1,       ///< measured (temperature, resistance) pairs, fitted
-    cfBeta = 2,        ///< R0 at T0 and the B value
-    cfPoints = 3,      ///< three (temperature, resistance) points, the exact curve through them
-};
 
 /// A number with the decimal text it was given as ("." as decimal point). The text is
 /// what a writer puts out and what the pipeline parses, so a number read from a file or
@@ -65,7 +58,7 @@ struct TBetaInput {
 };
 
 struct TCharacteristicInput {
-    TCharacteristicForm Form = TCharacteristicForm::cfAnalytical;
+    TRepresentationForm Form = TRepresentationForm::rfAnalytical;
     /// Analytical form only; the table form derives the type from the fit.
     TThermistorType Type = TThermistorType::ttNTC;
     /// Units of every temperature of the characteristic.
@@ -117,7 +110,7 @@ struct TCodeInput {
     std::string Identifier = "ResistanceLookupTable";
     std::string PartNumber = "PART-NUM";
     /// Base file name of the four outputs (BASE.c, .h, .asm, .inc).
-    std::string Out = "ADCLookUpTable";
+    std::string Out{kDefaultBaseFileName};
     /// Folder of the four templates; empty = the program's own.
     std::string Templates;
     bool operator==(const TCodeInput&) const = default;

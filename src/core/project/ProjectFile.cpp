@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "codegen/OutputNames.h"
 #include "codegen/Templates.h"
 #include "formula/FormulaEvaluator.h"
 #include "io/Presets.h"
@@ -71,8 +72,6 @@ constexpr std::string_view kFormNames[] = {"analytical", "table", "beta", "point
 constexpr std::string_view kTypeNames[] = {"ntc", "ptc"};
 constexpr std::string_view kUnitNames[] = {"c", "f"};
 
-constexpr std::string_view kDefaultOut = "ADCLookUpTable";
-
 const TKnownKey* FindKnownKey(std::string_view path) {
     for (const TKnownKey& key : kKnownKeys)
         if (key.Path == path)
@@ -135,7 +134,7 @@ class TProjectReader {
         CheckFormat();
         CheckKeys(FRoot, {});
         TProject project;
-        project.Code.Out = FFolder + std::string(kDefaultOut);
+        project.Code.Out = FFolder + std::string(kDefaultBaseFileName);
         ReadCharacteristic(Section("characteristic"), project.Characteristic);
         ReadFormula(Section("formula"), project.Formula);
         ReadAdc(Section("adc"), project.Adc);
@@ -309,22 +308,22 @@ class TProjectReader {
         const toml::node* form = section.Node("form");
         if (form)
             characteristic.Form =
-                Choice<TCharacteristicForm>(*form, section.PathOf("form"), kFormNames);
+                Choice<TRepresentationForm>(*form, section.PathOf("form"), kFormNames);
         if (const toml::node* units = section.Node("units"))
             characteristic.Units =
                 Choice<TTemperatureUnitsEnum>(*units, section.PathOf("units"), kUnitNames);
         const toml::source_region formPlace = form ? form->source() : section.Place;
         switch (characteristic.Form) {
-            case TCharacteristicForm::cfAnalytical:
+            case TRepresentationForm::rfAnalytical:
                 ReadAnalytical(section, formPlace, characteristic);
                 break;
-            case TCharacteristicForm::cfTable:
+            case TRepresentationForm::rfTable:
                 ReadTable(section, formPlace, characteristic);
                 break;
-            case TCharacteristicForm::cfBeta:
+            case TRepresentationForm::rfBeta:
                 ReadBeta(section, formPlace, characteristic);
                 break;
-            case TCharacteristicForm::cfPoints:
+            case TRepresentationForm::rfPoints:
                 ReadPoints(section, formPlace, characteristic);
                 break;
         }
@@ -332,7 +331,7 @@ class TProjectReader {
 
     /// The node the form needs, or the form's message naming it.
     const toml::node& Needed(const TSection& section, const toml::source_region& formPlace,
-                             TCharacteristicForm form, std::string_view key) const {
+                             TRepresentationForm form, std::string_view key) const {
         const toml::node* node = section.Node(key);
         if (!node)
             Fail(formPlace,
@@ -343,7 +342,7 @@ class TProjectReader {
 
     void ReadBeta(const TSection& section, const toml::source_region& formPlace,
                   TCharacteristicInput& characteristic) const {
-        const toml::node& beta = Needed(section, formPlace, TCharacteristicForm::cfBeta, "beta");
+        const toml::node& beta = Needed(section, formPlace, TRepresentationForm::rfBeta, "beta");
         const std::string name = section.PathOf("beta");
         const toml::table* table = beta.as_table();
         if (!table)
@@ -365,7 +364,7 @@ class TProjectReader {
     void ReadPoints(const TSection& section, const toml::source_region& formPlace,
                     TCharacteristicInput& characteristic) const {
         const toml::node& points =
-            Needed(section, formPlace, TCharacteristicForm::cfPoints, "points");
+            Needed(section, formPlace, TRepresentationForm::rfPoints, "points");
         const std::string name = section.PathOf("points");
         constexpr std::string_view kThreePairs = "an array of three [temperature, ohms] pairs";
         const toml::array* rows = points.as_array();
@@ -746,17 +745,17 @@ class TProjectWriter {
     void WriteCharacteristic(const TCharacteristicInput& characteristic) {
         Section("characteristic");
         Key("form", BasicString(kFormNames[static_cast<int>(characteristic.Form)], "form"));
-        if (characteristic.Form == TCharacteristicForm::cfAnalytical)
+        if (characteristic.Form == TRepresentationForm::rfAnalytical)
             Key("type", BasicString(kTypeNames[static_cast<int>(characteristic.Type)], "type"));
         Key("units", BasicString(kUnitNames[static_cast<int>(characteristic.Units)], "units"));
         switch (characteristic.Form) {
-            case TCharacteristicForm::cfAnalytical: {
+            case TRepresentationForm::rfAnalytical: {
                 const auto& c = characteristic.Coefficients;
                 Key("coefficients", "[" + NumberText(c[0]) + ", " + NumberText(c[1]) + ", " +
                                         NumberText(c[2]) + "]");
                 break;
             }
-            case TCharacteristicForm::cfTable:
+            case TRepresentationForm::rfTable:
                 if (!characteristic.DataFile.empty()) {
                     PathKey("characteristic", "data_file", characteristic.DataFile);
                     break;
@@ -767,13 +766,13 @@ class TProjectWriter {
                          NumberText(point.Resistance) + "],");
                 Line("]");
                 break;
-            case TCharacteristicForm::cfBeta: {
+            case TRepresentationForm::rfBeta: {
                 const TBetaInput& beta = characteristic.Beta;
                 Key("beta", "{ r0 = " + NumberText(beta.R0) + ", t0 = " + NumberText(beta.T0) +
                                 ", b = " + NumberText(beta.B) + " }");
                 break;
             }
-            case TCharacteristicForm::cfPoints: {
+            case TRepresentationForm::rfPoints: {
                 std::string points;
                 for (const TMeasuredPoint& point : characteristic.Points)
                     points += std::string(points.empty() ? "" : ", ") + "[" +
@@ -881,7 +880,7 @@ std::vector<std::string> ProjectInputFiles(const TProject& project,
                                            const std::string& defaultTemplateFolder,
                                            const std::string& presetsFolder) {
     std::vector<std::string> files;
-    if (project.Characteristic.Form == TCharacteristicForm::cfTable &&
+    if (project.Characteristic.Form == TRepresentationForm::rfTable &&
         !project.Characteristic.DataFile.empty())
         files.push_back(AbsolutePath(project.Characteristic.DataFile));
     if (!project.Formula.File.empty())
@@ -896,6 +895,11 @@ std::vector<std::string> ProjectInputFiles(const TProject& project,
     if (!folder.empty())
         for (const std::string& path : TemplatePaths(folder)) files.push_back(AbsolutePath(path));
     return files;
+}
+
+void PlaceDefaultOutputsBeside(TProject& project, const std::string& path) {
+    if (project.Code.Out == kDefaultBaseFileName)
+        project.Code.Out = FolderOf(path) + std::string(kDefaultBaseFileName);
 }
 
 }  // namespace quenlox

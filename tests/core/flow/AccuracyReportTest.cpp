@@ -181,13 +181,11 @@ TEST(AccuracyReport, TableFormSweepBeyondTheMeasuredData) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tmin) + ".." + c.tmax);
         TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
-        flow.LoadMeasuredCharacteristic(QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv");
-        flow.WizardEnterParametersPagePage("PART-NUM");
-        flow.ComboBoxADCSettingsChange(4, 0);
-        flow.EditTempResChange(c.tmin);
-        flow.EditTempMaxChange(c.tmax);
-        flow.EditTempStepChange("5");
-        flow.WizardEnterParametersPageNextButtonClick();
+        EnterMeasuredData(flow, QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv");
+        EnterFormulaPage(flow);
+        flow.SetAdc(10, false);
+        TypeSweep(flow, c.tmin, c.tmax, "5");
+        PressNext(flow);
         const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
         EXPECT_EQ(report.Extrapolated, c.below > 0 || c.above > 0);
         EXPECT_NEAR(report.ExtrapolatedBelow, c.below, 1e-12);
@@ -218,7 +216,7 @@ TEST(AccuracyReport, RunsOnItsOwnEvaluatorBesideTheFlow) {
     RunCase(flow, {10, false, "-40", "125", "1"});
     const TAccuracyInput input = InputOf(flow);
     flow.SetFormulaText("NADC = 1\n");
-    flow.EditTempStepChange("7");
+    flow.SetSweepStep(7);
     const TAccuracyReport report = ComputeAccuracyReport(input);
     EXPECT_EQ(report.Rows, 166);
     EXPECT_NEAR(*report.MaxError, 0.309, 0.001);

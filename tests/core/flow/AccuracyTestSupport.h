@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FlowSteps.h"
 #include "accuracy/AccuracyReport.h"
 #include "flow/Flow.h"
 
@@ -30,14 +31,12 @@ struct TSweepCase {
 
 /// Runs the case through the flow (range check, sweep, the four texts) on the NTC.
 inline void RunCase(TQuenloxFlow& flow, const TSweepCase& c) {
-    flow.SetCoefficientTexts(kNtcA, kNtcB, kNtcC);
-    flow.WizardEnterParametersPagePage("PART-NUM");
-    flow.ComboBoxADCSettingsChange(c.Bits - 6, c.Signed ? 1 : 0);
-    flow.EditTempResChange(c.TMin);
-    flow.EditTempMaxChange(c.TMax);
-    flow.EditTempStepChange(c.Step);
+    EnterCoefficients(flow, kNtcA, kNtcB, kNtcC);
+    EnterFormulaPage(flow);
+    flow.SetAdc(c.Bits, c.Signed);
+    TypeSweep(flow, c.TMin, c.TMax, c.Step);
     flow.SetFormulaText(c.Formula);
-    flow.WizardEnterParametersPageNextButtonClick();
+    PressNext(flow);
 }
 
 inline TAccuracyInput InputOf(const TQuenloxFlow& flow) {

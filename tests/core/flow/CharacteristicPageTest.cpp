@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "flow/SelectorItems.h"
 #include "io/Csv.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -41,7 +42,7 @@ class CharacteristicPage : public ::testing::Test {
         page.CoefficientsGrid.SetCell(1, 1, a);
         page.CoefficientsGrid.SetCell(1, 2, b);
         page.CoefficientsGrid.SetCell(1, 3, c);
-        page.CoefficientsGridEditChange();
+        page.CoefficientsEdited();
     }
     void EnterRows(const std::vector<std::pair<std::string, std::string>>& rows) {
         page.DataGrid.SetRowCount(static_cast<int>(rows.size()) + 1);
@@ -49,7 +50,7 @@ class CharacteristicPage : public ::testing::Test {
             page.DataGrid.SetCell(0, static_cast<int>(i) + 1, rows[i].first);
             page.DataGrid.SetCell(1, static_cast<int>(i) + 1, rows[i].second);
         }
-        page.DataGridEditChange();
+        page.DataEdited();
     }
 };
 
@@ -62,19 +63,19 @@ TEST_F(CharacteristicPage, StartsInTheAnalyticalFormWithZeroCoefficients) {
     EXPECT_FALSE(page.Controls().DataGridEnabled);
     EXPECT_TRUE(page.Controls().ThermistorTypeEnabled);
     EXPECT_FALSE(page.DataChanged());
-    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kEnterNonZeroCoefficients);
-    EXPECT_FALSE(page.RefreshChart("-40", "80").Drawn);  // nothing entered yet
+    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCharacteristic(); }), msg::kEnterNonZeroCoefficients);
+    EXPECT_FALSE(page.DrawChart("-40", "80").Drawn);  // nothing entered yet
 }
 
 TEST_F(CharacteristicPage, CoefficientCellsKeepTheTypedTextOrNameTheBadCoefficient) {
     EnterCoefficients("1e-3", "2e-4", "1,5e-7");
-    page.NextPressed();
+    page.ReadCharacteristic();
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 3), "1,5e-7");
     EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);
 
     // Every typed digit counts, beyond the 15 a shortest-form rewrite would keep.
     EnterCoefficients("1.12914812345678912e-3", "2.34125e-4", "8.76741e-8");
-    page.NextPressed();
+    page.ReadCharacteristic();
     EXPECT_EQ(configuration.CoefficientValue(0), 1.12914812345678912e-3L);
 
     EnterCoefficients("1e-3", "abc", "1e-7");
@@ -101,7 +102,7 @@ TEST_F(CharacteristicPage, NextNeedsANonZeroAAndB) {
     };
     for (const auto& c : cases) {
         EnterCoefficients(c.a, c.b, c.c);
-        EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }),
+        EXPECT_EQ(ErrorMessageOf([&] { page.ReadCharacteristic(); }),
                   c.accepted ? std::string(quenlox::testing::kNoError)
                              : std::string(msg::kEnterNonZeroCoefficients))
             << c.a << " " << c.b << " " << c.c;
@@ -110,7 +111,7 @@ TEST_F(CharacteristicPage, NextNeedsANonZeroAAndB) {
 
 TEST_F(CharacteristicPage, AnalyticalChartShowsTheCurveInKiloOhms) {
     EnterCoefficients("1.129148e-3", "2.34125e-4", "8.76741e-8");
-    const TResistanceChart& chart = page.RefreshChart("-40", "80");
+    const TResistanceChart& chart = page.DrawChart("-40", "80");
     ASSERT_TRUE(chart.Drawn);
     EXPECT_EQ(chart.Curve.size(), 256u);
     EXPECT_TRUE(chart.Measured.empty());
@@ -125,15 +126,15 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
     EXPECT_TRUE(page.Controls().CSVActionsEnabled);
     EXPECT_FALSE(page.Controls().ThermistorTypeEnabled);
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "");
-    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kEnterExperimentalData);
+    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCharacteristic(); }), msg::kEnterExperimentalData);
 
     EnterRows({{"50", "3605"}, {"", "1"}, {"  25,0 ", "2.2K"}, {"0", ""}});
-    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kNotEnoughData);
+    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCharacteristic(); }), msg::kNotEnoughData);
     ASSERT_EQ(measured.Count, 2);
     EXPECT_EQ(measured.GetTemperature(0), 25);
     EXPECT_EQ(measured.GetValue(0), 2200);
     EXPECT_EQ(page.DataGrid.Cell(0, 2), "  25.0 ");  // sorted after "0", normalised, written back
-    EXPECT_EQ(ErrorMessageOf([&] { page.RefreshChart("0", "50"); }), msg::kNotEnoughData);
+    EXPECT_EQ(ErrorMessageOf([&] { page.DrawChart("0", "50"); }), msg::kNotEnoughData);
 
     EnterRows({{"30e", "1K"}, {"(5)", "2K"}});  // lenient: text after the number ignored
     page.ReadMeasuredData();
@@ -168,7 +169,7 @@ TEST_F(CharacteristicPage, TableFormReadsCellsAndReportsTheBadOne) {
 TEST_F(CharacteristicPage, TableNextFitsTheDataAsItStandsNow) {
     page.SelectTableForm();
     EnterRows({{"0", "32554"}, {"25", "10000"}, {"50", "3605"}, {"100", "677.3"}});
-    page.NextPressed();
+    page.ReadCharacteristic();
     const long double fittedA = configuration.CoefficientValue(0);
     EXPECT_NE(fittedA, 0);
     EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttNTC);
@@ -176,13 +177,13 @@ TEST_F(CharacteristicPage, TableNextFitsTheDataAsItStandsNow) {
 
     // Rows edited without a chart drawing: Next fits them, not the earlier data.
     EnterRows({{"0", "65108"}, {"25", "20000"}, {"50", "7210"}, {"100", "1354.6"}});
-    page.NextPressed();
+    page.ReadCharacteristic();
     EXPECT_NE(configuration.CoefficientValue(0), fittedA);
     EXPECT_NEAR(static_cast<double>(thermistor.ResistanceAt(25)), 20000, 20);
 
     // Too few rows now: Next refuses instead of keeping the earlier fit.
     EnterRows({{"0", "65108"}, {"25", "20000"}});
-    EXPECT_EQ(ErrorMessageOf([&] { page.NextPressed(); }), msg::kNotEnoughData);
+    EXPECT_EQ(ErrorMessageOf([&] { page.ReadCharacteristic(); }), msg::kNotEnoughData);
 }
 
 TEST_F(CharacteristicPage, MoreThanAHundredRowsAreReadAndFitted) {
@@ -196,7 +197,7 @@ TEST_F(CharacteristicPage, MoreThanAHundredRowsAreReadAndFitted) {
         rows.push_back({std::to_string(i - 40), std::to_string(thermistor.ResistanceAt(i - 40))});
     configuration.SetRepresentationForm(TRepresentationForm::rfTable);
     EnterRows(rows);
-    const TResistanceChart& chart = page.RefreshChart("-40", "110");
+    const TResistanceChart& chart = page.DrawChart("-40", "110");
     ASSERT_TRUE(chart.Drawn);
     EXPECT_EQ(chart.Measured.size(), 150u);
     EXPECT_NEAR(static_cast<double>(configuration.CoefficientValue(1)), 2.34125e-4, 1e-9);
@@ -207,7 +208,7 @@ TEST_F(CharacteristicPage, MeasuredPointsFollowTheCurveIntoKiloOhms) {
     page.SelectTableForm();
     // Up to 900 ohms measured; the curve passes 1000 ohms in the chart range.
     EnterRows({{"90", "900"}, {"100", "677.3"}, {"110", "510"}, {"120", "389"}});
-    const TResistanceChart& chart = page.RefreshChart("80", "120");
+    const TResistanceChart& chart = page.DrawChart("80", "120");
     ASSERT_TRUE(chart.Drawn);
     EXPECT_TRUE(chart.KiloOhms);
     EXPECT_EQ(chart.Measured.front().Resistance, 0.9);
@@ -237,16 +238,16 @@ TEST_F(CharacteristicPage, RangeCheckFlagsTenPercentInKelvin) {
 TEST_F(CharacteristicPage, ChartRangeChangeIsSilentAndKeepsWhatWasDone) {
     page.SelectTableForm();
     EnterRows({{"0", "32554"}, {"50", "3605"}});
-    EXPECT_FALSE(page.ChartTempChange("-10", "-"));
+    EXPECT_FALSE(page.SetChartRange("-10", "-"));
     EXPECT_EQ(configuration.TempratureMin, -10);
     EXPECT_EQ(configuration.TempratureMax, 80);
-    EXPECT_FALSE(page.ChartTempChange("0", "50"));  // too few points, swallowed
+    EXPECT_FALSE(page.SetChartRange("0", "50"));  // too few points, swallowed
     EXPECT_EQ(configuration.TempratureMax, 50);
 }
 
 TEST_F(CharacteristicPage, LoadsADatasheetTableAndSavesItBack) {
     page.SelectTableForm();
-    const auto range = page.LoadCSV(DataFile("ncp15wf104f03rc.csv"));
+    const auto range = page.LoadDataFile(DataFile("ncp15wf104f03rc.csv"));
     ASSERT_TRUE(range.has_value());
     EXPECT_EQ(range->MinText, "-40");
     EXPECT_EQ(range->MaxText, "125");
@@ -254,13 +255,13 @@ TEST_F(CharacteristicPage, LoadsADatasheetTableAndSavesItBack) {
     EXPECT_EQ(measured.Count, 34);
     EXPECT_EQ(measured.GetValue(0), 4397119);
 
-    const TResistanceChart& chart = page.RefreshChart(range->MinText, range->MaxText);
+    const TResistanceChart& chart = page.DrawChart(range->MinText, range->MaxText);
     ASSERT_TRUE(chart.Drawn);
     EXPECT_EQ(chart.Measured.size(), 34u);
     EXPECT_FALSE(page.ChartRange().MinOutOfRange);
 
     const std::string path = ::testing::TempDir() + "/quenlox_page_save.csv";
-    page.SaveAsCSV(path);
+    page.SaveDataFile(path);
     EXPECT_EQ(LoadCsvFile(path, 2), page.DataGrid);
     std::filesystem::remove(path);
 }
@@ -268,7 +269,7 @@ TEST_F(CharacteristicPage, LoadsADatasheetTableAndSavesItBack) {
 TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     page.SelectTableForm();
     const std::string missing = DataFile("no_such_table.csv");
-    EXPECT_EQ(ErrorMessageOf([&] { page.LoadCSV(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(ErrorMessageOf([&] { page.LoadDataFile(missing); }), "Cannot open file " + missing);
     EXPECT_EQ(page.DataGrid.RowCount(), 10);
 
     const std::string bad = ::testing::TempDir() + "/quenlox_page_bad.csv";
@@ -278,7 +279,7 @@ TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     grid.SetCell(0, 2, "30");
     grid.SetCell(1, 2, "2k2M");
     SaveCsvFile(grid, bad);
-    EXPECT_EQ(ErrorMessageOf([&] { page.LoadCSV(bad); }), msg::FormatIncorrectCell(1, 2));
+    EXPECT_EQ(ErrorMessageOf([&] { page.LoadDataFile(bad); }), msg::FormatIncorrectCell(1, 2));
     EXPECT_EQ(page.DataGrid.Cell(1, 2), "2k2M");
     EXPECT_FALSE(page.DataChanged());
     std::filesystem::remove(bad);
@@ -286,12 +287,12 @@ TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
 
 TEST_F(CharacteristicPage, ResistancesInTheTitlesUnitLoadAsOhmsAndSaveAsOhms) {
     page.SelectTableForm();
-    ASSERT_TRUE(page.LoadCSV(DataFile("ncp18xh103f03rb_kohm.csv")).has_value());
+    ASSERT_TRUE(page.LoadDataFile(DataFile("ncp18xh103f03rb_kohm.csv")).has_value());
     EXPECT_EQ(page.DataGrid.Cell(1, 0), "Resistance, Ohm");
     EXPECT_EQ(page.DataGrid.Cell(1, 1), "195652");
     EXPECT_EQ(measured.GetValue(0), 195652);
     const std::string path = ::testing::TempDir() + "/quenlox_page_ohms.csv";
-    page.SaveAsCSV(path);
+    page.SaveDataFile(path);
     EXPECT_EQ(LoadCsvFile(path, 2).Cell(1, 1), "195652");
 
     {
@@ -304,7 +305,7 @@ TEST_F(CharacteristicPage, ResistancesInTheTitlesUnitLoadAsOhmsAndSaveAsOhms) {
         mega.SetCell(1, 2, "1M");
         SaveCsvFile(mega, path);
     }
-    ASSERT_TRUE(page.LoadCSV(path).has_value());
+    ASSERT_TRUE(page.LoadDataFile(path).has_value());
     EXPECT_EQ(page.DataGrid.Cell(1, 1), "1500000");
     EXPECT_EQ(page.DataGrid.Cell(1, 2), "1M");
     EXPECT_EQ(measured.GetValue(0), 1500000);
@@ -314,10 +315,10 @@ TEST_F(CharacteristicPage, ResistancesInTheTitlesUnitLoadAsOhmsAndSaveAsOhms) {
 
 TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
     page.SelectTableForm();
-    const auto range = page.LoadCSV(DataFile("ntcle100e3103.csv"));
+    const auto range = page.LoadDataFile(DataFile("ntcle100e3103.csv"));
     ASSERT_TRUE(range.has_value());
     EXPECT_FALSE(page.FitReport().has_value());
-    const auto draw = [&] { page.RefreshChart(range->MinText, range->MaxText); };
+    const auto draw = [&] { page.DrawChart(range->MinText, range->MaxText); };
 
     draw();
     ASSERT_TRUE(page.FitReport().has_value());
@@ -327,13 +328,15 @@ TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
     EXPECT_LT(page.FitReport()->Rms, 0.05);
 
     const std::function<void()> changes[] = {
-        [&] { page.DataGridEditChange(); }, [&] { page.RadioGroupTemperatureUnitsClick(1); },
-        [&] { page.ClearGrid(); },          [&] { page.LoadCSV(DataFile("ntcle100e3103.csv")); },
+        [&] { page.DataEdited(); },
+        [&] { page.SetInputUnits(TTemperatureUnitsEnum::mFahrenheit); },
+        [&] { page.ClearData(); },
+        [&] { page.LoadDataFile(DataFile("ntcle100e3103.csv")); },
         [&] { page.SelectTableForm(); },
     };
     for (const auto& change : changes) {
-        page.LoadCSV(DataFile("ntcle100e3103.csv"));
-        page.RadioGroupTemperatureUnitsClick(0);
+        page.LoadDataFile(DataFile("ntcle100e3103.csv"));
+        page.SetInputUnits(TTemperatureUnitsEnum::mCelsius);
         draw();
         ASSERT_TRUE(page.FitReport().has_value());
         change();
@@ -356,7 +359,7 @@ TEST_F(CharacteristicPage, ResidualCellsSitBesideTheRowsTheirPointsWereReadFrom)
                {"-20", "97K"},
                {"25", "10K"},
                {"80", "1K25"}});
-    page.NextPressed();  // Next fits too, and reports
+    page.ReadCharacteristic();  // Next fits too, and reports
     ASSERT_TRUE(page.FitReport().has_value());
     ASSERT_EQ(page.FitReport()->Points.size(), 5u);
 
@@ -392,7 +395,7 @@ TEST_F(CharacteristicPage, ResidualCellsSitBesideTheRowsTheirPointsWereReadFrom)
     EXPECT_EQ(summary->MaxAbsResidualTemperature, worstAt);
     EXPECT_NE(summary->Rms.find(','), std::string::npos);
 
-    page.DataGridEditChange();  // a row inserted or deleted, a cell typed
+    page.DataEdited();  // a row inserted or deleted, a cell typed
     EXPECT_EQ(page.ResidualCell(1), "");
     EXPECT_FALSE(page.FitReportSummary().has_value());
 }
@@ -400,10 +403,10 @@ TEST_F(CharacteristicPage, ResidualCellsSitBesideTheRowsTheirPointsWereReadFrom)
 TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
     page.SelectTableForm();
     EnterRows({{"25", "10K"}});
-    page.RadioGroupTemperatureUnitsClick(1);
+    page.SetInputUnits(TTemperatureUnitsEnum::mFahrenheit);
     EXPECT_EQ(page.DataGrid.Cell(0, 0), "Temp, F");
     EXPECT_EQ(page.DataGrid.Cell(0, 1), "25");
-    page.ThermistorTypeRadioClick(1);
+    page.SetThermistorType(TThermistorType::ttPTC);
     EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttPTC);
 
     const TPageControls& controls = page.SelectAnalyticalForm();
@@ -415,7 +418,7 @@ TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
 
 struct InputFormCase {
     const char* name;
-    TFunctionForm form;
+    TRepresentationForm form;
     int units;  // item of the units selector
     std::vector<std::string> inputs;
     std::string error;  // kNoError when the inputs give a curve
@@ -429,19 +432,20 @@ class CharacteristicPageInputForms : public CharacteristicPage,
 // point, the input units); bad cells and refusals come back with their messages.
 TEST_P(CharacteristicPageInputForms, NextReadsTheInputsIntoCoefficients) {
     const InputFormCase& c = GetParam();
-    page.RadioGroupTemperatureUnitsClick(c.units);
-    const TPageControls& controls = page.RadioGroupFunctionFormClick(static_cast<int>(c.form));
+    page.SetInputUnits(InputUnitsOfItem(c.units));
+    const TPageControls& controls = page.SelectForm(c.form);
     EXPECT_EQ(controls.Form, c.form);
     EXPECT_FALSE(controls.ThermistorTypeEnabled);
     EXPECT_FALSE(controls.DataGridEnabled);
     ASSERT_EQ(page.CoefficientsGrid.RowCount(), static_cast<int>(c.inputs.size()) + 1);
     for (std::size_t i = 0; i < c.inputs.size(); ++i)
         page.CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, c.inputs[i]);
-    page.CoefficientsGridEditChange();
-    page.ThermistorTypeRadioClick(c.form == TFunctionForm::ffBeta ? 1 : 0);  // overruled
+    page.CoefficientsEdited();
+    page.SetThermistorType(
+        ThermistorTypeOfItem(c.form == TRepresentationForm::rfBeta ? 1 : 0));  // overruled
 
     try {
-        page.NextPressed();
+        page.ReadCharacteristic();
         EXPECT_EQ(testing::kNoError, c.error);
     } catch (const Error& error) {
         EXPECT_EQ(error.what(), c.error);
@@ -463,7 +467,7 @@ TEST_P(CharacteristicPageInputForms, NextReadsTheInputsIntoCoefficients) {
         const long double value = StrToFloatAnySep(t, '.');
         return c.units == 1 ? FahrenheitToCelsius(value) : value;
     };
-    if (c.form == TFunctionForm::ffBeta) {
+    if (c.form == TRepresentationForm::rfBeta) {
         EXPECT_EQ(configuration.CoefficientValue(2), 0);
         EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttNTC);
         EXPECT_NEAR(thermistor.ResistanceAt(static_cast<double>(celsius(c.inputs[1]))) /
@@ -482,66 +486,74 @@ TEST_P(CharacteristicPageInputForms, NextReadsTheInputsIntoCoefficients) {
     EXPECT_EQ(page.Controls().ThermistorType, configuration.ThermistorType);
 
     // Any edit or a change of units forgets the result until the next reading.
-    page.CoefficientsGridEditChange();
+    page.CoefficientsEdited();
     EXPECT_FALSE(page.ResultingCoefficients().has_value());
-    page.NextPressed();
-    page.RadioGroupTemperatureUnitsClick(1 - c.units);
+    page.ReadCharacteristic();
+    page.SetInputUnits(InputUnitsOfItem(1 - c.units));
     EXPECT_FALSE(page.ResultingCoefficients().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CharacteristicPageInputForms,
     ::testing::Values(
-        InputFormCase{
-            "BetaDatasheet", TFunctionForm::ffBeta, 0, {"10K", "25", "3435"}, testing::kNoError, 0},
+        InputFormCase{"BetaDatasheet",
+                      TRepresentationForm::rfBeta,
+                      0,
+                      {"10K", "25", "3435"},
+                      testing::kNoError,
+                      0},
         InputFormCase{"BetaDecimalCommaAndFahrenheit",
-                      TFunctionForm::ffBeta,
+                      TRepresentationForm::rfBeta,
                       1,
                       {"4K7", "77", "3977,5"},
                       testing::kNoError,
                       0},
         InputFormCase{"BetaBadR0",
-                      TFunctionForm::ffBeta,
+                      TRepresentationForm::rfBeta,
                       0,
                       {"10Q", "25", "3435"},
                       "Incorrect value at R0",
                       1},
-        InputFormCase{
-            "BetaEmptyB", TFunctionForm::ffBeta, 0, {"10K", "25", ""}, "Incorrect value at B", 3},
+        InputFormCase{"BetaEmptyB",
+                      TRepresentationForm::rfBeta,
+                      0,
+                      {"10K", "25", ""},
+                      "Incorrect value at B",
+                      3},
         InputFormCase{"BetaZeroB",
-                      TFunctionForm::ffBeta,
+                      TRepresentationForm::rfBeta,
                       0,
                       {"10K", "25", "0"},
                       "The beta form needs a B value above 0 K, not 0 (a PTC is given by "
                       "coefficients or points)",
                       0},
         InputFormCase{"PointsNtc",
-                      TFunctionForm::ffPoints,
+                      TRepresentationForm::rfPoints,
                       0,
                       {"0", "32.554K", "25", "10K", "50", "3605"},
                       testing::kNoError,
                       0},
         InputFormCase{"PointsPtcInFahrenheit",
-                      TFunctionForm::ffPoints,
+                      TRepresentationForm::rfPoints,
                       1,
                       {"32", "850", "122", "1000", "212", "1.2K"},
                       testing::kNoError,
                       0},
         InputFormCase{"PointsBadR2",
-                      TFunctionForm::ffPoints,
+                      TRepresentationForm::rfPoints,
                       0,
                       {"0", "32K", "25", "1K5M", "50", "3K6"},
                       "Incorrect value at R2",
                       4},
         InputFormCase{"PointsSameTemperature",
-                      TFunctionForm::ffPoints,
+                      TRepresentationForm::rfPoints,
                       0,
                       {"25", "10K", "25", "9K", "50", "3605"},
                       "Two of the three points have the same temperature 25 C: the "
                       "temperatures must differ",
                       0},
         InputFormCase{"PointsTurnBack",
-                      TFunctionForm::ffPoints,
+                      TRepresentationForm::rfPoints,
                       0,
                       {"0", "32554", "25", "3700", "50", "3605"},
                       "The Steinhart-Hart curve through the three points turns back between 0 "
@@ -551,15 +563,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InputFormCase>& info) { return info.param.name; });
 
 TEST_F(CharacteristicPage, InputFormsSetUpTheirRowsAndDrawTheCurve) {
-    page.RadioGroupFunctionFormClick(2);
+    page.SelectForm(TRepresentationForm::rfBeta);
     EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0),
               (std::vector<std::string>{"Name", "R0", "T0", "B"}));
     EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 1),
               (std::vector<std::string>{"Value", "", "25", ""}));
     page.CoefficientsGrid.SetCell(1, 1, "10K");
     page.CoefficientsGrid.SetCell(1, 3, "3435");
-    page.CoefficientsGridEditChange();
-    const TResistanceChart& chart = page.RefreshChart("-40", "80");
+    page.CoefficientsEdited();
+    const TResistanceChart& chart = page.DrawChart("-40", "80");
     ASSERT_TRUE(chart.Drawn);
     EXPECT_TRUE(chart.KiloOhms);
     EXPECT_TRUE(chart.Measured.empty());
@@ -569,18 +581,19 @@ TEST_F(CharacteristicPage, InputFormsSetUpTheirRowsAndDrawTheCurve) {
     EXPECT_TRUE(page.ResultingCoefficients().has_value());
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "10K");  // no coefficient overwrites an input
 
-    page.RadioGroupFunctionFormClick(3);
+    page.SelectForm(TRepresentationForm::rfPoints);
     EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0),
               (std::vector<std::string>{"Name", "T1", "R1", "T2", "R2", "T3", "R3"}));
     EXPECT_EQ(configuration.CoefficientValue(0), 0);
     EXPECT_FALSE(page.ResultingCoefficients().has_value());
-    EXPECT_EQ(page.Form(), TFunctionForm::ffPoints);
+    EXPECT_EQ(page.Form(), TRepresentationForm::rfPoints);
 
     // Back to the coefficients: the old rows, their order and indexes.
-    EXPECT_EQ(page.RadioGroupFunctionFormClick(0).Form, TFunctionForm::ffAnalytical);
+    EXPECT_EQ(page.SelectForm(TRepresentationForm::rfAnalytical).Form,
+              TRepresentationForm::rfAnalytical);
     EXPECT_EQ(ColumnOf(page.CoefficientsGrid, 0),
               (std::vector<std::string>{"Name", "A", "B", "C"}));
-    EXPECT_EQ(page.RadioGroupFunctionFormClick(1).Form, TFunctionForm::ffTable);
+    EXPECT_EQ(page.SelectForm(TRepresentationForm::rfTable).Form, TRepresentationForm::rfTable);
     EXPECT_EQ(configuration.RepresentationForm(), TRepresentationForm::rfTable);
 }
 

@@ -83,7 +83,7 @@ TEST(FlowFormula, TableValuesReachTheRangeCheckAndStayThroughTextEdits) {
     flow.SetParameterValue("R_PULLUP", "2,2K");
     ASSERT_EQ(flow.ParameterSettings().size(), 1u);
     EXPECT_EQ(flow.ParameterSettings()[0], (TParameterSetting{"R_PULLUP", "2.2K", 2200}));
-    flow.CheckRangeExecute();
+    flow.CheckRange();
     EXPECT_NEAR(flow.Thermistor().CodeMin, PullUpCode(flow, 2200), 1e-9);
 
     EXPECT_EQ(ErrorMessageOf([&] { flow.SetParameterValue("R_PULLUP", "x"); }),
@@ -91,7 +91,7 @@ TEST(FlowFormula, TableValuesReachTheRangeCheckAndStayThroughTextEdits) {
     std::vector<std::string> lines = flow.FormulaLines();
     lines.push_back("' a comment");
     flow.SetFormulaLines(lines);
-    flow.CheckRangeExecute();
+    flow.CheckRange();
     EXPECT_NEAR(flow.Thermistor().CodeMin, PullUpCode(flow, 2200), 1e-9);
 }
 

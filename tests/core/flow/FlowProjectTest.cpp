@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ErrorMessage.h"
+#include "FlowSteps.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
 #include "model/Characteristic.h"
@@ -10,7 +12,7 @@
 namespace quenlox {
 namespace {
 
-using quenlox::testing::ErrorMessageOf;
+using namespace quenlox::testing;
 
 const std::string kMeasuredFile = std::string(QUENLOX_TEST_DATA_DIR) + "/ntcle100e3103.csv";
 
@@ -33,32 +35,29 @@ TProject AnalyticalProject() {
 
 TProject MeasuredProject() {
     TProject project = AnalyticalProject();
-    project.Characteristic.Form = TCharacteristicForm::cfTable;
+    project.Characteristic.Form = TRepresentationForm::rfTable;
     project.Characteristic.DataFile = kMeasuredFile;
     project.Sweep.Units = TTemperatureUnitsEnum::mFahrenheit;
     return project;
 }
 
-/// The same inputs through the pages' handlers, in the wizard's order.
+/// The same inputs through the pages' steps, in the wizard's order.
 void RunThePages(TQuenloxFlow& flow, const TProject& project) {
-    if (project.Characteristic.Form == TCharacteristicForm::cfTable) {
-        flow.Characteristic.RadioGroupFunctionFormClick(1);
-        flow.LoadMeasuredCharacteristic(project.Characteristic.DataFile);
+    if (project.Characteristic.Form == TRepresentationForm::rfTable) {
+        EnterMeasuredData(flow, project.Characteristic.DataFile);
     } else {
         const auto& c = project.Characteristic.Coefficients;
-        flow.SetCoefficientTexts(c[0].Text, c[1].Text, c[2].Text);
+        EnterCoefficients(flow, c[0].Text, c[1].Text, c[2].Text);
     }
-    flow.WizardEnterParametersPagePage(project.Code.PartNumber);
-    flow.EditTempResChange(project.Sweep.Min.Text);
-    flow.EditTempMaxChange(project.Sweep.Max.Text);
-    flow.EditTempStepChange(project.Sweep.Step.Text);
+    EnterFormulaPage(flow, project.Code.PartNumber);
+    TypeSweep(flow, project.Sweep.Min.Text, project.Sweep.Max.Text, project.Sweep.Step.Text);
     if (project.Sweep.Units)
-        flow.ComboBoxResultTemperatureUnitsChange(static_cast<int>(*project.Sweep.Units));
+        flow.SetResultUnits(*project.Sweep.Units);
     flow.SetFormulaLines(project.Formula.Lines);
-    flow.ComboBoxADCSettingsChange(project.Adc.Bits - 6, project.Adc.Signed ? 1 : 0);
-    flow.LabeledEditIdentNameChange(project.Code.Identifier);
-    flow.FilenameEditResultFileNameChange(project.Code.Out);
-    flow.WizardEnterParametersPageNextButtonClick();
+    flow.SetAdc(project.Adc.Bits, project.Adc.Signed);
+    flow.SetIdentifier(project.Code.Identifier);
+    flow.SetBaseFileName(project.Code.Out);
+    PressNext(flow);
 }
 
 TEST(FlowProject, ApplyGivesWhatThePagesGive) {
@@ -90,6 +89,15 @@ TEST(FlowProject, InlinePairsGiveWhatTheirFileGives) {
     fromPairs.ApplyProject(inlinePairs);
     EXPECT_EQ(fromPairs.GeneratedTexts().CSource, fromFile.GeneratedTexts().CSource);
     EXPECT_EQ(fromPairs.Characteristic.DataGrid.Cell(1, 1), "332094");
+
+    // In any order the pairs are the same data, read and shown by temperature.
+    std::reverse(inlinePairs.Characteristic.Data.begin(), inlinePairs.Characteristic.Data.end());
+    TQuenloxFlow reversed(QUENLOX_TEMPLATE_DIR);
+    reversed.ApplyProject(inlinePairs);
+    EXPECT_EQ(reversed.GeneratedTexts().CSource, fromFile.GeneratedTexts().CSource);
+    EXPECT_EQ(reversed.Characteristic.DataGrid, fromPairs.Characteristic.DataGrid);
+    EXPECT_EQ(reversed.CurrentProject().Characteristic.Data,
+              fromPairs.CurrentProject().Characteristic.Data);
 }
 
 TEST(FlowProject, CurrentProjectReadsTheInputsBack) {
@@ -106,7 +114,7 @@ TEST(FlowProject, CurrentProjectReadsTheInputsBack) {
 
 TProject BetaProject() {
     TProject project = AnalyticalProject();
-    project.Characteristic.Form = TCharacteristicForm::cfBeta;
+    project.Characteristic.Form = TRepresentationForm::rfBeta;
     project.Characteristic.Coefficients = {};
     project.Characteristic.Beta = {N("1e4"), N("77"), N("3435")};
     project.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
@@ -115,7 +123,7 @@ TProject BetaProject() {
 
 TProject PointsProject() {
     TProject project = AnalyticalProject();
-    project.Characteristic.Form = TCharacteristicForm::cfPoints;
+    project.Characteristic.Form = TRepresentationForm::rfPoints;
     project.Characteristic.Coefficients = {};
     project.Characteristic.Points = {
         {{N("25"), N("10000")}, {N("0"), N("32554")}, {N("50.0"), N("3605")}}};
@@ -128,7 +136,7 @@ TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
     for (const TProject& project : {BetaProject(), PointsProject()}) {
         const TCharacteristicInput& c = project.Characteristic;
         const TSteinhartHartCoefficients k =
-            c.Form == TCharacteristicForm::cfBeta
+            c.Form == TRepresentationForm::rfBeta
                 ? BetaCoefficients(c.Beta.R0.Value, c.Beta.T0.Value, c.Beta.B.Value, c.Units)
                 : ThreePointCoefficients(
                       {{{c.Points[0].Temperature.Value, c.Points[0].Resistance.Value},
@@ -136,7 +144,7 @@ TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
                         {c.Points[2].Temperature.Value, c.Points[2].Resistance.Value}}},
                       c.Units);
         TProject analytical = project;
-        analytical.Characteristic.Form = TCharacteristicForm::cfAnalytical;
+        analytical.Characteristic.Form = TRepresentationForm::rfAnalytical;
         analytical.Characteristic.Coefficients = {TProjectNumber::Of(k.A), TProjectNumber::Of(k.B),
                                                   TProjectNumber::Of(k.C)};
         analytical.Characteristic.Type = k.Type;
@@ -148,9 +156,9 @@ TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
         EXPECT_EQ(flow.GeneratedTexts().CSource, expected.GeneratedTexts().CSource);
         EXPECT_EQ(flow.Results().Grid(), expected.Results().Grid());
         EXPECT_EQ(flow.Configuration.CoefficientValue(2), k.C);
-        EXPECT_EQ(flow.Characteristic.Form(), c.Form == TCharacteristicForm::cfBeta
-                                                  ? TFunctionForm::ffBeta
-                                                  : TFunctionForm::ffPoints);
+        EXPECT_EQ(flow.Characteristic.Form(), c.Form == TRepresentationForm::rfBeta
+                                                  ? TRepresentationForm::rfBeta
+                                                  : TRepresentationForm::rfPoints);
         EXPECT_EQ(flow.CurrentProject(), project);
     }
 }
@@ -170,8 +178,8 @@ TEST(FlowProject, CurrentProjectFollowsThePages) {
     TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
     flow.ApplyProject(AnalyticalProject());
     flow.Characteristic.CoefficientsGrid.SetCell(1, 1, "0,0011");
-    flow.EditTempStepChange("5");
-    flow.ComboBoxADCSettingsChange(6, 1);
+    flow.SetSweepStep(5);
+    flow.SetAdc(12, true);
     flow.SetFormulaText("NADC = 1\n");
     const TProject project = flow.CurrentProject();
     EXPECT_EQ(project.Characteristic.Coefficients[0], N("0.0011"));
@@ -247,14 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Please enter all non-zero Steinhart-Hart coefficients."},
         TBadProject{"BetaWithoutB",
                     [](TProject& p) {
-                        p.Characteristic.Form = TCharacteristicForm::cfBeta;
+                        p.Characteristic.Form = TRepresentationForm::rfBeta;
                         p.Characteristic.Beta = {N("10000"), N("25"), N("-3950")};
                     },
                     "The beta form needs a B value above 0 K, not -3950 (a PTC is given by "
                     "coefficients or points)"},
         TBadProject{"PointsTurningBack",
                     [](TProject& p) {
-                        p.Characteristic.Form = TCharacteristicForm::cfPoints;
+                        p.Characteristic.Form = TRepresentationForm::rfPoints;
                         p.Characteristic.Points = {
                             {{N("0"), N("850")}, {N("50"), N("1190")}, {N("100"), N("1200")}}};
                     },
@@ -263,13 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "describe a thermistor there"},
         TBadProject{"TwoPairs",
                     [](TProject& p) {
-                        p.Characteristic.Form = TCharacteristicForm::cfTable;
+                        p.Characteristic.Form = TRepresentationForm::rfTable;
                         p.Characteristic.Data = {{N("0"), N("30000")}, {N("25"), N("10000")}};
                     },
                     "Not enough data to approximate Steinhart-Hart coefficients."},
         TBadProject{"MissingDataFile",
                     [](TProject& p) {
-                        p.Characteristic.Form = TCharacteristicForm::cfTable;
+                        p.Characteristic.Form = TRepresentationForm::rfTable;
                         p.Characteristic.DataFile = "/nonexistent/ntc.csv";
                     },
                     "Cannot open file /nonexistent/ntc.csv"},
@@ -326,7 +334,7 @@ TEST(FlowProject, TargetErrorChoosesTheStep) {
     EXPECT_EQ(flow.CurrentProject(), project);
 
     // A step set afterwards is the user's own: the target no longer holds.
-    flow.EditTempStepChange("2");
+    flow.SetSweepStep(2);
     EXPECT_EQ(flow.CurrentProject().Sweep.MaxError, std::nullopt);
     EXPECT_EQ(flow.CurrentProject().Sweep.Step, N("2"));
 
@@ -339,9 +347,14 @@ TEST(FlowProject, TargetErrorChoosesTheStep) {
 TEST(FlowProject, PageEntriesKeepTheProjectsChoices) {
     TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
     flow.ApplyProject(MeasuredProject());  // Celsius data, a Fahrenheit table
-    const TParametersPageView page2 = flow.WizardEnterParametersPagePage("NTC-10K");
-    EXPECT_EQ(page2.ResultTemperatureUnitsIndex, 1);
-    EXPECT_EQ(flow.WizardGenerateCodePagePage("/work/").BaseFileName, "gen/NtcTable");
+    flow.FollowInputUnits();
+    EXPECT_EQ(flow.SweepView().ResultTemperatureUnitsIndex, 1);
+    EXPECT_EQ(flow.ProposeBaseFileName("/work/"), "gen/NtcTable");
+    // Data in other units than the project's: the table follows them again.
+    flow.Characteristic.SetInputUnits(TTemperatureUnitsEnum::mFahrenheit);
+    flow.SetResultUnits(TTemperatureUnitsEnum::mCelsius);
+    flow.FollowInputUnits();
+    EXPECT_EQ(flow.Configuration.ResultTemperatureUnits, TTemperatureUnitsEnum::mFahrenheit);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ErrorMessage.h"
 #include "Files.h"
+#include "FlowSteps.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 namespace quenlox {
 namespace {
 
-using quenlox::testing::ErrorMessageOf;
+using namespace quenlox::testing;
 
 namespace fs = std::filesystem;
 
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 class FlowFixture : public ::testing::Test {
   protected:
     FlowFixture() : flow(QUENLOX_TEMPLATE_DIR) {
-        flow.SetCoefficientTexts("1.009249522e-3", "2.378405444e-4", "2.019202697e-7");
-        flow.WizardEnterParametersPagePage("PART-NUM");
+        EnterCoefficients(flow, "1.009249522e-3", "2.378405444e-4", "2.019202697e-7");
+        EnterFormulaPage(flow);
     }
     void TearDown() override {
         if (!folder.empty())
@@ -40,7 +41,7 @@ class FlowFixture : public ::testing::Test {
 
 TEST_F(FlowFixture, DefaultRoadProducesTheTableAndTheFourTexts) {
     std::vector<int> progress;
-    flow.WizardEnterParametersPageNextButtonClick([&](int p) { progress.push_back(p); });
+    PressNext(flow, [&](int p) { progress.push_back(p); });
     EXPECT_EQ(flow.Configuration.ElementType, TCType::ctByte);
     EXPECT_EQ(flow.RangeLabels().WarningText, std::string(27, ' '));
     ASSERT_EQ(flow.Results().RowCount(), 21);
@@ -53,37 +54,38 @@ TEST_F(FlowFixture, DefaultRoadProducesTheTableAndTheFourTexts) {
     EXPECT_NE(flow.AsmIncludeText().find("EQU        21\r\n"), std::string::npos);
 }
 
-TEST_F(FlowFixture, PageEntriesShowTheConfiguration) {
-    flow.Characteristic.RadioGroupTemperatureUnitsClick(1);
+TEST_F(FlowFixture, SweepViewShowsTheConfiguration) {
+    flow.Characteristic.SetInputUnits(TTemperatureUnitsEnum::mFahrenheit);
     flow.SetDecimalSeparator(',');
-    flow.EditTempResChange("-2.5");
-    const TParametersPageView view = flow.WizardEnterParametersPagePage("P1");
+    flow.SetSweepMin(-2.5);
+    flow.FollowInputUnits();
+    const TSweepView view = flow.SweepView();
     EXPECT_EQ(view.ResultTemperatureUnitsIndex, 1);
     EXPECT_EQ(view.TempMinText, "-2,5");
     EXPECT_EQ(view.TempStepText, "5");
     EXPECT_EQ(view.ADCMaxText, "NADCMax: 255");
-    EXPECT_EQ(flow.Configuration.PartNumber, "P1");
-    const TGeneratePageView page3 = flow.WizardGenerateCodePagePage("/work/");
-    EXPECT_EQ(page3.BaseFileName, "/work/ADCLookUpTable");
-    EXPECT_EQ(page3.PartNumber, "P1");
+    EXPECT_EQ(flow.ProposeBaseFileName("/work/"), "/work/ADCLookUpTable");
 }
 
-TEST_F(FlowFixture, EditAndSelectorErrors) {
-    EXPECT_EQ(ErrorMessageOf([&] { flow.EditTempStepChange("-"); }),
-              "'-' is not a valid floating point value");
-    EXPECT_EQ(flow.Configuration.TemperatureSteps, 5);
-    EXPECT_EQ(ErrorMessageOf([&] { flow.ComboBoxResultTemperatureUnitsChange(2); }),
-              "Unknown error");
+TEST_F(FlowFixture, AdcOutsideSixToSixteenBitsIsRefused) {
+    EXPECT_EQ(ErrorMessageOf([&] { flow.SetAdc(17, false); }),
+              "'adc.bits' must be between 6 and 16");
+    EXPECT_EQ(flow.Configuration.ADCBits(), 8);
+    flow.SetAdc(12, true);
+    EXPECT_EQ(flow.SweepView().ADCMaxText, "NADCMax: 2047");
+    EXPECT_EQ(flow.RangeLabels().ADCMinText, "NADCMin: -2048");
 }
 
-TEST_F(FlowFixture, ChangeHandlersRegenerateTheirOutputs) {
-    flow.WizardEnterParametersPageNextButtonClick();
+TEST_F(FlowFixture, SettingsRegenerateTheOutputsThatUseThem) {
+    PressNext(flow);
     const TGeneratedTexts before = flow.GeneratedTexts();
-    flow.FilenameEditResultFileNameChange("D:\\work\\probe.txt");
+    flow.SetBaseFileName("D:\\work\\probe.txt");
+    flow.GenerateCSource();
     EXPECT_NE(flow.CSourceText().find("#include \"probe.h\""), std::string::npos);
     EXPECT_EQ(flow.CHeaderText(), before.CHeader);
     EXPECT_EQ(flow.AsmSourceText(), before.AsmSource);
-    flow.LabeledEditIdentNameChange("Probe");
+    flow.SetIdentifier("Probe");
+    flow.GenerateAll();
     EXPECT_NE(flow.CHeaderText().find("extern const Probe_t Probe[Probe_SIZE];"),
               std::string::npos);
     EXPECT_NE(flow.AsmIncludeText().find("EXTERN  Probe"), std::string::npos);
@@ -91,11 +93,12 @@ TEST_F(FlowFixture, ChangeHandlersRegenerateTheirOutputs) {
 }
 
 TEST_F(FlowFixture, MissingTemplateKeepsThePreviousText) {
-    flow.WizardEnterParametersPageNextButtonClick();
+    PressNext(flow);
     const TGeneratedTexts before = flow.GeneratedTexts();
     flow.SetTemplateFolder("/nonexistent-quenlox");
+    flow.SetPartNumber("NEW");
     EXPECT_EQ(ErrorMessageOf([&] {
-                  flow.EditPartNumChange("NEW");
+                  flow.GenerateAll();
               }).rfind("Cannot open file \"/nonexistent-quenlox/ctemplate.h\". ", 0),
               0u);
     EXPECT_EQ(flow.Configuration.PartNumber, "NEW");
@@ -105,9 +108,10 @@ TEST_F(FlowFixture, MissingTemplateKeepsThePreviousText) {
 
 TEST_F(FlowFixture, PeakInTheMiddleWidensTheElementType) {
     flow.SetFormulaText("NADC = 10 + 990 * (1 - ((Tk - 30) / 50) * ((Tk - 30) / 50))\n");
-    flow.ComboBoxADCSettingsChange(10, 0);                      // 16-bit unsigned
+    flow.SetAdc(16, false);
+    flow.CheckRange();
     EXPECT_EQ(flow.Configuration.ElementType, TCType::ctChar);  // from the ends: 10 and 10
-    flow.WizardEnterParametersPageNextButtonClick();
+    PressNext(flow);
     EXPECT_EQ(flow.RangeLabels().NadcMaxText, "Nadc Max = 10");
     EXPECT_EQ(flow.Configuration.ElementType, TCType::ctInt);
     EXPECT_EQ(flow.Results().Cell(1, 11), "  1000");
@@ -115,9 +119,9 @@ TEST_F(FlowFixture, PeakInTheMiddleWidensTheElementType) {
 }
 
 TEST_F(FlowFixture, CheckSyntaxRunsOnSampleValuesBeforeAnySweep) {
-    EXPECT_EQ(flow.CheckSyntaxExecute(), "Formula syntax is correct");
+    EXPECT_EQ(flow.CheckSyntax(), "Formula syntax is correct");
     flow.SetFormulaText("X = 1\n");
-    EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntaxExecute(); }),
+    EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntax(); }),
               "Can't calculate formula, please check it correctness");
 }
 
@@ -129,38 +133,36 @@ TEST_F(FlowFixture, PresetsAndSave) {
     flow.LoadPreset(dir + "formula.f");
     EXPECT_EQ(flow.FormulaLines(), kStartFormulaLines);
 
-    flow.WizardEnterParametersPageNextButtonClick();
-    flow.FilenameEditResultFileNameChange(dir + "out");
+    PressNext(flow);
+    flow.SetBaseFileName(dir + "out");
+    flow.GenerateCSource();
     std::string remembered = "unset";
-    const TSaveResult saved =
-        flow.SaveAllGeneratedCodeExecute([&](const std::string& f) { remembered = f; });
+    const TSaveResult saved = flow.SaveGeneratedCode([&](const std::string& f) { remembered = f; });
     EXPECT_EQ(remembered, dir);
     EXPECT_EQ(saved.Message.rfind("Files: \n " + dir + "out.asm ,\n", 0), 0u);
     EXPECT_TRUE(fs::exists(dir + "out.inc"));
     flow.SaveResGrid(dir + "thermistor.csv");
     EXPECT_EQ(fs::file_size(dir + "thermistor.csv"), 21u + 21 * 15);
 
-    flow.FilenameEditResultFileNameChange(dir + "missing/out");
+    flow.SetBaseFileName(dir + "missing/out");
     remembered = "unset";
-    EXPECT_THROW(flow.SaveAllGeneratedCodeExecute([&](const std::string& f) { remembered = f; }),
-                 Error);
+    EXPECT_THROW(flow.SaveGeneratedCode([&](const std::string& f) { remembered = f; }), Error);
     EXPECT_EQ(remembered, dir + "missing/");
 }
 
 TEST_F(FlowFixture, SaveRefusesNamesTheGeneratedCodeCannotUse) {
     const std::string dir = TempFolder();
-    flow.WizardEnterParametersPageNextButtonClick();
+    PressNext(flow);
     const std::pair<std::string, std::string> cases[] = {
         {"", dir + "out"}, {"9lives", dir + "out"}, {"T", dir + "a\\b"}, {"T", dir + "a\nb"}};
     for (const auto& [identifier, base] : cases) {
-        flow.LabeledEditIdentNameChange(identifier);
-        flow.FilenameEditResultFileNameChange(base);
+        flow.SetIdentifier(identifier);
+        flow.SetBaseFileName(base);
         std::string remembered = "unset";
-        EXPECT_NE(
-            ErrorMessageOf([&] {
-                flow.SaveAllGeneratedCodeExecute([&](const std::string& f) { remembered = f; });
-            }),
-            testing::kNoError)
+        EXPECT_NE(ErrorMessageOf([&] {
+                      flow.SaveGeneratedCode([&](const std::string& f) { remembered = f; });
+                  }),
+                  testing::kNoError)
             << identifier << " " << base;
         EXPECT_EQ(remembered, "unset");
     }
@@ -174,14 +176,14 @@ TEST_F(FlowFixture, SavesNeverWriteOverAnInput) {
     flow.SetTemplateFolder(dir);
     flow.SaveAsPreset(dir + "own.asm");
     flow.LoadPreset(dir + "own.asm");
-    flow.WizardEnterParametersPageNextButtonClick();
+    PressNext(flow);
     const auto filesBefore = fs::directory_iterator(dir);
     const std::size_t countBefore = std::distance(filesBefore, fs::directory_iterator());
     const std::pair<std::string, std::string> cases[] = {{dir + "ctemplate", dir + "ctemplate.c"},
                                                          {dir + "own", dir + "own.asm"}};
     for (const auto& [base, input] : cases) {
-        flow.FilenameEditResultFileNameChange(base);
-        EXPECT_EQ(ErrorMessageOf([&] { flow.SaveAllGeneratedCodeExecute(); }),
+        flow.SetBaseFileName(base);
+        EXPECT_EQ(ErrorMessageOf([&] { flow.SaveGeneratedCode(); }),
                   "Writing \"" + input + "\" would replace the input file \"" + input +
                       "\": choose another name")
             << base;
@@ -194,19 +196,19 @@ TEST_F(FlowFixture, SavesNeverWriteOverAnInput) {
         EXPECT_EQ(testing::ReadBytes(dir + name),
                   testing::ReadBytes(fs::path(QUENLOX_TEMPLATE_DIR) / name));
     EXPECT_EQ(flow.FormulaLines(), kStartFormulaLines);
-    flow.FilenameEditResultFileNameChange(dir + "out");
-    EXPECT_NO_THROW(flow.SaveAllGeneratedCodeExecute());
+    flow.SetBaseFileName(dir + "out");
+    EXPECT_NO_THROW(flow.SaveGeneratedCode());
 }
 
 TEST_F(FlowFixture, UsersBaseNameIsKeptAcrossPageEntries) {
-    const std::string first = flow.WizardGenerateCodePagePage("/work/a/").BaseFileName;
+    const std::string first = flow.ProposeBaseFileName("/work/a/");
     EXPECT_EQ(first, "/work/a/ADCLookUpTable");
-    flow.FilenameEditResultFileNameChange(first);  // the box shows the proposal
+    flow.SetBaseFileName(first);  // the box shows the proposal
     // Until the user names it, the proposal follows the working folder.
-    EXPECT_EQ(flow.WizardGenerateCodePagePage("/work/b/").BaseFileName, "/work/b/ADCLookUpTable");
-    flow.FilenameEditResultFileNameChange("/work/b/ADCLookUpTable");
-    flow.FilenameEditResultFileNameChange("/work/b/mine");
-    EXPECT_EQ(flow.WizardGenerateCodePagePage("/work/c/").BaseFileName, "/work/b/mine");
+    EXPECT_EQ(flow.ProposeBaseFileName("/work/b/"), "/work/b/ADCLookUpTable");
+    flow.SetBaseFileName("/work/b/ADCLookUpTable");
+    flow.SetBaseFileName("/work/b/mine");
+    EXPECT_EQ(flow.ProposeBaseFileName("/work/c/"), "/work/b/mine");
     EXPECT_EQ(flow.BaseFileName(), "/work/b/mine");
 }
 
@@ -222,7 +224,8 @@ TEST_F(FlowFixture, FailedSweepKeepsTheEarlierTableAndResults) {
     EXPECT_EQ(flow.ResultTable().Count, rows);
     EXPECT_EQ(flow.Results().RowCount(), rows);
     EXPECT_EQ(flow.CHeaderText(), header);
-    flow.LabeledEditIdentNameChange("Again");  // regenerates from the earlier table
+    flow.SetIdentifier("Again");
+    flow.GenerateAll();  // from the earlier table
     EXPECT_NE(flow.CHeaderText().find("Again"), std::string::npos);
     EXPECT_EQ(flow.ResultTable().GetValue(0), firstCode);
 }

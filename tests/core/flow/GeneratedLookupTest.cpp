@@ -112,7 +112,8 @@ TEST_F(GeneratedLookup, BothLookupsMatchTheReportForEveryCode) {
         SCOPED_TRACE(c.name);
         TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
         RunCase(flow, c.sweep);
-        flow.LabeledEditIdentNameChange("T");
+        flow.SetIdentifier("T");
+        flow.GenerateAll();
         EXPECT_NE(flow.CHeaderText().find(c.centiSwitch), std::string::npos) << flow.CHeaderText();
         const TThermistorConfiguration& configuration = flow.Configuration;
         const TADCCodeRange range =

@@ -56,7 +56,7 @@ out = "gen/NtcTable"
 templates = "/opt/templates"
 )");
     const TCharacteristicInput& c = project.Characteristic;
-    EXPECT_EQ(c.Form, TCharacteristicForm::cfAnalytical);
+    EXPECT_EQ(c.Form, TRepresentationForm::rfAnalytical);
     EXPECT_EQ(c.Type, TThermistorType::ttPTC);
     EXPECT_EQ(c.Units, TTemperatureUnitsEnum::mFahrenheit);
     // Each number is its own text, parsed as an option would be.
@@ -94,7 +94,7 @@ TEST(ProjectFile, TableFormTakesAFileOrThePairs) {
     const TProject file = Parse(
         "format = 1\n[characteristic]\nform = \"table\"\ndata_file = \"ntc.csv\"\n"
         "coefficients = \"another form's key, not read\"\n");
-    EXPECT_EQ(file.Characteristic.Form, TCharacteristicForm::cfTable);
+    EXPECT_EQ(file.Characteristic.Form, TRepresentationForm::rfTable);
     EXPECT_EQ(file.Characteristic.DataFile, "fw/ntc.csv");
     EXPECT_TRUE(file.Characteristic.Data.empty());
 
@@ -115,7 +115,7 @@ TEST(ProjectFile, BetaAndPointsForms) {
     const TProject beta = Parse(
         "format = 1\n[characteristic]\nform = \"beta\"\nunits = \"f\"\n"
         "beta = { r0 = 10_000, t0 = 77, b = 3435.5 }\n");
-    EXPECT_EQ(beta.Characteristic.Form, TCharacteristicForm::cfBeta);
+    EXPECT_EQ(beta.Characteristic.Form, TRepresentationForm::rfBeta);
     EXPECT_EQ(beta.Characteristic.Beta, (TBetaInput{N("10000"), N("77"), N("3435.5")}));
     EXPECT_EQ(beta.Characteristic.Units, TTemperatureUnitsEnum::mFahrenheit);
     const TProject defaultT0 = Parse(
@@ -126,7 +126,7 @@ TEST(ProjectFile, BetaAndPointsForms) {
     const TProject points = Parse(
         "format = 1\n[characteristic]\nform = \"points\"\n"
         "points = [[0, 32554], [25, 1e4], [50, 3605.5]]\n");
-    EXPECT_EQ(points.Characteristic.Form, TCharacteristicForm::cfPoints);
+    EXPECT_EQ(points.Characteristic.Form, TRepresentationForm::rfPoints);
     const std::array<TMeasuredPoint, 3> expected = {
         {{N("0"), N("32554")}, {N("25"), N("1e4")}, {N("50"), N("3605.5")}}};
     EXPECT_EQ(points.Characteristic.Points, expected);
@@ -342,7 +342,7 @@ TEST(ProjectFileWriter, GoldenBytes) {
 
 TEST(ProjectFileWriter, TableFormAndPathsOutsideTheFolder) {
     TProject project;
-    project.Characteristic.Form = TCharacteristicForm::cfTable;
+    project.Characteristic.Form = TRepresentationForm::rfTable;
     project.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
     project.Characteristic.Data = {{N("-40"), N("332094")}, {N("77"), N("10000")}};
     project.Sweep.Units = TTemperatureUnitsEnum::mCelsius;
@@ -403,7 +403,7 @@ TEST(ProjectFileWriter, RefusesWhatTomlCannotHold) {
 
 TEST(ProjectFileWriter, LoadSaveLoadGivesTheSameProject) {
     TProject table;
-    table.Characteristic.Form = TCharacteristicForm::cfTable;
+    table.Characteristic.Form = TRepresentationForm::rfTable;
     table.Characteristic.Data = {{N("-40"), N("3.32094e5")}, {N("25"), N("10000")}};
     table.Code.Out = "fw/T";
     table.Formula.Lines = {"' tab\there", "NADC = Rt \\ 2 ' integer division", "\x01"};
@@ -414,11 +414,11 @@ TEST(ProjectFileWriter, LoadSaveLoadGivesTheSameProject) {
     fahrenheit.Code.Templates = "/usr/share/quenlox";
     TProject beta;  // a form's own keys only: no coefficients, no type
     beta.Code.Out = "fw/beta";
-    beta.Characteristic.Form = TCharacteristicForm::cfBeta;
+    beta.Characteristic.Form = TRepresentationForm::rfBeta;
     beta.Characteristic.Beta = {N("1e4"), N("-0.5"), N("3435.25")};
     TProject points;
     points.Code.Out = "fw/points";
-    points.Characteristic.Form = TCharacteristicForm::cfPoints;
+    points.Characteristic.Form = TRepresentationForm::rfPoints;
     points.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
     points.Characteristic.Points = {
         {{N("32"), N("32554")}, {N("77"), N("1.0e4")}, {N("122"), N("3605.125")}}};
@@ -451,7 +451,7 @@ TEST(ProjectFileWriter, SavesAtomicallyAndLoadsBack) {
 
 TEST(ProjectFile, InputFilesAreAbsolute) {
     TProject project;
-    project.Characteristic.Form = TCharacteristicForm::cfTable;
+    project.Characteristic.Form = TRepresentationForm::rfTable;
     project.Characteristic.DataFile = "fw/./ntc.csv";
     project.Formula.File = "/f/divider.f";
     const std::string cwd = fs::current_path().string();
@@ -460,7 +460,7 @@ TEST(ProjectFile, InputFilesAreAbsolute) {
                   cwd + "/fw/ntc.csv", "/f/divider.f", "/usr/share/quenlox/ctemplate.h",
                   "/usr/share/quenlox/ctemplate.c", "/usr/share/quenlox/asmtemplate.asm",
                   "/usr/share/quenlox/asmtemplate.inc"}));
-    project.Characteristic.Form = TCharacteristicForm::cfAnalytical;
+    project.Characteristic.Form = TRepresentationForm::rfAnalytical;
     project.Code.Templates = "tpl";
     EXPECT_EQ(ProjectInputFiles(project, "/usr/share/quenlox/").front(), "/f/divider.f");
     EXPECT_EQ(ProjectInputFiles(project, "/x").back(), cwd + "/tpl/asmtemplate.inc");

@@ -1,0 +1,123 @@
+// A project's inputs applied: a new state built from them on a fresh flow, then taken whole.
+
+#include <string>
+#include <utility>
+
+#include "accuracy/AccuracyReport.h"
+#include "flow/CharacteristicInput.h"
+#include "flow/Flow.h"
+#include "io/Presets.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/NumberEntry.h"
+
+namespace quenlox {
+
+void TQuenloxFlow::ApplyProject(const TProject& project, const TApplyOptions& options) {
+    TQuenloxFlow built(FTemplateFolder, FDecimalSeparator);
+    if (FMessageHandler)
+        built.SetMessageHandler(FMessageHandler);
+    built.BuildState(project, options);
+    // The objects stay; their content is the built flow's.
+    FState = std::move(built.FState);
+    static_cast<TThermistorResults&>(FThermistor) = std::move(built.FThermistor);
+    Characteristic.TakeContentOf(std::move(built.Characteristic));
+    FEvaluator.SetFormulaLines(FState.Inputs.Formula.Lines);
+    SendParameterSettings();
+}
+
+void TQuenloxFlow::BuildState(const TProject& project, const TApplyOptions& options) {
+    FState.Inputs = project;
+    FState.BaseFileNameChosen = true;
+    BuildCharacteristic(project.Characteristic);
+    if (options.Through == TApplyStage::asCharacteristic)
+        return;
+    BuildSettings(project);
+    CheckRange();
+    if (options.RangeChecked)
+        options.RangeChecked(FState.RangeLabels);
+    if (project.Sweep.MaxError) {
+        const long double step =
+            ChooseStepForTargetError(
+                AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings()),
+                project.Sweep.MaxError->Value)
+                .Step;
+        Configuration.TemperatureSteps = step;
+        FState.StepOfMaxError = step;
+        if (options.StepChosen)
+            options.StepChosen(step);
+    }
+    if (options.Through == TApplyStage::asSweep)
+        RunSweep(options.Progress);
+    else
+        RunCodeTableGeneration(options.Progress);
+}
+
+void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristic) {
+    const char separator = FDecimalSeparator;
+    Configuration.InputTemperatureUnits = characteristic.Units;
+    TStringGrid dataRows;
+    switch (characteristic.Form) {
+        case TRepresentationForm::rfTable:
+            if (!characteristic.DataFile.empty()) {
+                dataRows = LoadMeasuredDataFile(characteristic.DataFile, Configuration,
+                                                FState.MeasuredData, separator);
+            } else {
+                Configuration.SetRepresentationForm(TRepresentationForm::rfTable);
+                StorePairs(characteristic.Data, FState.MeasuredData);
+                if (FState.MeasuredData.Count == 0)
+                    throw Error(std::string(msg::kEnterExperimentalData));
+                dataRows =
+                    DataGridOf(characteristic.Data, Characteristic.DataGrid.RowCount(), separator);
+            }
+            FitMeasuredData(FThermistor);
+            break;
+        case TRepresentationForm::rfBeta:
+        case TRepresentationForm::rfPoints:
+            StoreCoefficients(Configuration,
+                              InputFormCoefficients(characteristic.Form, InputTexts(characteristic),
+                                                    characteristic.Units, separator));
+            break;
+        case TRepresentationForm::rfAnalytical:
+            if (!StoreCoefficients(
+                    Configuration,
+                    {characteristic.Coefficients[0].Text, characteristic.Coefficients[1].Text,
+                     characteristic.Coefficients[2].Text},
+                    separator))
+                throw Error(std::string(msg::kEnterNonZeroCoefficients));
+            Configuration.ThermistorType = characteristic.Type;
+            break;
+    }
+    Characteristic.ShowApplied(characteristic, std::move(dataRows));
+}
+
+void TQuenloxFlow::BuildSettings(const TProject& project) {
+    const auto number = [this](const TProjectNumber& n) {
+        return StrToFloatAnySep(n.Text, FDecimalSeparator);
+    };
+    Configuration.ResultTemperatureUnits = project.ResultUnits();
+    Configuration.PartNumber = project.Code.PartNumber;
+    Configuration.TempratureMin = number(project.Sweep.Min);
+    Configuration.TempratureMax = number(project.Sweep.Max);
+    Configuration.TemperatureSteps = number(project.Sweep.Step);
+    SetAdc(project.Adc.Bits, project.Adc.Signed);
+    BuildFormula(project.Formula);
+    Configuration.Identifier = project.Code.Identifier;
+}
+
+void TQuenloxFlow::BuildFormula(const TFormulaInput& formula) {
+    if (!formula.File.empty()) {
+        LoadPreset(formula.File);
+    } else {
+        StartFormula(formula.Lines);
+        if (!formula.Preset.empty()) {
+            FState.Inputs.Formula.Preset = formula.Preset;
+            FState.PresetLines = formula.Lines;
+        }
+    }
+    CheckParameterSettings(FormulaParameters(), formula.Parameters);
+    FState.Inputs.Formula.Parameters = formula.Parameters;
+    SendParameterSettings();
+}
+
+}  // namespace quenlox

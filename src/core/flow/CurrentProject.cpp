@@ -1,0 +1,188 @@
+// The inputs the flow holds, read back as a project.
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "flow/CharacteristicInput.h"
+#include "flow/Flow.h"
+#include "io/Csv.h"
+#include "io/Presets.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/NumberEntry.h"
+
+namespace quenlox {
+
+namespace {
+
+constexpr int kDataGridColumns = 2;
+
+using TPairs = std::vector<std::pair<double, double>>;
+
+/// The pairs of a data grid as page 1 reads them (sorted, blank rows skipped).
+TPairs GridPairs(TStringGrid grid, char decimalSeparator) {
+    TTableData table(0);
+    ReadMeasuredDataGrid(grid, table, decimalSeparator);
+    TPairs pairs;
+    for (int i = 0; i < table.Count; ++i)
+        pairs.emplace_back(table.GetTemperature(i), table.GetValue(i));
+    return pairs;
+}
+
+/// The pairs of a measured-data file; nothing when it cannot be read.
+std::optional<TPairs> FilePairs(const std::string& path, char decimalSeparator) {
+    try {
+        return GridPairs(LoadCsvFile(path, kDataGridColumns), decimalSeparator);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+/// `now` takes the text of `applied` while its value is still the applied one.
+void KeepText(TProjectNumber& now, const TProjectNumber& applied) {
+    if (now.Value == applied.Value)
+        now = applied;
+}
+
+/// The table form's pairs as the data grid holds them; the data file while it still
+/// holds them.
+void ReadTableForm(const TCharacteristicPage& page, char decimalSeparator,
+                   TCharacteristicInput& characteristic) {
+    characteristic.Form = TRepresentationForm::rfTable;
+    characteristic.DataFile.clear();
+    characteristic.Data.clear();
+    const TPairs pairs = GridPairs(page.DataGrid, decimalSeparator);
+    const std::string& file = page.DataFileName();
+    if (!file.empty() && FilePairs(file, decimalSeparator) == pairs) {
+        characteristic.DataFile = file;
+        return;
+    }
+    for (const auto& [temperature, resistance] : pairs)
+        characteristic.Data.push_back(
+            {TProjectNumber::Of(temperature), TProjectNumber::Of(resistance)});
+}
+
+/// The beta or three-point inputs as the coefficient grid holds them: resistances keep
+/// their value in ohms (a "10K" is written 10000), temperatures and B their text.
+void ReadInputForm(const TCharacteristicPage& page, TCharacteristicInput& characteristic) {
+    const TStringGrid& grid = page.CoefficientsGrid;
+    const auto cell = [&](int row, bool resistance) {
+        const std::string text = NormalizeDecimalSeparator(grid.Cell(1, row), '.');
+        TProjectNumber number =
+            resistance ? TProjectNumber::FromResistanceText(text) : TProjectNumber::FromText(text);
+        if (std::isnan(number.Value))
+            throw Error(msg::FormatIncorrectInput(grid.Cell(0, row)));
+        if (!resistance)
+            number = TProjectNumber::Parse(number.Text);
+        return number;
+    };
+    characteristic.Form = page.Form();
+    if (page.Form() == TRepresentationForm::rfBeta) {
+        characteristic.Beta = {cell(1, true), cell(2, false), cell(3, false)};
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        characteristic.Points[static_cast<std::size_t>(i)] = {cell(2 * i + 1, false),
+                                                              cell(2 * i + 2, true)};
+}
+
+void ReadCoefficients(const TCharacteristicPage& page, TCharacteristicInput& characteristic) {
+    characteristic.Form = TRepresentationForm::rfAnalytical;
+    const TStringGrid& grid = page.CoefficientsGrid;
+    for (std::size_t i = 0; i < characteristic.Coefficients.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        try {
+            characteristic.Coefficients[i] =
+                TProjectNumber::Parse(NormalizeDecimalSeparator(grid.Cell(1, row), '.'));
+        } catch (const Error&) {
+            throw Error(msg::FormatIncorrectCoefficient(grid.Cell(0, row)));
+        }
+    }
+}
+
+void KeepDataTexts(std::vector<TMeasuredPoint>& now, const std::vector<TMeasuredPoint>& applied) {
+    if (now.size() != applied.size())
+        return;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        KeepText(now[i].Temperature, applied[i].Temperature);
+        KeepText(now[i].Resistance, applied[i].Resistance);
+    }
+}
+
+/// The characteristic as the page holds it: the inputs of its form read from the grids,
+/// keeping the applied texts while the values are still the applied ones; the inputs of
+/// the other forms as they were applied.
+TCharacteristicInput ReadCharacteristic(const TCharacteristicPage& page,
+                                        const TThermistorConfiguration& configuration,
+                                        const TCharacteristicInput& applied,
+                                        char decimalSeparator) {
+    TCharacteristicInput characteristic = applied;
+    characteristic.Units = configuration.InputTemperatureUnits;
+    if (IsInputForm(page.Form())) {
+        ReadInputForm(page, characteristic);
+    } else if (configuration.RepresentationForm() == TRepresentationForm::rfTable) {
+        ReadTableForm(page, decimalSeparator, characteristic);
+        KeepDataTexts(characteristic.Data, applied.Data);
+    } else {
+        characteristic.Type = configuration.ThermistorType;
+        ReadCoefficients(page, characteristic);
+        for (std::size_t i = 0; i < characteristic.Coefficients.size(); ++i)
+            KeepText(characteristic.Coefficients[i], applied.Coefficients[i]);
+    }
+    return characteristic;
+}
+
+}  // namespace
+
+TProject TQuenloxFlow::CurrentProject() const {
+    const TProject& applied = FState.Inputs;
+    TProject project;
+
+    project.Characteristic = ReadCharacteristic(Characteristic, Configuration,
+                                                applied.Characteristic, FDecimalSeparator);
+
+    TFormulaInput& formula = project.Formula;
+    formula.Lines = FEvaluator.FormulaLines();
+    formula.Preset = FormulaPreset();
+    try {
+        const TFormulaParameters declared = FormulaParameters();
+        for (const TParameterSetting& setting : ParameterSettings())
+            if (FindParameter(declared, setting.Name) >= 0)
+                formula.Parameters.push_back(setting);
+    } catch (const Error&) {
+        // A formula whose declarations do not parse has no parameters to give values to.
+    }
+    try {
+        if (!applied.Formula.File.empty() && LoadPresetFile(applied.Formula.File) == formula.Lines)
+            formula.File = applied.Formula.File;
+    } catch (const Error&) {
+        // An unreadable file no longer holds the formula: the lines go inline.
+    }
+
+    project.Adc.Bits = Configuration.ADCBits();
+    project.Adc.Signed = Configuration.ADCSigned();
+
+    TSweepInput& sweep = project.Sweep;
+    sweep.Min = TProjectNumber::Of(Configuration.TempratureMin);
+    sweep.Max = TProjectNumber::Of(Configuration.TempratureMax);
+    sweep.Step = TProjectNumber::Of(Configuration.TemperatureSteps);
+    KeepText(sweep.Min, applied.Sweep.Min);
+    KeepText(sweep.Max, applied.Sweep.Max);
+    // The step a target error chose is still that target's while it is unchanged.
+    if (sweep.Step.Value == FState.StepOfMaxError.value_or(applied.Sweep.Step.Value)) {
+        sweep.Step = applied.Sweep.Step;
+        sweep.MaxError = applied.Sweep.MaxError;
+    }
+    if (applied.Sweep.Units ||
+        Configuration.ResultTemperatureUnits != Configuration.InputTemperatureUnits)
+        sweep.Units = Configuration.ResultTemperatureUnits;
+
+    project.Code.Identifier = Configuration.Identifier;
+    project.Code.PartNumber = Configuration.PartNumber;
+    project.Code.Out = FState.Inputs.Code.Out;
+    project.Code.Templates = FState.Inputs.Code.Templates;
+    return project;
+}
+
+}  // namespace quenlox

@@ -1,0 +1,54 @@
+#pragma once
+// What the flow holds: the inputs in the shape of a project and what the pipeline made of
+// them. ApplyProject builds a new state from a project and takes it whole; the flow's
+// other methods change it in place.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codegen/OutputNames.h"
+#include "codegen/RangeCheck.h"
+#include "codegen/Results.h"
+#include "codegen/SaveGenerated.h"
+#include "model/Configuration.h"
+#include "model/TableData.h"
+#include "project/Project.h"
+
+namespace quenlox {
+
+struct TFlowState {
+    /// The project the flow applied last (the program's defaults at start). What the
+    /// configuration cannot hold is kept current here: the formula's lines, its file, its
+    /// circuit preset and the parameter values, the base name of the outputs and the
+    /// template folder. The numbers and the characteristic's inputs give CurrentProject
+    /// their texts while the values in effect are still theirs.
+    TProject Inputs;
+    /// The inputs in effect as the model reads them: the characteristic's coefficients,
+    /// type and units, the ADC, the sweep, identifier and part number, and the element type
+    /// the range check chose.
+    TThermistorConfiguration Configuration;
+    /// The measured pairs of the table form as last read.
+    TTableData MeasuredData{100};
+
+    /// The formula's lines as last started, emptied, loaded, saved, picked or applied.
+    std::vector<std::string> FormulaBaseline;
+    /// The lines of Inputs.Formula.Preset when it was picked or applied.
+    std::vector<std::string> PresetLines;
+    /// The step that Inputs.Sweep.MaxError chose when the project was applied.
+    std::optional<long double> StepOfMaxError;
+
+    /// The base name last proposed on the generate-code page, and whether the base name
+    /// is the user's own (or the applied project's), so that no proposal replaces it.
+    std::string ProposedBaseFileName{kDefaultBaseFileName};
+    bool BaseFileNameChosen = false;
+
+    /// The results: the range check's labels, the four generated texts (file bytes, CR LF
+    /// lines; empty before the first run) and the results grid and chart of the last
+    /// completed sweep.
+    TRangeLabels RangeLabels;
+    TGeneratedTexts Texts;
+    TResultsView Results;
+};
+
+}  // namespace quenlox

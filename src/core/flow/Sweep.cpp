@@ -1,0 +1,96 @@
+// The formula page's settings (sweep range and units, ADC), the range check and the sweep.
+
+#include <string>
+#include <utility>
+
+#include "flow/Flow.h"
+#include "flow/SelectorItems.h"
+#include "util/AdcRange.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/RealFormat.h"
+
+namespace quenlox {
+
+namespace {
+
+/// Check Syntax before any sweep runs the formula on a typical thermistor at room
+/// temperature.
+constexpr long double kSampleResistance = 10000;
+constexpr long double kSampleTemperature = 25;
+
+}  // namespace
+
+void TQuenloxFlow::FollowInputUnits() {
+    const TProject& applied = FState.Inputs;
+    const bool projectChoseResultUnits =
+        applied.Sweep.Units && applied.Characteristic.Units == Configuration.InputTemperatureUnits;
+    if (!projectChoseResultUnits)
+        Configuration.ResultTemperatureUnits = Configuration.InputTemperatureUnits;
+}
+
+void TQuenloxFlow::SetAdc(int bits, bool isSigned) {
+    if (bits < kMinAdcBits || bits > kMaxAdcBits)
+        throw Error(msg::FillFields(
+            msg::kProjectOutOfRangeFormat,
+            {"adc.bits", std::to_string(kMinAdcBits), std::to_string(kMaxAdcBits)}));
+    Configuration.SetADCResolution(AdcResolutionIndex(bits));
+    Configuration.ADCType = isSigned ? 1 : 0;
+    ShowADCCodeRange(Configuration, FState.RangeLabels);
+}
+
+TSweepView TQuenloxFlow::SweepView() const {
+    TRangeLabels adc;
+    ShowADCCodeRange(Configuration, adc);
+    TSweepView view;
+    view.ResultTemperatureUnitsIndex = ItemOf(Configuration.ResultTemperatureUnits);
+    view.ADCResolutionIndex = Configuration.ADCResolution;
+    view.ADCTypeIndex = Configuration.ADCType;
+    view.TempMinText = FormatGeneral(Configuration.TempratureMin, FDecimalSeparator);
+    view.TempMaxText = FormatGeneral(Configuration.TempratureMax, FDecimalSeparator);
+    view.TempStepText = FormatGeneral(Configuration.TemperatureSteps, FDecimalSeparator);
+    view.ADCMinText = std::move(adc.ADCMinText);
+    view.ADCMaxText = std::move(adc.ADCMaxText);
+    return view;
+}
+
+const TRangeLabels& TQuenloxFlow::CheckRange() {
+    FEvaluator.ResetMessageBudget();
+    CheckRangeExecute(FThermistor, FState.RangeLabels);
+    return FState.RangeLabels;
+}
+
+std::string TQuenloxFlow::CheckSyntax() {
+    FEvaluator.ResetMessageBudget();
+    const TTableData& table = FThermistor.ResultTable;
+    if (table.Count > 0)
+        FEvaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
+    else
+        FEvaluator.EvaluateFormula(kSampleResistance, kSampleTemperature);
+    return std::string(msg::kFormulaSyntaxCorrect);
+}
+
+void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
+    FEvaluator.ResetMessageBudget();
+    TTableData previous = FThermistor.ResultTable;
+    try {
+        FThermistor.BuildCodeTable(progress);
+        MendElementType(FThermistor.ResultTable, Configuration);
+    } catch (...) {
+        FThermistor.ResultTable = std::move(previous);
+        throw;
+    }
+    FState.Results = TResultsView(FThermistor.ResultTable, Configuration.ElementType,
+                                  Configuration.ResultTemperatureUnits);
+}
+
+void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
+    RunSweep(progress);
+    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
+    GenerateCSource(tableTexts);
+    GenerateCHeader(tableTexts);
+    GenerateAsmSource(tableTexts);
+    GenerateAsmInclude();
+}
+
+}  // namespace quenlox
