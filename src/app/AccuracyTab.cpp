@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "AppLocale.h"
+#include "ChartPoints.h"
 #include "PageHelpers.h"
 #include "UiTexts.h"
 #include "codegen/Results.h"
@@ -34,9 +35,8 @@ constexpr int kChartHelpContext = 215;
 constexpr int kShownDigits = 4;
 /// Row lists in a warning stop after this many rows.
 constexpr std::size_t kListedRows = 10;
-/// The chart keeps at most about this many points per series: a minimum and a maximum
-/// for each of half as many buckets.
-constexpr qsizetype kChartPoints = 4000;
+/// The chart's series are thinned for this many pixel columns (at most four points each).
+constexpr int kChartColumns = 1000;
 const QColor kWarningColour(255, 0, 0);
 const QColor kErrorColour(0, 0, 255);
 const QColor kBandColour(160, 160, 160, 110);
@@ -115,31 +115,6 @@ QString WarningsOf(const TAccuracyReport& report, char separator, const QString&
     return lines.join(u'\n');
 }
 
-/// At most about kChartPoints of `points` (sorted by x): the lowest and the highest point
-/// of each bucket, in x order, so that no peak is lost.
-QList<QPointF> Thinned(const QList<QPointF>& points) {
-    if (points.size() <= kChartPoints)
-        return points;
-    const qsizetype buckets = kChartPoints / 2;
-    QList<QPointF> result;
-    result.reserve(kChartPoints);
-    for (qsizetype b = 0; b < buckets; ++b) {
-        const qsizetype first = points.size() * b / buckets;
-        const qsizetype last = points.size() * (b + 1) / buckets;
-        if (first >= last)
-            continue;
-        const auto byY = [](const QPointF& p, const QPointF& q) { return p.y() < q.y(); };
-        auto low = std::min_element(points.begin() + first, points.begin() + last, byY);
-        auto high = std::max_element(points.begin() + first, points.begin() + last, byY);
-        if (low > high)
-            std::swap(low, high);
-        result.append(*low);
-        if (high != low)
-            result.append(*high);
-    }
-    return result;
-}
-
 void SortByX(QList<QPointF>& points) {
     std::stable_sort(points.begin(), points.end(),
                      [](const QPointF& p, const QPointF& q) { return p.x() < q.x(); });
@@ -154,7 +129,7 @@ void BandOf(const TAccuracyReport& report, QList<QPointF>& upper, QList<QPointF>
             half.append(QPointF(static_cast<double>(row.Temperature),
                                 static_cast<double>(row.DegreesPerCount / 2)));
     SortByX(half);
-    upper = Thinned(half);
+    upper = DrawnPoints(half, kChartColumns);
     lower.clear();
     lower.reserve(upper.size());
     for (const QPointF& p : upper) lower.append(QPointF(p.x(), -p.y()));
@@ -167,7 +142,7 @@ QList<QPointF> ErrorsOf(const TAccuracyReport& report) {
         points.append(
             QPointF(static_cast<double>(code.TrueTemperature), static_cast<double>(code.Error)));
     SortByX(points);
-    return Thinned(points);
+    return DrawnPoints(points, kChartColumns);
 }
 
 QLabel* NewWrappedLabel(const char* objectName, QWidget* parent) {

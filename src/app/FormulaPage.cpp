@@ -32,6 +32,7 @@
 #include "WorkingPath.h"
 #include "flow/Flow.h"
 #include "flow/SelectorItems.h"
+#include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/StopToken.h"
@@ -139,7 +140,9 @@ void TFormulaPage::BuildControls() {
 QGroupBox* TFormulaPage::BuildAdcGroup() {
     auto* group = new QGroupBox(QString::fromUtf8(txt::kAdcGroupCaption), this);
     Describe(group, "GroupBoxADCSettings", txt::kAdcGroupHint, 109);
-    FADCResolution = NewDropDown(txt::kResolutionItems, group);
+    FADCResolution = new QComboBox(group);
+    for (int bits = quenlox::kMinAdcBits; bits <= quenlox::kMaxAdcBits; ++bits)
+        FADCResolution->addItem(QString::fromUtf8(txt::kResolutionItemFormat).arg(bits));
     Describe(FADCResolution, "ComboBoxADCResolution", txt::kResolutionHint, 115);
     FADCResolution->setCurrentIndex(txt::kResolutionDefaultIndex);
     FADCType = NewDropDown(txt::kAdcTypeItems, group);

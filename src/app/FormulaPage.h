@@ -52,8 +52,6 @@ class TFormulaPage : public TWizardPage {
     bool NextPressed() override;
     int PageHelpContext() const override;
 
-    TScriptAdvMemo* FormulaEditor() const { return FEditor; }
-
     /// Fills the next page's views after a successful sweep, reporting 0..100.
     using TFillNextPage = std::function<void(const std::function<void(int)>&)>;
     void SetFillNextPage(TFillNextPage fill) { FFillNextPage = std::move(fill); }

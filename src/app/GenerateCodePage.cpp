@@ -26,6 +26,7 @@
 #include "ResultsModel.h"
 #include "UiTexts.h"
 #include "WorkingPath.h"
+#include "codegen/OutputNames.h"
 #include "codegen/Results.h"
 #include "flow/Flow.h"
 
@@ -101,7 +102,7 @@ QWidget* TGenerateCodePage::BuildSettingsGroup() {
 QWidget* TGenerateCodePage::BuildBaseNameGroup() {
     auto* group = new QGroupBox(QString::fromUtf8(txt::kBaseNameGroupCaption), this);
     Describe(group, "GroupBoxBaseFileName", nullptr, 137);
-    FBaseFileName = new QLineEdit(QString::fromUtf8(txt::kBaseFileNameText), group);
+    FBaseFileName = new QLineEdit(FromCorePath(std::string(quenlox::kDefaultBaseFileName)), group);
     Describe(FBaseFileName, "FilenameEditResultFileName", txt::kBaseFileNameHint, 139);
     FBrowse = new QToolButton(group);
     Describe(FBrowse, "FilenameEditResultFileNameBrowse", txt::kBrowseHint, 139);

@@ -39,7 +39,7 @@ class TGenerateCodePage : public TWizardPage {
     TGenerateCodePage(quenlox::TQuenloxFlow& flow, TActionList& actions,
                       TAppExceptionHandler& errors, QWidget* parent);
 
-    /// Proposes the working folder + "ADCLookUpTable" (or keeps the user's own base
+    /// Proposes the working folder + the default base name (or keeps the user's own base
     /// name), shows identifier and part number and the first tab.
     void PageEntered() override;
     int PageHelpContext() const override;

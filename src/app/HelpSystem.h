@@ -30,8 +30,6 @@ class THelpSystem : public QObject {
     THelpSystem(TUiServices& ui, QWidget* window);
 
     void SetHelpFile(const QString& path);
-    QString HelpFile() const { return FHelpFile; }
-
     /// Opens the viewer at topic `context`; a missing file or topic is reported in a box.
     void ShowTopic(int context);
     /// Shows the topic of `widget` (or its nearest ancestor with a context) as a popup at

@@ -24,8 +24,6 @@ class TLogAxisLabels : public QObject {
     /// Remove() for the label axis of `axis`, if it has one.
     static void RemoveFrom(QObject* axis);
 
-    QCategoryAxis* LabelAxis() const { return FLabels; }
-
   private:
     void Relabel(qreal low, qreal high);
 

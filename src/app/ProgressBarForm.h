@@ -27,7 +27,6 @@ class TProgressBarForm : public QFrame {
     int Position() const;
     /// Whether Cancel was pressed since the window was made.
     bool CancelRequested() const { return FCancelRequested; }
-    QPushButton* CancelButton() const { return FCancel; }
 
   signals:
     /// Cancel was pressed (once; the button is then disabled).

@@ -33,10 +33,6 @@ namespace {
 
 constexpr const char* kRecentProjectsKey = "RecentProjects";
 
-QSettings Store() {
-    return QSettings(QStringLiteral("Vantrel"), QStringLiteral("Quenlox"));
-}
-
 QString Text(const char* text) {
     return QString::fromUtf8(text);
 }
@@ -161,7 +157,7 @@ void TProjectActions::UpdateTitle() {
 }
 
 QStringList TProjectActions::RecentProjects() {
-    return Store().value(Text(kRecentProjectsKey)).toStringList();
+    return ProgramSettings().value(Text(kRecentProjectsKey)).toStringList();
 }
 
 void TProjectActions::RememberRecent(const QString& path) {
@@ -170,7 +166,7 @@ void TProjectActions::RememberRecent(const QString& path) {
     recent.removeAll(absolute);
     recent.prepend(absolute);
     while (recent.size() > kRecentProjectCount) recent.removeLast();
-    Store().setValue(Text(kRecentProjectsKey), recent);
+    ProgramSettings().setValue(Text(kRecentProjectsKey), recent);
 }
 
 void TProjectActions::FillRecentMenu() {

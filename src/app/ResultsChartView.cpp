@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "ChartPoints.h"
 #include "LogAxisLabels.h"
 #include "UiTexts.h"
-#include "util/CurveDecimation.h"
 
 namespace quenlox::app {
 
@@ -100,19 +100,7 @@ int TResultsChartView::DrawingColumns() const {
 }
 
 QList<QPointF> TResultsChartView::PointsToDraw() const {
-    std::vector<double> x(static_cast<std::size_t>(FPoints.size()));
-    std::vector<double> y(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        x[i] = FPoints[static_cast<qsizetype>(i)].x();
-        y[i] = FPoints[static_cast<qsizetype>(i)].y();
-    }
-    const std::vector<std::size_t> kept = quenlox::PointsToDraw(x, y, DrawingColumns());
-    if (kept.size() == x.size())
-        return FPoints;
-    QList<QPointF> drawn;
-    drawn.reserve(static_cast<qsizetype>(kept.size()));
-    for (std::size_t i : kept) drawn.append(FPoints[static_cast<qsizetype>(i)]);
-    return drawn;
+    return DrawnPoints(FPoints, DrawingColumns());
 }
 
 void TResultsChartView::SetLogarithmic(bool logarithmic) {

@@ -99,8 +99,7 @@ TSelectApproxMethodPage::TSelectApproxMethodPage(quenlox::TQuenloxFlow& flow, TA
       FPage(flow.Characteristic),
       FActions(actions),
       FErrors(errors),
-      FKeyFilter(new TTemperatureKeyFilter(errors.Ui(), flow.DecimalSeparator(), this)),
-      FCSVFileName(Text(txt::kUntitledCsv)) {
+      FKeyFilter(new TTemperatureKeyFilter(errors.Ui(), flow.DecimalSeparator(), this)) {
     Named(this, "WizardSelectApproxMethodPage", kPageHelpContext);
     setWindowTitle(Text(txt::kPage1Title));
     auto* layout = new QHBoxLayout(this);
@@ -439,7 +438,6 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
     const QString path = FErrors.Ui().GetOpenFileName(this, request);
     if (path.isEmpty())
         return;
-    FCSVFileName = path;
     FErrors.Guard([this, &path] {
         RememberErrorCell([this, &path] {
             const auto rangeTexts = FPage.LoadDataFile(path.toLocal8Bit().toStdString(),
@@ -464,7 +462,6 @@ void TSelectApproxMethodPage::SaveAsCSVExecute() {
     const QString path = FErrors.Ui().GetSaveFileName(this, request);
     if (path.isEmpty())
         return;
-    FCSVFileName = path;
     SetWorkingPathFromFile(path);
     FErrors.Guard([this, &path] { FPage.SaveDataFile(path.toLocal8Bit().toStdString()); });
 }

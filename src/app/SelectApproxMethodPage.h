@@ -46,9 +46,6 @@ class TSelectApproxMethodPage : public TWizardPage {
     bool NextPressed() override;
     int PageHelpContext() const override;
 
-    /// The path of the comma-separated file last loaded or saved here.
-    QString CSVFileName() const { return FCSVFileName; }
-
   private:
     QWidget* BuildLeftColumn();
     QWidget* BuildDataColumn();
@@ -92,7 +89,6 @@ class TSelectApproxMethodPage : public TWizardPage {
     TActionList& FActions;
     TAppExceptionHandler& FErrors;
     TTemperatureKeyFilter* FKeyFilter;
-    QString FCSVFileName;
     quenlox::TTextPosition FErrorCell;
 
     TRadioGroup* FFunctionForm = nullptr;

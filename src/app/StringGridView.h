@@ -67,8 +67,6 @@ class TStringGridView : public QTableView {
   public:
     TStringGridView(TStringGridModel* model, TGridKeys keys, QWidget* parent);
 
-    TStringGridModel* GridModel() const { return FModel; }
-
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -27,11 +27,6 @@ class TTargetErrorBox : public QWidget {
     TTargetErrorBox(quenlox::TQuenloxFlow& flow, TAppExceptionHandler& errors, QLineEdit* stepEdit,
                     QWidget* parent);
 
-    QLineEdit* TargetEdit() const { return FTarget; }
-    QPushButton* ChooseStepButton() const { return FChoose; }
-    /// "Step S: largest error E" after a successful choice; empty otherwise.
-    QLabel* ChosenStepLabel() const { return FChosen; }
-
   private:
     /// Runs inside the error guard.
     void ChooseStepExecute();
@@ -41,6 +36,7 @@ class TTargetErrorBox : public QWidget {
     QLineEdit* FStep;
     QLineEdit* FTarget;
     QPushButton* FChoose;
+    /// "Step S: largest error E" after a successful choice; empty otherwise.
     QLabel* FChosen;
     TTemperatureKeyFilter* FKeyFilter;
 };

@@ -96,7 +96,6 @@ inline constexpr const char* kCsvProposedName = "thermistor";
 inline constexpr const char* kCsvSuffix = "csv";
 inline constexpr const char* kLoadCsvCaption = "Load CSV";
 inline constexpr const char* kSaveCsvCaption = "Save grid data to CSV file";
-inline constexpr const char* kUntitledCsv = "Untitled.csv";
 
 // Characteristic page: resistance chart.
 inline constexpr const char* kResistanceChartTitle = "Resistance vs. Temperature";
@@ -122,9 +121,8 @@ inline constexpr const char* kFahrenheitLetter = "F";
 inline constexpr const char* kAdcGroupCaption = "ADC settings:";
 inline constexpr const char* kAdcGroupHint = "ADC miscellaneous settings.";
 inline constexpr const char* kResolutionLabel = "Resolution:";
-inline constexpr const char* kResolutionItems[] = {"6 bit",  "7 bit",  "8 bit",  "9 bit",
-                                                   "10 bit", "11 bit", "12 bit", "13 bit",
-                                                   "14 bit", "15 bit", "16 bit"};
+/// An item of the resolution list, one for every width the core offers: "6 bit" .. "16 bit".
+inline constexpr const char* kResolutionItemFormat = "%1 bit";
 inline constexpr int kResolutionDefaultIndex = 2;
 inline constexpr const char* kResolutionHint = "ADC Resolution.";
 inline constexpr const char* kAdcTypeLabel = "Type:";
@@ -227,7 +225,6 @@ inline constexpr const char* kIdentNameHint = "Identifier name.";
 inline constexpr const char* kPartNumLabel = "Part number:";
 inline constexpr const char* kPartNumHint = "Device part mumber.";
 inline constexpr const char* kBaseNameGroupCaption = "Base file name and path:";
-inline constexpr const char* kBaseFileNameText = "ADCLookUpTable";
 inline constexpr const char* kBaseFileNameHint =
     "Select base path and filename there result files are stored";
 inline constexpr const char* kBrowseHint =
@@ -257,7 +254,6 @@ inline constexpr const char* kSaveResGridCaption = "Save Result Grid to CSV file
 inline constexpr const char* kResultChartTitle = "NADC Code vs. Temperature";
 inline constexpr const char* kResultChartHint = "NADC code versus Temperature";
 inline constexpr const char* kResultChartYTitle = "NADC Code";
-inline constexpr const char* kSaveAllItem = "Save";
 
 // Generate-code page: accuracy tab. %1.. are filled by QString::arg.
 inline constexpr const char* kAccuracyTab = "Accuracy";

@@ -12,11 +12,11 @@ constexpr const char* kOrganisation = "Vantrel";
 constexpr const char* kApplication = "Quenlox";
 constexpr const char* kWorkingPathValue = "WorkingPath";
 
-QSettings Store() {
+}  // namespace
+
+QSettings ProgramSettings() {
     return QSettings(QString::fromUtf8(kOrganisation), QString::fromUtf8(kApplication));
 }
-
-}  // namespace
 
 QString FirstWorkingPath(const QString& programFolder, const QString& homeFolder) {
     // An installed program's folder (/usr/bin) is nobody's to write in.
@@ -35,12 +35,12 @@ QString LoadWorkingPath(const QString& programFolder) {
 
 QString WorkingPath() {
     // A value that is not text (hand-edited settings) reads as empty.
-    const QVariant value = Store().value(QString::fromUtf8(kWorkingPathValue));
+    const QVariant value = ProgramSettings().value(QString::fromUtf8(kWorkingPathValue));
     return value.canConvert<QString>() ? value.toString() : QString();
 }
 
 void SetWorkingPath(const QString& folder) {
-    QSettings store = Store();
+    QSettings store = ProgramSettings();
     store.setValue(QString::fromUtf8(kWorkingPathValue), folder);
     store.sync();
 }

@@ -4,9 +4,14 @@
 // value "WorkingPath"). It is the initial folder of every file dialog and the folder of
 // the proposed base name of the generated files.
 
+#include <QSettings>
 #include <QString>
 
 namespace quenlox::app {
+
+/// The program's settings of the current user, where the working folder and the recently
+/// used projects are kept.
+QSettings ProgramSettings();
 
 /// The working folder of a first run: `programFolder` when the user may write there (a
 /// build or an unpacked copy), otherwise `homeFolder` (an installed program).

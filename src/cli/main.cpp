@@ -12,6 +12,7 @@
 #include <set>
 
 #include "CliCommands.h"
+#include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/StopToken.h"
@@ -105,7 +106,7 @@ void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool 
 
 void AddAdc(CLI::App& command, TAdcOptions& adc) {
     command.add_option("--bits", adc.Bits, "ADC resolution in bits")
-        ->check(CLI::Range(6, 16))
+        ->check(CLI::Range(quenlox::kMinAdcBits, quenlox::kMaxAdcBits))
         ->capture_default_str();
     command.add_flag("--signed", adc.Signed, "Signed ADC codes (default: unsigned)");
 }

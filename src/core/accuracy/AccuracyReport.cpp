@@ -339,10 +339,6 @@ void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input) {
     report.Extrapolated = report.ExtrapolatedBelow > 0 || report.ExtrapolatedAbove > 0;
 }
 
-TADCCodeRange CodeRangeOf(const TThermistorConfiguration& configuration) {
-    return ADCCodeRange(configuration.ADCSigned(), configuration.ADCBits());
-}
-
 /// The largest |error| of the float lookup over the codes, or the first one above `limit`.
 long double MaxLookupError(const TTableLookup& lookup, const std::vector<TTrueCode>& codes,
                            long double limit) {
@@ -397,7 +393,7 @@ TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
 TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
     TCodeCurve curve(input);
     const TThermistorConfiguration& configuration = curve.Configuration;
-    const TADCCodeRange codeRange = CodeRangeOf(configuration);
+    const TADCCodeRange codeRange = ConfiguredADCCodeRange(configuration);
     const TSweepRange range = SweepRangeOf(configuration);
     const std::vector<std::int32_t> stored = StoredCodes(input.Table, configuration.ElementType);
 
@@ -425,8 +421,9 @@ TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double ta
         throw Error(msg::FormatTargetErrorNotPositive(FormatGeneral(target)));
     TCodeCurve curve(input);
     const TSweepRange range = SweepRangeOf(curve.Configuration);
-    const TInversion inversion = InvertCodes(curve, UniformGrid(curve, range),
-                                             CodeRangeOf(curve.Configuration), Tolerance(range));
+    const TInversion inversion =
+        InvertCodes(curve, UniformGrid(curve, range), ConfiguredADCCodeRange(curve.Configuration),
+                    Tolerance(range));
     if (!inversion.Monotonic)
         throw Error(msg::FormatFormulaNotMonotonic(FormatGeneral(inversion.TurnsAt)));
     if (inversion.Codes.empty())

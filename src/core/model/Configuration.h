@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/AdcRange.h"
 #include "util/ElementType.h"
 
 namespace quenlox {
@@ -110,7 +111,7 @@ class TThermistorConfiguration : public TConfiguration {
     /// Three coefficients A, B, C, then every default (SetDefaults).
     TThermistorConfiguration();
 
-    /// Index 0..10 of the resolution list; bits = ADCResolution + 6.
+    /// Index of the resolution list; bits = ADCResolution + kMinAdcBits.
     std::uint8_t ADCResolution = 0;
     /// 0 = unsigned ADC, 1 = signed ADC.
     std::uint8_t ADCType = 0;
@@ -130,7 +131,7 @@ class TThermistorConfiguration : public TConfiguration {
     /// coefficient, the table form or SetDefaults drops it again.
     void SetCharacteristic(std::shared_ptr<const TCharacteristic> characteristic);
     void SetADCResolution(std::uint8_t index) { ADCResolution = index; }
-    int ADCBits() const { return ADCResolution + 6; }
+    int ADCBits() const { return ADCResolution + kMinAdcBits; }
     bool ADCSigned() const { return ADCType != 0; }
 };
 

@@ -71,8 +71,6 @@ class TResistanceSolver {
     /// Raises nothing.
     std::size_t ResistancesAt(const double* t, double* R, std::size_t count) const;
 
-    /// True when the cubic has one real root at every temperature and the fast form applies.
-    bool SingleRoot() const { return FSingleRoot; }
     /// True when made from exactly these arguments.
     bool MadeFrom(long double A, long double B, long double C, TThermistorType type,
                   const std::optional<TTwoTermGuide>& guide) const {
@@ -116,6 +114,7 @@ class TResistanceSolver {
     TThermistorType FType;
     std::optional<TTwoTermGuide> FGuide;
 
+    /// The cubic has one real root at every temperature and the fast form applies.
     bool FSingleRoot = false;
     /// C is 0 or too small to show in a double: ln R starts as the two-term (1/T − A)/B.
     bool FTwoTerm = false;

@@ -89,7 +89,7 @@ struct TFormulaInput {
 };
 
 struct TAdcInput {
-    int Bits = 8;  ///< 6..16
+    int Bits = 8;  ///< kMinAdcBits..kMaxAdcBits
     bool Signed = false;
     bool operator==(const TAdcInput&) const = default;
 };
@@ -127,14 +127,5 @@ struct TProject {
     /// The result units in effect: Sweep.Units, or the characteristic's units.
     TTemperatureUnitsEnum ResultUnits() const { return Sweep.Units.value_or(Characteristic.Units); }
 };
-
-/// The ADC resolution bounds a project accepts.
-inline constexpr int kMinAdcBits = 6;
-inline constexpr int kMaxAdcBits = 16;
-
-/// The configuration's resolution index (0..10) of an ADC of `bits` bits (6..16).
-inline std::uint8_t AdcResolutionIndex(int bits) {
-    return static_cast<std::uint8_t>(bits - kMinAdcBits);
-}
 
 }  // namespace quenlox

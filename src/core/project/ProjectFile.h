@@ -55,8 +55,8 @@ TProject LoadProjectFile(const std::string& path, const std::string& presetsFold
 std::string WriteProjectText(const TProject& project, const std::string& path);
 
 /// A project's outputs go beside its file unless they were named: a project whose Code.Out
-/// is the default base name without a folder ("ADCLookUpTable") gets the folder of `path`
-/// before it ("fw/ADCLookUpTable" for "fw/ntc.quenlox"), as a file without `out` reads.
+/// is kDefaultBaseFileName, without a folder, gets the folder of `path` before it (for
+/// "fw/ntc.quenlox" the folder "fw/"), as a file without `out` reads.
 void PlaceDefaultOutputsBeside(TProject& project, const std::string& path);
 
 /// WriteProjectText, then an atomic replace of `path`. Raises "Cannot create file "%s".

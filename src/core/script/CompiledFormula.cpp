@@ -120,8 +120,4 @@ bool CanAddHostName(const std::vector<std::string>& hostNames, const TScriptLibr
     return library == nullptr || library->Find(name) == nullptr;
 }
 
-std::string PositionText(TTextPosition position) {
-    return std::to_string(position.Line) + ":" + std::to_string(position.Column);
-}
-
 }  // namespace quenlox::script

@@ -88,7 +88,4 @@ class TCompiledFormula {
 bool CanAddHostName(const std::vector<std::string>& hostNames, const TScriptLibrary* library,
                     std::string_view name);
 
-/// "line:column".
-std::string PositionText(TTextPosition position);
-
 }  // namespace quenlox::script

@@ -22,10 +22,6 @@ std::int64_t Integral(long double value) {
     return RoundToInt64(value);
 }
 
-std::string PositionText(TTextPosition at) {
-    return std::to_string(at.Line) + ":" + std::to_string(at.Column);
-}
-
 int Compare(const TValue& left, const TValue& right) {
     if (left.IsNumber() && right.IsNumber())
         return left.AsNumber() < right.AsNumber() ? -1

@@ -7,13 +7,22 @@
 
 namespace quenlox {
 
+/// The ADC resolutions the system offers, in bits.
+inline constexpr int kMinAdcBits = 6;
+inline constexpr int kMaxAdcBits = 16;
+
+/// The resolution index (0 for kMinAdcBits) of an ADC of `bits` bits.
+inline std::uint8_t AdcResolutionIndex(int bits) {
+    return static_cast<std::uint8_t>(bits - kMinAdcBits);
+}
+
 struct TADCCodeRange {
     std::int32_t NADCMin;
     std::int32_t NADCMax;
 };
 
-/// Code range of an ADC of `bits` bits (6..16 in use): signed -2^(bits-1)..2^(bits-1)-1,
-/// unsigned 0..2^bits-1.
+/// Code range of an ADC of `bits` bits (kMinAdcBits..kMaxAdcBits in use): signed
+/// -2^(bits-1)..2^(bits-1)-1, unsigned 0..2^bits-1.
 TADCCodeRange ADCCodeRange(bool isSigned, int bits);
 
 /// The first element type, in the order CHAR, BYTE, INT, WORD, LONG, DWORD, that accepts

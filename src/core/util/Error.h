@@ -15,6 +15,11 @@ struct TTextPosition {
     bool Known() const { return Line > 0; }
 };
 
+/// "line:column", as messages name a place.
+inline std::string PositionText(TTextPosition position) {
+    return std::to_string(position.Line) + ":" + std::to_string(position.Column);
+}
+
 class Error : public std::runtime_error {
   public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}

@@ -18,7 +18,6 @@ class TStopToken {
     bool StopRequested() const noexcept { return FStopRequested.load(std::memory_order_relaxed); }
     /// A budget of `seconds` for the job, from now; 0 or less means no limit.
     void SetTimeLimit(double seconds);
-    double TimeLimitSeconds() const noexcept { return FLimitSeconds; }
     bool TimeLimitExceeded() const noexcept {
         return FLimitSeconds > 0 && TClock::now() >= FDeadline;
     }

@@ -1,0 +1,25 @@
+#include "ChartPoints.h"
+
+#include <vector>
+
+#include "util/CurveDecimation.h"
+
+namespace quenlox::app {
+
+QList<QPointF> DrawnPoints(const QList<QPointF>& points, int columns) {
+    std::vector<double> x(static_cast<std::size_t>(points.size()));
+    std::vector<double> y(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = points[static_cast<qsizetype>(i)].x();
+        y[i] = points[static_cast<qsizetype>(i)].y();
+    }
+    const std::vector<std::size_t> kept = quenlox::PointsToDraw(x, y, columns);
+    if (kept.size() == x.size())
+        return points;
+    QList<QPointF> drawn;
+    drawn.reserve(static_cast<qsizetype>(kept.size()));
+    for (std::size_t i : kept) drawn.append(points[static_cast<qsizetype>(i)]);
+    return drawn;
+}
+
+}  // namespace quenlox::app

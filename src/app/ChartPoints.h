@@ -1,0 +1,14 @@
+#pragma once
+// A chart's points thinned for drawing (util/CurveDecimation.h): the line through the kept
+// points covers the same pixels as the line through all of them.
+
+#include <QList>
+#include <QPointF>
+
+namespace quenlox::app {
+
+/// The points of `points` to draw on `columns` pixel columns, in their order; all of them
+/// when there are few.
+QList<QPointF> DrawnPoints(const QList<QPointF>& points, int columns);
+
+}  // namespace quenlox::app
