@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "CoreText.h"
 #include "UiServices.h"
 
 namespace quenlox::app {
@@ -21,7 +22,7 @@ bool TAppExceptionHandler::Guard(const std::function<void()>& body) {
         body();
         return true;
     } catch (const std::exception& error) {
-        HandleAppException(QString::fromLocal8Bit(error.what()));
+        HandleAppException(FromCoreText(error.what()));
     } catch (...) {
         HandleAppException(QStringLiteral("Unknown error"));
     }

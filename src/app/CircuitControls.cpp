@@ -93,11 +93,11 @@ void TCircuitControls::LoadPresets() {
         return;
     }
     // Listed by what they are, as the user reads them.
-    std::stable_sort(
-        FPresets.begin(), FPresets.end(), [](const TCircuitPreset& a, const TCircuitPreset& b) {
-            return QString::fromStdString(ShownName(a))
-                       .compare(QString::fromStdString(ShownName(b)), Qt::CaseInsensitive) < 0;
-        });
+    std::stable_sort(FPresets.begin(), FPresets.end(),
+                     [](const TCircuitPreset& a, const TCircuitPreset& b) {
+                         return FromCoreText(ShownName(a))
+                                    .compare(FromCoreText(ShownName(b)), Qt::CaseInsensitive) < 0;
+                     });
     for (const TCircuitPreset& preset : FPresets) {
         FCircuit->addItem(FromCoreText(ShownName(preset)), FromCoreText(preset.Name));
         FCircuit->setItemData(FCircuit->count() - 1, FromCoreText(preset.Name), Qt::ToolTipRole);

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <utility>
 
+#include "CoreText.h"
 #include "SyntaxHighlighters.h"
 
 namespace quenlox::app {
@@ -170,7 +171,7 @@ TCodeEditor* NewGeneratedCodeEditor(TGeneratedLanguage language, QWidget* parent
 }
 
 QString GeneratedTextForEditor(const std::string& fileBytes) {
-    QString text = QString::fromLatin1(fileBytes.data(), static_cast<qsizetype>(fileBytes.size()));
+    QString text = FromCoreText(fileBytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     if (text.endsWith(u'\n'))

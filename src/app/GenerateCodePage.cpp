@@ -342,7 +342,7 @@ void TGenerateCodePage::SaveAllGeneratedCodeExecute() {
         const quenlox::TSaveResult result = FFlow.SaveGeneratedCode(
             [](const std::string& folder) { SetWorkingPath(FromCorePath(folder)); });
         FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
-                                     FromCorePath(result.Message));
+                                     FromCoreText(result.Message));
     });
 }
 

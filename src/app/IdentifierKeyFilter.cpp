@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "CoreText.h"
 #include "UiServices.h"
 #include "util/KeyFilters.h"
 
@@ -18,7 +19,7 @@ bool TIdentifierKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const char16_t code = typed.at(0).unicode();
     // Control keys (below 32) reach IsIdentifierKey too, which lets them through.
     const bool accepted =
-        code < 128 && IsIdentifierKey(static_cast<char>(code), edit->text().toStdString());
+        code < 128 && IsIdentifierKey(static_cast<char>(code), ToCoreText(edit->text()));
     if (accepted)
         return false;
     FUi.Beep();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AppLocale.h"
+#include "CoreText.h"
 #include "HelpSystem.h"
 #include "ProjectActions.h"
 #include "SelectApproxMethodPage.h"
@@ -43,9 +44,7 @@ QString ProgramFolder() {
 /// program's own folder stands in.
 QString DataFolder(TAppExceptionHandler& errors) {
     QString folder = ProgramFolder();
-    errors.Guard([&folder] {
-        folder = QString::fromStdString(quenlox::FindDataFolder(folder.toStdString()));
-    });
+    errors.Guard([&folder] { folder = FromCorePath(quenlox::FindDataFolder(ToCorePath(folder))); });
     return folder;
 }
 
@@ -76,7 +75,7 @@ void TfrmMain::FormCreate() {
     LoadWorkingPath(ProgramFolder());
     // Measured data, configuration and thermistor, then the templates' buffers.
     FFlow =
-        std::make_unique<quenlox::TQuenloxFlow>(dataFolder.toStdString(), LocaleDecimalSeparator());
+        std::make_unique<quenlox::TQuenloxFlow>(ToCorePath(dataFolder), LocaleDecimalSeparator());
     BuildWizard();
     FProjectActions =
         new TProjectActions(this, *FFlow, *FWizard, *FCharacteristicPage, FUi, FErrors);

@@ -213,16 +213,16 @@ void TProjectActions::ShowFlowOnThePages(const std::optional<quenlox::TProjectNu
     FShowing = true;
     // The generate page's boxes first: page 2's entry reads the part number from its box.
     // The target error box shows the target that chose the step, if one did.
-    const std::pair<const char*, std::string> boxes[] = {
-        {"LabeledEditIdentName", FFlow.Configuration.Identifier},
-        {"EditPartNum", FFlow.Configuration.PartNumber},
-        {"FilenameEditResultFileName", FFlow.BaseFileName()},
-        {"EditTargetError", maxError
-                                ? quenlox::FormatGeneral(maxError->Value, FFlow.DecimalSeparator())
-                                : std::string()}};
+    const std::pair<const char*, QString> boxes[] = {
+        {"LabeledEditIdentName", FromCoreText(FFlow.Configuration.Identifier)},
+        {"EditPartNum", FromCoreText(FFlow.Configuration.PartNumber)},
+        {"FilenameEditResultFileName", FromCorePath(FFlow.BaseFileName())},
+        {"EditTargetError",
+         maxError ? FromCoreText(quenlox::FormatGeneral(maxError->Value, FFlow.DecimalSeparator()))
+                  : QString()}};
     for (const auto& [name, text] : boxes)
         if (auto* box = FWindow->findChild<QLineEdit*>(Text(name)))
-            box->setText(FromCoreText(text));
+            box->setText(text);
     if (auto* editor = FWindow->findChild<TScriptAdvMemo*>(QStringLiteral("ScriptAdvMemo")))
         editor->SetLines(ToLines(FFlow.FormulaLines()));
     FCharacteristicPage.ShowFlowState();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CoreText.h"
 #include "LogAxisLabels.h"
 #include "UiTexts.h"
 
@@ -86,8 +87,8 @@ QAbstractAxis* TResistanceChartView::TemperatureAxis() const {
 
 void TResistanceChartView::ShowChart(const quenlox::TResistanceChart& content) {
     RemoveSeries();
-    FYTitle = QString::fromStdString(content.YAxisTitle.empty() ? txt::kResistanceAxisOhm
-                                                                : content.YAxisTitle);
+    FYTitle =
+        FromCoreText(content.YAxisTitle.empty() ? txt::kResistanceAxisOhm : content.YAxisTitle);
     FYAxis->setTitleText(FYTitle);
     if (!content.Drawn)
         return;

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 
+#include "CoreText.h"
 #include "codegen/Results.h"
 
 namespace quenlox::app {
@@ -9,10 +10,6 @@ namespace quenlox::app {
 namespace {
 
 constexpr int kColumnCount = 2;
-
-QString FromCore(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -41,7 +38,7 @@ int TResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString TResultsModel::Title(int column) const {
-    return FromCore(FView.Cell(column, 0));
+    return FromCoreText(FView.Cell(column, 0));
 }
 
 QVariant TResultsModel::data(const QModelIndex& index, int role) const {
@@ -49,7 +46,7 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
         case Qt::DisplayRole:
-            return FromCore(FView.DisplayCell(index.column(), index.row() + 1));
+            return FromCoreText(FView.DisplayCell(index.column(), index.row() + 1));
         case Qt::ToolTipRole:
             return Title(index.column());
         case Qt::TextAlignmentRole:

@@ -17,6 +17,7 @@
 
 #include "ActionList.h"
 #include "AppException.h"
+#include "CoreText.h"
 #include "RadioGroup.h"
 #include "ResistanceChartView.h"
 #include "StringGridView.h"
@@ -199,9 +200,8 @@ QWidget* TSelectApproxMethodPage::BuildDataColumn() {
 
     FDataModel = new TStringGridModel(FPage.DataGrid, 0, this);
     FDataModel->SetColumnHints(Items({txt::kTemperatureCellHint, "", txt::kResidualCellHint}));
-    FDataModel->SetExtraColumn(Text(txt::kResidualColumnTitle), [this](int row) {
-        return QString::fromStdString(FPage.ResidualCell(row));
-    });
+    FDataModel->SetExtraColumn(Text(txt::kResidualColumnTitle),
+                               [this](int row) { return FromCoreText(FPage.ResidualCell(row)); });
     FDataGrid = Named(new TStringGridView(FDataModel, {true, true}, column), "DataGrid", 159,
                       txt::kDataGridHint);
     FDataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -361,8 +361,8 @@ void TSelectApproxMethodPage::DrawFlowCurve() {
         // The edits' change handler would also move the sweep range: the applied one stays.
         const QSignalBlocker blockMin(FChartTempMin);
         const QSignalBlocker blockMax(FChartTempMax);
-        FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
-        FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
+        FChartTempMin->setText(FromCoreText(rangeTexts->MinText));
+        FChartTempMax->setText(FromCoreText(rangeTexts->MaxText));
     }
     try {
         FPage.DrawChart(ChartTempMinText(), ChartTempMaxText());
@@ -440,13 +440,13 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
         return;
     FErrors.Guard([this, &path] {
         RememberErrorCell([this, &path] {
-            const auto rangeTexts = FPage.LoadDataFile(path.toLocal8Bit().toStdString(),
-                                                       [&path] { SetWorkingPathFromFile(path); });
+            const auto rangeTexts =
+                FPage.LoadDataFile(ToCorePath(path), [&path] { SetWorkingPathFromFile(path); });
             ShowGrids();
             if (!rangeTexts)
                 return;
-            FChartTempMin->setText(QString::fromStdString(rangeTexts->MinText));
-            FChartTempMax->setText(QString::fromStdString(rangeTexts->MaxText));
+            FChartTempMin->setText(FromCoreText(rangeTexts->MinText));
+            FChartTempMax->setText(FromCoreText(rangeTexts->MaxText));
             FPage.DrawResistanceChart(FFlow.MeasuredData().MinTemperature,
                                       FFlow.MeasuredData().MaxTemperature);
         });
@@ -463,7 +463,7 @@ void TSelectApproxMethodPage::SaveAsCSVExecute() {
     if (path.isEmpty())
         return;
     SetWorkingPathFromFile(path);
-    FErrors.Guard([this, &path] { FPage.SaveDataFile(path.toLocal8Bit().toStdString()); });
+    FErrors.Guard([this, &path] { FPage.SaveDataFile(ToCorePath(path)); });
 }
 
 void TSelectApproxMethodPage::RefreshChartExecute() {
@@ -534,8 +534,8 @@ void TSelectApproxMethodPage::ShowCoefficientsGrid() {
     QStringList lines;
     for (int i = 0; resulting && i < 3; ++i)
         lines.append(Text(txt::kResultingCoefficientLine)
-                         .arg(QString::fromStdString(FFlow.Configuration.CoefficientName(i)),
-                              QString::fromStdString((*resulting)[i])));
+                         .arg(FromCoreText(FFlow.Configuration.CoefficientName(i)),
+                              FromCoreText((*resulting)[i])));
     FResultingCoefficients->setText(resulting ? lines.join(u'\n')
                                               : Text(txt::kResultingCoefficientsPending));
 }
@@ -547,12 +547,11 @@ void TSelectApproxMethodPage::ShowFitReport() {
     const bool fahrenheit =
         FFlow.Configuration.InputTemperatureUnits == quenlox::TTemperatureUnitsEnum::mFahrenheit;
     const QString units = Text(fahrenheit ? txt::kAccuracyUnitsF : txt::kAccuracyUnitsC);
-    FFitReportLine->setText(
-        summary ? Text(txt::kFitReportLine)
-                      .arg(QString::fromStdString(summary->Rms), units,
-                           QString::fromStdString(summary->MaxAbsResidual),
-                           QString::fromStdString(summary->MaxAbsResidualTemperature))
-                : QString());
+    FFitReportLine->setText(summary ? Text(txt::kFitReportLine)
+                                          .arg(FromCoreText(summary->Rms), units,
+                                               FromCoreText(summary->MaxAbsResidual),
+                                               FromCoreText(summary->MaxAbsResidualTemperature))
+                                    : QString());
     QList<QPointF> residuals;
     if (FPage.FitReport())
         for (const quenlox::TFitReportPoint& point : FPage.FitReport()->Points)
@@ -584,11 +583,11 @@ void TSelectApproxMethodPage::UpdateTemperatureUnitLabels() {
 }
 
 std::string TSelectApproxMethodPage::ChartTempMinText() const {
-    return FChartTempMin->text().toStdString();
+    return ToCoreText(FChartTempMin->text());
 }
 
 std::string TSelectApproxMethodPage::ChartTempMaxText() const {
-    return FChartTempMax->text().toStdString();
+    return ToCoreText(FChartTempMax->text());
 }
 
 }  // namespace quenlox::app

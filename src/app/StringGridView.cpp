@@ -6,13 +6,11 @@
 #include <QPalette>
 #include <utility>
 
+#include "CoreText.h"
+
 namespace quenlox::app {
 
 namespace {
-
-QString CellText(const std::string& text) {
-    return QString::fromLocal8Bit(text);
-}
 
 const QColor kFocusedSelection(182, 202, 234);
 
@@ -70,7 +68,7 @@ QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
         case Qt::EditRole:
             if (IsExtraColumn(index.column()))
                 return FExtraCell(index.row() + 1);
-            return CellText(FGrid.Cell(index.column(), index.row() + 1));
+            return FromCoreText(FGrid.Cell(index.column(), index.row() + 1));
         case Qt::ToolTipRole:
             if (index.column() < FColumnHints.size() && !FColumnHints.at(index.column()).isEmpty())
                 return FColumnHints.at(index.column());
@@ -88,14 +86,14 @@ QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
-        return IsExtraColumn(section) ? FExtraTitle : CellText(FGrid.Cell(section, 0));
+        return IsExtraColumn(section) ? FExtraTitle : FromCoreText(FGrid.Cell(section, 0));
     return section + 1;
 }
 
 bool TStringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || IsExtraColumn(index.column()))
         return false;
-    std::string text = value.toString().toLocal8Bit().toStdString();
+    std::string text = ToCoreText(value.toString());
     if (text == FGrid.Cell(index.column(), index.row() + 1))
         return true;
     FGrid.SetCell(index.column(), index.row() + 1, std::move(text));

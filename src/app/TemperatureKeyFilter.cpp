@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "CoreText.h"
 #include "UiServices.h"
 #include "util/KeyFilters.h"
 
@@ -33,7 +34,7 @@ bool TTemperatureKeyFilter::FilterKey(QLineEdit* edit, const QString& typed) {
         return true;
     }
     const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    const std::string text = edit->text().toStdString();
+    const std::string text = ToCoreText(edit->text());
     const TKeyDecision decision =
         ChartTempKeyPress(static_cast<char>(code), text, caret, FDecimalSeparator);
     if (!decision.accept) {

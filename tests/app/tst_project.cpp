@@ -21,6 +21,7 @@
 #include "ProjectActions.h"
 #include "RadioGroup.h"
 #include "ResistanceChartView.h"
+#include "ScriptAdvMemo.h"
 #include "StringGridView.h"
 #include "Wizard.h"
 #include "WizardWalk.h"
@@ -265,6 +266,55 @@ class TestProject : public TWindowFixture {
         QVERIFY(saved == FWindow->Flow().CurrentProject());
         QCOMPARE(FWindow->findChild<QToolButton*>(QStringLiteral("ProjectButton"))->text(),
                  QStringLiteral("Project"));
+    }
+
+    /// Texts beyond ASCII cross from the widgets to the core and back as UTF-8: the part
+    /// number, a comment of the formula, the names of the data file, of the outputs and of
+    /// the project itself are saved, reopened and generated unchanged.
+    void textsBeyondAsciiSurviveSavingAndOpening() {
+        const QString partNumber = QStringLiteral("NTC-10K-\u00B5");
+        const QString comment = QStringLiteral("' at 25 \u00B0C, \u03A9 \u2264 10k");
+        const QString data = FOut.filePath(QStringLiteral("Messdaten-\u00B5.csv"));
+        const QString base = FOut.filePath(QStringLiteral("Ausgabe-\u00FC/NtcTable"));
+        const QString path = FOut.filePath(QStringLiteral("Projekt-\u00E4.quenlox"));
+        QVERIFY(QFile::copy(TestDataFile("ntcle100e3103.csv"), data));
+        QVERIFY(QDir().mkpath(FOut.filePath(QStringLiteral("Ausgabe-\u00FC"))));
+
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(1)->click();
+        FUi->openAnswers.append(data);
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        FWindow->Wizard()->Next();
+        Child<TScriptAdvMemo>(FWindow.get(), "ScriptAdvMemo")->appendPlainText(comment);
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        Edit("EditPartNum")->setText(partNumber);
+        Edit("FilenameEditResultFileName")->setText(base);
+        FUi->saveAnswers.append(path);
+        PressShortcut(Qt::Key_S);
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join('\n')));
+        const QByteArray saved = FileBytes(path);
+        for (const QString& text : {QStringLiteral("part_number = \"") + partNumber + u'"', comment,
+                                    QStringLiteral("data_file = \"Messdaten-\u00B5.csv\""),
+                                    QStringLiteral("out = \"Ausgabe-\u00FC/NtcTable\"")})
+            QVERIFY2(saved.contains(text.toUtf8()), qPrintable(text));
+
+        CloseWindow();
+        StartWindow();
+        FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join('\n')));
+        QCOMPARE(Edit("EditPartNum")->text(), partNumber);
+        QCOMPARE(Edit("FilenameEditResultFileName")->text(), base);
+        QCOMPARE(QFile::decodeName(FWindow->Flow().Characteristic.DataFileName().c_str()), data);
+        FWindow->Wizard()->Next();
+        QVERIFY(Child<TScriptAdvMemo>(FWindow.get(), "ScriptAdvMemo")
+                    ->toPlainText()
+                    .endsWith(u'\n' + comment));
+        FWindow->Wizard()->Next();
+        FWindow->Actions().Action(QStringLiteral("SaveAllGeneratedCode"))->trigger();
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join('\n')));
+        QVERIFY(FileBytes(base + QStringLiteral(".h")).contains(partNumber.toUtf8()));
+        QVERIFY(FWindow->Flow().CurrentProject() == quenlox::LoadProjectFile(path.toStdString()));
     }
 
   private:
