@@ -354,7 +354,7 @@ void TGenerateCodePage::SaveResGridExecute() {
         if (path.isEmpty())
             return;
         SetWorkingPathFromFile(path);
-        FFlow.SaveResGrid(ToCorePath(path));
+        FFlow.SaveResultsTable(ToCorePath(path));
         FResultsGrid->SetupResultsGrid();
     });
 }

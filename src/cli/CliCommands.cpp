@@ -272,7 +272,7 @@ void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostrea
     for (const char* extension : {".c", ".h", ".asm", ".inc"})
         out << ChangeFileExt(project.Code.Out, extension) << '\n';
     if (!options.Csv.empty())
-        flow.SaveResGrid(options.Csv);
+        flow.SaveResultsTable(options.Csv);
 }
 
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {

@@ -16,10 +16,10 @@
 // failure.
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/StringGrid.h"

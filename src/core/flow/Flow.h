@@ -253,7 +253,7 @@ class TQuenloxFlow {
     /// The results grid and chart of the last completed sweep; O(1) per cell.
     const TResultsView& Results() const { return FState.Results; }
     /// Writes the results file; raises "Cannot Create file " + path.
-    void SaveResGrid(const std::string& path) const;
+    void SaveResultsTable(const std::string& path) const;
 
   private:
     /// The generators of one batch, sharing the table's text.
@@ -272,8 +272,6 @@ class TQuenloxFlow {
 
     /// New lines from elsewhere: no preset, no file, no parameter values, unmodified.
     void StartFormula(std::vector<std::string> lines);
-    /// The lines into the evaluator and the inputs.
-    void SetLines(std::vector<std::string> lines);
     void SendParameterSettings();
 
     std::function<void(const std::string&)> FMessageHandler;

@@ -10,13 +10,9 @@
 
 namespace quenlox {
 
-void TQuenloxFlow::SetLines(std::vector<std::string> lines) {
+void TQuenloxFlow::SetFormulaLines(std::vector<std::string> lines) {
     FEvaluator.SetFormulaLines(std::move(lines));
     FState.Inputs.Formula.Lines = FEvaluator.FormulaLines();
-}
-
-void TQuenloxFlow::SetFormulaLines(std::vector<std::string> lines) {
-    SetLines(std::move(lines));
 }
 
 void TQuenloxFlow::SetFormulaText(std::string_view text) {
@@ -25,7 +21,7 @@ void TQuenloxFlow::SetFormulaText(std::string_view text) {
 }
 
 void TQuenloxFlow::StartFormula(std::vector<std::string> lines) {
-    SetLines(std::move(lines));
+    SetFormulaLines(std::move(lines));
     TFormulaInput& formula = FState.Inputs.Formula;
     FState.FormulaBaseline = formula.Lines;
     formula.File.clear();

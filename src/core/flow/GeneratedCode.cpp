@@ -83,7 +83,7 @@ void TQuenloxFlow::GenerateAsmInclude() {
         quenlox::GenerateAsmInclude(TemplateFolder(), Configuration, FThermistor.ResultTable);
 }
 
-void TQuenloxFlow::SaveResGrid(const std::string& path) const {
+void TQuenloxFlow::SaveResultsTable(const std::string& path) const {
     CheckIsNotInput(path);
     SaveResultsCsvFile(FState.Results, path);
 }

@@ -141,7 +141,7 @@ TEST_F(FlowFixture, PresetsAndSave) {
     EXPECT_EQ(remembered, dir);
     EXPECT_EQ(saved.Message.rfind("Files: \n " + dir + "out.asm ,\n", 0), 0u);
     EXPECT_TRUE(fs::exists(dir + "out.inc"));
-    flow.SaveResGrid(dir + "thermistor.csv");
+    flow.SaveResultsTable(dir + "thermistor.csv");
     EXPECT_EQ(fs::file_size(dir + "thermistor.csv"), 21u + 21 * 15);
 
     flow.SetBaseFileName(dir + "missing/out");
@@ -188,7 +188,7 @@ TEST_F(FlowFixture, SavesNeverWriteOverAnInput) {
                       "\": choose another name")
             << base;
     }
-    EXPECT_EQ(ErrorMessageOf([&] { flow.SaveResGrid(dir + "./ctemplate.h"); }),
+    EXPECT_EQ(ErrorMessageOf([&] { flow.SaveResultsTable(dir + "./ctemplate.h"); }),
               "Writing \"" + dir + "./ctemplate.h\" would replace the input file \"" + dir +
                   "ctemplate.h\": choose another name");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), countBefore);
