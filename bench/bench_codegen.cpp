@@ -27,10 +27,14 @@ TTableData CodeTable() {
     return table;
 }
 
+/// The run stamp the expansions insert.
+constexpr std::string_view kStamp = "0123456789abcdef";
+
 /// A template holding every placeholder of the four outputs.
 std::string TemplateText() {
     return NormalizeLines(
         "/* %PART_NUMBER% %THERM_TYPE% %TEMP_MIN% %TEMP_MAX% %TEMP_STEP% %BYTE_LEN% */\n"
+        "#define %IDENTIFIER_NAME%_RUN 0x%RUN_STAMP%\n"
         "#include \"%C_HEADER_FILE%\"\n"
         "#define %IDENTIFIER_NAME%_SIZE %TABLE_SIZE%\n"
         "const %C_TYPE% %IDENTIFIER_NAME%[] = {\n%TABLE_DATA%};\n");
@@ -47,10 +51,10 @@ std::size_t ExpandFour(const std::string& text, const TThermistorConfiguration& 
                        const TTableData& table, std::string* tableOutputs = nullptr) {
     TTableTexts tableTexts(table, configuration.ElementType);
     std::string outputs[] = {
-        ExpandCHeader(text, configuration, table, tableTexts),
-        ExpandCSource(text, configuration, table, "/out/ADCLookUpTable", tableTexts),
-        ExpandAsmSource(text, configuration, table, tableTexts),
-        ExpandAsmInclude(text, configuration, table)};
+        ExpandCHeader(text, configuration, table, tableTexts, kStamp),
+        ExpandCSource(text, configuration, table, "/out/ADCLookUpTable", tableTexts, kStamp),
+        ExpandAsmSource(text, configuration, table, tableTexts, kStamp),
+        ExpandAsmInclude(text, configuration, table, kStamp)};
     if (tableOutputs != nullptr)
         for (int i = 0; i < 3; ++i) tableOutputs[i] = std::move(outputs[i]);
     return outputs[0].size() + outputs[1].size() + outputs[2].size() + outputs[3].size();

@@ -6,6 +6,10 @@
  */
 #include "%C_HEADER_FILE%"
 
+#if %IDENTIFIER_NAME%_RUN != 0x%RUN_STAMP%
+#error "%IDENTIFIER_NAME%.c and %IDENTIFIER_NAME%.h come from different runs: regenerate both"
+#endif
+
 #include <stddef.h>
 
 const %IDENTIFIER_NAME%_t %IDENTIFIER_NAME%[%IDENTIFIER_NAME%_SIZE] = {

@@ -36,6 +36,10 @@ typedef QUENLOX_TYPE_%C_TYPE% %IDENTIFIER_NAME%_t;
 #define %IDENTIFIER_NAME%_TEMP_STEP (%TEMP_STEP%)
 #define %IDENTIFIER_NAME%_THERM     %THERM_TYPE%
 
+/* The run that generated this header and its C source, which refuses to compile against
+ * a header of another run. */
+#define %IDENTIFIER_NAME%_RUN 0x%RUN_STAMP%
+
 /* Entry i holds the code at %IDENTIFIER_NAME%_TEMP_MIN + i * %IDENTIFIER_NAME%_TEMP_STEP. */
 extern const %IDENTIFIER_NAME%_t %IDENTIFIER_NAME%[%IDENTIFIER_NAME%_SIZE];
 

@@ -203,6 +203,7 @@ bool TProjectActions::OpenProject(const QString& path) {
         progress.close();
         SetWorkingPathFromFile(path);
         FPath = path;
+        FFlow.SetProjectFile(ToCorePath(path));
         ShowFlowOnThePages(project.Sweep.MaxError);
         SetClean();
         RememberRecent(path);
@@ -250,9 +251,11 @@ bool TProjectActions::SaveTo(const QString& path) {
         quenlox::TProject project = FFlow.CurrentProject();
         // Before the generate page proposed a base name, the outputs go beside the project.
         quenlox::PlaceDefaultOutputsBeside(project, ToCorePath(path));
+        FFlow.CheckProjectFileTarget(ToCorePath(path));
         quenlox::SaveProjectFile(project, ToCorePath(path));
         SetWorkingPathFromFile(path);
         FPath = path;
+        FFlow.SetProjectFile(ToCorePath(path));
         SetClean();
         RememberRecent(path);
     });

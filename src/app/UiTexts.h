@@ -18,6 +18,16 @@ inline constexpr const char* kPage1Title = "Select Presentation form";
 inline constexpr const char* kPage2Title = "Formula parameters";
 inline constexpr const char* kPage3Title = "Generate code";
 
+// The program's own options, answered without a window.
+inline constexpr const char* kVersionText = "quenlox " QUENLOX_VERSION "\n";
+inline constexpr const char* kUsageText =
+    "Usage: quenlox [PROJECT.quenlox]\n"
+    "The Quenlox wizard: thermistor ADC lookup tables as C and assembler source.\n"
+    "  PROJECT.quenlox  a project file to open at start\n"
+    "  --help           print this text and exit\n"
+    "  --version        print the version and exit\n"
+    "The command line without a window is quenlox-cli.\n";
+
 // Help.
 inline constexpr const char* kHelpFileSuffix = ".hlp";
 inline constexpr const char* kHelpViewerCaption =

@@ -8,6 +8,7 @@
 #include "accuracy/AccuracyReportText.h"
 #include "codegen/DataFolder.h"
 #include "codegen/OutputNames.h"
+#include "codegen/SaveGenerated.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
@@ -153,14 +154,64 @@ TProject ProjectToSave(TProject project, const TGenerateOptions& options) {
     return project;
 }
 
-TProject ProjectToRun(const TGenerateOptions& options) {
+bool CsvToStandardOutput(const TGenerateOptions& options) {
+    return options.Csv == kStandardOutputName;
+}
+
+/// Every file a run reads: the project's files, the project file itself and, for a run
+/// that generates code, the templates in effect.
+std::vector<std::string> RunInputFiles(const TGenerateOptions& options, const TProject& project,
+                                       bool generates) {
+    std::vector<std::string> files =
+        ProjectInputFiles(project, generates ? ProgramDataFolder(project) : std::string());
+    if (!options.Project.empty())
+        files.push_back(options.Project);
+    return files;
+}
+
+/// Every file a run writes, in the order of writing.
+std::vector<TWrittenFile> RunWrittenFiles(const TGenerateOptions& options, const TProject& project,
+                                          bool generates) {
+    std::vector<TWrittenFile> files;
+    if (!options.SaveProject.empty())
+        files.push_back({options.SaveProject, kProjectFileRole});
+    if (generates)
+        for (TWrittenFile& file : SavedFiles(project.Code.Out)) files.push_back(std::move(file));
+    if (!options.Csv.empty() && !CsvToStandardOutput(options))
+        files.push_back({options.Csv, kResultsFileRole, true});
+    return files;
+}
+
+/// The inputs of the options, checked before anything is written: the names of the
+/// generated code (a save of that base name that a stopped process left unfinished is
+/// finished first), the part number, and every file the run writes against every file it
+/// reads. Then --save-project is written.
+TProject ProjectToRun(const TGenerateOptions& options, bool generates) {
     TProject project = BuildProject(options);
-    if (!options.SaveProject.empty()) {
-        // The shipped templates are not looked for: table and report run without them.
-        CheckOutputIsNotInput(options.SaveProject, ProjectInputFiles(project, {}));
-        SaveProjectFile(ProjectToSave(project, options), options.SaveProject);
+    if (generates) {
+        CheckBaseFileName(project.Code.Out);
+        RecoverUnfinishedSave(project.Code.Out);
+        CheckIdentifier(project.Code.Identifier);
     }
+    CheckPartNumber(project.Code.PartNumber);
+    CheckWrittenFiles(RunWrittenFiles(options, project, generates),
+                      RunInputFiles(options, project, generates));
+    if (!options.SaveProject.empty())
+        SaveProjectFile(ProjectToSave(project, options), options.SaveProject);
     return project;
+}
+
+/// The results table of a generate run: into the file of --csv, or to standard output.
+void WriteResultsTable(const TGenerateOptions& options, const TQuenloxFlow& flow,
+                       std::ostream& out) {
+    if (options.Csv.empty())
+        return;
+    if (CsvToStandardOutput(options))
+        WriteResultsCsv(flow.Results(), [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+    else
+        flow.SaveResultsTable(options.Csv);
 }
 
 }  // namespace
@@ -259,24 +310,19 @@ TProject BuildProject(const TGenerateOptions& options) {
 }
 
 void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    const TProject project = ProjectToRun(options);
-    CheckIdentifier(project.Code.Identifier);
-    CheckBaseFileName(project.Code.Out);
-    if (!options.Csv.empty())
-        CheckResultsFileIsNotOutput(options.Csv, project.Code.Out);
+    const TProject project = ProjectToRun(options, true);
     TQuenloxFlow flow(ProgramDataFolder(project));
     ApplyInputs(flow, project, TApplyStage::asCode, err);
-    if (!options.Csv.empty())
-        flow.CheckIsNotInput(options.Csv);
     flow.SaveGeneratedCode();
+    // Standard output carries the table when --csv - asks for it; the names go aside.
+    std::ostream& names = CsvToStandardOutput(options) ? err : out;
     for (const char* extension : {".c", ".h", ".asm", ".inc"})
-        out << ChangeFileExt(project.Code.Out, extension) << '\n';
-    if (!options.Csv.empty())
-        flow.SaveResultsTable(options.Csv);
+        names << GeneratedFileName(project.Code.Out, extension) << '\n';
+    WriteResultsTable(options, flow, out);
 }
 
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    const TProject project = ProjectToRun(options);
+    const TProject project = ProjectToRun(options, false);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
     const auto write = [&out](std::string_view piece) {
@@ -290,15 +336,18 @@ void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& 
 }
 
 void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    const TProject project = ProjectToRun(options);
+    const TProject project = ProjectToRun(options, false);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
-    if (!options.Csv.empty())
-        flow.CheckIsNotInput(options.Csv);
     const TAccuracyReport report = ComputeAccuracyReport(
         AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
+    if (CsvToStandardOutput(options)) {
+        out << AccuracyRowsCsvText(report);
+        err << AccuracyReportLines(report);
+        return;
+    }
     if (!options.Csv.empty())
-        if (const auto reason = TryWriteFileAtomic(options.Csv, AccuracyRowsCsvText(report)))
+        if (const auto reason = TryWriteOutputFile(options.Csv, AccuracyRowsCsvText(report)))
             throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));
     out << AccuracyReportLines(report);
 }
@@ -363,6 +412,7 @@ void RunPresets(std::ostream& out) {
 
 void RunInputs(const std::string& projectPath, std::ostream& out) {
     const TProject project = LoadProjectFile(projectPath);
+    CheckIdentifier(project.Code.Identifier);
     out << project.Code.Identifier << '\n';
     for (const std::string& file : ProjectInputFiles(project, ProgramDataFolder(project)))
         out << file << '\n';

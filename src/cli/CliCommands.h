@@ -7,12 +7,16 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codegen/OutputNames.h"
 #include "project/Project.h"
 
 namespace quenlox::cli {
+
+/// The name of standard output as the file of --csv.
+inline constexpr std::string_view kStandardOutputName = "-";
 
 struct TCharacteristicOptions {
     std::string Coefficients;      ///< "A,B,C" as typed (analytical form)
@@ -45,7 +49,7 @@ struct TGenerateOptions {
     std::string Identifier = "ResistanceLookupTable";
     std::string PartNumber = "PART-NUM";
     std::string Out = "./" + std::string(kDefaultBaseFileName);
-    std::string Csv;        ///< generate: the results table; report: the per-row table
+    std::string Csv;        ///< generate: the results table; report: the per-row table; "-": stdout
     std::string Templates;  ///< empty = beside the program
     bool Raw = false;       ///< table only
     std::string Project;    ///< a project file; the options given beside it override it
@@ -90,10 +94,15 @@ void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& 
 /// project file drops the file's max_error.
 TProject BuildProject(const TGenerateOptions& options);
 
+/// Before anything else, finishes a save of the base name that a stopped process left
+/// unfinished; then checks every file the run writes (the four, BASE.lock, --csv,
+/// --save-project) against every file it reads, runs the pipeline, saves the four files as
+/// one unit and prints their names (to `err` when --csv - takes `out`).
 void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 /// The accuracy report of the table `table` would print, as `name: value` lines; with
-/// Csv, also its per-row table in that file.
+/// Csv, also its per-row table in that file (a pipe or device is written into), or on
+/// `out` for "-", the lines then going to `err`.
 void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,
                    std::ostream& out, std::ostream& err);
@@ -105,7 +114,8 @@ void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& ou
 void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err);
 /// Lists the shipped circuit presets (PresetListing).
 void RunPresets(std::ostream& out);
-/// The project's identifier, then every file it reads, one absolute path per line.
+/// The project's identifier, then every file it reads, one absolute path per line. Raises
+/// the identifier's message when it is not a C identifier. Finishes no unfinished save.
 void RunInputs(const std::string& projectPath, std::ostream& out);
 
 }  // namespace quenlox::cli

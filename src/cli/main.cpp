@@ -147,13 +147,20 @@ void AddOutput(CLI::App& command, TGenerateOptions& options) {
     command
         .add_option("--identifier", options.Identifier, "Name of the table in the generated code")
         ->capture_default_str();
-    command.add_option("--part-number", options.PartNumber, "Part number written into the code")
+    command
+        .add_option("--part-number", options.PartNumber,
+                    "Part number written into the code's comments (no control characters, /* "
+                    "or */)")
         ->capture_default_str();
     command
         .add_option("--out", options.Out,
-                    "Base file name: writes BASE.c, BASE.h, BASE.asm and BASE.inc")
+                    "Base file name: writes BASE.c, BASE.h, BASE.asm and BASE.inc as one set "
+                    "(a trailing .c, .h, .asm or .inc of BASE is dropped, other dots are kept)")
         ->capture_default_str();
-    command.add_option("--csv", options.Csv, "Also write the results table to this CSV file");
+    command.add_option("--csv", options.Csv,
+                       "Also write the results table to this CSV file (a pipe or device is "
+                       "written into; - for standard output, the file names then go to "
+                       "standard error)");
     command.add_option("--templates", options.Templates,
                        "Folder of the four templates (default: beside the program, then "
                        "../share/quenlox relative to it)");
@@ -227,7 +234,9 @@ int Run(int argc, char** argv) {
         AddSweep(*reportCommand, report);
         reportCommand->add_option("--csv", report.Csv,
                                   "Also write the per-row table "
-                                  "temperature,code,stored_code,degrees_per_count,max_error");
+                                  "temperature,code,stored_code,degrees_per_count,max_error "
+                                  "(a pipe or device is written into; - for standard output, "
+                                  "the report's lines then go to standard error)");
         AddTimeLimit(*reportCommand, timeLimit);
     }
 
@@ -280,6 +289,11 @@ int Run(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
+        // --help and --version print to standard output, which may be full.
+        if (!std::cout.flush()) {
+            std::cerr << quenlox::msg::kCannotWriteStandardOutput << '\n';
+            return 1;
+        }
         return status == 0 ? 0 : 2;
     }
 

@@ -134,7 +134,7 @@ class TestGeneratePage : public TWindowFixture {
         Edit("FilenameEditResultFileName")->setText(FOut.filePath(QStringLiteral("probe.txt")));
         ShowTab(2);
         QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(), header);
-        QVERIFY(Editor("CLangAdvMemo")->toPlainText().contains(QStringLiteral("probe.h")));
+        QVERIFY(Editor("CLangAdvMemo")->toPlainText().contains(QStringLiteral("\"probe.txt.h\"")));
 
         Edit("LabeledEditIdentName")->setText(QStringLiteral("ProbeTable"));
         Edit("EditPartNum")->setText(QStringLiteral("NTC-42"));

@@ -102,18 +102,77 @@ void CheckIdentifier(const std::string& identifier) {
         throw Error(msg::FormatNotCIdentifier(Printable(identifier)));
 }
 
+std::string GeneratedBaseName(std::string_view baseFileName) {
+    const auto slash = baseFileName.find_last_of('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const auto dot = baseFileName.find_last_of('.');
+    if (dot == std::string_view::npos || dot < nameStart)
+        return std::string(baseFileName);
+    std::string extension(baseFileName.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    const bool generated =
+        extension == ".c" || extension == ".h" || extension == ".asm" || extension == ".inc";
+    return std::string(generated ? baseFileName.substr(0, dot) : baseFileName);
+}
+
+std::string GeneratedFileName(std::string_view baseFileName, std::string_view extension) {
+    return GeneratedBaseName(baseFileName) + std::string(extension);
+}
+
 void CheckBaseFileName(const std::string& baseFileName) {
+    if (baseFileName.empty())
+        throw Error(std::string(msg::kBaseNameEmpty));
     const bool unnameable = std::any_of(baseFileName.begin(), baseFileName.end(), [](char c) {
         return c == '\\' || c == '"' || IsControl(c);
     });
     if (unnameable)
         throw Error(msg::FormatBaseNameNotIncludable(Printable(baseFileName)));
+    const std::string name = FileNameOf(baseFileName);
+    std::error_code error;
+    if (name.empty() || name == "." || name == ".." ||
+        std::filesystem::is_directory(baseFileName, error))
+        throw Error(msg::FormatBaseNameIsFolder(Printable(baseFileName)));
+    if (FileNameOf(GeneratedBaseName(baseFileName)).empty())
+        throw Error(msg::FormatBaseNameOnlyExtension(Printable(baseFileName)));
 }
 
-void CheckResultsFileIsNotOutput(const std::string& resultsFile, const std::string& baseFileName) {
+bool IsSafeCommentText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), IsControl) &&
+           text.find("/*") == std::string_view::npos && text.find("*/") == std::string_view::npos;
+}
+
+void CheckCommentText(std::string_view field, std::string_view text) {
+    if (!IsSafeCommentText(text))
+        throw Error(
+            msg::FormatUnsafeCommentText(std::string(field) + " \"" + Printable(text) + "\""));
+}
+
+void CheckPartNumber(const std::string& partNumber) {
+    CheckCommentText(msg::kPartNumberField, partNumber);
+}
+
+void CheckWrittenFiles(const std::vector<TWrittenFile>& written,
+                       const std::vector<std::string>& inputs) {
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const TWrittenFile& file = written[i];
+        if (!file.MayStream || WriteTargetKind(file.Path) != TTargetKind::tkStream)
+            CheckRegularTarget(file.Path);
+        CheckOutputIsNotInput(file.Path, inputs);
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameFile(file.Path, written[j].Path))
+                throw Error(msg::FormatWouldReplace(file.Role, Printable(file.Path),
+                                                    written[j].Role, Printable(written[j].Path)));
+    }
+}
+
+void CheckResultsFileIsNotOutput(const std::string& resultsFile, const std::string& baseFileName,
+                                 std::string_view role) {
     for (const std::string& output : SavedFileNames(baseFileName))
         if (SameFile(resultsFile, output))
-            throw Error(msg::FormatResultsFileIsOutput(Printable(resultsFile), Printable(output)));
+            throw Error(msg::FormatWouldReplace(role, Printable(resultsFile), kGeneratedFileRole,
+                                                Printable(output)));
 }
 
 void CheckOutputIsNotInput(const std::string& output, const std::vector<std::string>& inputs) {
@@ -125,8 +184,20 @@ void CheckOutputIsNotInput(const std::string& output, const std::vector<std::str
 std::vector<std::string> SavedFileNames(const std::string& baseFileName) {
     std::vector<std::string> names;
     for (const char* extension : {".c", ".h", ".asm", ".inc", ".lock"})
-        names.push_back(ChangeFileExt(baseFileName, extension));
+        names.push_back(GeneratedFileName(baseFileName, extension));
+    names.push_back(SaveRecordFileName(baseFileName));
     return names;
+}
+
+std::string SaveRecordFileName(const std::string& baseFileName) {
+    return GeneratedFileName(baseFileName, ".lock.journal");
+}
+
+std::vector<TWrittenFile> SavedFiles(const std::string& baseFileName) {
+    std::vector<TWrittenFile> files;
+    for (std::string& name : SavedFileNames(baseFileName))
+        files.push_back({std::move(name), kGeneratedFileRole});
+    return files;
 }
 
 }  // namespace quenlox

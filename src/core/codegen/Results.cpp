@@ -176,7 +176,9 @@ std::string WriteResultsCsvText(const TResultsView& view) {
 }
 
 void SaveResultsCsvFile(const TResultsView& view, const std::string& path) {
-    if (TryWriteFileAtomic(path, WriteResultsCsvText(view)))
+    if (WriteTargetKind(path) != TTargetKind::tkStream)
+        CheckRegularTarget(path);
+    if (TryWriteOutputFile(path, WriteResultsCsvText(view)))
         throw Error(std::string(msg::kGridCannotCreateFile) + path);
 }
 

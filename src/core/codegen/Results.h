@@ -71,7 +71,9 @@ std::string WriteResultsCsvText(const TResultsView& view);
 /// no text of the whole table is built. Every code is checked first: a code whose
 /// rounding fails raises "Invalid floating point operation" before anything is given.
 void WriteResultsCsv(const TResultsView& view, const TTextSink& sink);
-/// Writes the results file atomically; raises "Cannot Create file " + path on failure.
+/// Writes the results file atomically, or straight into a pipe or character device (a
+/// reader of a FIFO, a terminal); raises "Cannot write "%s": it is not a regular file" for
+/// a folder, socket or block device, and "Cannot Create file " + path on failure.
 void SaveResultsCsvFile(const TResultsView& view, const std::string& path);
 
 }  // namespace quenlox

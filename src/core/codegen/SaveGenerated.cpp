@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +10,10 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <utility>
+#include <vector>
 
+#include "codegen/OutputNames.h"
+#include "io/PosixFile.h"
 #include "io/TextFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -19,32 +22,17 @@ namespace quenlox {
 
 namespace {
 
-/// Each file is synced before its rename; the folder once, when the save ends, and the
-/// stale temporaries are removed once, before the first file.
-void WriteGeneratedFile(const std::string& path, const std::string& bytes) {
-    if (auto reason = TryWriteFileAtomic(path, bytes, {.SyncFolder = false, .RemoveStale = false}))
-        throw Error(msg::FormatCannotCreateFile(path, *reason));
-}
-
-/// Syncs the folder of the saved files when the save ends, also when a file failed: the
-/// renames made before it are then durable too.
-class TFolderSyncAtEnd {
-  public:
-    explicit TFolderSyncAtEnd(std::string path) : FPath(std::move(path)) {}
-    ~TFolderSyncAtEnd() { SyncFolderOf(FPath); }
-    TFolderSyncAtEnd(const TFolderSyncAtEnd&) = delete;
-    TFolderSyncAtEnd& operator=(const TFolderSyncAtEnd&) = delete;
-
-  private:
-    std::string FPath;
-};
-
 int OpenLockFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EACCES)
         return fd;
     // A lock file that another user left: reading is enough to lock it.
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+bool IsLink(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 /// The exclusive advisory lock on BASE.lock for one save. flock locks belong to the open
@@ -52,13 +40,20 @@ int OpenLockFile(const std::string& path) {
 class TSaveLock {
   public:
     TSaveLock(const std::string& lockPath, const std::string& firstFile) {
+        CheckRegularTarget(lockPath);
         FFd = OpenLockFile(lockPath);
         if (FFd < 0) {
             const int error = errno;
-            // A missing folder: report it as the first write would.
-            const bool noFolder = error == ENOENT || error == ENOTDIR;
+            // A missing folder is reported as the first write would; a link to nowhere
+            // is the lock's own fault.
+            const bool noFolder = (error == ENOENT || error == ENOTDIR) && !IsLink(lockPath);
             throw Error(
                 msg::FormatCannotCreateFile(noFolder ? firstFile : lockPath, std::strerror(error)));
+        }
+        struct stat info;
+        if (::fstat(FFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(FFd);
+            throw Error(msg::FormatNotRegularTarget(lockPath));
         }
         const auto deadline = std::chrono::steady_clock::now() + kSaveLockWait;
         while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
@@ -81,21 +76,72 @@ class TSaveLock {
     int FFd = -1;
 };
 
+/// The four outputs in the order of writing: .c, .h, .asm, .inc.
+std::vector<std::string> OutputFileNames(const std::string& baseFileName) {
+    std::vector<std::string> names;
+    for (const char* extension : {".c", ".h", ".asm", ".inc"})
+        names.push_back(GeneratedFileName(baseFileName, extension));
+    return names;
+}
+
+/// The temporaries (and kept files) of saves whose process is gone.
+
+void RemoveStaleTemporariesOf(const std::vector<std::string>& outputs, const std::string& record) {
+    for (const std::string& output : outputs)
+        RemoveStaleTemporaries({posix::FollowFinalLinks(output)});
+    RemoveStaleTemporaries({record});
+}
+
+/// Under the lock: the unfinished save finished, then the temporaries of stopped saves
+/// removed (a kept file of an unfinished save is one of them, so this comes second).
+void FinishStoppedSaves(const std::vector<std::string>& outputs, const std::string& record) {
+    RecoverFileSet(record);
+    RemoveStaleTemporariesOf(outputs, record);
+}
+
 }  // namespace
 
-std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts) {
-    const std::string cFile = ChangeFileExt(baseFileName, ".c");
-    const std::string hFile = ChangeFileExt(baseFileName, ".h");
-    const std::string asmFile = ChangeFileExt(baseFileName, ".asm");
-    const std::string incFile = ChangeFileExt(baseFileName, ".inc");
-    const TSaveLock lock(ChangeFileExt(baseFileName, ".lock"), cFile);
-    const TFolderSyncAtEnd folderSync(cFile);
-    RemoveStaleTemporaries({cFile, hFile, asmFile, incFile});
-    WriteGeneratedFile(cFile, texts.CSource);
-    WriteGeneratedFile(hFile, texts.CHeader);
-    WriteGeneratedFile(asmFile, texts.AsmSource);
-    WriteGeneratedFile(incFile, texts.AsmInclude);
-    return msg::FormatFilesSaved(asmFile, incFile, hFile, cFile);
+std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts,
+                                 const TFileSetObserver& observer) {
+    const std::vector<std::string> outputs = OutputFileNames(baseFileName);
+    const std::string record = SaveRecordFileName(baseFileName);
+    for (const std::string& output : outputs) CheckRegularTarget(output);
+    CheckRegularTarget(record);
+    const TSaveLock lock(GeneratedFileName(baseFileName, ".lock"), outputs[0]);
+    FinishStoppedSaves(outputs, record);
+    ReplaceFileSet({{outputs[0], texts.CSource},
+                    {outputs[1], texts.CHeader},
+                    {outputs[2], texts.AsmSource},
+                    {outputs[3], texts.AsmInclude}},
+                   record, observer);
+    return msg::FormatFilesSaved(outputs[2], outputs[3], outputs[1], outputs[0]);
+}
+
+bool RecoverUnfinishedSave(const std::string& baseFileName) {
+    const std::vector<std::string> outputs = OutputFileNames(baseFileName);
+    struct stat folder;
+    if (::stat(posix::FolderOrCurrent(outputs[0]).c_str(), &folder) != 0 ||
+        !S_ISDIR(folder.st_mode))
+        return false;
+    const std::string record = SaveRecordFileName(baseFileName);
+    if (!UnfinishedSaveRecord(baseFileName)) {
+        // Without a record only temporaries of stopped processes can be left, which no
+        // live save needs: no lock (and no lock file) is needed to remove them.
+        RemoveStaleTemporariesOf(outputs, record);
+        return false;
+    }
+    CheckRegularTarget(record);
+    const TSaveLock lock(GeneratedFileName(baseFileName, ".lock"), outputs[0]);
+    FinishStoppedSaves(outputs, record);
+    return true;
+}
+
+std::optional<std::string> UnfinishedSaveRecord(const std::string& baseFileName) {
+    std::string record = SaveRecordFileName(baseFileName);
+    struct stat info;
+    if (::lstat(record.c_str(), &info) != 0)
+        return std::nullopt;
+    return record;
 }
 
 }  // namespace quenlox

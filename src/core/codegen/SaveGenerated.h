@@ -1,8 +1,11 @@
 #pragma once
-// Writing the four generated texts under one base file name.
+// Writing the four generated texts under one base file name, as one unit.
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "io/FileSet.h"
 
 namespace quenlox {
 
@@ -17,15 +20,33 @@ struct TGeneratedTexts {
 /// How long a save waits for another save of the same base name to finish.
 inline constexpr std::chrono::seconds kSaveLockWait{10};
 
-/// Writes BASE.c, BASE.h, BASE.asm and BASE.inc, in this order, each atomically (the
-/// base name's extension, if any, is replaced). The folder must exist. Saves of one base
-/// name, from any process, are serialised by an exclusive lock on BASE.lock (created
-/// beside them and left there), so each save publishes its four files as one set; a save
-/// that waits longer than kSaveLockWait raises ""%s" is held by another save ...".
-/// Raises "Cannot create file "%s". %s" for the first file that cannot be written (for
-/// BASE.c when the folder is missing): the files before it stay written, the ones after
-/// it are not written. Returns the confirmation "Files: ... saved sucsesfully." with the
-/// names in the order .asm, .inc, .h, .c.
-std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts);
+/// Writes BASE.c, BASE.h, BASE.asm and BASE.inc (GeneratedFileName, codegen/OutputNames.h)
+/// as one unit: afterwards the four files are all the earlier ones or all the new ones,
+/// whatever fails and wherever the process stops (io/FileSet.h). The folder must exist.
+/// Saves of one base name, from any process, are serialised by an exclusive lock on
+/// BASE.lock (created beside them and left there); a save that waits longer than
+/// kSaveLockWait raises ""%s" is held by another save ...". Under the lock, a save first
+/// finishes a save that a stopped process left unfinished (RecoverUnfinishedSave) and
+/// removes the temporaries of stopped saves. Raises "Cannot write "%s": it is not a
+/// regular file" for an output, the lock or the record that is a folder, device, pipe or
+/// socket, before anything is written, and "Cannot create file "%s". %s" naming the file
+/// that failed (BASE.c when the folder is missing); the earlier files then stay as they
+/// were. `observer` sees the steps of the replacement (for tests). Returns the
+/// confirmation "Files: ... saved sucsesfully." with the names in the order .asm, .inc,
+/// .h, .c.
+std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts,
+                                 const TFileSetObserver& observer = {});
+
+/// Under the save lock of `baseFileName`, completes or undoes a save of it that a process
+/// stopped during its renames (its record is SaveRecordFileName), and removes the
+/// temporaries of stopped saves; after it the four files are whole from one run. Returns
+/// whether a save was unfinished. Does nothing (and takes no lock) when the folder of the
+/// base name does not exist. Raises as SaveAllGeneratedCode, or "The record of an
+/// unfinished save ..." for a record that cannot be used.
+bool RecoverUnfinishedSave(const std::string& baseFileName);
+
+/// The record of an unfinished save of `baseFileName`, when one is there; looked at
+/// without the lock, changes nothing.
+std::optional<std::string> UnfinishedSaveRecord(const std::string& baseFileName);
 
 }  // namespace quenlox

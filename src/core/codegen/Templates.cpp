@@ -4,6 +4,7 @@
 #include <string>
 
 #include "codegen/CentiLookup.h"
+#include "codegen/OutputNames.h"
 #include "codegen/TableFormat.h"
 #include "io/TextFile.h"
 #include "util/Error.h"
@@ -265,96 +266,106 @@ std::string LoadTemplate(const std::string& folder, std::string_view name) {
 }
 
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, TTableTexts& tableTexts) {
+                          const TTableData& table, TTableTexts& tableTexts,
+                          std::string_view runStamp) {
+    ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceCCommon(text, configuration, table, tableTexts);
     return text;
 }
 
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table, std::string_view baseFileName,
-                          TTableTexts& tableTexts) {
-    ReplacePlaceholder(text, "%C_HEADER_FILE%", FileNameOf(ChangeFileExt(baseFileName, ".h")));
+                          TTableTexts& tableTexts, std::string_view runStamp) {
+    ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
+    ReplacePlaceholder(text, "%C_HEADER_FILE%", FileNameOf(GeneratedFileName(baseFileName, ".h")));
     ReplaceCCommon(text, configuration, table, tableTexts);
     return text;
 }
 
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table, TTableTexts& tableTexts) {
+                            const TTableData& table, TTableTexts& tableTexts,
+                            std::string_view runStamp) {
+    ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmDataDirective(configuration.ElementType));
     ReplaceAsmTable(text, tableTexts);
     return text;
 }
 
 std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
-                             const TTableData& table) {
+                             const TTableData& table, std::string_view runStamp) {
+    ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmIncludeDirective(configuration.ElementType));
     return text;
 }
 
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table) {
+                          const TTableData& table, std::string_view runStamp) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandCHeader(std::move(text), configuration, table, tableTexts);
+    return ExpandCHeader(std::move(text), configuration, table, tableTexts, runStamp);
 }
 
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, std::string_view baseFileName) {
+                          const TTableData& table, std::string_view baseFileName,
+                          std::string_view runStamp) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts);
+    return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts, runStamp);
 }
 
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table) {
+                            const TTableData& table, std::string_view runStamp) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandAsmSource(std::move(text), configuration, table, tableTexts);
+    return ExpandAsmSource(std::move(text), configuration, table, tableTexts, runStamp);
 }
 
 std::string GenerateCHeader(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            TTableTexts& tableTexts) {
+                            TTableTexts& tableTexts, std::string_view runStamp) {
     return ExpandCHeader(LoadTemplate(templateFolder, kCHeaderTemplateName), configuration, table,
-                         tableTexts);
+                         tableTexts, runStamp);
 }
 
 std::string GenerateCSource(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view baseFileName, TTableTexts& tableTexts) {
+                            std::string_view baseFileName, TTableTexts& tableTexts,
+                            std::string_view runStamp) {
     return ExpandCSource(LoadTemplate(templateFolder, kCSourceTemplateName), configuration, table,
-                         baseFileName, tableTexts);
+                         baseFileName, tableTexts, runStamp);
 }
 
 std::string GenerateAsmSource(const std::string& templateFolder,
                               const TThermistorConfiguration& configuration,
-                              const TTableData& table, TTableTexts& tableTexts) {
+                              const TTableData& table, TTableTexts& tableTexts,
+                              std::string_view runStamp) {
     return ExpandAsmSource(LoadTemplate(templateFolder, kAsmSourceTemplateName), configuration,
-                           table, tableTexts);
+                           table, tableTexts, runStamp);
 }
 
 std::string GenerateCHeader(const std::string& templateFolder,
-                            const TThermistorConfiguration& configuration,
-                            const TTableData& table) {
-    return ExpandCHeader(LoadTemplate(templateFolder, kCHeaderTemplateName), configuration, table);
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            std::string_view runStamp) {
+    return ExpandCHeader(LoadTemplate(templateFolder, kCHeaderTemplateName), configuration, table,
+                         runStamp);
 }
 
 std::string GenerateCSource(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view baseFileName) {
+                            std::string_view baseFileName, std::string_view runStamp) {
     return ExpandCSource(LoadTemplate(templateFolder, kCSourceTemplateName), configuration, table,
-                         baseFileName);
+                         baseFileName, runStamp);
 }
 
 std::string GenerateAsmSource(const std::string& templateFolder,
                               const TThermistorConfiguration& configuration,
-                              const TTableData& table) {
+                              const TTableData& table, std::string_view runStamp) {
     return ExpandAsmSource(LoadTemplate(templateFolder, kAsmSourceTemplateName), configuration,
-                           table);
+                           table, runStamp);
 }
 
 std::string GenerateAsmInclude(const std::string& templateFolder,
                                const TThermistorConfiguration& configuration,
-                               const TTableData& table) {
+                               const TTableData& table, std::string_view runStamp) {
     return ExpandAsmInclude(LoadTemplate(templateFolder, kAsmIncludeTemplateName), configuration,
-                            table);
+                            table, runStamp);
 }
 
 }  // namespace quenlox

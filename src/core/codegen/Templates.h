@@ -47,55 +47,65 @@ std::string TemplatePath(const std::string& folder, std::string_view name);
 /// source, assembler include.
 std::vector<std::string> TemplatePaths(const std::string& folder);
 
+/// The placeholder of the run stamp (codegen/RunStamp.h), replaced first in every output.
+inline constexpr std::string_view kRunStampPlaceholder = "%RUN_STAMP%";
+
 /// The expansions of an already loaded template (CR LF lines), every placeholder of the
-/// output replaced in its fixed order. Values come from the configuration, the code
-/// table and, for the C source, the base file name (its name part with ".h" becomes
-/// %C_HEADER_FILE%). Temperatures are written as general real text with ".". The C outputs
-/// also fill the integer lookup's %CENTI_LOOKUP%, %TEMP_MIN_CENTI% and %TEMP_STEP_CENTI%
-/// (codegen/CentiLookup.h). Raise the formatters' errors.
+/// output replaced in its fixed order, %RUN_STAMP% by `runStamp` first. Values come from
+/// the configuration, the code table and, for the C source, the base file name (its name
+/// part with ".h" becomes %C_HEADER_FILE%, codegen/OutputNames.h). Temperatures are
+/// written as general real text with ".". The C outputs also fill the integer lookup's
+/// %CENTI_LOOKUP%, %TEMP_MIN_CENTI% and %TEMP_STEP_CENTI% (codegen/CentiLookup.h). Raise
+/// the formatters' errors.
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table);
+                          const TTableData& table, std::string_view runStamp);
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, std::string_view baseFileName);
+                          const TTableData& table, std::string_view baseFileName,
+                          std::string_view runStamp);
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table);
+                            const TTableData& table, std::string_view runStamp);
 std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
-                             const TTableData& table);
+                             const TTableData& table, std::string_view runStamp);
 
 /// The same expansions taking the table's text from `tableTexts` (made for `table` and
 /// the configuration's element type), so that the outputs of one generation round and
 /// write the codes once.
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, TTableTexts& tableTexts);
+                          const TTableData& table, TTableTexts& tableTexts,
+                          std::string_view runStamp);
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table, std::string_view baseFileName,
-                          TTableTexts& tableTexts);
+                          TTableTexts& tableTexts, std::string_view runStamp);
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table, TTableTexts& tableTexts);
+                            const TTableData& table, TTableTexts& tableTexts,
+                            std::string_view runStamp);
 
 /// The four generators: load the template from `templateFolder`, then expand it. A
 /// template that cannot be read raises "Cannot open file "%s". %s"; the caller keeps
 /// its previous text, since nothing is returned.
 std::string GenerateCHeader(const std::string& templateFolder,
-                            const TThermistorConfiguration& configuration, const TTableData& table);
+                            const TThermistorConfiguration& configuration, const TTableData& table,
+                            std::string_view runStamp);
 std::string GenerateCSource(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view baseFileName);
+                            std::string_view baseFileName, std::string_view runStamp);
 std::string GenerateAsmSource(const std::string& templateFolder,
                               const TThermistorConfiguration& configuration,
-                              const TTableData& table);
+                              const TTableData& table, std::string_view runStamp);
 std::string GenerateAsmInclude(const std::string& templateFolder,
                                const TThermistorConfiguration& configuration,
-                               const TTableData& table);
+                               const TTableData& table, std::string_view runStamp);
 /// The generators sharing one table's text (see ExpandCHeader above).
 std::string GenerateCHeader(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            TTableTexts& tableTexts);
+                            TTableTexts& tableTexts, std::string_view runStamp);
 std::string GenerateCSource(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view baseFileName, TTableTexts& tableTexts);
+                            std::string_view baseFileName, TTableTexts& tableTexts,
+                            std::string_view runStamp);
 std::string GenerateAsmSource(const std::string& templateFolder,
                               const TThermistorConfiguration& configuration,
-                              const TTableData& table, TTableTexts& tableTexts);
+                              const TTableData& table, TTableTexts& tableTexts,
+                              std::string_view runStamp);
 
 }  // namespace quenlox

@@ -5,6 +5,7 @@
 
 #include "codegen/OutputNames.h"
 #include "codegen/Templates.h"
+#include "io/TextFile.h"
 
 namespace quenlox {
 
@@ -33,7 +34,8 @@ void TQuenloxFlow::SetDecimalSeparator(char separator) {
 
 std::vector<std::string> TQuenloxFlow::InputFiles() const {
     std::vector<std::string> files = TemplatePaths(TemplateFolder());
-    for (const std::string* file : {&Characteristic.DataFileName(), &FState.Inputs.Formula.File})
+    for (const std::string* file :
+         {&Characteristic.DataFileName(), &FState.Inputs.Formula.File, &FProjectFile})
         if (!file->empty())
             files.push_back(*file);
     return files;
@@ -41,6 +43,14 @@ std::vector<std::string> TQuenloxFlow::InputFiles() const {
 
 void TQuenloxFlow::CheckIsNotInput(const std::string& path) const {
     CheckOutputIsNotInput(path, InputFiles());
+}
+
+void TQuenloxFlow::CheckProjectFileTarget(const std::string& path) const {
+    CheckRegularTarget(path);
+    std::vector<std::string> inputs = InputFiles();
+    std::erase(inputs, FProjectFile);
+    CheckOutputIsNotInput(path, inputs);
+    CheckResultsFileIsNotOutput(path, BaseFileName(), kProjectFileRole);
 }
 
 }  // namespace quenlox

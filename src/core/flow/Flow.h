@@ -140,8 +140,15 @@ class TQuenloxFlow {
                                                     : FState.Inputs.Code.Templates;
     }
     /// The files the inputs in effect come from: the four templates, the measured-data
-    /// file and the formula file, when there are such. A save never writes over one.
+    /// file, the formula file and the project file, when there are such. A save never
+    /// writes over one.
     std::vector<std::string> InputFiles() const;
+    /// The project file the inputs were opened from or last saved to; empty for none.
+    void SetProjectFile(std::string path) { FProjectFile = std::move(path); }
+    /// Raises before a project is saved at `path` when it is not a regular file, would
+    /// replace an input other than the project file itself, or one of the files a save
+    /// of the base name writes.
+    void CheckProjectFileTarget(const std::string& path) const;
     /// Raises "Writing "%s" would replace the input file "%s" ..." when `path` is one of
     /// InputFiles().
     void CheckIsNotInput(const std::string& path) const;
@@ -228,9 +235,11 @@ class TQuenloxFlow {
     /// caller.
     void SetBaseFileName(std::string name);
     const std::string& BaseFileName() const { return FState.Inputs.Code.Out; }
-    /// Writes BASE.c, .h, .asm, .inc. First refuses an identifier that is not a C
-    /// identifier and a base name the generated #include cannot name (codegen/
-    /// OutputNames.h); nothing is then written or remembered. `rememberFolder` (may be
+    /// Writes BASE.c, .h, .asm, .inc as one unit (codegen/SaveGenerated.h). First refuses
+    /// an identifier that is not a C identifier, a part number that cannot stand in a
+    /// comment, a base name that cannot name the files, and outputs that are not regular
+    /// files or would replace an input (codegen/OutputNames.h); nothing is then written or
+    /// remembered. `rememberFolder` (may be
     /// empty) receives the folder of the base name before anything is written, so it is
     /// stored also when a write fails with "Cannot create file "%s". %s".
     TSaveResult SaveGeneratedCode(
@@ -242,6 +251,11 @@ class TQuenloxFlow {
     const std::string& CSourceText() const { return FState.Texts.CSource; }
     const std::string& AsmSourceText() const { return FState.Texts.AsmSource; }
     const std::string& AsmIncludeText() const { return FState.Texts.AsmInclude; }
+    /// The run stamp of the texts generated now (codegen/RunStamp.h): the Quenlox version,
+    /// the four templates' bytes, the configuration, the measured data, the formula, the
+    /// parameter values and the table; not the base name, which only the C source's
+    /// #include line shows, so a new base name regenerates that text alone.
+    std::string RunStamp() const;
     /// The four texts anew from the table in effect: C header, assembler source, assembler
     /// include, C source, in this order (a missing template stops there).
     void GenerateAll();
@@ -256,10 +270,11 @@ class TQuenloxFlow {
     void SaveResultsTable(const std::string& path) const;
 
   private:
-    /// The generators of one batch, sharing the table's text.
-    void GenerateCHeader(TTableTexts& tableTexts);
-    void GenerateCSource(TTableTexts& tableTexts);
-    void GenerateAsmSource(TTableTexts& tableTexts);
+    /// The generators of one batch, sharing the table's text and the run stamp.
+    void GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp);
+    void GenerateCSource(TTableTexts& tableTexts, std::string_view runStamp);
+    void GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp);
+    void GenerateAsmInclude(std::string_view runStamp);
 
     /// The state for `project`, built on this fresh flow (ApplyProject.cpp).
     void BuildState(const TProject& project, const TApplyOptions& options);
@@ -276,6 +291,7 @@ class TQuenloxFlow {
 
     std::function<void(const std::string&)> FMessageHandler;
     std::string FTemplateFolder;
+    std::string FProjectFile;
     char FDecimalSeparator;
 };
 

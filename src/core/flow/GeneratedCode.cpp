@@ -27,10 +27,9 @@ TSaveResult TQuenloxFlow::SaveGeneratedCode(
     const std::function<void(const std::string&)>& rememberFolder) {
     const std::string& baseFileName = FState.Inputs.Code.Out;
     CheckIdentifier(Configuration.Identifier);
+    CheckPartNumber(Configuration.PartNumber);
     CheckBaseFileName(baseFileName);
-    const std::vector<std::string> inputs = InputFiles();
-    for (const std::string& file : SavedFileNames(baseFileName))
-        CheckOutputIsNotInput(file, inputs);
+    CheckWrittenFiles(SavedFiles(baseFileName), InputFiles());
     TSaveResult result;
     result.WorkingFolder = FolderOf(baseFileName);
     if (rememberFolder)
@@ -41,46 +40,51 @@ TSaveResult TQuenloxFlow::SaveGeneratedCode(
 
 void TQuenloxFlow::GenerateAll() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCHeader(tableTexts);
-    GenerateAsmSource(tableTexts);
-    GenerateAsmInclude();
-    GenerateCSource(tableTexts);
+    const std::string stamp = RunStamp();
+    GenerateCHeader(tableTexts, stamp);
+    GenerateAsmSource(tableTexts, stamp);
+    GenerateAsmInclude(stamp);
+    GenerateCSource(tableTexts, stamp);
 }
 
 void TQuenloxFlow::GenerateCHeader() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCHeader(tableTexts);
+    GenerateCHeader(tableTexts, RunStamp());
 }
 
 void TQuenloxFlow::GenerateCSource() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCSource(tableTexts);
+    GenerateCSource(tableTexts, RunStamp());
 }
 
 void TQuenloxFlow::GenerateAsmSource() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateAsmSource(tableTexts);
-}
-
-void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts) {
-    FState.Texts.CHeader = quenlox::GenerateCHeader(TemplateFolder(), Configuration,
-                                                    FThermistor.ResultTable, tableTexts);
-}
-
-void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts) {
-    FState.Texts.CSource =
-        quenlox::GenerateCSource(TemplateFolder(), Configuration, FThermistor.ResultTable,
-                                 FState.Inputs.Code.Out, tableTexts);
-}
-
-void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts) {
-    FState.Texts.AsmSource = quenlox::GenerateAsmSource(TemplateFolder(), Configuration,
-                                                        FThermistor.ResultTable, tableTexts);
+    GenerateAsmSource(tableTexts, RunStamp());
 }
 
 void TQuenloxFlow::GenerateAsmInclude() {
-    FState.Texts.AsmInclude =
-        quenlox::GenerateAsmInclude(TemplateFolder(), Configuration, FThermistor.ResultTable);
+    GenerateAsmInclude(RunStamp());
+}
+
+void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp) {
+    FState.Texts.CHeader = quenlox::GenerateCHeader(TemplateFolder(), Configuration,
+                                                    FThermistor.ResultTable, tableTexts, runStamp);
+}
+
+void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts, std::string_view runStamp) {
+    FState.Texts.CSource =
+        quenlox::GenerateCSource(TemplateFolder(), Configuration, FThermistor.ResultTable,
+                                 FState.Inputs.Code.Out, tableTexts, runStamp);
+}
+
+void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp) {
+    FState.Texts.AsmSource = quenlox::GenerateAsmSource(
+        TemplateFolder(), Configuration, FThermistor.ResultTable, tableTexts, runStamp);
+}
+
+void TQuenloxFlow::GenerateAsmInclude(std::string_view runStamp) {
+    FState.Texts.AsmInclude = quenlox::GenerateAsmInclude(TemplateFolder(), Configuration,
+                                                          FThermistor.ResultTable, runStamp);
 }
 
 void TQuenloxFlow::SaveResultsTable(const std::string& path) const {

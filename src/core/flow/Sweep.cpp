@@ -87,10 +87,11 @@ void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
 void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
     RunSweep(progress);
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCSource(tableTexts);
-    GenerateCHeader(tableTexts);
-    GenerateAsmSource(tableTexts);
-    GenerateAsmInclude();
+    const std::string stamp = RunStamp();
+    GenerateCSource(tableTexts, stamp);
+    GenerateCHeader(tableTexts, stamp);
+    GenerateAsmSource(tableTexts, stamp);
+    GenerateAsmInclude(stamp);
 }
 
 }  // namespace quenlox

@@ -46,8 +46,7 @@ std::vector<std::string> LoadPresetFile(const std::string& path) {
 }
 
 void SavePresetFile(const std::string& path, const std::vector<std::string>& lines) {
-    if (auto reason = TryWriteFileAtomic(path, JoinLinesCrLf(lines)))
-        throw Error(msg::FormatCannotCreateFile(path, *reason));
+    WriteFileAtomic(path, JoinLinesCrLf(lines));
 }
 
 }  // namespace quenlox

@@ -16,8 +16,9 @@ std::vector<std::string> ParsePresetText(std::string text);
 /// kMaxInputFileBytes (io/TextFile.h).
 std::vector<std::string> LoadPresetFile(const std::string& path);
 
-/// Writes the lines, each followed by CR LF, atomically. Raises "Cannot create file
-/// "%s". %s"; an existing file is then untouched.
+/// Writes the lines, each followed by CR LF, atomically. Raises "Cannot write "%s": it
+/// is not a regular file" or "Cannot create file "%s". %s"; an existing file is then
+/// untouched.
 void SavePresetFile(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace quenlox

@@ -14,37 +14,19 @@
 #include <cstring>
 #include <string>
 
+#include "io/PosixFile.h"
+#include "util/Error.h"
 #include "util/Messages.h"
 
 namespace quenlox {
 
 namespace {
 
+using posix::TFileDescriptor;
+
 std::string Reason(int error) {
     return std::strerror(error);
 }
-
-/// Closes a descriptor on every way out.
-class TFileDescriptor {
-  public:
-    explicit TFileDescriptor(int fd) noexcept : FFd(fd) {}
-    ~TFileDescriptor() {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const noexcept { return FFd; }
-    /// Closes now; false (errno set) when the close reports an error.
-    bool Close() noexcept {
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int FFd;
-};
 
 std::optional<std::string> Failed(TReadFailure* failure, TReadFailure kind, std::string reason) {
     if (failure)
@@ -83,28 +65,6 @@ bool ReadAtMost(int fd, std::size_t maxBytes, std::string& content) {
     return true;
 }
 
-constexpr std::string_view kTemporaryMark = ".tmp.";
-
-std::string TemporaryNameBeside(const std::string& path) {
-    static std::atomic<unsigned long> counter{0};
-    return path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
-           std::to_string(counter.fetch_add(1));
-}
-
-/// Creates a new temporary for `path`; a name left by an earlier process that had the same
-/// id is passed over. Returns the descriptor (-1 and errno on failure).
-int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
-    constexpr int kAttempts = 100;
-    int fd = -1;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        temporary = TemporaryNameBeside(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            break;
-    }
-    return fd;
-}
-
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -123,31 +83,6 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
 
 bool ProcessAlive(pid_t pid) {
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-/// Gives the temporary the permission bits of the file it replaces, if there is one. The
-/// usual case, bits the temporary has already, leaves its inode untouched.
-bool KeepPermissions(int fd, const std::string& path) {
-    struct stat replaced;
-    if (::stat(path.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode))
-        return true;
-    struct stat temporary;
-    if (::fstat(fd, &temporary) == 0 && (temporary.st_mode & 07777) == (replaced.st_mode & 07777))
-        return true;
-    return ::fchmod(fd, replaced.st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -196,7 +131,7 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
     const std::string folder = FolderOf(paths.front());
     std::vector<std::string> prefixes;
     for (const std::string& path : paths)
-        prefixes.push_back(FileNameOf(path) + std::string(kTemporaryMark));
+        prefixes.push_back(FileNameOf(path) + std::string(posix::kTemporaryMark));
     DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!directory)
         return;
@@ -210,24 +145,78 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
     ::closedir(directory);
 }
 
+TTargetKind WriteTargetKind(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? TTargetKind::tkAbsent : TTargetKind::tkUnknown;
+    if (S_ISREG(info.st_mode))
+        return TTargetKind::tkRegular;
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
+        return TTargetKind::tkStream;
+    return TTargetKind::tkOther;
+}
+
+void CheckRegularTarget(const std::string& path) {
+    const TTargetKind kind = WriteTargetKind(path);
+    if (kind == TTargetKind::tkStream || kind == TTargetKind::tkOther)
+        throw Error(msg::FormatNotRegularTarget(path));
+}
+
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes,
                                               TAtomicWrite how) {
+    // A link is written through: the file it names is replaced, the link stays.
+    const std::string target = posix::FollowFinalLinks(path);
     if (how.RemoveStale)
-        RemoveStaleTemporaries({path});
+        RemoveStaleTemporaries({target});
     std::string temporary;
-    TFileDescriptor file(CreateTemporaryBeside(path, temporary));
+    TFileDescriptor file(posix::CreateTemporaryBeside(target, temporary));
     if (file.Get() < 0)
         return Reason(errno);
-    if (!KeepPermissions(file.Get(), path) || !WriteAll(file.Get(), bytes) ||
-        ::fsync(file.Get()) != 0 || !file.Close() ||
-        std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+    const auto fail = [&temporary](int error) -> std::optional<std::string> {
         ::unlink(temporary.c_str());
         return Reason(error);
+    };
+    if (!posix::KeepPermissions(file.Get(), target) || !posix::WriteAll(file.Get(), bytes) ||
+        ::fsync(file.Get()) != 0 || !file.Close())
+        return fail(errno);
+    // Checked last, just before the rename: a rename never replaces a folder, a device or
+    // a pipe that took the target's place meanwhile.
+    const TTargetKind kind = WriteTargetKind(target);
+    if (kind == TTargetKind::tkStream || kind == TTargetKind::tkOther) {
+        ::unlink(temporary.c_str());
+        return std::string(msg::kNotRegularTargetReason);
     }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
+        return fail(errno);
     if (how.SyncFolder)
-        SyncFolderOf(path);
+        SyncFolderOf(target);
     return std::nullopt;
+}
+
+std::optional<std::string> TryWriteStream(const std::string& path, std::string_view bytes) {
+    TFileDescriptor stream(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (stream.Get() < 0)
+        return Reason(errno);
+    struct stat info;
+    if (::fstat(stream.Get(), &info) != 0)
+        return Reason(errno);
+    if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode))
+        return std::string(msg::kNotRegularTargetReason);
+    if (!posix::WriteAll(stream.Get(), bytes) || !stream.Close())
+        return Reason(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> TryWriteOutputFile(const std::string& path, std::string_view bytes) {
+    if (WriteTargetKind(path) == TTargetKind::tkStream)
+        return TryWriteStream(path, bytes);
+    return TryWriteFileAtomic(path, bytes);
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    CheckRegularTarget(path);
+    if (const auto reason = TryWriteFileAtomic(path, bytes))
+        throw Error(msg::FormatCannotCreateFile(path, *reason));
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {

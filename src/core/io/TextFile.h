@@ -1,7 +1,8 @@
 #pragma once
-// Files as bytes. Every write replaces the target atomically: the bytes go to a
+// Files as bytes. Every write of a file replaces the target atomically: the bytes go to a
 // temporary file in the same folder, which is then renamed over the target, so a
-// failure never leaves a truncated file where a good one was.
+// failure never leaves a truncated file where a good one was. Only an output that is
+// meant to be streamed (a results table into a pipe) is written into directly.
 
 #include <cstddef>
 #include <optional>
@@ -46,12 +47,39 @@ struct TAtomicWrite {
     bool RemoveStale = true;
 };
 
+/// What a path to be written names now, symbolic links followed.
+enum class TTargetKind {
+    tkAbsent,   ///< nothing (or a link to nothing): the write creates it
+    tkRegular,  ///< a regular file: the write replaces it
+    tkStream,   ///< a pipe (FIFO) or a character device, written into directly if at all
+    tkOther,    ///< a folder, a socket, a block device: never written
+    tkUnknown,  ///< cannot be looked at (no permission, a missing folder): the write will say
+};
+TTargetKind WriteTargetKind(const std::string& path);
+
+/// Raises "Cannot write "%s": it is not a regular file" unless `path` is a regular file or
+/// does not exist; to be called before anything of a run is written.
+void CheckRegularTarget(const std::string& path);
+
 /// Writes `bytes` to `path` atomically: a temporary beside it, synced, then renamed over
-/// it. A replaced file's permission bits carry over to the new one. Temporaries are named
-/// PATH.tmp.PID.N. Returns the system's reason on failure; the previous file, if any, is
-/// then untouched and no temporary is left behind.
+/// it. A symbolic link is written through (the file it names is replaced, the link stays).
+/// A replaced file's permission bits carry over to the new one. Temporaries are named
+/// PATH.tmp.PID.N. Returns the system's reason on failure, or "It is not a regular file"
+/// when the target is a folder, a device, a pipe or a socket (checked again just before
+/// the rename); the previous file, if any, is then untouched and no temporary is left.
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes,
                                               TAtomicWrite how = {});
+
+/// CheckRegularTarget, then TryWriteFileAtomic; raises "Cannot create file "%s". %s".
+void WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+/// Writes `bytes` into the existing pipe or character device `path` directly (no
+/// temporary, no rename): a reader at the other end of a FIFO, a terminal, /dev/null.
+/// Returns the system's reason on failure, "It is not a regular file" for anything else.
+std::optional<std::string> TryWriteStream(const std::string& path, std::string_view bytes);
+
+/// TryWriteStream when `path` is a pipe or a character device, else TryWriteFileAtomic.
+std::optional<std::string> TryWriteOutputFile(const std::string& path, std::string_view bytes);
 
 /// Makes the renames in the folder of `path` durable (fsync of the folder). A folder that
 /// cannot be synced is passed over.

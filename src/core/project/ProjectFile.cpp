@@ -556,8 +556,12 @@ class TProjectReader {
     void ReadCode(const TSection& section, TCodeInput& code) const {
         if (const toml::node* identifier = section.Node("identifier"))
             code.Identifier = String(*identifier, section.PathOf("identifier"));
-        if (const toml::node* partNumber = section.Node("part_number"))
-            code.PartNumber = String(*partNumber, section.PathOf("part_number"));
+        if (const toml::node* partNumber = section.Node("part_number")) {
+            const std::string name = section.PathOf("part_number");
+            code.PartNumber = String(*partNumber, name);
+            if (!IsSafeCommentText(code.PartNumber))
+                Fail(partNumber->source(), msg::FormatUnsafeCommentText("'" + name + "'"));
+        }
         if (const toml::node* out = section.Node("out"))
             code.Out = Path(*out, section.PathOf("out"), "a file name");
         if (const toml::node* templates = section.Node("templates"))
@@ -835,6 +839,8 @@ class TProjectWriter {
     void WriteCode(const TCodeInput& code) {
         Section("code");
         StringKey("code", "identifier", code.Identifier);
+        if (!IsSafeCommentText(code.PartNumber))
+            throw Error(msg::FormatUnsafeCommentText("'code.part_number'"));
         StringKey("code", "part_number", code.PartNumber);
         PathKey("code", "out", code.Out);
         if (!code.Templates.empty())
@@ -871,9 +877,7 @@ std::string WriteProjectText(const TProject& project, const std::string& path) {
 }
 
 void SaveProjectFile(const TProject& project, const std::string& path) {
-    const std::string bytes = WriteProjectText(project, path);
-    if (const auto reason = TryWriteFileAtomic(path, bytes))
-        throw Error(msg::FormatCannotCreateFile(path, *reason));
+    WriteFileAtomic(path, WriteProjectText(project, path));
 }
 
 std::vector<std::string> ProjectInputFiles(const TProject& project,

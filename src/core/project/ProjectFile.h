@@ -59,8 +59,9 @@ std::string WriteProjectText(const TProject& project, const std::string& path);
 /// "fw/ntc.quenlox" the folder "fw/"), as a file without `out` reads.
 void PlaceDefaultOutputsBeside(TProject& project, const std::string& path);
 
-/// WriteProjectText, then an atomic replace of `path`. Raises "Cannot create file "%s".
-/// %s"; an existing file is then untouched.
+/// WriteProjectText, then an atomic replace of `path`. Raises "Cannot write "%s": it is
+/// not a regular file" or "Cannot create file "%s". %s"; an existing file is then
+/// untouched.
 void SaveProjectFile(const TProject& project, const std::string& path);
 
 /// Every file the project reads, absolute: the data file (table form, when given), the

@@ -117,8 +117,29 @@ std::string FormatBaseNameNotIncludable(std::string_view baseFileName) {
     return FillFields(kBaseNameNotIncludableFormat, {baseFileName});
 }
 
-std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_view output) {
-    return FillFields(kResultsFileIsOutputFormat, {resultsFile, output});
+std::string FormatNotRegularTarget(std::string_view path) {
+    return FillFields(kNotRegularTargetFormat, {path});
+}
+
+std::string FormatUnusableSaveRecord(std::string_view record, std::string_view reason) {
+    return FillFields(kUnusableSaveRecordFormat, {record, reason});
+}
+
+std::string FormatBaseNameIsFolder(std::string_view baseFileName) {
+    return FillFields(kBaseNameIsFolderFormat, {baseFileName});
+}
+
+std::string FormatBaseNameOnlyExtension(std::string_view baseFileName) {
+    return FillFields(kBaseNameOnlyExtensionFormat, {baseFileName});
+}
+
+std::string FormatUnsafeCommentText(std::string_view fieldAndText) {
+    return FillFields(kUnsafeCommentTextFormat, {fieldAndText});
+}
+
+std::string FormatWouldReplace(std::string_view role, std::string_view path,
+                               std::string_view replacedRole, std::string_view replaced) {
+    return FillFields(kWouldReplaceFormat, {role, path, replacedRole, replaced});
 }
 
 std::string FormatOutputIsInput(std::string_view output, std::string_view input) {

@@ -172,6 +172,10 @@ inline constexpr std::string_view kBadInputFile = "Bad input file format or file
 inline constexpr std::string_view kNotRegularFile =
     "It is not a regular file (a pipe, device or socket is not read)";
 inline constexpr std::string_view kFileTooLargeFormat = "It is larger than the limit of %s";
+/// A file to be written that is a folder, a device, a pipe or a socket.
+inline constexpr std::string_view kNotRegularTargetFormat =
+    "Cannot write \"%s\": it is not a regular file";
+inline constexpr std::string_view kNotRegularTargetReason = "It is not a regular file";
 inline constexpr std::string_view kBadInputFileFormat =
     "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
@@ -188,6 +192,13 @@ inline constexpr std::string_view kSaveLockBusyFormat =
     "\"%s\" is held by another save of the same files that did not finish within %s s; "
     "nothing was written";
 
+inline constexpr std::string_view kUnusableSaveRecordFormat =
+    "The record of an unfinished save \"%s\" cannot be used (%s): check the files it names, "
+    "then remove it";
+inline constexpr std::string_view kSaveRecordNotARecord = "it is not such a record";
+inline constexpr std::string_view kSaveRecordKeptFileMissing =
+    "a replaced file it kept to put back is missing";
+
 inline constexpr std::string_view kIdentifierEmpty =
     "The identifier is empty: the generated code needs a C identifier as the table's name";
 inline constexpr std::string_view kNotCIdentifierFormat =
@@ -196,8 +207,22 @@ inline constexpr std::string_view kNotCIdentifierFormat =
 inline constexpr std::string_view kBaseNameNotIncludableFormat =
     "The base file name \"%s\" contains a backslash, a double quote or a control character: "
     "the generated #include could not name its header";
-inline constexpr std::string_view kResultsFileIsOutputFormat =
-    "The results file \"%s\" would replace the generated file \"%s\": choose another name";
+inline constexpr std::string_view kBaseNameEmpty =
+    "The base file name is empty: give the name of the files to write, such as ADCLookUpTable";
+inline constexpr std::string_view kBaseNameIsFolderFormat =
+    "The base file name \"%s\" names a folder: give the name of the files to write in it, "
+    "such as ADCLookUpTable";
+inline constexpr std::string_view kBaseNameOnlyExtensionFormat =
+    "The base file name \"%s\" is only an extension: give the name of the files to write, "
+    "such as ADCLookUpTable";
+/// A text for a comment of the generated code; the field is named with the text.
+inline constexpr std::string_view kUnsafeCommentTextFormat =
+    "%s contains a control character, /* or */, which cannot stand in a comment of the "
+    "generated code";
+inline constexpr std::string_view kPartNumberField = "The part number";
+/// Two files of one run that are one file: the later role and path, then the earlier.
+inline constexpr std::string_view kWouldReplaceFormat =
+    "The %s \"%s\" would replace the %s \"%s\": choose another name";
 inline constexpr std::string_view kOutputIsInputFormat =
     "Writing \"%s\" would replace the input file \"%s\": choose another name";
 
@@ -362,7 +387,13 @@ std::string FormatFormulaNotMonotonic(std::string_view temperature);
 std::string FormatFileTooLarge(std::size_t limitBytes);
 std::string FormatNotCIdentifier(std::string_view identifier);
 std::string FormatBaseNameNotIncludable(std::string_view baseFileName);
-std::string FormatResultsFileIsOutput(std::string_view resultsFile, std::string_view output);
+std::string FormatNotRegularTarget(std::string_view path);
+std::string FormatUnusableSaveRecord(std::string_view record, std::string_view reason);
+std::string FormatBaseNameIsFolder(std::string_view baseFileName);
+std::string FormatBaseNameOnlyExtension(std::string_view baseFileName);
+std::string FormatUnsafeCommentText(std::string_view fieldAndText);
+std::string FormatWouldReplace(std::string_view role, std::string_view path,
+                               std::string_view replacedRole, std::string_view replaced);
 std::string FormatOutputIsInput(std::string_view output, std::string_view input);
 std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds);
 std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes);

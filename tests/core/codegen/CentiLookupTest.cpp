@@ -41,7 +41,7 @@ TEST(CentiLookup, WholeHundredthsWithinInt16) {
         TTableData table(0);
         for (int i = 0; i < c.rows; ++i) table.Add(static_cast<double>(c.min + c.step * i), 100);
         EXPECT_EQ(ExpandCHeader(NormalizeLines("%CENTI_LOOKUP%|%TEMP_MIN_CENTI%|%TEMP_STEP_CENTI%"),
-                                configuration, table),
+                                configuration, table, "0000000000000000"),
                   std::string(c.expected) + "\r\n")
             << static_cast<double>(c.min) << " " << static_cast<double>(c.step);
     }

@@ -43,23 +43,77 @@ TEST(CheckIdentifier, OnlyCIdentifiersThatAreNoKeywords) {
     }
 }
 
-TEST(CheckBaseFileName, RefusesWhatTheIncludeCannotName) {
+TEST(CheckBaseFileName, RefusesWhatCannotNameTheFiles) {
     const std::string tail =
         "\" contains a backslash, a double quote or a control character: the generated "
         "#include could not name its header";
+    const std::string folder =
+        "\" names a folder: give the name of the files to write in it, such as ADCLookUpTable";
+    const std::string existing = std::filesystem::temp_directory_path().string();
     const std::pair<std::string, std::string> cases[] = {
         {"/tmp/out/ADCLookUpTable", kNoError},
         {"probe.txt", kNoError},
         {"my dir/t-1 (copy)", kNoError},
-        {"", kNoError},
+        {".hidden", kNoError},
+        {"",
+         "The base file name is empty: give the name of the files to write, such as "
+         "ADCLookUpTable"},
         {"a\\b", "The base file name \"a\\b" + tail},
         {"a\nb", "The base file name \"a\\x0Ab" + tail},
         {"a\rb", "The base file name \"a\\x0Db" + tail},
         {"a\"b", "The base file name \"a\"b" + tail},
         {"a\tb", "The base file name \"a\\x09b" + tail},
+        {".", "The base file name \"." + folder},
+        {"..", "The base file name \".." + folder},
+        {"out/", "The base file name \"out/" + folder},
+        {"out/..", "The base file name \"out/.." + folder},
+        {existing, "The base file name \"" + existing + folder},
+        {".c",
+         "The base file name \".c\" is only an extension: give the name of the files to write, "
+         "such as ADCLookUpTable"},
+        {"out/.INC",
+         "The base file name \"out/.INC\" is only an extension: give the name of the files to "
+         "write, such as ADCLookUpTable"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorMessageOf([&] { CheckBaseFileName(c.first); }), c.second) << c.first;
+}
+
+TEST(GeneratedFileName, DropsOnlyAGeneratedExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ntc-1.5k", "ntc-1.5k.c"},
+        {"probe.txt", "probe.txt.c"},
+        {"out/table", "out/table.c"},
+        {"probe.c", "probe.c"},
+        {"probe.H", "probe.c"},
+        {"probe.Asm", "probe.c"},
+        {"probe.inc", "probe.c"},
+        {"probe.h.bak", "probe.h.bak.c"},
+        {"my.dir/table", "my.dir/table.c"},
+        {"my.c/table", "my.c/table.c"},
+    };
+    for (const auto& [base, file] : cases) EXPECT_EQ(GeneratedFileName(base, ".c"), file) << base;
+}
+
+TEST(CheckCommentText, RefusesWhatCouldLeaveAComment) {
+    const std::string tail =
+        " contains a control character, /* or */, which cannot stand in a comment of the "
+        "generated code";
+    const std::pair<std::string, std::string> cases[] = {
+        {"NTC-10K", kNoError},
+        {"a/b*c", kNoError},
+        {"NTC \xC2\xB5", kNoError},
+        {"*/ int evil; /*", "The part number \"*/ int evil; /*\"" + tail},
+        {"a/*b", "The part number \"a/*b\"" + tail},
+        {"a\nint evil;", "The part number \"a\\x0Aint evil;\"" + tail},
+        {"a\rb", "The part number \"a\\x0Db\"" + tail},
+        {"a\x7F", "The part number \"a\\x7F\"" + tail},
+        {std::string("a\0b", 3), "The part number \"a\\x00b\"" + tail},
+    };
+    for (const auto& [text, message] : cases) {
+        const std::string& partNumber = text;
+        EXPECT_EQ(ErrorMessageOf([&] { CheckPartNumber(partNumber); }), message) << partNumber;
+    }
 }
 
 TEST(CheckResultsFileIsNotOutput, EverySpellingOfAnOutputIsRefused) {
@@ -90,6 +144,37 @@ TEST(CheckResultsFileIsNotOutput, EverySpellingOfAnOutputIsRefused) {
     fs::current_path(folder / "sub");
     EXPECT_NE(ErrorMessageOf([&] { CheckResultsFileIsNotOutput("../t.c", base); }), kNoError);
     fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
+TEST(CheckWrittenFiles, EachWrittenFileIsRegularNoInputAndWrittenOnce) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("quenlox-writtenfiles-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string dir = folder.string() + "/";
+    std::ofstream(dir + "data.csv") << "T,R";
+    const std::vector<std::string> inputs = {dir + "data.csv"};
+    const auto run = [&](const std::string& project, const std::string& csv) {
+        std::vector<TWrittenFile> written = {{project, kProjectFileRole}};
+        for (TWrittenFile& file : SavedFiles(dir + "t")) written.push_back(std::move(file));
+        written.push_back({csv, kResultsFileRole, true});
+        return ErrorMessageOf([&] { CheckWrittenFiles(written, inputs); });
+    };
+    const std::string p = dir + "p.quenlox";
+    EXPECT_EQ(run(p, dir + "t.csv"), kNoError);
+    EXPECT_EQ(run(p, "/dev/null"), kNoError);  // a results table may go into a device
+    EXPECT_EQ(run("/dev/null", dir + "t.csv"),
+              "Cannot write \"/dev/null\": it is not a regular file");
+    EXPECT_EQ(run(dir, dir + "t.csv"), "Cannot write \"" + dir + "\": it is not a regular file");
+    EXPECT_EQ(run(dir + "t.c", dir + "t.csv"), "The generated file \"" + dir +
+                                                   "t.c\" would replace the project file \"" + dir +
+                                                   "t.c\": choose another name");
+    EXPECT_EQ(run(p, p), "The results file \"" + p + "\" would replace the project file \"" + p +
+                             "\": choose another name");
+    EXPECT_EQ(run(p, dir + "sub/../data.csv"), "Writing \"" + dir +
+                                                   "sub/../data.csv\" would replace the input "
+                                                   "file \"" +
+                                                   dir + "data.csv\": choose another name");
     fs::remove_all(folder);
 }
 

@@ -3,15 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "util/Error.h"
 
@@ -20,82 +31,303 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using quenlox::testing::ErrorMessageOf;
+using quenlox::testing::kNoError;
 using quenlox::testing::ReadBytes;
+
+const TGeneratedTexts kOld{"old h\r\n", "old c\r\n", "old asm\r\n", "old inc\r\n"};
+const TGeneratedTexts kNew{"new h\r\n", "new c\r\n\r\n", "new asm\r\n", "new inc\r\n"};
 
 class SaveFixture : public quenlox::testing::TTempFolderTest {
   protected:
     SaveFixture() : TTempFolderTest("quenlox-save-") {}
 
-    const TGeneratedTexts texts{"header\r\n", "source\r\n\r\n", "asm\r\n", "inc\r\n"};
+    std::string Base() const { return Path("t"); }
+    std::string File(const char* extension) const { return Base() + extension; }
+
+    /// The texts of the four files of `t`, or nothing when one is missing.
+    std::optional<TGeneratedTexts> Set() const {
+        TGeneratedTexts texts;
+        const std::pair<const char*, std::string*> files[] = {{".h", &texts.CHeader},
+                                                              {".c", &texts.CSource},
+                                                              {".asm", &texts.AsmSource},
+                                                              {".inc", &texts.AsmInclude}};
+        for (const auto& [extension, text] : files) {
+            if (!fs::is_regular_file(File(extension)))
+                return std::nullopt;
+            *text = ReadBytes(File(extension));
+        }
+        return texts;
+    }
+    static bool Same(const std::optional<TGeneratedTexts>& a, const TGeneratedTexts& b) {
+        return a && a->CHeader == b.CHeader && a->CSource == b.CSource &&
+               a->AsmSource == b.AsmSource && a->AsmInclude == b.AsmInclude;
+    }
+    /// Files beside the set that a save makes only while it runs.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".tmp.") != std::string::npos || name.ends_with(".journal"))
+                found.push_back(name);
+        }
+        return found;
+    }
 };
 
 TEST_F(SaveFixture, WritesFourFilesAndReportsThemAsmFirst) {
-    const std::string base = (folder / "probe.txt").string();
-    const std::string message = SaveAllGeneratedCode(base, texts);
-    const std::string stem = (folder / "probe").string();
+    const std::string message = SaveAllGeneratedCode(Path("probe.txt"), kOld);
+    const std::string stem = Path("probe.txt");
     EXPECT_EQ(message, "Files: \n " + stem + ".asm ,\n " + stem + ".inc\n " + stem + ".h\n " +
                            stem + ".c\n saved sucsesfully.");
-    EXPECT_EQ(ReadBytes(stem + ".h"), "header\r\n");
-    EXPECT_EQ(ReadBytes(stem + ".c"), "source\r\n\r\n");
-    EXPECT_EQ(ReadBytes(stem + ".asm"), "asm\r\n");
-    EXPECT_EQ(ReadBytes(stem + ".inc"), "inc\r\n");
-    SaveAllGeneratedCode(base, {"h2\r\n", "c2\r\n", "a2\r\n", "i2\r\n"});
-    EXPECT_EQ(ReadBytes(stem + ".c"), "c2\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".h"), "old h\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".c"), "old c\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".asm"), "old asm\r\n");
+    EXPECT_EQ(ReadBytes(stem + ".inc"), "old inc\r\n");
+    // A generated file's extension names the same set.
+    SaveAllGeneratedCode(Path("probe.txt.C"), kNew);
+    EXPECT_EQ(ReadBytes(stem + ".c"), "new c\r\n\r\n");
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(SaveFixture, MissingFolderFailsWithThePath) {
     const std::string base = (folder / "missing" / "table").string();
-    try {
-        SaveAllGeneratedCode(base, texts);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message().rfind("Cannot create file \"" + base + ".c\". ", 0), 0u)
-            << e.message();
-    }
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  SaveAllGeneratedCode(base, kOld);
+              }).rfind("Cannot create file \"" + base + ".c\". ", 0),
+              0u);
     EXPECT_FALSE(fs::exists(folder / "missing"));
-}
-
-TEST_F(SaveFixture, FailureKeepsEarlierFilesAndGoodFiles) {
-    const fs::path stem = folder / "t";
-    std::ofstream(stem.string() + ".asm") << "good";
-    fs::create_directory(stem.string() + ".h");  // a folder where the header should go
-    EXPECT_THROW(SaveAllGeneratedCode(stem.string(), texts), Error);
-    EXPECT_EQ(ReadBytes(stem.string() + ".c"), "source\r\n\r\n");
-    EXPECT_EQ(ReadBytes(stem.string() + ".asm"), "good");
-    EXPECT_FALSE(fs::exists(stem.string() + ".inc"));
+    EXPECT_FALSE(RecoverUnfinishedSave(base));
 }
 
 TEST_F(SaveFixture, ASaveWaitsForTheLockOfItsBaseName) {
-    const std::string stem = (folder / "t").string();
-    const int holder = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
+    const int holder = ::open(File(".lock").c_str(), O_RDWR | O_CREAT, 0666);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     std::atomic<bool> saved{false};
     std::thread save([&] {
-        SaveAllGeneratedCode(stem, texts);
+        SaveAllGeneratedCode(Base(), kOld);
         saved = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(saved);
-    EXPECT_FALSE(fs::exists(stem + ".c"));
+    EXPECT_FALSE(fs::exists(File(".c")));
     ::close(holder);  // releases the lock
     save.join();
     EXPECT_TRUE(saved);
-    EXPECT_EQ(ReadBytes(stem + ".inc"), "inc\r\n");
-    EXPECT_TRUE(fs::exists(stem + ".lock"));
+    EXPECT_EQ(ReadBytes(File(".inc")), "old inc\r\n");
+    EXPECT_TRUE(fs::exists(File(".lock")));
 }
 
-TEST_F(SaveFixture, AnUnusableLockFileIsNamed) {
-    const std::string stem = (folder / "t").string();
-    fs::create_directory(stem + ".lock");
-    try {
-        SaveAllGeneratedCode(stem, texts);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message().rfind("Cannot create file \"" + stem + ".lock\". ", 0), 0u)
-            << e.message();
+void MakeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+/// Every target of a save that is not a regular file is refused before anything is
+/// written, and named.
+TEST_F(SaveFixture, TargetsThatAreNoRegularFilesAreRefusedBeforeAnyWrite) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> make;
+        const char* reason = nullptr;  ///< nullptr: "it is not a regular file"
+    };
+    const Case cases[] = {
+        {"a pipe", ".h", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", ".asm", [](const std::string& p) { fs::create_directory(p); }},
+        {"a link to a device", ".inc",
+         [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
+        {"a socket", ".c", MakeSocket},
+        {"a folder as the lock", ".lock", [](const std::string& p) { fs::create_directory(p); }},
+        {"a folder as the record", ".lock.journal",
+         [](const std::string& p) { fs::create_directory(p); }},
+        {"a lock linked to nowhere", ".lock",
+         [](const std::string& p) { fs::create_symlink("missing/t.lock", p); },
+         "Cannot create file \"%s\". No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveAllGeneratedCode(Base(), kOld);
+        const std::string target = File(c.file);
+        fs::remove(target);
+        c.make(target);
+        std::string expected =
+            c.reason ? c.reason : "Cannot write \"%s\": it is not a regular file";
+        expected.replace(expected.find("%s"), 2, target);
+        EXPECT_EQ(ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), kNew); }), expected);
+        for (const char* extension : {".c", ".h", ".asm", ".inc"}) {
+            if (std::string(extension) != c.file) {
+                EXPECT_EQ(ReadBytes(File(extension)).substr(0, 4), "old ") << extension;
+            }
+        }
+        EXPECT_TRUE(Leftovers().empty() || std::string(c.file) == ".lock.journal");
+        fs::remove_all(target);
     }
-    EXPECT_FALSE(fs::exists(stem + ".c"));
+}
+
+TEST_F(SaveFixture, ALinkToARegularFileIsWrittenThrough) {
+    fs::create_directory(folder / "real");
+    SaveAllGeneratedCode(Path("real/t"), kOld);
+    SaveAllGeneratedCode(Base(), kOld);
+    fs::remove(File(".h"));
+    fs::create_symlink(folder / "real" / "t.h", File(".h"));
+    SaveAllGeneratedCode(Base(), kNew);
+    EXPECT_TRUE(fs::is_symlink(File(".h")));
+    EXPECT_EQ(ReadBytes(Path("real/t.h")), "new h\r\n");
+    EXPECT_EQ(ReadBytes(Path("real/t.c")), "old c\r\n");
+}
+
+/// Where a save stops: the step of the replacement (io/FileSet.h) and its entry.
+struct KillPoint {
+    TFileSetStep step;
+    std::size_t index;
+    bool newSetAfterRecovery;
+};
+
+/// Runs the save in a child process that is killed at `point`, as a kill -9 would stop it.
+void SaveKilledAt(const std::string& base, const TGeneratedTexts& texts, KillPoint point) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            SaveAllGeneratedCode(base, texts, [point](TFileSetStep step, std::size_t index) {
+                if (step == point.step && index == point.index)
+                    ::kill(::getpid(), SIGKILL);
+            });
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not stopped";
+}
+
+/// Whatever moment a save is killed at, the next run finds one whole set: the earlier one
+/// while the record was not yet durable, the new one once it was; and no temporary.
+TEST_F(SaveFixture, AKilledSaveIsFinishedOrUndoneByTheNextRun) {
+    const KillPoint points[] = {
+        {TFileSetStep::fsWritten, 0, false},  {TFileSetStep::fsWritten, 3, false},
+        {TFileSetStep::fsKept, 2, false},     {TFileSetStep::fsRecorded, 0, true},
+        {TFileSetStep::fsRenaming, 0, true},  {TFileSetStep::fsRenamed, 0, true},
+        {TFileSetStep::fsRenaming, 2, true},  {TFileSetStep::fsRenamed, 3, true},
+        {TFileSetStep::fsCommitted, 0, true},
+    };
+    for (const bool earlierSet : {true, false}) {
+        for (const KillPoint& point : points) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(point.step)) + "/" +
+                         std::to_string(point.index) + (earlierSet ? " over a set" : " first"));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            if (earlierSet)
+                SaveAllGeneratedCode(Base(), kOld);
+            else if (point.step == TFileSetStep::fsKept)
+                continue;  // nothing to keep
+            SaveKilledAt(Base(), kNew, point);
+            const bool pending = UnfinishedSaveRecord(Base()).has_value();
+            EXPECT_EQ(RecoverUnfinishedSave(Base()), pending);
+            if (point.newSetAfterRecovery) {
+                EXPECT_TRUE(Same(Set(), kNew));
+            } else if (earlierSet) {
+                EXPECT_TRUE(Same(Set(), kOld));
+            } else {
+                EXPECT_FALSE(fs::exists(File(".c")));
+            }
+            EXPECT_EQ(Leftovers(), std::vector<std::string>());
+        }
+    }
+}
+
+/// A killed save whose temporary was lost meanwhile cannot be completed: the earlier set
+/// is put back whole.
+TEST_F(SaveFixture, ASaveThatCannotBeCompletedIsUndone) {
+    SaveAllGeneratedCode(Base(), kOld);
+    SaveKilledAt(Base(), kNew, {TFileSetStep::fsRenamed, 1, true});
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("t.inc.tmp."))
+            fs::remove(entry.path());
+    EXPECT_TRUE(RecoverUnfinishedSave(Base()));
+    EXPECT_TRUE(Same(Set(), kOld));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+/// The renames meet a failure after two files are in place: those two are put back.
+TEST_F(SaveFixture, AFailedRenamePutsTheEarlierFilesBack) {
+    SaveAllGeneratedCode(Base(), kOld);
+    const std::string asmFile = File(".asm");
+    const std::string message = ErrorMessageOf([&] {
+        SaveAllGeneratedCode(Base(), kNew, [&](TFileSetStep step, std::size_t index) {
+            if (step == TFileSetStep::fsRenaming && index == 2) {
+                // A folder with content takes the assembler source's place.
+                fs::remove(asmFile);
+                fs::create_directory(asmFile);
+                std::ofstream(asmFile + "/x") << "x";
+            }
+        });
+    });
+    EXPECT_EQ(message, "Cannot create file \"" + asmFile + "\". Is a directory");
+    EXPECT_EQ(ReadBytes(File(".c")), "old c\r\n");
+    EXPECT_EQ(ReadBytes(File(".h")), "old h\r\n");
+    EXPECT_EQ(ReadBytes(File(".inc")), "old inc\r\n");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+/// A write that fails before the renames (here: the file size limit, as a full disk would
+/// refuse the assembler source) leaves the earlier set exactly as it was.
+TEST_F(SaveFixture, AFailedWriteLeavesTheEarlierSet) {
+    SaveAllGeneratedCode(Base(), kOld);
+    TGeneratedTexts large = kNew;
+    large.AsmSource.assign(std::size_t{1} << 20, 'x');
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string message = ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), large); });
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(message, "Cannot create file \"" + File(".asm") + "\". File too large");
+    EXPECT_TRUE(Same(Set(), kOld));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+/// An immutable file cannot be replaced: refused before anything is written. Needs the
+/// right to set the attribute (root) on a file system that has it.
+TEST_F(SaveFixture, AnImmutableTargetIsRefusedBeforeAnyWrite) {
+    SaveAllGeneratedCode(Base(), kOld);
+    const int fd = ::open(File(".asm").c_str(), O_RDONLY);
+    int flags = 0;
+    ASSERT_EQ(::ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
+    const int immutable = flags | FS_IMMUTABLE_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &immutable) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a file immutable here";
+    }
+    const std::string message = ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), kNew); });
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(message, "Cannot create file \"" + File(".asm") + "\". Operation not permitted");
+    EXPECT_TRUE(Same(Set(), kOld));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+TEST_F(SaveFixture, ARecordThatIsNoneIsNamedAndNothingIsWritten) {
+    SaveAllGeneratedCode(Base(), kOld);
+    Write("t.lock.journal", "not a record\n");
+    EXPECT_EQ(UnfinishedSaveRecord(Base()), File(".lock.journal"));
+    const std::string expected = "The record of an unfinished save \"" + File(".lock.journal") +
+                                 "\" cannot be used (it is not such a record): check the files "
+                                 "it names, then remove it";
+    EXPECT_EQ(ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), kNew); }), expected);
+    EXPECT_EQ(ErrorMessageOf([&] { RecoverUnfinishedSave(Base()); }), expected);
+    EXPECT_TRUE(Same(Set(), kOld));
+    fs::remove(File(".lock.journal"));
+    EXPECT_EQ(ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), kNew); }), kNoError);
 }
 
 }  // namespace

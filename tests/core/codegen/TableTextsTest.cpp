@@ -146,9 +146,11 @@ TEST(TableTexts, ExpansionEqualsReplacingTheLineFeedBlock) {
         ReplacePlaceholder(asmText, "%TABLE_DATA%",
                            BuildAsmTableText(table, configuration.ElementType));
         TTableTexts shared(table, configuration.ElementType);
-        EXPECT_EQ(ExpandCHeader(text, configuration, table, shared), c) << text;
-        EXPECT_EQ(ExpandCSource(text, configuration, table, "T", shared), c) << text;
-        EXPECT_EQ(ExpandAsmSource(text, configuration, table, shared), asmText) << text;
+        EXPECT_EQ(ExpandCHeader(text, configuration, table, shared, "0000000000000000"), c) << text;
+        EXPECT_EQ(ExpandCSource(text, configuration, table, "T", shared, "0000000000000000"), c)
+            << text;
+        EXPECT_EQ(ExpandAsmSource(text, configuration, table, shared, "0000000000000000"), asmText)
+            << text;
     }
 }
 

@@ -11,8 +11,11 @@
 namespace quenlox {
 namespace {
 
+constexpr std::string_view kStamp = "0123456789abcdef";
+
 constexpr const char* kAll =
-    "h=%C_HEADER_FILE% i=%IDENTIFIER_NAME% p=%PART_NUMBER% n=%TABLE_SIZE% t=%C_TYPE%\n"
+    "r=%RUN_STAMP% h=%C_HEADER_FILE% i=%IDENTIFIER_NAME% p=%PART_NUMBER% n=%TABLE_SIZE% "
+    "t=%C_TYPE%\n"
     "min=%TEMP_MIN% max=%TEMP_MAX% step=%TEMP_STEP% %THERM_TYPE% %BYTE_LEN%\n"
     "{%TABLE_DATA%}\n";
 
@@ -32,21 +35,25 @@ TEST_F(ExpandFixture, EachOutputReplacesItsOwnPlaceholders) {
     const std::string cData =
         "{       254,   250,   245,   239,   232,   224,   215,   205,\r\n"
         "       194,   182\r\n}\r\n";
-    EXPECT_EQ(ExpandCHeader(Lines(kAll), configuration, table),
-              "h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER n=10 t=BYTE\r\n"
+    EXPECT_EQ(ExpandCHeader(Lines(kAll), configuration, table, kStamp),
+              "r=0123456789abcdef h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER n=10 "
+              "t=BYTE\r\n"
               "min=-20 max=80 step=5 THERM_NTC %BYTE_LEN%\r\n" +
                   cData);
-    EXPECT_EQ(ExpandCSource(Lines(kAll), configuration, table, "C:\\out\\ADCLookUpTable"),
-              "h=ADCLookUpTable.h i=ResistanceLookupTable p=PART-NUMBER n=10 t=BYTE\r\n"
+    EXPECT_EQ(ExpandCSource(Lines(kAll), configuration, table, "C:\\out\\ADCLookUpTable", kStamp),
+              "r=0123456789abcdef h=ADCLookUpTable.h i=ResistanceLookupTable p=PART-NUMBER n=10 "
+              "t=BYTE\r\n"
               "min=-20 max=80 step=5 THERM_NTC %BYTE_LEN%\r\n" +
                   cData);
-    EXPECT_EQ(ExpandAsmSource(Lines(kAll), configuration, table),
-              "h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER n=      10 t=%C_TYPE%\r\n"
+    EXPECT_EQ(ExpandAsmSource(Lines(kAll), configuration, table, kStamp),
+              "r=0123456789abcdef h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER "
+              "n=      10 t=%C_TYPE%\r\n"
               "min=-20 max=80 step=5 THERM_NTC DBCOND\r\n"
               "{  DB       254,     250,     245,     239,     232,     224,     215,     205\r\n"
               "  DB       194,     182}\r\n");
-    EXPECT_EQ(ExpandAsmInclude(Lines(kAll), configuration, table),
-              "h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER n=      10 t=%C_TYPE%\r\n"
+    EXPECT_EQ(ExpandAsmInclude(Lines(kAll), configuration, table, kStamp),
+              "r=0123456789abcdef h=%C_HEADER_FILE% i=ResistanceLookupTable p=PART-NUMBER "
+              "n=      10 t=%C_TYPE%\r\n"
               "min=-20 max=80 step=5 THERM_NTC DBCOND\r\n"
               "{%TABLE_DATA%}\r\n");
 }
@@ -57,36 +64,47 @@ TEST_F(ExpandFixture, ValuesByConfiguration) {
     configuration.TempratureMin = -2.5L;
     configuration.TemperatureSteps = 1.0L / 3;
     const char* text = "%C_TYPE% %BYTE_LEN% %THERM_TYPE% %TEMP_MIN% %TEMP_STEP%";
-    EXPECT_EQ(ExpandCHeader(Lines(text), configuration, table),
+    EXPECT_EQ(ExpandCHeader(Lines(text), configuration, table, kStamp),
               "LONG %BYTE_LEN% THERM_PTC -2.5 0.333333333333333\r\n");
-    EXPECT_EQ(ExpandAsmSource(Lines(text), configuration, table),
+    EXPECT_EQ(ExpandAsmSource(Lines(text), configuration, table, kStamp),
               "%C_TYPE% DWCOND THERM_PTC -2.5 0.333333333333333\r\n");
-    EXPECT_EQ(ExpandAsmInclude(Lines(text), configuration, table),
+    EXPECT_EQ(ExpandAsmInclude(Lines(text), configuration, table, kStamp),
               "%C_TYPE% DBCOND THERM_PTC -2.5 0.333333333333333\r\n");
 }
 
 TEST_F(ExpandFixture, EmptyTable) {
     const TTableData empty(0);
-    EXPECT_EQ(ExpandCSource(Lines("[%TABLE_SIZE%][%TABLE_DATA%]"), configuration, empty, "x"),
-              "[0][]\r\n");
-    EXPECT_EQ(ExpandAsmSource(Lines("[%TABLE_SIZE%][%TABLE_DATA%]"), configuration, empty),
+    EXPECT_EQ(
+        ExpandCSource(Lines("[%TABLE_SIZE%][%TABLE_DATA%]"), configuration, empty, "x", kStamp),
+        "[0][]\r\n");
+    EXPECT_EQ(ExpandAsmSource(Lines("[%TABLE_SIZE%][%TABLE_DATA%]"), configuration, empty, kStamp),
               "[       0][]\r\n");
 }
 
 TEST_F(ExpandFixture, EarlierValuesAreSearchedByLaterReplacements) {
     configuration.PartNumber = "P%TEMP_MIN%";
     const char* text = "%PART_NUMBER%";
-    EXPECT_EQ(ExpandCHeader(Lines(text), configuration, table), "P-20\r\n");
-    EXPECT_EQ(ExpandCSource(Lines(text), configuration, table, "b"), "P-20\r\n");
-    EXPECT_EQ(ExpandAsmSource(Lines(text), configuration, table), "P-20\r\n");
-    EXPECT_EQ(ExpandAsmInclude(Lines(text), configuration, table), "P-20\r\n");
+    EXPECT_EQ(ExpandCHeader(Lines(text), configuration, table, kStamp), "P-20\r\n");
+    EXPECT_EQ(ExpandCSource(Lines(text), configuration, table, "b", kStamp), "P-20\r\n");
+    EXPECT_EQ(ExpandAsmSource(Lines(text), configuration, table, kStamp), "P-20\r\n");
+    EXPECT_EQ(ExpandAsmInclude(Lines(text), configuration, table, kStamp), "P-20\r\n");
 }
 
-TEST_F(ExpandFixture, HeaderFileNameFollowsTheExtensionRule) {
-    EXPECT_EQ(ExpandCSource(Lines("%C_HEADER_FILE%"), configuration, table, "D:\\work\\probe.txt"),
-              "probe.h\r\n");
-    EXPECT_EQ(ExpandCSource(Lines("%C_HEADER_FILE%"), configuration, table, "/my.dir/table"),
-              "table.h\r\n");
+TEST_F(ExpandFixture, HeaderFileNameDropsOnlyAGeneratedExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\out\\ADCLookUpTable", "ADCLookUpTable.h"},
+        {"D:\\work\\probe.txt", "probe.txt.h"},
+        {"/my.dir/table", "table.h"},
+        {"out/ntc-1.5k", "ntc-1.5k.h"},
+        {"out/ntc.C", "ntc.h"},
+        {"out/ntc.Asm", "ntc.h"},
+        {"out/ntc.inc", "ntc.h"},
+        {"out/ntc.h.bak", "ntc.h.bak.h"},
+    };
+    for (const auto& [base, header] : cases)
+        EXPECT_EQ(ExpandCSource(Lines("%C_HEADER_FILE%"), configuration, table, base, kStamp),
+                  std::string(header) + "\r\n")
+            << base;
 }
 
 TEST(ReplacePlaceholder, Cases) {
@@ -150,7 +168,7 @@ TEST(GenerateTemplates, MissingTemplateNamesThePath) {
     const TTableData table(0);
     const std::string folder = "/nonexistent-quenlox-folder";
     try {
-        GenerateCHeader(folder, configuration, table);
+        GenerateCHeader(folder, configuration, table, kStamp);
         FAIL();
     } catch (const Error& e) {
         EXPECT_EQ(
@@ -165,7 +183,7 @@ TEST(GenerateTemplates, TemplateWithoutPlaceholdersIsKeptLineForLine) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "asmtemplate.inc", std::ios::binary) << "line 1\n  line 2  \r\n\r\nend";
     const TThermistorConfiguration configuration;
-    EXPECT_EQ(GenerateAsmInclude(folder.string(), configuration, TTableData(0)),
+    EXPECT_EQ(GenerateAsmInclude(folder.string(), configuration, TTableData(0), kStamp),
               "line 1\r\n  line 2  \r\n\r\nend\r\n");
     std::filesystem::remove_all(folder);
 }

@@ -81,7 +81,7 @@ TEST_F(FlowFixture, SettingsRegenerateTheOutputsThatUseThem) {
     const TGeneratedTexts before = flow.GeneratedTexts();
     flow.SetBaseFileName("D:\\work\\probe.txt");
     flow.GenerateCSource();
-    EXPECT_NE(flow.CSourceText().find("#include \"probe.h\""), std::string::npos);
+    EXPECT_NE(flow.CSourceText().find("#include \"probe.txt.h\""), std::string::npos);
     EXPECT_EQ(flow.CHeaderText(), before.CHeader);
     EXPECT_EQ(flow.AsmSourceText(), before.AsmSource);
     flow.SetIdentifier("Probe");

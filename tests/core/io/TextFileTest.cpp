@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "util/Messages.h"
 
@@ -123,12 +125,49 @@ TEST_F(TextFileFixture, ATemporaryNameLeftUnderTheOwnProcessIdIsPassedOver) {
 }
 
 TEST_F(TextFileFixture, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-    fs::create_directory(Path("target"));  // rename cannot replace a folder by a file
-    EXPECT_TRUE(TryWriteFileAtomic(Path("target"), "x"));
+    fs::create_directory(Path("target"));  // a folder is never replaced by a file
+    EXPECT_EQ(TryWriteFileAtomic(Path("target"), "x").value_or("<written>"),
+              "It is not a regular file");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, 1u);
     EXPECT_TRUE(fs::is_directory(Path("target")));
+}
+
+TEST_F(TextFileFixture, WhatAPathToBeWrittenNames) {
+    Write("file", "x");
+    fs::create_symlink(Path("file"), Path("link"));
+    fs::create_symlink(Path("missing"), Path("dangling"));
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    const std::pair<std::string, TTargetKind> cases[] = {
+        {Path("file"), TTargetKind::tkRegular},   {Path("link"), TTargetKind::tkRegular},
+        {Path("missing"), TTargetKind::tkAbsent}, {Path("dangling"), TTargetKind::tkAbsent},
+        {Path("fifo"), TTargetKind::tkStream},    {"/dev/null", TTargetKind::tkStream},
+        {folder.string(), TTargetKind::tkOther},  {Path("file/x"), TTargetKind::tkUnknown},
+    };
+    for (const auto& [path, kind] : cases) EXPECT_EQ(WriteTargetKind(path), kind) << path;
+    EXPECT_EQ(testing::ErrorMessageOf([&] { CheckRegularTarget(Path("fifo")); }),
+              "Cannot write \"" + Path("fifo") + "\": it is not a regular file");
+}
+
+TEST_F(TextFileFixture, ALinkIsWrittenThroughAndAStreamDirectly) {
+    Write("file", "old");
+    fs::create_symlink("file", Path("link"));
+    ASSERT_FALSE(TryWriteFileAtomic(Path("link"), "new"));
+    EXPECT_TRUE(fs::is_symlink(Path("link")));
+    EXPECT_EQ(ReadBytes(Path("file")), "new");
+
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadBytes(Path("fifo")); });
+    EXPECT_FALSE(TryWriteOutputFile(Path("fifo"), "through the pipe"));
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_FALSE(TryWriteOutputFile("/dev/null", "x"));
+    EXPECT_EQ(TryWriteOutputFile("/dev/full", "x").value_or("<written>"),
+              "No space left on device");
+    EXPECT_EQ(TryWriteStream(Path("file"), "x").value_or("<written>"), "It is not a regular file");
+    EXPECT_EQ(ReadBytes(Path("file")), "new");
 }
 
 }  // namespace
