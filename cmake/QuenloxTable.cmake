@@ -16,6 +16,20 @@
 #
 # The generated .c is added to <target>'s sources and the folder of the .h to its include
 # path, so `#include "<identifier>.h"` works. Call it in the folder that defines <target>.
+# With Ninja the project file and the files it reads may have a ";" in their paths; the
+# Makefile generators cannot take one (make reads it as the start of a recipe), nor can
+# OUTPUT_DIR and TEMPLATES: the configure step then stops naming the path.
+
+# Stops the configure step for a path with a ";" where it cannot be handed on: in the
+# folders (which go into lists of outputs and options), and in any dependency of a Makefile
+# generator, where make reads a ";" as the start of a recipe.
+function(_quenlox_check_semicolon path what as_dependency)
+  if(path MATCHES ";" AND (NOT as_dependency OR CMAKE_GENERATOR MATCHES "Makefiles"))
+    message(FATAL_ERROR "quenlox_add_table: the ${what} '${path}' contains a ';', which "
+                        "${CMAKE_GENERATOR} cannot take in a path here: rename it"
+                        " (Ninja takes it in the paths of the project and the files it reads)")
+  endif()
+endfunction()
 
 function(quenlox_add_table target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROJECT;OUTPUT_DIR;TEMPLATES;ASM" "")
@@ -36,14 +50,17 @@ function(quenlox_add_table target)
   if(NOT EXISTS "${project}")
     message(FATAL_ERROR "quenlox_add_table: the project file '${project}' does not exist")
   endif()
+  _quenlox_check_semicolon("${project}" "project file" TRUE)
   set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/quenlox")
   if(arg_OUTPUT_DIR)
     get_filename_component(out_dir "${arg_OUTPUT_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
+  _quenlox_check_semicolon("${out_dir}" "output folder" FALSE)
   set(templates_option)
   set(template_files)
   if(arg_TEMPLATES)
     get_filename_component(templates "${arg_TEMPLATES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _quenlox_check_semicolon("${templates}" "template folder" FALSE)
     set(templates_option --templates "${templates}")
     foreach(name ctemplate.h ctemplate.c asmtemplate.asm asmtemplate.inc)
       list(APPEND template_files "${templates}/${name}")
@@ -57,15 +74,30 @@ function(quenlox_add_table target)
     string(STRIP "${problem}" problem)
     message(FATAL_ERROR "quenlox_add_table: quenlox-cli inputs --project ${project} failed: ${problem}")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${project}")
+  string(REPLACE ";" "\\;" project_item "${project}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${project_item}")
 
+  # The identifier, then one path per line. A ";" in a path is escaped, so that the list of
+  # paths keeps it inside its element; the list is handed on quoted, as one argument, since
+  # an unquoted expansion or a list command would split the element there.
   string(REPLACE "\r" "" listing "${listing}")
   string(REGEX REPLACE "\n+$" "" listing "${listing}")
-  string(REPLACE "\n" ";" inputs "${listing}")
-  list(POP_FRONT inputs identifier)
+  string(FIND "${listing}" "\n" line_end)
+  if(line_end EQUAL -1)
+    set(identifier "${listing}")
+    set(paths "")
+  else()
+    string(SUBSTRING "${listing}" 0 ${line_end} identifier)
+    math(EXPR paths_start "${line_end} + 1")
+    string(SUBSTRING "${listing}" ${paths_start} -1 paths)
+  endif()
   if(NOT identifier MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
     message(FATAL_ERROR "quenlox_add_table: quenlox-cli inputs gave no identifier for ${project}")
   endif()
+  string(REGEX MATCH "[^\n]*;[^\n]*" path_with_semicolon "${paths}")
+  _quenlox_check_semicolon("${path_with_semicolon}" "file" TRUE)
+  string(REPLACE ";" "\\;" paths "${paths}")
+  string(REPLACE "\n" ";" inputs "${paths}")
 
   set(base "${out_dir}/${identifier}")
   set(outputs "${base}.c" "${base}.h" "${base}.asm" "${base}.inc")
@@ -73,7 +105,7 @@ function(quenlox_add_table target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND Quenlox::quenlox-cli generate --project "${project}" --out "${base}" ${templates_option}
-    DEPENDS "${project}" ${inputs} ${template_files} "${cli}"
+    DEPENDS "${project_item};${inputs}" ${template_files} "${cli}"
     COMMENT "Generating the lookup table ${identifier} from ${project}"
     VERBATIM)
   target_sources(${target} PRIVATE "${base}.c" "${base}.h")

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -380,6 +381,9 @@ void ReportCurrentException() {
 
 int main(int argc, char** argv) {
     std::set_terminate(TerminateWithMessage);
+    // Past a file size limit (ulimit -f) a write then fails with "File too large" and the
+    // save reports it, instead of the process being killed halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return Run(argc, argv);
     } catch (...) {

@@ -22,6 +22,9 @@
 #include <QValueAxis>
 #include <QtCharts/QLineSeries>
 #include <memory>
+#include <stdexcept>
+
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "CodeEditor.h"
@@ -32,6 +35,7 @@
 #include "SyntaxHighlighters.h"
 #include "WizardWalk.h"
 #include "WorkingPath.h"
+#include "codegen/SaveGenerated.h"
 #include "flow/Flow.h"
 
 using namespace quenlox::app;
@@ -294,6 +298,71 @@ class TestGeneratePage : public TWindowFixture {
             QStringLiteral("Cannot create file \"%1.c\". ").arg(base)));
         QCOMPARE(WorkingPath(), FOut.filePath(QStringLiteral("missing")) + u'/');
         QVERIFY(!QFile::exists(base + QStringLiteral(".c")));
+    }
+
+    void saveRefusesWhatCannotStandInTheCode_data() {
+        QTest::addColumn<QString>("partNumber");
+        QTest::addColumn<QString>("baseName");  // below the output folder
+        QTest::addColumn<QString>("message");   // %1: the output folder
+        const QString comment = QStringLiteral(
+            " contains a control character, /* or */, which cannot stand in a comment of the "
+            "generated code");
+        QTest::newRow("a part number that ends the comment")
+            << "*/ int evil; /*"
+            << "t" << QStringLiteral("The part number \"*/ int evil; /*\"") + comment;
+        QTest::newRow("a part number with a tab")
+            << "a\tb"
+            << "t" << QStringLiteral("The part number \"a\\x09b\"") + comment;
+        QTest::newRow("a base name ending in a slash")
+            << "PART-NUM"
+            << "sub/"
+            << QStringLiteral(
+                   "The base file name \"%1/sub/\" names a folder: give the name of "
+                   "the files to write in it, such as ADCLookUpTable");
+        QTest::newRow("a header that is a pipe")
+            << "PART-NUM"
+            << "pipe" << QStringLiteral("Cannot write \"%1/pipe.h\": it is not a regular file");
+    }
+    void saveRefusesWhatCannotStandInTheCode() {
+        QFETCH(QString, partNumber);
+        QFETCH(QString, baseName);
+        QFETCH(QString, message);
+        const QTemporaryDir out;
+        QVERIFY(::mkfifo(QFile::encodeName(out.filePath(QStringLiteral("pipe.h"))).constData(),
+                         0600) == 0);
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        Edit("EditPartNum")->setText(partNumber);
+        Edit("FilenameEditResultFileName")->setText(out.filePath(baseName));
+        FWindow->Actions().Action(QStringLiteral("SaveAllGeneratedCode"))->trigger();
+        // The error box ends its text with a full stop.
+        QCOMPARE(FUi->ErrorTexts(), QStringList(message.arg(out.path()) + u'.'));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    /// A save of the base name that stopped during its renames is finished by the window's
+    /// save before it writes its own set.
+    void saveFinishesAnUnfinishedSave() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const QTemporaryDir out;
+        const std::string base = out.filePath(QStringLiteral("t")).toStdString();
+        quenlox::SaveAllGeneratedCode(base, {"h\r\n", "c\r\n", "asm\r\n", "inc\r\n"});
+        try {
+            quenlox::SaveAllGeneratedCode(
+                base, {"h2\r\n", "c2\r\n", "asm2\r\n", "inc2\r\n"},
+                [](quenlox::TFileSetStep step, std::size_t index) {
+                    if (step == quenlox::TFileSetStep::fsRenamed && index == 1)
+                        throw std::runtime_error("stopped");
+                });
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(quenlox::UnfinishedSaveRecord(base).has_value());
+        Edit("FilenameEditResultFileName")->setText(QString::fromStdString(base));
+        FWindow->Actions().Action(QStringLiteral("SaveAllGeneratedCode"))->trigger();
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
+        QCOMPARE(FileBytes(QString::fromStdString(base + ".asm")),
+                 Bytes(FWindow->Flow().AsmSourceText()));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList({"t.asm", "t.c", "t.h", "t.inc", "t.lock"}));
     }
 
     void savedFilesEqualTheCommandLine_data() {

@@ -317,6 +317,37 @@ class TestProject : public TWindowFixture {
         QVERIFY(FWindow->Flow().CurrentProject() == quenlox::LoadProjectFile(path.toStdString()));
     }
 
+    /// Neither the project nor the generated files are ever written over an input: the
+    /// open project file itself, a formula file, or one of the other.
+    void nothingIsSavedOverAnInput() {
+        const QString formula = FOut.filePath(QStringLiteral("own.f"));
+        WriteFile(formula, "NADC = NADCMax * Rt / (Rt + 10000)\r\n");
+        const QString project = FOut.filePath(QStringLiteral("proj.inc"));
+        WriteFile(project, kAnalytical.left(kAnalytical.indexOf("[formula]")) +
+                               "[formula]\nfile = \"own.f\"\n[code]\nout = \"proj\"\n");
+        const QByteArray before = FileBytes(project);
+        FUi->openAnswers.append(project);
+        PressShortcut(Qt::Key_O);
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join('\n')));
+        FWindow->Wizard()->Next();
+        FWindow->Wizard()->Next();
+        FWindow->Actions().Action(QStringLiteral("SaveAllGeneratedCode"))->trigger();
+        FUi->saveAnswers = {formula, FOut.filePath(QStringLiteral("proj.asm"))};
+        FWindow->ProjectActions()->SaveProjectAs();
+        FWindow->ProjectActions()->SaveProjectAs();
+        const QString replace = QStringLiteral(
+            "Writing \"%1\" would replace the input file \"%1\": "
+            "choose another name.");
+        QCOMPARE(FUi->ErrorTexts(),
+                 QStringList({replace.arg(project), replace.arg(formula),
+                              QStringLiteral("The project file \"%1\" would replace the "
+                                             "generated file \"%1\": choose another name.")
+                                  .arg(FOut.filePath(QStringLiteral("proj.asm")))}));
+        QCOMPARE(FileBytes(project), before);
+        QCOMPARE(FileBytes(formula), QByteArray("NADC = NADCMax * Rt / (Rt + 10000)\r\n"));
+        QVERIFY(!QFile::exists(FOut.filePath(QStringLiteral("proj.asm"))));
+    }
+
   private:
     /// Ctrl + key on whatever page control has the focus.
     void PressShortcut(Qt::Key key) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +89,65 @@ TEST_F(CliFixture, EachCommandSeesItsOwnOptions) {
     EXPECT_NE(Err().find("--raw"), std::string::npos) << Err();
     EXPECT_EQ(Cli("eval --bits 8 --rt 5000 --tk 25"), 0) << Err();
     EXPECT_EQ(Out(), "127.5\n");
+}
+
+/// The results table of generate and the rows of report go into a pipe as they are, or
+/// to standard output for "-", the command's own lines then going to standard error.
+TEST_F(CliFixture, ResultsTablesIntoAPipeOrToStandardOutput) {
+    const std::string generate =
+        std::string("generate ") + kCoefficients + " --out " + Quoted("t") + " --csv ";
+    ASSERT_EQ(Cli(generate + Quoted("t.csv")), 0) << Err();
+    const std::string table = ReadBytes(Path("t.csv"));
+    const std::string names = Out();
+    ASSERT_EQ(Cli(generate + "-"), 0) << Err();
+    EXPECT_EQ(Out(), table);
+    EXPECT_EQ(Err(), names);
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const std::string read = "cat " + Quoted("pipe") + " >" + Quoted("piped.csv");
+    EXPECT_EQ(RunCommand("(" + read + ") & " + QUENLOX_CLI_PATH + " " + generate + Quoted("pipe") +
+                         " >/dev/null; wait"),
+              0);
+    EXPECT_EQ(ReadBytes(Path("piped.csv")), table);
+    EXPECT_TRUE(fs::is_fifo(Path("pipe")));
+
+    const std::string report = std::string("report ") + kCoefficients + " --csv ";
+    ASSERT_EQ(Cli(report + Quoted("rows.csv")), 0) << Err();
+    const std::string rows = ReadBytes(Path("rows.csv"));
+    const std::string lines = Out();
+    ASSERT_EQ(Cli(report + "-"), 0) << Err();
+    EXPECT_EQ(Out(), rows);
+    EXPECT_EQ(Err(), lines);
+    ASSERT_EQ(Cli(report + "/dev/null"), 0) << Err();
+    EXPECT_EQ(Out(), lines);
+}
+
+/// Two runs with the same inputs write the same bytes, in any folder: the run stamp holds
+/// no time and no path. A change of an input changes it.
+TEST_F(CliFixture, TheRunStampFollowsTheInputsOnly) {
+    const std::string run = std::string("generate ") + kCoefficients + " --part-number NTC-1 ";
+    fs::create_directory(Path("other"));
+    ASSERT_EQ(Cli(run + "--out " + Quoted("t")), 0) << Err();
+    ASSERT_EQ(Cli(run + "--out " + Quoted("other/t")), 0) << Err();
+    for (const char* extension : {".c", ".h", ".asm", ".inc"})
+        EXPECT_EQ(ReadBytes(Path(std::string("t") + extension)),
+                  ReadBytes(Path(std::string("other/t") + extension)))
+            << extension;
+    const auto stamp = [this](const std::string& base) {
+        const std::string header = ReadBytes(Path(base + ".h"));
+        const auto at = header.find("#define ResistanceLookupTable_RUN 0x");
+        return at == std::string::npos ? std::string() : header.substr(at + 36, 18);
+    };
+    EXPECT_EQ(stamp("t").size(), 18u);
+    EXPECT_EQ(stamp("t").substr(16), "\r\n");
+    ASSERT_EQ(Cli(run + "--out " + Quoted("renamed")), 0) << Err();
+    EXPECT_EQ(stamp("renamed"), stamp("t"));
+    const std::string other = std::string("generate ") + kCoefficients + " --part-number NTC-2 ";
+    ASSERT_EQ(Cli(other + "--out " + Quoted("changed")), 0) << Err();
+    EXPECT_NE(stamp("changed"), stamp("t"));
+    for (const char* change : {"--bits 10", "--step 4", "--tmin=-10"}) {
+        ASSERT_EQ(Cli(run + change + " --out " + Quoted("changed")), 0) << Err();
+        EXPECT_NE(stamp("changed"), stamp("t")) << change;
+    }
 }
 
 TEST_F(CliFixture, TableEvalAndResistance) {

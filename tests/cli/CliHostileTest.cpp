@@ -7,15 +7,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -58,8 +63,10 @@ class CliHostile : public quenlox::testing::TCliTest {
 
     /// Runs quenlox-cli with the arguments under an address-space limit; standard output
     /// and error go to files outside the checked folder's files.
-    int Cli(const std::string& arguments, long long addressSpace = kAddressSpace) const {
-        return TCliTest::Cli(arguments, "prlimit --as=" + std::to_string(addressSpace) + " ");
+    int Cli(const std::string& arguments, long long addressSpace = kAddressSpace,
+            const std::string& limits = "") const {
+        return TCliTest::Cli(arguments,
+                             "prlimit --as=" + std::to_string(addressSpace) + " " + limits + " ");
     }
 
     /// A file of `bytes` bytes that takes no disk space.
@@ -87,6 +94,8 @@ struct HostileCase {
     std::function<void(const CliHostile&)> prepare;
     std::function<std::string(const CliHostile&)> arguments;
     std::function<std::string(const CliHostile&)> message;
+    /// Further limits of the run, as prlimit options ("--fsize=N").
+    const char* limits = "";
 };
 
 std::string GenerateTo(const CliHostile& f, const std::string& out, const std::string& more) {
@@ -133,6 +142,46 @@ void WriteFormula(const CliHostile& f) {
 std::string InputMessage(const std::string& output, const std::string& input) {
     return "Writing \"" + output + "\" would replace the input file \"" + input +
            "\": choose another name\n";
+}
+
+std::string NotRegular(const std::string& path) {
+    return "Cannot write \"" + path + "\": it is not a regular file\n";
+}
+
+std::string FolderMessage(const std::string& shown) {
+    return "The base file name \"" + shown +
+           "\" names a folder: give the name of the files to write in it, such as "
+           "ADCLookUpTable\n";
+}
+
+std::string CommentMessage(const std::string& field) {
+    return field +
+           " contains a control character, /* or */, which cannot stand in a comment of the "
+           "generated code\n";
+}
+
+void MakeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+/// A project of the analytical characteristic with these lines in its [code] section.
+void WriteProject(const CliHostile& f, const std::string& name, const std::string& code) {
+    f.Write(name, std::string("format = 1\n[characteristic]\ncoefficients = [1.009249522e-3, "
+                              "2.378405444e-4, 2.019202697e-7]\n[code]\n") +
+                      code);
+}
+
+std::string ProjectRun(const CliHostile& f, const std::string& project, const std::string& more) {
+    return "generate --project " + f.Quoted(project) + " " + more;
+}
+
+std::string ShippedTemplate(const char* name) {
+    return (fs::path(QUENLOX_CLI_PATH).parent_path() / name).string();
 }
 
 const HostileCase kCases[] = {
@@ -262,6 +311,113 @@ const HostileCase kCases[] = {
     {"identifier that is a keyword", kNothing,
      [](const CliHostile& f) { return Generate(f, "--identifier int"); },
      [](const CliHostile&) { return IdentifierMessage("int"); }},
+    // Targets that are no regular files, refused before anything is written.
+    {"header that is a pipe", [](const CliHostile& f) { f.MakeFifo("pipe.h"); },
+     [](const CliHostile& f) { return GenerateTo(f, "pipe", ""); },
+     [](const CliHostile& f) { return NotRegular(f.Path("pipe.h")); }},
+    {"assembler source that is a folder",
+     [](const CliHostile& f) { fs::create_directory(f.Path("folder.asm")); },
+     [](const CliHostile& f) { return GenerateTo(f, "folder", ""); },
+     [](const CliHostile& f) { return NotRegular(f.Path("folder.asm")); }},
+    {"include that links to a device",
+     [](const CliHostile& f) { fs::create_symlink("/dev/null", f.Path("device.inc")); },
+     [](const CliHostile& f) { return GenerateTo(f, "device", ""); },
+     [](const CliHostile& f) { return NotRegular(f.Path("device.inc")); }},
+    {"lock that is a socket", [](const CliHostile& f) { MakeSocket(f.Path("socket.lock")); },
+     [](const CliHostile& f) { return GenerateTo(f, "socket", ""); },
+     [](const CliHostile& f) { return NotRegular(f.Path("socket.lock")); }},
+    {"lock that links to nowhere",
+     [](const CliHostile& f) { fs::create_symlink("missing/x.lock", f.Path("nowhere.lock")); },
+     [](const CliHostile& f) { return GenerateTo(f, "nowhere", ""); },
+     [](const CliHostile& f) {
+         return "Cannot create file \"" + f.Path("nowhere.lock") +
+                "\". No such file or directory\n";
+     }},
+    {"project saved into a device", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--save-project /dev/null"); },
+     [](const CliHostile&) { return NotRegular("/dev/null"); }},
+    {"results table into a folder",
+     [](const CliHostile& f) { fs::create_directory(f.Path("tables")); },
+     [](const CliHostile& f) { return Generate(f, "--csv " + f.Quoted("tables")); },
+     [](const CliHostile& f) { return NotRegular(f.Path("tables")); }},
+    {"a full disk (a file size limit) while writing", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--step 0.001"); },
+     [](const CliHostile& f) {
+         return "Cannot create file \"" + f.Path("good.c") + "\". File too large\n";
+     },
+     "--fsize=400000"},
+    // Base names that cannot name the files.
+    {"empty base name", kNothing,
+     [](const CliHostile&) { return std::string("generate ") + kCoefficients + " --out ''"; },
+     [](const CliHostile&) {
+         return std::string(
+             "The base file name is empty: give the name of the files to write, such as "
+             "ADCLookUpTable\n");
+     }},
+    {"base name ending in a slash", kNothing,
+     [](const CliHostile& f) { return GenerateTo(f, "sub/", ""); },
+     [](const CliHostile& f) { return FolderMessage(f.Path("sub/")); }},
+    {"base name of an existing folder", kNothing,
+     [](const CliHostile& f) { return GenerateTo(f, "run", ""); },
+     [](const CliHostile& f) { return FolderMessage(f.Path("run")); }},
+    {"base name ..", kNothing, [](const CliHostile& f) { return GenerateTo(f, "run/..", ""); },
+     [](const CliHostile& f) { return FolderMessage(f.Path("run/..")); }},
+    {"base name that is only an extension", kNothing,
+     [](const CliHostile& f) { return GenerateTo(f, ".C", ""); },
+     [](const CliHostile& f) {
+         return "The base file name \"" + f.Path(".C") +
+                "\" is only an extension: give the name of the files to write, such as "
+                "ADCLookUpTable\n";
+     }},
+    {"project whose out is its folder",
+     [](const CliHostile& f) { WriteProject(f, "dot.quenlox", "out = \".\"\n"); },
+     [](const CliHostile& f) { return ProjectRun(f, "dot.quenlox", ""); },
+     [](const CliHostile& f) { return FolderMessage(f.Path(".")); }},
+    // No run writes over what it reads.
+    {"generated include over the project file",
+     [](const CliHostile& f) { WriteProject(f, "proj.inc", "out = \"proj\"\n"); },
+     [](const CliHostile& f) { return ProjectRun(f, "proj.inc", ""); },
+     [](const CliHostile& f) { return InputMessage(f.Path("proj.inc"), f.Path("proj.inc")); }},
+    {"results table over the project file",
+     [](const CliHostile& f) { WriteProject(f, "p.quenlox", "out = \"good\"\n"); },
+     [](const CliHostile& f) {
+         return ProjectRun(f, "p.quenlox", "--csv " + f.Quoted("p.quenlox"));
+     },
+     [](const CliHostile& f) { return InputMessage(f.Path("p.quenlox"), f.Path("p.quenlox")); }},
+    {"project saved over the project file",
+     [](const CliHostile& f) { WriteProject(f, "p.quenlox", "out = \"good\"\n"); },
+     [](const CliHostile& f) {
+         return ProjectRun(f, "p.quenlox", "--bits 10 --save-project " + f.Quoted("p.quenlox"));
+     },
+     [](const CliHostile& f) { return InputMessage(f.Path("p.quenlox"), f.Path("p.quenlox")); }},
+    {"generated source over a shipped template", kNothing,
+     [](const CliHostile& f) {
+         return std::string("generate ") + kCoefficients + " --out " +
+                f.Quoted(ShippedTemplate("ctemplate"));
+     },
+     [](const CliHostile&) {
+         return InputMessage(ShippedTemplate("ctemplate.c"), ShippedTemplate("ctemplate.c"));
+     }},
+    {"project saved over a generated file", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--save-project " + f.Quoted("good.h")); },
+     [](const CliHostile& f) {
+         return "The generated file \"" + f.Path("good.h") +
+                "\" would replace the project file \"" + f.Path("good.h") +
+                "\": choose another name\n";
+     }},
+    // Text that would leave the comment it is written into.
+    {"part number that ends the comment", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--part-number '*/ int evil; /*'"); },
+     [](const CliHostile&) { return CommentMessage("The part number \"*/ int evil; /*\""); }},
+    {"part number with a line break", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--part-number 'a\nint evil;'"); },
+     [](const CliHostile&) { return CommentMessage("The part number \"a\\x0Aint evil;\""); }},
+    {"part number of a project that opens a comment",
+     [](const CliHostile& f) { WriteProject(f, "pn.quenlox", "part_number = \"a /* b\"\n"); },
+     [](const CliHostile& f) { return ProjectRun(f, "pn.quenlox", ""); },
+     [](const CliHostile& f) {
+         return CommentMessage(f.Path("pn.quenlox") + ":5:15: 'code.part_number'");
+     }},
 };
 
 TEST_F(CliHostile, EachCaseFailsWithItsMessageAndKeepsTheGoodFiles) {
@@ -270,7 +426,7 @@ TEST_F(CliHostile, EachCaseFailsWithItsMessageAndKeepsTheGoodFiles) {
         SCOPED_TRACE(c.name);
         c.prepare(*this);
         const auto before = Snapshot(folder);
-        EXPECT_EQ(Cli(c.arguments(*this)), 1);
+        EXPECT_EQ(Cli(c.arguments(*this), kAddressSpace, c.limits), 1);
         EXPECT_EQ(Err(), c.message(*this));
         EXPECT_EQ(Out(), "");
         EXPECT_TRUE(Snapshot(folder) == before) << "files changed";
@@ -288,10 +444,15 @@ TEST_F(CliHostile, UsageErrorsOfTheTimeLimit) {
 }
 
 TEST_F(CliHostile, AFullStandardOutputIsAnError) {
-    EXPECT_EQ(RunCommand(std::string(QUENLOX_CLI_PATH) + " table " + kCoefficients +
-                         " >/dev/full 2>" + Quoted("run/err.txt")),
-              1);
-    EXPECT_EQ(Err(), "Cannot write to standard output\n");
+    for (const std::string& arguments :
+         {std::string("table ") + kCoefficients, std::string("--version"), std::string("--help"),
+          std::string("generate --help")}) {
+        EXPECT_EQ(RunCommand(std::string(QUENLOX_CLI_PATH) + " " + arguments + " >/dev/full 2>" +
+                             Quoted("run/err.txt")),
+                  1)
+            << arguments;
+        EXPECT_EQ(Err(), "Cannot write to standard output\n") << arguments;
+    }
 }
 
 TEST_F(CliHostile, APresetWithAByteOrderMarkLoads) {
@@ -433,6 +594,114 @@ TEST_F(CliHostile, TheNextSaveRemovesTemporariesOfKilledSaves) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_NE(ReadBytes(Path("k.h")).find("ResistanceLookupTable_SIZE      21\r\n"),
               std::string::npos);
+}
+
+/// The run stamp of each of the four files of `base` in `folder` and the identifier they
+/// name; a file that is missing or carries no stamp gives an empty entry.
+std::vector<std::string> StampsOf(const fs::path& folder, const std::string& base) {
+    const std::pair<const char*, std::regex> files[] = {
+        {".h", std::regex("#define (\\w+)_RUN 0x([0-9a-f]{16})\r\n")},
+        {".c", std::regex("#if (\\w+)_RUN != 0x([0-9a-f]{16})\r\n")},
+        {".asm", std::regex("\n(\\w+)_RUN  EQU  0([0-9a-f]{16})h\r\n")},
+        {".inc", std::regex("\n(\\w+)_RUN  EQU  0([0-9a-f]{16})h\r\n")},
+    };
+    std::vector<std::string> stamps;
+    for (const auto& [extension, pattern] : files) {
+        const std::string text = ReadBytes(folder / (base + extension));
+        std::smatch match;
+        stamps.push_back(std::regex_search(text, match, pattern)
+                             ? match[1].str() + " " + match[2].str()
+                             : std::string());
+    }
+    return stamps;
+}
+
+/// A set is whole when its four files carry one identifier and one run stamp, or when
+/// none of them exists yet.
+bool WholeSet(const std::vector<std::string>& stamps) {
+    const bool none = std::all_of(stamps.begin(), stamps.end(),
+                                  [](const std::string& stamp) { return stamp.empty(); });
+    const bool one = !stamps[0].empty() &&
+                     std::all_of(stamps.begin(), stamps.end(),
+                                 [&](const std::string& stamp) { return stamp == stamps[0]; });
+    return none || one;
+}
+
+/// Names in `folder` that only a save in progress makes.
+std::vector<std::string> SaveLeftovers(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos || name.ends_with(".journal"))
+            found.push_back(name);
+    }
+    return found;
+}
+
+/// Real kills at random moments of a run that writes a million rows: the next generate on
+/// the base name, even one that then fails, leaves one whole set from a single run.
+TEST_F(CliHostile, AGenerateKilledAtAnyMomentLeavesOneWholeSetAfterTheNextRun) {
+    constexpr int kTrials = 30;
+    std::mt19937 random(24);  // fixed: the moments are spread, the run is repeatable
+    std::uniform_int_distribution<int> moment(0, 300);
+    int mixedWhenKilled = 0;
+    int mixedAfterTheNextRun = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const std::string command = std::string(QUENLOX_CLI_PATH) + " generate " + kCoefficients +
+                                    " --step 0.0001 --identifier T" + std::to_string(trial) +
+                                    " --out " + Quoted("k") + " >/dev/null 2>&1";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        if (!WholeSet(StampsOf(folder, "k")))
+            ++mixedWhenKilled;
+        // The next run finishes or undoes the killed save before it fails on its own input.
+        ASSERT_EQ(
+            Cli(std::string("generate ") + kCoefficients + " --identifier 1x --out " + Quoted("k")),
+            1);
+        ASSERT_EQ(Err(), IdentifierMessage("1x"));
+        if (!WholeSet(StampsOf(folder, "k")))
+            ++mixedAfterTheNextRun;
+        EXPECT_EQ(SaveLeftovers(folder), std::vector<std::string>()) << "trial " << trial;
+    }
+    RecordProperty("mixed_sets_when_killed", mixedWhenKilled);
+    RecordProperty("mixed_sets_after_the_next_run", mixedAfterTheNextRun);
+    EXPECT_EQ(mixedAfterTheNextRun, 0);
+}
+
+/// The C source refuses to compile against the header of another run.
+TEST_F(CliHostile, AMixedCPairDoesNotCompile) {
+    ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("a")), 0) << Err();
+    ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " --step 2 --out " + Quoted("b")), 0)
+        << Err();
+    fs::copy_file(Path("b.h"), Path("a.h"), fs::copy_options::overwrite_existing);
+    const std::string compile = std::string(QUENLOX_C_COMPILER) + " -std=c99 -c " + Quoted("a.c") +
+                                " -o " + Quoted("a.o") + " 2>" + Quoted("run/cc.txt");
+    EXPECT_NE(RunCommand(compile), 0);
+    EXPECT_NE(ReadBytes(Path("run/cc.txt"))
+                  .find("ResistanceLookupTable.c and ResistanceLookupTable.h come from "
+                        "different runs: regenerate both"),
+              std::string::npos);
+}
+
+/// A target the file system will not let be replaced is refused before anything is
+/// written. Needs the right to make a file immutable (root) and a file system that has it.
+TEST_F(CliHostile, AnImmutableAssemblerSourceLeavesTheSetAsItWas) {
+    ASSERT_EQ(Cli(Generate(*this, "")), 0) << Err();
+    const auto before = Snapshot(folder);
+    if (RunCommand("chattr +i " + Quoted("good.asm") + " 2>/dev/null") != 0)
+        GTEST_SKIP() << "cannot make a file immutable here";
+    const int status = Cli(Generate(*this, "--identifier Other"));
+    RunCommand("chattr -i " + Quoted("good.asm"));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Err(), "Cannot create file \"" + Path("good.asm") + "\". Operation not permitted\n");
+    EXPECT_TRUE(Snapshot(folder) == before);
 }
 
 TEST_F(CliHostile, AReplacedFileKeepsItsPermissionBits) {

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "util/Error.h"
 
@@ -52,6 +54,37 @@ TEST_F(FlowFixture, DefaultRoadProducesTheTableAndTheFourTexts) {
     EXPECT_NE(flow.CHeaderText().find("Part number: PART-NUM\r\n"), std::string::npos);
     EXPECT_NE(flow.AsmSourceText().find("  DB       238,"), std::string::npos);
     EXPECT_NE(flow.AsmIncludeText().find("EQU        21\r\n"), std::string::npos);
+}
+
+/// The four texts of one state carry one stamp, which follows the inputs and the
+/// templates but not the base name, which only the C source shows.
+TEST_F(FlowFixture, TheRunStampFollowsTheInputsAndTheTemplates) {
+    const std::string templates = TempFolder();
+    for (const char* name : {"ctemplate.h", "ctemplate.c", "asmtemplate.asm", "asmtemplate.inc"})
+        fs::copy_file(fs::path(QUENLOX_TEMPLATE_DIR) / name, templates + name);
+    flow.SetTemplateFolder(templates);
+    PressNext(flow);
+    const std::string stamp = flow.RunStamp();
+    ASSERT_EQ(stamp.size(), 16u);
+    EXPECT_NE(flow.CHeaderText().find("_RUN 0x" + stamp + "\r\n"), std::string::npos);
+    EXPECT_NE(flow.CSourceText().find("_RUN != 0x" + stamp + "\r\n"), std::string::npos);
+    EXPECT_NE(flow.AsmSourceText().find("EQU  0" + stamp + "h\r\n"), std::string::npos);
+    EXPECT_NE(flow.AsmIncludeText().find("EQU  0" + stamp + "h\r\n"), std::string::npos);
+
+    flow.SetBaseFileName("/elsewhere/probe");
+    flow.GenerateCSource();
+    EXPECT_EQ(flow.RunStamp(), stamp);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a template", [&] { std::ofstream(templates + "asmtemplate.inc", std::ios::app) << ";"; }},
+        {"the part number", [&] { flow.SetPartNumber("P2"); }},
+        {"the formula", [&] { flow.SetFormulaText("NADC = NADCMax * Rt / (Rt + 4700)"); }},
+        {"the table", [&] { PressNext(flow); }},
+    };
+    std::set<std::string> stamps = {stamp};
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(stamps.insert(flow.RunStamp()).second) << what;
+    }
 }
 
 TEST_F(FlowFixture, SweepViewShowsTheConfiguration) {
