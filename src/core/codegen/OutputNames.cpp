@@ -1,10 +1,15 @@
 #include "codegen/OutputNames.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "io/TextFile.h"
 #include "util/Error.h"
@@ -77,11 +82,37 @@ fs::path Resolved(const std::string& path) {
     return error ? absolute.lexically_normal() : resolved;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    if (Resolved(a) == Resolved(b))
-        return true;
-    std::error_code error;
-    return fs::equivalent(a, b, error) && !error;
+/// What tells two names of one file: the resolved path, and device and inode when the
+/// file exists. Taken once per name, since resolving costs a system call per component.
+struct TFileKey {
+    fs::path Path;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> Identity;
+
+    explicit TFileKey(const std::string& name) : Path(Resolved(name)) {
+        struct stat info;
+        if (::stat(name.c_str(), &info) == 0)
+            Identity.emplace(static_cast<std::uint64_t>(info.st_dev),
+                             static_cast<std::uint64_t>(info.st_ino));
+    }
+    bool SameFileAs(const TFileKey& other) const {
+        return Path == other.Path || (Identity && Identity == other.Identity);
+    }
+};
+
+std::vector<TFileKey> KeysOf(const std::vector<std::string>& names) {
+    std::vector<TFileKey> keys;
+    keys.reserve(names.size());
+    for (const std::string& name : names) keys.emplace_back(name);
+    return keys;
+}
+
+/// Raises "Writing "%s" would replace the input file "%s" ..." when `output` is one of
+/// `inputs`.
+void CheckNotInput(const std::string& output, const TFileKey& key,
+                   const std::vector<std::string>& inputs, const std::vector<TFileKey>& inputKeys) {
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (key.SameFileAs(inputKeys[i]))
+            throw Error(msg::FormatOutputIsInput(Printable(output), Printable(inputs[i])));
 }
 
 }  // namespace
@@ -155,13 +186,15 @@ void CheckPartNumber(const std::string& partNumber) {
 
 void CheckWrittenFiles(const std::vector<TWrittenFile>& written,
                        const std::vector<std::string>& inputs) {
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        const TWrittenFile& file = written[i];
+    const std::vector<TFileKey> inputKeys = KeysOf(inputs);
+    std::vector<TFileKey> writtenKeys;
+    for (const TWrittenFile& file : written) {
         if (!file.MayStream || WriteTargetKind(file.Path) != TTargetKind::tkStream)
             CheckRegularTarget(file.Path);
-        CheckOutputIsNotInput(file.Path, inputs);
-        for (std::size_t j = 0; j < i; ++j)
-            if (SameFile(file.Path, written[j].Path))
+        const TFileKey& key = writtenKeys.emplace_back(file.Path);
+        CheckNotInput(file.Path, key, inputs, inputKeys);
+        for (std::size_t j = 0; j + 1 < writtenKeys.size(); ++j)
+            if (key.SameFileAs(writtenKeys[j]))
                 throw Error(msg::FormatWouldReplace(file.Role, Printable(file.Path),
                                                     written[j].Role, Printable(written[j].Path)));
     }
@@ -169,16 +202,15 @@ void CheckWrittenFiles(const std::vector<TWrittenFile>& written,
 
 void CheckResultsFileIsNotOutput(const std::string& resultsFile, const std::string& baseFileName,
                                  std::string_view role) {
+    const TFileKey key(resultsFile);
     for (const std::string& output : SavedFileNames(baseFileName))
-        if (SameFile(resultsFile, output))
+        if (key.SameFileAs(TFileKey(output)))
             throw Error(msg::FormatWouldReplace(role, Printable(resultsFile), kGeneratedFileRole,
                                                 Printable(output)));
 }
 
 void CheckOutputIsNotInput(const std::string& output, const std::vector<std::string>& inputs) {
-    for (const std::string& input : inputs)
-        if (SameFile(output, input))
-            throw Error(msg::FormatOutputIsInput(Printable(output), Printable(input)));
+    CheckNotInput(output, TFileKey(output), inputs, KeysOf(inputs));
 }
 
 std::vector<std::string> SavedFileNames(const std::string& baseFileName) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,9 +88,14 @@ std::vector<std::string> OutputFileNames(const std::string& baseFileName) {
 /// The temporaries (and kept files) of saves whose process is gone.
 
 void RemoveStaleTemporariesOf(const std::vector<std::string>& outputs, const std::string& record) {
-    for (const std::string& output : outputs)
-        RemoveStaleTemporaries({posix::FollowFinalLinks(output)});
-    RemoveStaleTemporaries({record});
+    // Each folder is read once; a link may put an output into another one.
+    std::map<std::string, std::vector<std::string>> byFolder;
+    for (const std::string& output : outputs) {
+        std::string target = posix::FollowFinalLinks(output);
+        byFolder[FolderOf(target)].push_back(std::move(target));
+    }
+    byFolder[FolderOf(record)].push_back(record);
+    for (const auto& [folder, paths] : byFolder) RemoveStaleTemporaries(paths);
 }
 
 /// Under the lock: the unfinished save finished, then the temporaries of stopped saves
