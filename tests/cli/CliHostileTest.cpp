@@ -7,15 +7,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +26,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "SaveFiles.h"
 
 namespace {
 
@@ -39,8 +37,10 @@ constexpr const char* kNotRegular =
     "It is not a regular file (a pipe, device or socket is not read)";
 constexpr long long kAddressSpace = 1LL << 30;
 
+using quenlox::testing::MakeSocket;
 using quenlox::testing::ReadBytes;
 using quenlox::testing::RunCommand;
+using quenlox::testing::SaveLeftovers;
 using quenlox::testing::ShellQuoted;
 
 /// Every regular file below `folder` with its bytes (only the size of the large hostile
@@ -158,15 +158,6 @@ std::string CommentMessage(const std::string& field) {
     return field +
            " contains a control character, /* or */, which cannot stand in a comment of the "
            "generated code\n";
-}
-
-void MakeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 /// A project of the analytical characteristic with these lines in its [code] section.
@@ -625,17 +616,6 @@ bool WholeSet(const std::vector<std::string>& stamps) {
                      std::all_of(stamps.begin(), stamps.end(),
                                  [&](const std::string& stamp) { return stamp == stamps[0]; });
     return none || one;
-}
-
-/// Names in `folder` that only a save in progress makes.
-std::vector<std::string> SaveLeftovers(const fs::path& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(".tmp.") != std::string::npos || name.ends_with(".journal"))
-            found.push_back(name);
-    }
-    return found;
 }
 
 /// Real kills at random moments of a run that writes a million rows: the next generate on

@@ -8,9 +8,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include <thread>
 
 #include "ErrorMessage.h"
+#include "SaveFiles.h"
 #include "TempFolder.h"
 #include "util/Error.h"
 
@@ -33,6 +32,7 @@ namespace fs = std::filesystem;
 
 using quenlox::testing::ErrorMessageOf;
 using quenlox::testing::kNoError;
+using quenlox::testing::MakeSocket;
 using quenlox::testing::ReadBytes;
 
 const TGeneratedTexts kOld{"old h\r\n", "old c\r\n", "old asm\r\n", "old inc\r\n"};
@@ -63,16 +63,7 @@ class SaveFixture : public quenlox::testing::TTempFolderTest {
         return a && a->CHeader == b.CHeader && a->CSource == b.CSource &&
                a->AsmSource == b.AsmSource && a->AsmInclude == b.AsmInclude;
     }
-    /// Files beside the set that a save makes only while it runs.
-    std::vector<std::string> Leftovers() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
-            if (name.find(".tmp.") != std::string::npos || name.ends_with(".journal"))
-                found.push_back(name);
-        }
-        return found;
-    }
+    std::vector<std::string> Leftovers() const { return quenlox::testing::SaveLeftovers(folder); }
 };
 
 TEST_F(SaveFixture, WritesFourFilesAndReportsThemAsmFirst) {
@@ -117,15 +108,6 @@ TEST_F(SaveFixture, ASaveWaitsForTheLockOfItsBaseName) {
     EXPECT_TRUE(saved);
     EXPECT_EQ(ReadBytes(File(".inc")), "old inc\r\n");
     EXPECT_TRUE(fs::exists(File(".lock")));
-}
-
-void MakeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 /// Every target of a save that is not a regular file is refused before anything is
