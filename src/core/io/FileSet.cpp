@@ -116,8 +116,13 @@ std::vector<std::string> CheckedTargets(const std::vector<TFileSetEntry>& entrie
     for (const TFileSetEntry& entry : entries) {
         CheckRegularTarget(entry.Path);
         std::string target = posix::FollowFinalLinks(entry.Path);
-        if (WriteTargetKind(target) == TTargetKind::tkRegular && IsImmutable(target))
-            RaiseCannotCreate(entry.Path, EPERM);
+        if (WriteTargetKind(target) == TTargetKind::tkRegular) {
+            // A write-protected file is not replaced behind its owner's back.
+            if (::access(target.c_str(), W_OK) != 0)
+                RaiseCannotCreate(entry.Path, errno);
+            if (IsImmutable(target))
+                RaiseCannotCreate(entry.Path, EPERM);
+        }
         targets.push_back(std::move(target));
     }
     return targets;

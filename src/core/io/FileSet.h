@@ -45,8 +45,9 @@ using TFileSetObserver = std::function<void(TFileSetStep step, std::size_t index
 /// the system's reason; the earlier files are then all in place, and no temporary, kept
 /// file or record is left, unless putting a kept file back failed too: the record then
 /// stays for RecoverFileSet. A target that is not a regular file raises "Cannot write
-/// "%s": it is not a regular file", and an immutable or append-only one "Cannot create
-/// file "%s". Operation not permitted", before anything is written.
+/// "%s": it is not a regular file", a write-protected one "Cannot create file "%s".
+/// Permission denied" and an immutable or append-only one "... Operation not permitted",
+/// before anything is written.
 void ReplaceFileSet(const std::vector<TFileSetEntry>& entries, const std::string& recordPath,
                     const TFileSetObserver& observer = {});
 

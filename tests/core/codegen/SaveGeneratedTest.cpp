@@ -298,6 +298,19 @@ TEST_F(SaveFixture, AnImmutableTargetIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
 }
 
+/// A write-protected target is not replaced. Root may write any file: the test needs
+/// another user.
+TEST_F(SaveFixture, AWriteProtectedTargetIsRefusedBeforeAnyWrite) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write a write-protected file";
+    SaveAllGeneratedCode(Base(), kOld);
+    fs::permissions(File(".h"), fs::perms::owner_read);
+    EXPECT_EQ(ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), kNew); }),
+              "Cannot create file \"" + File(".h") + "\". Permission denied");
+    EXPECT_TRUE(Same(Set(), kOld));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
 TEST_F(SaveFixture, ARecordThatIsNoneIsNamedAndNothingIsWritten) {
     SaveAllGeneratedCode(Base(), kOld);
     Write("t.lock.journal", "not a record\n");
