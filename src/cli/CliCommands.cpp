@@ -169,14 +169,14 @@ std::vector<std::string> RunInputFiles(const TGenerateOptions& options, const TP
     return files;
 }
 
-/// Every file a run writes, in the order of writing.
+/// Every file a run writes; a clash names the one given later as replacing the earlier.
 std::vector<TWrittenFile> RunWrittenFiles(const TGenerateOptions& options, const TProject& project,
                                           bool generates) {
     std::vector<TWrittenFile> files;
+    if (generates)
+        files = SavedFiles(project.Code.Out);
     if (!options.SaveProject.empty())
         files.push_back({options.SaveProject, kProjectFileRole});
-    if (generates)
-        for (TWrittenFile& file : SavedFiles(project.Code.Out)) files.push_back(std::move(file));
     if (!options.Csv.empty() && !CsvToStandardOutput(options))
         files.push_back({options.Csv, kResultsFileRole, true});
     return files;

@@ -392,8 +392,8 @@ const HostileCase kCases[] = {
     {"project saved over a generated file", kNothing,
      [](const CliHostile& f) { return Generate(f, "--save-project " + f.Quoted("good.h")); },
      [](const CliHostile& f) {
-         return "The generated file \"" + f.Path("good.h") +
-                "\" would replace the project file \"" + f.Path("good.h") +
+         return "The project file \"" + f.Path("good.h") +
+                "\" would replace the generated file \"" + f.Path("good.h") +
                 "\": choose another name\n";
      }},
     // Text that would leave the comment it is written into.
