@@ -9,6 +9,7 @@
 
 #include "codegen/Templates.h"
 #include "io/TextFile.h"
+#include "model/SensorCharacteristic.h"
 
 namespace quenlox {
 
@@ -72,6 +73,11 @@ void AddConfiguration(TRunStamp& stamp, const TThermistorConfiguration& configur
         .Add(configuration.Identifier)
         .Add(configuration.PartNumber)
         .AddInteger(static_cast<int>(configuration.ElementType));
+    if (const auto& characteristic = configuration.Characteristic())
+        stamp.Add(characteristic->Description())
+            .AddInteger(static_cast<int>(characteristic->Kind()));
+    else
+        stamp.Add("coefficients");
 }
 
 void AddTable(TRunStamp& stamp, const TTableData& table) {

@@ -40,7 +40,8 @@ class TRunStamp {
 /// source, assembler source, assembler include; one that cannot be read adds the reason.
 void AddTemplates(TRunStamp& stamp, const std::string& folder);
 /// Every setting of the configuration: form, coefficients, type, units, ADC, sweep,
-/// identifier, part number, element type.
+/// identifier, part number, element type, and the description of a characteristic of its
+/// own (its values; the table it gives is added with AddTable).
 void AddConfiguration(TRunStamp& stamp, const TThermistorConfiguration& configuration);
 /// The rows of a table (temperatures and values, bit for bit).
 void AddTable(TRunStamp& stamp, const TTableData& table);
