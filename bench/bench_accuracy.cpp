@@ -35,7 +35,6 @@ TAccuracyInput SweptInput(long double tmin, long double tmax, long double step) 
     TFormulaEvaluator evaluator(configuration);
     evaluator.SetFormulaLines(kStartFormulaLines);
     TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
-    thermistor.CodeBatchFunction = evaluator.AsCodeBatchFunction();
     thermistor.BuildCodeTable();
     return AccuracyInputOf(thermistor, kStartFormulaLines, {});
 }

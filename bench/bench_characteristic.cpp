@@ -66,7 +66,6 @@ void BM_Sweep(benchmark::State& state) {
     TFormulaEvaluator evaluator(configuration);
     evaluator.SetFormulaLines(kStartFormulaLines);
     TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
-    thermistor.CodeBatchFunction = evaluator.AsCodeBatchFunction();
     for (auto _ : state) {
         thermistor.BuildCodeTable();
         benchmark::DoNotOptimize(thermistor.ResultTable.GetValue(kRows - 1));

@@ -104,25 +104,6 @@ void BM_MuparserStartFormula(benchmark::State& state) {
 BENCHMARK(BM_MuparserStartFormula)->ComputeStatistics(kFastest, Fastest);
 #endif
 
-/// The sweep's way: the start formula for 1001 (Rt, Tk) pairs in one batch.
-void BM_EvaluateStartFormulaBatch(benchmark::State& state) {
-    TThermistorConfiguration configuration;
-    Configure(configuration);
-    TFormulaEvaluator evaluator(configuration);
-    const std::vector<long double> resistances = SweepResistances();
-    std::vector<double> rt(resistances.begin(), resistances.end());
-    std::vector<long double> tk(rt.size(), 25);
-    std::vector<double> codes(rt.size());
-    evaluator.EvaluateFormula(resistances[0], 25);
-    for (auto _ : state) {
-        const std::size_t done =
-            evaluator.EvaluateFormulaBatch(rt.data(), tk.data(), codes.data(), rt.size());
-        benchmark::DoNotOptimize(done);
-        benchmark::DoNotOptimize(codes.data());
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rt.size()));
-}
-
 /// The whole compile from text to the compiled formula, with the seven host variables:
 /// every turn the text differs from the last one, so nothing compiled is reused.
 void CompileEveryTurn(benchmark::State& state, std::vector<std::string> lines) {
@@ -195,7 +176,6 @@ void BM_EvaluateThirtyLines(benchmark::State& state) {
 
 BENCHMARK(BM_NativeRow)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_EvaluateStartFormula)->ComputeStatistics(kFastest, Fastest);
-BENCHMARK(BM_EvaluateStartFormulaBatch)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_CompileStartFormula)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_CompileThirtyLines)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_EvaluateThirtyLines)->ComputeStatistics(kFastest, Fastest);

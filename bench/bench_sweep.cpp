@@ -40,7 +40,6 @@ void BM_BuildCodeTableWithEvaluator(benchmark::State& state) {
     TFormulaEvaluator evaluator(configuration);
     evaluator.SetFormulaLines(kStartFormulaLines);
     TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
-    thermistor.CodeBatchFunction = evaluator.AsCodeBatchFunction();
     for (auto _ : state) {
         thermistor.BuildCodeTable();
         benchmark::DoNotOptimize(thermistor.ResultTable.GetValue(100000));

@@ -115,7 +115,6 @@ void BM_BareBuildCodeTable100001Rows(benchmark::State& state) {
     quenlox::TFormulaEvaluator evaluator(configuration);
     evaluator.SetFormulaLines(quenlox::kStartFormulaLines);
     quenlox::TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
-    thermistor.CodeBatchFunction = evaluator.AsCodeBatchFunction();
     for (auto _ : state) {
         thermistor.BuildCodeTable();
         benchmark::DoNotOptimize(thermistor.ResultTable.GetValue(100000));

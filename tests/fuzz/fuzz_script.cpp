@@ -1,10 +1,9 @@
-// libFuzzer target: compiles and runs arbitrary text as a formula, through the engine and
-// through two formula evaluators on the same text, one on the tree interpreter alone and
-// one taking the register program where it can. For several (Rt, Tk) pairs both must give
-// the same code bit for bit or the same error with the same position, and a batch must
-// give what the tree gives up to the first pair that fails. Any outcome but a
-// quenlox::Error or success (a crash, a sanitizer report, a hang) or any difference
-// between the ways is a fault.
+// libFuzzer target: compiles and runs arbitrary text as a formula through two formula
+// evaluators, one on the tree interpreter alone and one taking the step program where it
+// can. For several (Rt, Tk) pairs, each evaluated twice, both must give the same code bit
+// for bit or the same error with the same position. Any outcome but a quenlox::Error or
+// success (a crash, a sanitizer report, a hang) or any difference between the ways is a
+// fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,6 @@
 
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
-#include "script/ScriptEngine.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -84,64 +82,21 @@ struct TEvaluators {
     }
 };
 
-/// The text through the tree alone and through the register program, single and batched.
-void CompareTheWays(const std::vector<std::string>& lines) {
-    static TEvaluators evaluators;
-    evaluators.Tree.SetFormulaLines(lines);
-    evaluators.Fast.SetFormulaLines(lines);
-    TOutcome tree[kPairs];
-    bool comparable = true;
-    for (std::size_t i = 0; i < kPairs; ++i) {
-        tree[i] = Evaluate(evaluators.Tree, kRt[i], kTk[i]);
-        const TOutcome fast = Evaluate(evaluators.Fast, kRt[i], kTk[i]);
-        if (RanTooLong(tree[i]) || RanTooLong(fast)) {
-            comparable = false;
-            continue;
-        }
-        if (!Same(tree[i], fast))
-            __builtin_trap();
-    }
-    if (!comparable)
-        return;
-    for (std::size_t first = 0; first < kPairs; first += 3) {
-        double codes[kPairs];
-        const std::size_t done =
-            evaluators.Fast.EvaluateFormulaBatch(kRt + first, kTk + first, codes, kPairs - first);
-        if (done > kPairs - first)
-            __builtin_trap();
-        for (std::size_t r = 0; r < done; ++r) {
-            const TOutcome& single = tree[first + r];
-            if (single.Failed || std::memcmp(&single.Code, &codes[r], sizeof codes[r]) != 0)
-                __builtin_trap();
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace quenlox::script;
+    static TEvaluators evaluators;
     const std::vector<std::string> lines = SplitLines(data, size);
-    static TScriptEngine engine;
-    engine.SetStepLimit(kStepLimit);
-    engine.Clear();
-    engine.SetLines(lines);
-    engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    engine.AddVariable("Rt", "Real", TValue::Number(5000));
-    engine.AddVariable("Tk", "Real", TValue::Number(25));
-    engine.AddVariable("NADCMin", "Real", TValue::Number(0));
-    engine.AddVariable("NADCMax", "Real", TValue::Number(255));
-    engine.AddVariable("A", "Real", TValue::Number(1e-3));
-    if (!engine.Compile())
-        return 0;
-    try {
-        engine.Execute();
-        engine.GetVariable("Nadc");
-        // A second run must behave the same as the first.
-        engine.Execute();
-    } catch (const quenlox::Error&) {
+    evaluators.Tree.SetFormulaLines(lines);
+    evaluators.Fast.SetFormulaLines(lines);
+    // Twice over the pairs: the second round runs what the first one compiled and made ready.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < kPairs; ++i) {
+            const TOutcome tree = Evaluate(evaluators.Tree, kRt[i], kTk[i]);
+            const TOutcome fast = Evaluate(evaluators.Fast, kRt[i], kTk[i]);
+            if (!RanTooLong(tree) && !RanTooLong(fast) && !Same(tree, fast))
+                __builtin_trap();
+        }
     }
-    CompareTheWays(lines);
     return 0;
 }

@@ -38,7 +38,6 @@ class TCodeCurve {
           Thermistor(Configuration, Evaluator.AsCodeFunction(), Measured) {
         Evaluator.SetFormulaLines(input.FormulaLines);
         Evaluator.SetParameterSettings(input.ParameterSettings);
-        Thermistor.CodeBatchFunction = Evaluator.AsCodeBatchFunction();
         CopyFitState(input.FittedCoefficients, Thermistor.FittedCoefficients);
         CopyFitState(input.TwoTermCoefficients, Thermistor.TwoTermCoefficients);
     }

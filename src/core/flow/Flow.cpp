@@ -16,7 +16,6 @@ TQuenloxFlow::TQuenloxFlow(std::string templateFolder, char decimalSeparator)
       Characteristic(FState.Configuration, FState.MeasuredData, FThermistor),
       FTemplateFolder(std::move(templateFolder)),
       FDecimalSeparator(decimalSeparator) {
-    FThermistor.CodeBatchFunction = FEvaluator.AsCodeBatchFunction();
     Characteristic.DecimalSeparator = decimalSeparator;
     StartFormula(kStartFormulaLines);
     ShowADCCodeRange(Configuration, FState.RangeLabels);

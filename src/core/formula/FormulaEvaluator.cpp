@@ -158,15 +158,18 @@ void TFormulaEvaluator::BindHosts() {
 
 std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithParameters(
     std::vector<std::string> names, const script::TScriptLibrary* library) {
-    const auto failed = [this](std::string message, TTextPosition position) {
+    // A failed formula has no parameters, and so no hosts for them: a source left behind
+    // would name a value that is not there.
+    const std::size_t firstParameter = names.size();
+    const auto failed = [this, firstParameter](std::string message, TTextPosition position) {
         FParameters.clear();
         UpdateParameterValues();
+        FHostSources.resize(firstParameter);
         return script::TCompiledFormula::Failed(FLines, std::move(message), position);
     };
     if (const auto problem = TryParseFormulaParameters(*FLines, FParameters))
         return failed(problem->Message, problem->Position);
     UpdateParameterValues();
-    const std::size_t firstParameter = names.size();
     const std::size_t firstSource = kFirstCoefficient + FBoundCoefficients.size();
     for (std::size_t i = 0; i < FParameters.size(); ++i) {
         const TFormulaParameter& parameter = FParameters[i];
@@ -222,7 +225,7 @@ void TFormulaEvaluator::FillHostNumbers() {
 
 long double TFormulaEvaluator::EvaluateFromAnyState(long double Rt, long double Tk) {
     const script::TCompiledFormula& formula = CurrentFormula();
-    FReadyRegisters = FRunner.RegistersFor(formula);
+    FReadyRegisters = FRunner.ReadyRegisters(formula);
     SetCallHosts(static_cast<double>(Rt), static_cast<double>(Tk));
     if (FReadyRegisters != nullptr)
         return AfterRegisterRun(FRunner.RunRegisters(*FReadyRegisters, FHostNumbers.data()));
@@ -236,38 +239,11 @@ long double TFormulaEvaluator::AfterRegisterRun(long double number) {
 }
 
 long double TFormulaEvaluator::CodeFromTree() {
-    return CheckedCode(ReadCode(FRunner.RunTreeForResult(*FFormula, FHostNumbers.data())));
-}
-
-std::size_t TFormulaEvaluator::EvaluateFormulaBatch(const double* Rt, const long double* Tk,
-                                                    double* codes, std::size_t count) {
-    // Before the first evaluation of a text nothing is compiled.
-    if (count == 0 || !FFormula || !FFormula->Ok() || !HostNamesCurrent())
-        return 0;
-    if (!HostsCurrent())
-        RefreshHosts();
-    SetCallHosts(Rt[0], static_cast<double>(Tk[0]));
-    FBatchTk.resize(count);
-    for (std::size_t i = 0; i < count; ++i) FBatchTk[i] = static_cast<double>(Tk[i]);
-    // Rt and Tk are always the first two host variables.
-    const double* varying[] = {Rt, FBatchTk.data()};
-    const std::size_t done =
-        FRunner.RunBatch(*FFormula, FHostNumbers.data(), varying, 2, count, codes);
-    // A code beyond the double range is an error of EvaluateFormula's.
-    for (std::size_t i = 0; i < done; ++i)
-        if (!std::isfinite(codes[i]))
-            return i;
-    return done;
+    return CheckedCode(ReadCode(FRunner.RunTree(*FFormula, FHostNumbers.data())));
 }
 
 TCodeFunction TFormulaEvaluator::AsCodeFunction() {
     return [this](long double Rt, long double Tk) { return EvaluateFormula(Rt, Tk); };
-}
-
-TCodeBatchFunction TFormulaEvaluator::AsCodeBatchFunction() {
-    return [this](const double* Rt, const long double* Tk, double* codes, std::size_t count) {
-        return EvaluateFormulaBatch(Rt, Tk, codes, count);
-    };
 }
 
 }  // namespace quenlox

@@ -54,8 +54,8 @@ class TFormulaEvaluator {
     /// dropped). The budget runs across calls: its owner starts one per sweep and per
     /// single evaluation (Check Syntax, the range check).
     void ResetMessageBudget();
-    /// How runs go (the step limit; the register program on or off). Tests and the fuzz
-    /// target turn the register program off to run everything on the tree.
+    /// How runs go (the step limit; the step program on or off). Tests and the fuzz
+    /// target turn the step program off to run everything on the tree.
     void SetRunOptions(const script::TRunOptions& options);
     /// The runs so far by the way they took.
     const script::TRunCounts& RunCounts() const;
@@ -67,9 +67,9 @@ class TFormulaEvaluator {
     /// the limit's message when a limit or a stop ends the run, or "Can't calculate
     /// formula, please check it correctness" when Nadc holds no number.
     /// Rt, Tk and the coefficients reach the script as doubles, and Nadc is read as a double.
-    /// Inline: a call after no change, with the register program ready, costs the set-up
-    /// of Rt and Tk, a check that nothing changed, and the run; everything else
-    /// (compiling, filling the hosts, a fault) takes EvaluateFromAnyState or AfterRegisterRun.
+    /// Inline: a call after no change, with the step program ready, costs the set-up of
+    /// Rt and Tk, a check that nothing changed, and the run; everything else (compiling,
+    /// filling the hosts, a fault) takes EvaluateFromAnyState or AfterRegisterRun.
     /// The values stay in the FPU from the caller's Rt to the code returned: moving a value
     /// between the FPU and the SSE registers goes through memory and costs more than the
     /// arithmetic.
@@ -87,18 +87,8 @@ class TFormulaEvaluator {
         }
         return EvaluateFromAnyState(Rt, Tk);
     }
-    /// Codes for many (Rt, Tk) pairs, each exactly as EvaluateFormula would return it (a
-    /// double widened), in order. Returns how many leading pairs it computed: it stops
-    /// before a pair whose evaluation would fail or needs more than the register code, and
-    /// computes none before the text has been evaluated once; the caller passes the pair it
-    /// stopped at to EvaluateFormula. Raises nothing, and a later EvaluateFormula behaves
-    /// as if the batch had not run.
-    std::size_t EvaluateFormulaBatch(const double* Rt, const long double* Tk, double* codes,
-                                     std::size_t count);
     /// A callback bound to this evaluator, for TThermistor's CodeFunction.
     TCodeFunction AsCodeFunction();
-    /// EvaluateFormulaBatch bound to this evaluator, for TThermistor's CodeBatchFunction.
-    TCodeBatchFunction AsCodeBatchFunction();
 
   private:
     /// The compiled formula of the text for the current host names, with the host values
@@ -131,8 +121,8 @@ class TFormulaEvaluator {
     /// EvaluateFormula from any state. Takes Rt and Tk as they come, so that the inline
     /// part never rounds them outside the FPU.
     long double EvaluateFromAnyState(long double Rt, long double Tk);
-    /// The code of a register run's result: the tree's run after a fault (which raises
-    /// it), else the result as a double, raising for one beyond the double range.
+    /// The code of a step program run's result: the tree's run after a fault (which
+    /// raises it), else the result as a double, raising for one beyond the double range.
     long double AfterRegisterRun(long double number);
     /// The code of a run on the tree from the hosts in place.
     long double CodeFromTree();
@@ -153,8 +143,8 @@ class TFormulaEvaluator {
     std::vector<double> FParameterValues;
     std::vector<std::size_t> FHostSources;
     std::shared_ptr<const script::TCompiledFormula> FFormula;
-    /// FFormula's register program when the run options let it run, set by the first
-    /// call after a change (EvaluateFromAnyState); null until then.
+    /// FFormula's step program, ready on FRunner, when the run options let it run; set by
+    /// the first call after a change (EvaluateFromAnyState), null until then.
     const script::TRegisterProgram* FReadyRegisters = nullptr;
     /// What FHostNumbers was filled from: the configuration's CoefficientsStamp() and its
     /// ADC settings (AdcSettings).
@@ -164,7 +154,6 @@ class TFormulaEvaluator {
     /// Working memory of the calls.
     std::vector<double> FValues;
     std::vector<double> FHostNumbers;
-    std::vector<double> FBatchTk;
 };
 
 /// Lines of an editor text: split at CR LF, lone CR or LF; a text ending in a line end

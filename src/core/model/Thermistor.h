@@ -30,13 +30,6 @@ inline constexpr int ModelCoefficientCount = 3;
 /// Computes the ADC code from a resistance in ohms (`Rt`) and a temperature in °C (`Tk`).
 using TCodeFunction = std::function<long double(long double Rt, long double Tk)>;
 
-/// Codes for many (Rt, Tk) pairs at once, in order, each what the CodeFunction returns for
-/// it rounded to double (as the sweep stores it); the resistances are as ResistanceAt
-/// gives them. Returns how many leading pairs it computed. It may stop anywhere, even at
-/// once, and raises nothing: the sweep then calls the CodeFunction for the next pair.
-using TCodeBatchFunction = std::function<std::size_t(const double* Rt, const long double* Tk,
-                                                     double* codes, std::size_t count)>;
-
 /// Receives the sweep's progress position, 0..100, after the rows that change it.
 using TProgressCallback = std::function<void(int position)>;
 
@@ -118,18 +111,18 @@ class TThermistor : public TThermistorResults {
     }
     /// The sweep into ResultTable, codes clamped to the ADC range; progress after each
     /// row that moves the position (every position reached is reported, in order). An
-    /// error at a row ends the sweep and keeps the rows before it. With CodeBatchFunction
-    /// set, the resistances of a block of rows come first and then their codes in one
-    /// batch; the table, the progress and the error are those of the row-by-row sweep.
+    /// error at a row ends the sweep and keeps the rows before it. The resistances of a
+    /// block of rows come first, then the block's codes row by row; the table, the
+    /// progress and the error are those of calling CalcRow for every row.
     /// Before any row (after clearing ResultTable) it raises SweepRowCount's errors, and
     /// for a first or last row at or below absolute zero "The temperature … is at or below
     /// absolute zero …" (or "Floating point overflow" beyond the double range), or beyond a
     /// characteristic that is not extrapolated "The temperature … lies below the R-T table,
     /// which starts at …" (or above it). With the Steinhart–Hart forms the resistances of a
     /// block come from the solver's fast run of rows; the other forms give them row by row.
-    /// Between
-    /// rows (every row, or every block of rows with the batch) it calls CheckStop(), so
-    /// the current thread's stop token ends it as an error at that row would.
+    /// Before every block of rows it calls CheckStop(), and before every row it looks for a
+    /// stop request, so the current thread's stop token ends it as an error at that row
+    /// would.
     void BuildCodeTable(const TProgressCallback& progress = {});
     /// Number of sweep rows for the configured limits and step: ⌈(max − min) / step⌉ + 1.
     /// Raises "Floating point division by zero" for a step of 0 ("Invalid floating point
@@ -156,8 +149,6 @@ class TThermistor : public TThermistorResults {
 
     TThermistorConfiguration& Configuration;
     TCodeFunction CodeFunction;
-    /// Optional: the sweep's faster way to the same codes as CodeFunction.
-    TCodeBatchFunction CodeBatchFunction;
     TTableData& MeasuredData;
 
   private:

@@ -137,7 +137,7 @@ class TSweepRows {
     long long FNextChange = 0;
 };
 
-/// Rows per block of the batched sweep: resistances first, then the block's codes.
+/// Rows per block of the sweep: resistances first, then the block's codes.
 constexpr int kSweepBlock = 256;
 
 /// Rows first..first+count-1: their temperatures (RowTemperature) rounded to double, in °C
@@ -157,13 +157,22 @@ void BlockTemperatures(const TThermistor& thermistor, int first, int count, doub
     for (int k = 0; k < count; ++k) solved[k] = static_cast<double>(celsius[k]);
 }
 
-/// The sweep with the thermistor's CodeBatchFunction: row for row the same table, errors
-/// and progress as calling CalcRow for every row. A row the batch leaves goes through
-/// CalcRow; a failing resistance ends the sweep after the rows before it.
+/// A stop requested since the last CheckStop ends the sweep before the next row, as
+/// CheckStop would: the request costs one load a row, the clock of a time limit is read
+/// once a block.
+void CheckStopRequest(const TStopToken* token) {
+    if (token != nullptr && token->StopRequested()) [[unlikely]]
+        token->ThrowIfStopped();
+}
+
+/// The sweep in blocks of rows: row for row the same table, errors and progress as
+/// calling CalcRow for every row. A failing resistance ends the sweep after the rows
+/// before it.
 void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
-    // A copy of the pointer: the rows' own CalcRow calls prepare it again.
     const std::shared_ptr<const TCharacteristic> characteristic =
         thermistor.PrepareCharacteristic();
+    const TCodeFunction& code = thermistor.CodeFunction;
+    const TStopToken* token = CurrentStopToken();
     std::array<double, kSweepBlock> temperatures;
     std::array<long double, kSweepBlock> celsius;
     std::array<double, kSweepBlock> solved;
@@ -190,18 +199,18 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
         } catch (...) {
             failure = std::current_exception();
         }
-        int i = 0;
-        while (i < ready) {
-            const std::size_t done = thermistor.CodeBatchFunction(
-                &resistances[i], &celsius[i], &codes[i], static_cast<std::size_t>(ready - i));
-            rows.Add(start + i, &temperatures[i], &codes[i], static_cast<int>(done));
-            i += static_cast<int>(done);
-            if (i < ready) {
-                CheckStop();  // a row the batch leaves may be a costly formula run
-                rows.Finish(start + i, thermistor.CalcRow(start + i));
-                ++i;
+        int done = 0;
+        try {
+            for (; done < ready; ++done) {
+                if (done != 0)
+                    CheckStopRequest(token);
+                codes[done] = static_cast<double>(code(resistances[done], celsius[done]));
             }
+        } catch (...) {
+            rows.Add(start, temperatures.data(), codes.data(), done);
+            throw;
         }
+        rows.Add(start, temperatures.data(), codes.data(), ready);
         if (failure)
             std::rethrow_exception(failure);
     }
@@ -216,14 +225,7 @@ void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
     CheckSweepTemperatures(n);
     ResultTable.SetCapacity(static_cast<int>(n));
     TSweepRows rows(ResultTable, range, progress, n);
-    if (CodeBatchFunction) {
-        SweepInBlocks(*this, static_cast<int>(n), rows);
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        CheckStop();
-        rows.Finish(i, CalcRow(i));
-    }
+    SweepInBlocks(*this, static_cast<int>(n), rows);
 }
 
 }  // namespace quenlox

@@ -1,12 +1,11 @@
 #pragma once
 // The one arithmetic of the engine: the operators on long double and their fault rules.
-// The tree interpreter calls Arithmetic, which raises at the fault; the register program
-// applies the same operators through RawArithmetic / ApplyOperator and treats a result
-// that is not finite as a fault, which is exactly when Arithmetic raises (a zero divisor
-// always gives an infinity or a NaN).
+// The tree interpreter calls Arithmetic, which raises at the fault; the step program
+// applies the same operators through Raw and treats a result that is not finite as a
+// fault, which is exactly when Arithmetic raises (a zero divisor always gives an infinity
+// or a NaN). A new operator of numbers gets its Raw branch and its case in Arithmetic.
 
 #include <cmath>
-#include <type_traits>
 
 #include "script/Ast.h"
 
@@ -20,8 +19,8 @@ namespace quenlox::script {
 /// Raises "Division by zero" for \ and MOD by zero.
 long double IntegralArithmetic(TOperator op, long double a, long double b);
 
-/// The operators of the register program: + - * /, negation (of `a`) and opNone, a copy
-/// of `a`. What IEEE arithmetic gives, before any fault rule.
+/// The operators of the step program: + - * /, negation (of `a`) and opNone, a copy of
+/// `a`. What IEEE arithmetic gives, before any fault rule.
 template <TOperator Op>
 [[gnu::always_inline]] inline long double Raw(long double a, long double b) {
     if constexpr (Op == TOperator::opAdd)
@@ -38,33 +37,7 @@ template <TOperator Op>
         return a;
 }
 
-/// Calls f(std::integral_constant<TOperator, op>) for an operator Raw knows (any other
-/// counts as opNone), so that a loop over many values is compiled once per operator.
-template <typename TFunction>
-[[gnu::always_inline]] inline decltype(auto) ApplyOperator(TOperator op, TFunction&& f) {
-    using O = TOperator;
-    switch (op) {
-        case O::opAdd:
-            return f(std::integral_constant<O, O::opAdd>{});
-        case O::opSubtract:
-            return f(std::integral_constant<O, O::opSubtract>{});
-        case O::opMultiply:
-            return f(std::integral_constant<O, O::opMultiply>{});
-        case O::opDivide:
-            return f(std::integral_constant<O, O::opDivide>{});
-        case O::opNegate:
-            return f(std::integral_constant<O, O::opNegate>{});
-        default:
-            return f(std::integral_constant<O, O::opNone>{});
-    }
-}
-
-[[gnu::always_inline]] inline long double RawArithmetic(TOperator op, long double a,
-                                                        long double b) {
-    return ApplyOperator(op, [a, b](auto o) { return Raw<decltype(o)::value>(a, b); });
-}
-
-/// True when the register program counts `result` as a fault.
+/// True when the step program counts `result` as a fault.
 inline bool IsFault(long double result) {
     return !std::isfinite(result);
 }
@@ -73,21 +46,28 @@ inline bool IsFault(long double result) {
 /// "Division by zero" for a zero divisor, the floating-point error for a result that is
 /// not finite. Inline: long doubles passed through memory would cost more than the work.
 [[gnu::always_inline]] inline long double Arithmetic(TOperator op, long double a, long double b) {
+    long double result;
     switch (op) {
         case TOperator::opAdd:
+            result = Raw<TOperator::opAdd>(a, b);
+            break;
         case TOperator::opSubtract:
+            result = Raw<TOperator::opSubtract>(a, b);
+            break;
         case TOperator::opMultiply:
-        case TOperator::opDivide: {
-            if (op == TOperator::opDivide && b == 0) [[unlikely]]
+            result = Raw<TOperator::opMultiply>(a, b);
+            break;
+        case TOperator::opDivide:
+            if (b == 0) [[unlikely]]
                 FailDivisionByZero();
-            const long double result = RawArithmetic(op, a, b);
-            if (IsFault(result)) [[unlikely]]
-                FailNotFinite(result);
-            return result;
-        }
+            result = Raw<TOperator::opDivide>(a, b);
+            break;
         default:
             return IntegralArithmetic(op, a, b);
     }
+    if (IsFault(result)) [[unlikely]]
+        FailNotFinite(result);
+    return result;
 }
 
 }  // namespace quenlox::script

@@ -221,9 +221,7 @@ class TNodeArena {
     template <typename T>
     T* NewUntracked() {
         static_assert(alignof(T) <= kAlignment, "the arena aligns to kAlignment");
-        T* node = ::new (Allocate(sizeof(T))) T;
-        ++FNodeCount;
-        return node;
+        return ::new (Allocate(sizeof(T))) T;
     }
     /// Runs the destructor of `node`, made by NewUntracked, with the arena's.
     template <typename T>
@@ -244,8 +242,6 @@ class TNodeArena {
     /// `bytes` of uninitialised memory, aligned for any node, that lives as long as the
     /// arena; for arrays that belong with the tree.
     std::byte* NewBytes(std::size_t bytes) { return static_cast<std::byte*>(Allocate(bytes)); }
-    /// The nodes made so far.
-    std::size_t NodeCount() const { return FNodeCount; }
 
   private:
     static constexpr std::size_t kAlignment = 16;
@@ -281,7 +277,6 @@ class TNodeArena {
     std::size_t FLastBlockBytes = kFirstBlockBytes;
     TBlockLink* FBlocks = nullptr;
     TCleanup* FNewest = nullptr;
-    std::size_t FNodeCount = 0;
 };
 
 struct TProgram {

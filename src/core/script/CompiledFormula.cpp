@@ -64,25 +64,24 @@ std::shared_ptr<const TCompiledFormula> TCompiledFormula::Compile(
     const std::vector<std::string>& text = lines ? *lines : NoLines();
     formula->FLines = std::move(lines);
     formula->FHosts = THostNames::For(hostNames);
-    formula->FLibrary = library;
     try {
         if (TextLength(text) > kMaxTextLength)
             throw TCompileFailure{std::string(msg::kScriptTooLong), 1, 1};
         TProgram& program = formula->FProgram.emplace();
         ParseBasic(text, program);
         ResolveNames(program, *formula->FHosts, library != nullptr ? *library : EmptyLibrary());
-        if (!resultName.empty())
-            formula->FResultSlot = GlobalSlotIn(program, *formula->FHosts, resultName);
-        formula->FRegisters = TRegisterProgram::Build(program, formula->FHosts->Names().size(),
-                                                      formula->FResultSlot, program.Arena);
-        const TRegisterProgram* registers = formula->Registers();
-        if (registers != nullptr && formula->FResultSlot >= 0 &&
-            registers->Stores(static_cast<std::size_t>(formula->FResultSlot)))
-            formula->FResultRegisters = registers;
+        formula->FResultSlot = GlobalSlotIn(program, *formula->FHosts, resultName);
+        if (formula->FResultSlot < 0)
+            formula->FRegisterRefusal = TRegisterRefusal::rrNoResult;
+        else
+            formula->FRegisters =
+                TRegisterProgram::Build(program, formula->FHosts->Names().size(),
+                                        static_cast<std::size_t>(formula->FResultSlot),
+                                        program.Arena, formula->FRegisterRefusal);
     } catch (const TCompileFailure& failure) {
-        formula->FResultRegisters = nullptr;
         formula->FRegisters.reset();
         formula->FProgram.reset();
+        formula->FRegisterRefusal = TRegisterRefusal::rrNone;
         formula->FResultSlot = -1;
         formula->FErrorMessage = failure.Message;
         formula->FErrorPosition = {failure.Line, failure.Column};

@@ -1,6 +1,7 @@
 #pragma once
-// A formula compiled once for a set of host variable names: text -> tokens -> tree ->
-// resolved names -> register program (when the formula is straight-line arithmetic).
+// A formula compiled once for a set of host variable names and the name of its result:
+// text -> tokens -> tree -> resolved names -> step program (when the formula is
+// straight-line arithmetic that assigns the result; RegisterRefusal tells why not).
 // Immutable once made, so it may be shared; running it takes a TScriptRunner and the host
 // values. A text that does not compile gives a compiled formula holding the error.
 
@@ -24,12 +25,12 @@ class TCompiledFormula {
   public:
     /// Compiles `lines` with `hostNames` as the first globals (in order; each must be
     /// accepted by CanAddHostName) and the routines of `library` (null: none). The slot
-    /// of `resultName` (any case), when given, is resolved once here (ResultSlot).
+    /// of `resultName` (any case) is resolved once here (ResultSlot).
     /// Formulas compiled for the same host names in turn share one copy of them
     /// (THostNames::For). Never raises for a bad text: Ok() is then false.
     static std::shared_ptr<const TCompiledFormula> Compile(
         TFormulaLines lines, const std::vector<std::string>& hostNames,
-        const TScriptLibrary* library, std::string_view resultName = {});
+        const TScriptLibrary* library, std::string_view resultName);
     /// A formula that failed with `message` at `position` without being compiled.
     static std::shared_ptr<const TCompiledFormula> Failed(TFormulaLines lines, std::string message,
                                                           TTextPosition position);
@@ -41,22 +42,19 @@ class TCompiledFormula {
     /// Raises quenlox::Error("<message> at <line>:<column>", position).
     [[noreturn]] void RaiseError() const;
 
-    const TFormulaLines& Lines() const { return FLines; }
     const std::vector<std::string>& HostNames() const;
-    const TScriptLibrary* Library() const { return FLibrary; }
     /// The resolved tree; only when Ok().
     const TProgram& Tree() const { return *FProgram; }
-    /// The register program; null when the formula has another shape (or !Ok()).
+    /// The step program, which gives the result; null when the builder refused the
+    /// formula (or !Ok()).
     const TRegisterProgram* Registers() const { return FRegisters ? &*FRegisters : nullptr; }
+    /// Why Registers() is null when Ok(); rrNone when it is not.
+    TRegisterRefusal RegisterRefusal() const { return FRegisterRefusal; }
     std::size_t GlobalCount() const { return Ok() ? FProgram->GlobalNames.size() : 0; }
     /// The global slot of `name` (any case); -1 when there is none.
     int SlotOf(std::string_view name) const;
     /// The slot of the result name given to Compile; -1 when the formula has none.
     int ResultSlot() const { return FResultSlot; }
-    /// True when the register program assigns the result.
-    bool RegistersStoreResult() const { return FResultRegisters != nullptr; }
-    /// The register program when it assigns the result; null otherwise.
-    const TRegisterProgram* ResultRegisters() const { return FResultRegisters; }
 
   private:
     /// Only Compile and Failed can name it: they make formulas through make_shared, in one
@@ -72,13 +70,12 @@ class TCompiledFormula {
     TFormulaLines FLines;
     /// Shared with the other formulas compiled for the same names; the tree views them.
     std::shared_ptr<const THostNames> FHosts;
-    const TScriptLibrary* FLibrary = nullptr;
     /// In place, so that a formula costs one allocation for itself, its tree and the
     /// tree's first nodes.
     std::optional<TProgram> FProgram;
     std::optional<TRegisterProgram> FRegisters;
+    TRegisterRefusal FRegisterRefusal = TRegisterRefusal::rrNone;
     int FResultSlot = -1;
-    const TRegisterProgram* FResultRegisters = nullptr;
     std::string FErrorMessage;
     TTextPosition FErrorPosition;
 };

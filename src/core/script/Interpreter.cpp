@@ -203,14 +203,6 @@ TInterpreter::TFlow TInterpreter::Execute(const TStmt& stmt) {
     CountStep(stmt.Work);
     switch (stmt.Kind) {
         case TStmtKind::skAssign:
-            if (stmt.NumberAssignment) {
-                FNotNumber = false;
-                const long double number = NumberValue(*stmt.Value);
-                if (!FNotNumber) {
-                    Variable(*stmt.Target).SetNumber(number);
-                    return TFlow::fNormal;
-                }
-            }
             ExecuteAssign(stmt);
             return TFlow::fNormal;
         case TStmtKind::skCall:
@@ -243,17 +235,17 @@ TInterpreter::TFlow TInterpreter::Execute(const TStmt& stmt) {
     return TFlow::fNormal;
 }
 
-void TInterpreter::ExecuteAssign(const TStmt& stmt) {
-    long double number = 0;
-    if (stmt.Op == TOperator::opNone && !stmt.Target->HasParentheses && stmt.Value->Arithmetic &&
-        TryNumber(*stmt.Value, number)) {
-        TValue& slot = stmt.Target->Kind == TExprKind::ekGlobal
-                           ? (*FGlobals)[static_cast<std::size_t>(stmt.Target->Slot)]
-                           : Variable(*stmt.Target);
-        slot.SetNumber(number);
-        return;
+inline void TInterpreter::ExecuteAssign(const TStmt& stmt) {
+    if (stmt.NumberAssignment) {
+        // A number goes into its variable in place, without a value made on the way.
+        long double number = 0;
+        if (TryNumber(*stmt.Value, number)) {
+            Variable(*stmt.Target).SetNumber(number);
+            return;
+        }
     }
-    TValue value = Evaluate(*stmt.Value);
+    // After a failed number attempt the value needs no second one.
+    TValue value = stmt.NumberAssignment ? EvaluateGeneric(*stmt.Value) : Evaluate(*stmt.Value);
     // Taken after the value: evaluating it may call routines and move the frames.
     TValue& slot = stmt.Target->HasParentheses ? Element(*stmt.Target) : Variable(*stmt.Target);
     if (stmt.Op != TOperator::opNone) {

@@ -267,7 +267,7 @@ class TBasicParser {
             stmt->Kind = TStmtKind::skAssign;
             stmt->Op = CompoundOperator(kind);
             Advance();
-            stmt->Target = std::move(name);
+            stmt->Target = name;
             stmt->Value = ParseExpression();
             return stmt;
         }
@@ -279,7 +279,7 @@ class TBasicParser {
         }
         auto stmt = NewSimpleStatement(nameToken);
         stmt->Kind = TStmtKind::skCall;
-        stmt->Value = std::move(name);
+        stmt->Value = name;
         return stmt;
     }
 
@@ -616,7 +616,7 @@ class TBasicParser {
             if (op.Kind == K::tkPlus)
                 return operand;
             return MakeUnary(op, op.Kind == K::tkNot ? TOperator::opNot : TOperator::opNegate,
-                             std::move(operand));
+                             operand);
         }
         return ParsePrimary();
     }
@@ -700,7 +700,7 @@ class TBasicParser {
         unary->Kind = TExprKind::ekUnary;
         unary->Op = op;
         unary->Height = operand->Height + 1;
-        unary->Left = std::move(operand);
+        unary->Left = operand;
         CheckHeight(*unary);
         return unary;
     }
@@ -710,8 +710,8 @@ class TBasicParser {
         binary->Kind = TExprKind::ekBinary;
         binary->Op = op;
         binary->Height = std::max(left->Height, right->Height) + 1;
-        binary->Left = std::move(left);
-        binary->Right = std::move(right);
+        binary->Left = left;
+        binary->Right = right;
         CheckHeight(*binary);
         return binary;
     }

@@ -1,42 +1,93 @@
 #include "script/RegisterProgram.h"
 
 #include <algorithm>
-#include <atomic>
-#include <climits>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <type_traits>
 
 #include "script/Arithmetic.h"
 
 namespace quenlox::script {
+
+// The operators of the steps, the one list a new arithmetic operator joins once Raw
+// (Arithmetic.h) computes it: B(operator, keeps a fault of its right operand) for two
+// operands, U(operator) for one. A result that is not finite stays so through every
+// operator here from its left operand, and from the right one where B says so (an
+// infinite divisor gives a finite 0); BuildSteps leaves out the checks that a later check
+// makes. opNone is the builder's copy of a value.
+#define QUENLOX_STEP_OPERATORS(B, U) \
+    B(opAdd, true) B(opSubtract, true) B(opMultiply, true) B(opDivide, false) U(opNegate) U(opNone)
+
 namespace {
+
+struct TStepOperator {
+    TOperator Op;
+    bool Binary;
+    bool KeepsRightFault;
+};
+
+#define QUENLOX_BINARY_ENTRY(op, keeps) {TOperator::op, true, keeps},
+#define QUENLOX_UNARY_ENTRY(op) {TOperator::op, false, false},
+constexpr TStepOperator kStepOperators[] = {
+    QUENLOX_STEP_OPERATORS(QUENLOX_BINARY_ENTRY, QUENLOX_UNARY_ENTRY)};
+#undef QUENLOX_BINARY_ENTRY
+#undef QUENLOX_UNARY_ENTRY
+
+constexpr int kStepOperatorCount = static_cast<int>(std::size(kStepOperators));
+
+/// The operator's place in kStepOperators; -1 when the steps lack it.
+constexpr int StepOperatorIndex(TOperator op) {
+    for (int i = 0; i < kStepOperatorCount; ++i)
+        if (kStepOperators[i].Op == op)
+            return i;
+    return -1;
+}
+
+/// The sources a step reads from (TRegisterProgram::TSource, in its order).
+constexpr int kSourceCount = 4;
+
+/// The handler of a step: its operator, sources, store and check in one number.
+constexpr std::uint16_t StepHandler(TOperator op, int left, int right, bool store, bool check) {
+    return static_cast<std::uint16_t>(
+        ((StepOperatorIndex(op) * kSourceCount + left) * kSourceCount + right) * 4 +
+        (store ? 2 : 0) + (check ? 1 : 0));
+}
+/// The handlers of the returning step, after every step's: the result is the last value,
+/// or in its register.
+constexpr std::uint16_t kReturnLast = kStepOperatorCount * kSourceCount * kSourceCount * 4;
+constexpr std::uint16_t kReturnRegister = kReturnLast + 1;
 
 /// Zero for a finite result, NaN otherwise: summed over many results, zero exactly when
 /// none of them is a fault (IsFault), without a branch per result.
-inline long double FaultTerm(long double result) {
+[[gnu::always_inline]] inline long double FaultTerm(long double result) {
     return result - result;
-}
-
-bool IsRegisterOperator(TOperator op) {
-    switch (op) {
-        case TOperator::opAdd:
-        case TOperator::opSubtract:
-        case TOperator::opMultiply:
-        case TOperator::opDivide:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
 
-/// Compiles a tree into the arrays of a register program, in memory kept for the builds
-/// of its thread, then copies them into the program's one block.
+std::string_view RegisterRefusalName(TRegisterRefusal refusal) {
+    switch (refusal) {
+        case TRegisterRefusal::rrNone:
+            return "none";
+        case TRegisterRefusal::rrRoutines:
+            return "routines";
+        case TRegisterRefusal::rrStatement:
+            return "statement";
+        case TRegisterRefusal::rrExpression:
+            return "expression";
+        case TRegisterRefusal::rrUnassignedRead:
+            return "unassigned read";
+        case TRegisterRefusal::rrNoResult:
+            return "no result";
+    }
+    return "?";
+}
+
+/// Compiles a tree into the arrays of a step program, in memory kept for the builds of
+/// its thread, then copies them into the program's one block.
 class TRegisterBuilder {
   public:
-    using TInstruction = TRegisterProgram::TInstruction;
     using TStep = TRegisterProgram::TStep;
     using TSource = TRegisterProgram::TSource;
     /// A flag a vector holds as a byte (vector<bool> packs bits at a cost per access).
@@ -49,46 +100,46 @@ class TRegisterBuilder {
         a.Steps.clear();
         a.ConstantSlots.clear();
         a.Constants.clear();
-        a.HostReads.clear();
         Zero(a.Assigned, program.GlobalNames.size());
         Zero(a.Assignments, program.GlobalNames.size());
-        for (const auto& stmt : program.Main)
+        for (const TStmt* stmt : program.Main)
             if (stmt->Kind == TStmtKind::skAssign && stmt->Target->Kind == TExprKind::ekGlobal)
                 ++a.Assignments[static_cast<std::size_t>(stmt->Target->Slot)];
     }
 
-    bool CompileStatement(const TStmt& stmt) {
-        if (stmt.Kind != TStmtKind::skAssign || !stmt.NumberAssignment ||
-            stmt.Op != TOperator::opNone || stmt.Target->Kind != TExprKind::ekGlobal ||
-            stmt.Target->HasParentheses)
-            return false;
+    /// Compiles one statement; rrNone, or why the steps cannot run it.
+    TRegisterRefusal CompileStatement(const TStmt& stmt) {
+        if (stmt.Kind != TStmtKind::skAssign || stmt.Op != TOperator::opNone ||
+            stmt.Target->Kind != TExprKind::ekGlobal || stmt.Target->HasParentheses)
+            return TRegisterRefusal::rrStatement;
         TArrays& a = FArrays;
         const auto target = static_cast<std::uint32_t>(stmt.Target->Slot);
         const TExpr& expr = *stmt.Value;
-        if (expr.Kind == TExprKind::ekConstant && !expr.HasParentheses && target >= FHostCount &&
+        if (expr.Kind == TExprKind::ekConstant && expr.Arithmetic && target >= FHostCount &&
             a.Assignments[target] == 1) {
             // Nothing reads a script variable before its only assignment: the constant is
             // loaded into its register with the others.
             a.ConstantSlots.push_back(target);
             a.Constants.push_back(expr.Constant.AsNumber());
             a.Assigned[target] = true;
-            return true;
+            return TRegisterRefusal::rrNone;
         }
         const std::int64_t value = CompileExpression(expr, target);
         if (value < 0)
-            return false;
+            return static_cast<TRegisterRefusal>(-value);
         if (value != target)
             Emit(TOperator::opNone, target, static_cast<std::uint32_t>(value), 0);
         a.Assigned[target] = true;
-        return true;
+        return TRegisterRefusal::rrNone;
     }
 
-    /// The program of the statements compiled, whose last result is global `resultSlot`.
-    TRegisterProgram Finish(std::int64_t statementCount, std::int64_t resultSlot,
+    bool Assigned(std::size_t slot) const { return FArrays.Assigned[slot] != 0; }
+
+    /// The program of the statements compiled, whose result is global `resultSlot`.
+    TRegisterProgram Finish(std::int64_t statementCount, std::size_t resultSlot,
                             TNodeArena& memory) {
         BuildSteps(resultSlot);
-        static std::atomic<std::uint64_t> lastId{0};
-        TRegisterProgram code(++lastId, FHostCount, statementCount, FRegisterCount);
+        TRegisterProgram code(statementCount, FRegisterCount);
         const TArrays& a = FArrays;
         // Widest alignment first, so that every array starts aligned.
         std::size_t bytes = 0;
@@ -97,33 +148,35 @@ class TRegisterBuilder {
             bytes += size;
             return offset;
         };
-        static_assert(alignof(TInstruction) == 4 && alignof(TStep) == 4);
+        static_assert(alignof(TStep) == 4);
         const std::size_t constants = place(a.Constants.size() * sizeof(long double));
         const std::size_t doubleConstants = place(a.DoubleConstants.size() * sizeof(double));
-        const std::size_t codeAt = place(a.Code.size() * sizeof(TInstruction));
         const std::size_t steps = place(a.Steps.size() * sizeof(TStep));
         const std::size_t slots = place(a.ConstantSlots.size() * sizeof(std::uint32_t));
-        const std::size_t hosts = place(a.HostReads.size() * sizeof(std::uint32_t));
-        const std::size_t assigned = place(a.Assigned.size() * sizeof(TFlag));
         std::byte* storage = memory.NewBytes(bytes);
         code.FConstants = CopyTo(storage + constants, a.Constants);
         code.FDoubleConstants = CopyTo(storage + doubleConstants, a.DoubleConstants);
-        code.FCode = CopyTo(storage + codeAt, a.Code);
         code.FSteps = CopyTo(storage + steps, a.Steps);
         code.FConstantSlots = CopyTo(storage + slots, a.ConstantSlots);
-        code.FHostReads = CopyTo(storage + hosts, a.HostReads);
-        code.FAssigned = CopyTo(storage + assigned, a.Assigned);
         return code;
     }
 
   private:
+    /// One operation of the program before BuildSteps: opNone copies Left, an operator of
+    /// one operand applies to Left, the others to Left and Right.
+    struct TInstruction {
+        TOperator Op;
+        std::uint32_t Target;
+        std::uint32_t Left;
+        std::uint32_t Right;
+    };
+
     /// The arrays of the build, and what it works out on the way.
     struct TArrays {
         std::vector<TInstruction> Code;
         std::vector<TStep> Steps;
         std::vector<std::uint32_t> ConstantSlots;
         std::vector<long double> Constants;
-        std::vector<std::uint32_t> HostReads;
         std::vector<TFlag> Assigned;
         /// How many statements assign each global.
         std::vector<std::uint32_t> Assignments;
@@ -149,10 +202,7 @@ class TRegisterBuilder {
     template <typename T>
     static void Zero(std::vector<T>& items, std::size_t count) {
         static_assert(std::is_trivially_copyable_v<T>);
-        if (items.size() < count)
-            items.resize(count);
-        else
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+        items.resize(count);
         if (count != 0)
             std::memset(static_cast<void*>(items.data()), 0, count * sizeof(T));
     }
@@ -166,41 +216,34 @@ class TRegisterBuilder {
         return {first, first + items.size()};
     }
 
-    /// The register holding the value of `expr`; -1 when the shape is not supported.
+    /// The register holding the value of `expr`; minus the refusal when the steps cannot
+    /// compute it.
     std::int64_t CompileExpression(const TExpr& expr, std::int64_t target) {
+        constexpr auto kRefused = -static_cast<std::int64_t>(TRegisterRefusal::rrExpression);
         if (!expr.Arithmetic || expr.HasParentheses)
-            return -1;
+            return kRefused;
         TArrays& a = FArrays;
         switch (expr.Kind) {
             case TExprKind::ekConstant:
                 return NewConstant(expr.Constant.AsNumber());
             case TExprKind::ekGlobal: {
                 const auto slot = static_cast<std::size_t>(expr.Slot);
-                if (a.Assigned[slot])
+                if (a.Assigned[slot] || slot < FHostCount)
                     return expr.Slot;
-                if (slot >= FHostCount)
-                    return -1;
-                const auto host = static_cast<std::uint32_t>(slot);
-                if (std::find(a.HostReads.begin(), a.HostReads.end(), host) == a.HostReads.end())
-                    a.HostReads.push_back(host);
-                return expr.Slot;
+                return -static_cast<std::int64_t>(TRegisterRefusal::rrUnassignedRead);
             }
-            case TExprKind::ekUnary: {
-                const std::int64_t operand = CompileExpression(*expr.Left, -1);
-                if (operand < 0)
-                    return -1;
-                const std::uint32_t result =
-                    target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
-                Emit(TOperator::opNegate, result, static_cast<std::uint32_t>(operand), 0);
-                return result;
-            }
+            case TExprKind::ekUnary:
             case TExprKind::ekBinary: {
-                if (!IsRegisterOperator(expr.Op))
-                    return -1;
+                const int index = StepOperatorIndex(expr.Op);
+                const bool binary = expr.Kind == TExprKind::ekBinary;
+                if (index < 0 || kStepOperators[index].Binary != binary)
+                    return kRefused;
                 const std::int64_t left = CompileExpression(*expr.Left, -1);
-                const std::int64_t right = left < 0 ? -1 : CompileExpression(*expr.Right, -1);
+                if (left < 0)
+                    return left;
+                const std::int64_t right = binary ? CompileExpression(*expr.Right, -1) : 0;
                 if (right < 0)
-                    return -1;
+                    return right;
                 const std::uint32_t result =
                     target >= 0 ? static_cast<std::uint32_t>(target) : NewTemporary();
                 Emit(expr.Op, result, static_cast<std::uint32_t>(left),
@@ -208,7 +251,7 @@ class TRegisterBuilder {
                 return result;
             }
             default:
-                return -1;
+                return kRefused;
         }
     }
 
@@ -229,10 +272,10 @@ class TRegisterBuilder {
         return static_cast<std::uint32_t>(FRegisterCount++);
     }
 
-    void BuildSteps(std::int64_t resultSlot) {
+    void BuildSteps(std::size_t resultSlot) {
         constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-        const auto unary = [](TOperator op) {
-            return op == TOperator::opNone || op == TOperator::opNegate;
+        const auto binary = [](TOperator op) {
+            return kStepOperators[StepOperatorIndex(op)].Binary;
         };
         TArrays& a = FArrays;
         // Forward: where each operand is when its step runs, and which step made it.
@@ -267,36 +310,32 @@ class TRegisterBuilder {
         for (const TInstruction& instruction : a.Code) {
             // Written in place: a step put together on the stack and copied whole would be
             // read back before its parts were stored.
+            const bool twoOperands = binary(instruction.Op);
             TStep& step = steps.emplace_back();
             step.Op = instruction.Op;
             step.LeftSource = source(instruction.Left);
-            step.RightSource = unary(instruction.Op) ? TSource::sLast : source(instruction.Right);
+            step.RightSource = twoOperands ? source(instruction.Right) : TSource::sLast;
             step.Left = operand(step.LeftSource, instruction.Left);
             step.Right = operand(step.RightSource, instruction.Right);
             step.Target = instruction.Target;
             producers.push_back(writer[instruction.Left]);
-            producers.push_back(unary(instruction.Op) ? kNone : writer[instruction.Right]);
+            producers.push_back(twoOperands ? writer[instruction.Right] : kNone);
             writer[instruction.Target] = static_cast<std::uint32_t>(steps.size() - 1);
             last = instruction.Target;
         }
         const std::size_t count = steps.size();
-        const bool returnsLast =
-            count != 0 && static_cast<std::int64_t>(steps.back().Target) == resultSlot;
+        const bool returnsLast = count != 0 && steps.back().Target == resultSlot;
         // Backward: a result is stored when a later step reads it from its register, or
-        // when it is the result and not the last step's. A result that is not finite
-        // stays so through + - * and negation and as a dividend (an infinite divisor
-        // gives 0), so a result is checked only when no result computed from it that way
-        // is seen by a check; the value returned is always checked.
+        // when it is the result and not the last step's. A result is checked only when no
+        // result computed from it in a way that keeps its fault (kStepOperators) is seen
+        // by a check; the value returned is always checked.
         std::vector<TFlag>& readLater = a.ReadLater;
         Zero(readLater, FRegisterCount);
         std::vector<TFlag>& seen = a.Seen;
         Zero(seen, count);
-        if (resultSlot >= 0) {
-            const auto slot = static_cast<std::size_t>(resultSlot);
-            readLater[slot] = true;
-            if (writer[slot] != kNone)
-                seen[writer[slot]] = true;
-        }
+        readLater[resultSlot] = true;
+        if (writer[resultSlot] != kNone)
+            seen[writer[resultSlot]] = true;
         for (std::size_t i = count; i-- > 0;) {
             TStep& step = steps[i];
             step.Store = readLater[step.Target] && !(returnsLast && i + 1 == count);
@@ -308,19 +347,19 @@ class TRegisterBuilder {
                 readLater[step.Right] = true;
             if (producers[2 * i] != kNone)
                 seen[producers[2 * i]] = true;
-            if (step.Op != TOperator::opDivide && producers[2 * i + 1] != kNone)
+            if (kStepOperators[StepOperatorIndex(step.Op)].KeepsRightFault &&
+                producers[2 * i + 1] != kNone)
                 seen[producers[2 * i + 1]] = true;
-            step.Handler = TRegisterProgram::StepHandler(step.Op, step.LeftSource, step.RightSource,
-                                                         step.Store, step.Check);
+            step.Handler = StepHandler(step.Op, static_cast<int>(step.LeftSource),
+                                       static_cast<int>(step.RightSource), step.Store, step.Check);
         }
         TStep& end = steps.emplace_back();
         end.Op = TOperator::opNone;
         end.LeftSource = end.RightSource = TSource::sLast;
         end.Store = end.Check = false;
-        end.Handler =
-            returnsLast ? TRegisterProgram::kReturnLast : TRegisterProgram::kReturnRegister;
+        end.Handler = returnsLast ? kReturnLast : kReturnRegister;
         end.Left = end.Right = 0;
-        end.Target = resultSlot >= 0 ? static_cast<std::uint32_t>(resultSlot) : 0;
+        end.Target = static_cast<std::uint32_t>(resultSlot);
     }
 
     TArrays& FArrays = ThreadArrays();
@@ -330,77 +369,32 @@ class TRegisterBuilder {
 
 std::optional<TRegisterProgram> TRegisterProgram::Build(const TProgram& program,
                                                         std::size_t hostCount,
-                                                        std::int64_t resultSlot,
-                                                        TNodeArena& storage) {
+                                                        std::size_t resultSlot, TNodeArena& storage,
+                                                        TRegisterRefusal& refusal) {
+    refusal = TRegisterRefusal::rrRoutines;
     if (!program.Routines.empty())
         return std::nullopt;
     TRegisterBuilder builder(program, hostCount);
-    for (const auto& stmt : program.Main)
-        if (!builder.CompileStatement(*stmt))
+    for (const TStmt* stmt : program.Main) {
+        refusal = builder.CompileStatement(*stmt);
+        if (refusal != TRegisterRefusal::rrNone)
             return std::nullopt;
+    }
+    if (!builder.Assigned(resultSlot)) {
+        refusal = TRegisterRefusal::rrNoResult;
+        return std::nullopt;
+    }
     return builder.Finish(static_cast<std::int64_t>(program.Main.size()), resultSlot, storage);
 }
 
-void TRegisterProgram::Prepare(TRegisterScratch& scratch) const {
-    if (scratch.Registers.size() < FRegisterCount)
-        scratch.Registers.resize(FRegisterCount);
-    long double* registers = scratch.Registers.data();
+void TRegisterProgram::Prepare(std::vector<long double>& registers) const {
+    if (registers.size() < FRegisterCount)
+        registers.resize(FRegisterCount);
     for (std::size_t i = 0; i < FConstants.size(); ++i)
         registers[FConstantSlots[i]] = FConstants[i];
-    scratch.PreparedFor = FId;
-}
-
-bool TRegisterProgram::Execute(const double* hostNumbers, TRegisterScratch& scratch) const {
-    long double* registers = LoadConstants(scratch);
-    // Widened straight into the registers: a long double copied bytewise and then loaded
-    // whole stalls the load.
-    for (const std::uint32_t slot : FHostReads) registers[slot] = hostNumbers[slot];
-    return ExecuteInstructions(registers);
-}
-
-bool TRegisterProgram::Execute(const TValue* hostValues, TRegisterScratch& scratch) const {
-    long double* registers = LoadConstants(scratch);
-    for (const std::uint32_t slot : FHostReads) {
-        if (!hostValues[slot].IsNumber())
-            return false;
-        registers[slot] = hostValues[slot].AsNumber();
-    }
-    return ExecuteInstructions(registers);
-}
-
-void TRegisterProgram::StoreRun(const TRegisterScratch& scratch, const TValue* hostValues,
-                                std::vector<TValue>& globals) const {
-    for (std::size_t slot = 0; slot < FAssigned.size(); ++slot) {
-        if (FAssigned[slot])
-            globals[slot].SetNumber(scratch.Registers[slot]);
-        else if (slot < FHostCount)
-            globals[slot].Assign(hostValues[slot]);
-        else
-            globals[slot].SetNull();
-    }
-}
-
-inline bool TRegisterProgram::ExecuteInstructions(long double* registers) const {
-    // Stays zero while every result is finite; a fault makes it NaN for good.
-    long double faults = 0;
-    for (const TInstruction& instruction : FCode) {
-        const long double result = RawArithmetic(instruction.Op, registers[instruction.Left],
-                                                 registers[instruction.Right]);
-        faults += FaultTerm(result);
-        registers[instruction.Target] = result;
-    }
-    return faults == 0;
 }
 
 namespace {
-
-/// The operators of the steps, in the order of their forms: form = operator's index *
-/// kFormsPerOperator + left source * kSourceCount + right source.
-constexpr TOperator kStepOperators[] = {TOperator::opAdd,      TOperator::opSubtract,
-                                        TOperator::opMultiply, TOperator::opDivide,
-                                        TOperator::opNegate,   TOperator::opNone};
-constexpr int kSourceCount = 4;
-constexpr int kFormsPerOperator = kSourceCount * kSourceCount;
 
 /// Where a step's operands are during a run.
 struct TStepInputs {
@@ -432,78 +426,55 @@ template <int Source>
     return result;
 }
 
-/// One step of the form `Form`: its operator and sources known when compiled.
-template <int Form>
+/// One step of operator `Op` with operands from sources `Left` and `Right`.
+template <TOperator Op, int Left, int Right>
 [[gnu::always_inline]] inline long double RunStep(long double last, const TStepInputs& in,
                                                   std::uint32_t left, std::uint32_t right) {
-    constexpr TOperator op = kStepOperators[Form / kFormsPerOperator];
-    constexpr int leftSource = Form % kFormsPerOperator / kSourceCount;
-    constexpr int rightSource = Form % kSourceCount;
-    const long double a = StepOperand<leftSource>(last, in, left);
-    if constexpr (op == TOperator::opNegate || op == TOperator::opNone)
-        return Raw<op>(a, a);
+    const long double a = StepOperand<Left>(last, in, left);
+    if constexpr (!kStepOperators[StepOperatorIndex(Op)].Binary)
+        return Raw<Op>(a, a);
     else
-        return Raw<op>(a, StepOperand<rightSource>(last, in, right));
+        return Raw<Op>(a, StepOperand<Right>(last, in, right));
 }
 
 }  // namespace
 
-std::uint16_t TRegisterProgram::StepHandler(TOperator op, TSource left, TSource right, bool store,
-                                            bool check) {
-    static_assert(
-        static_cast<int>(TSource::sLast) == 0 && static_cast<int>(TSource::sRegister) == 1 &&
-            static_cast<int>(TSource::sHost) == 2 && static_cast<int>(TSource::sConstant) == 3,
-        "StepOperand numbers the sources in this order");
-    static_assert(std::size(kStepOperators) * kFormsPerOperator * 4 == kReturnLast &&
-                      kReturnRegister == kReturnLast + 1,
-                  "EvaluateNumber has a handler for each form, store and check");
-    int index = 0;
-    while (kStepOperators[index] != op && index + 1 < std::ssize(kStepOperators)) ++index;
-    const int form =
-        index * kFormsPerOperator + static_cast<int>(left) * kSourceCount + static_cast<int>(right);
-    return static_cast<std::uint16_t>(form * 4 + (store ? 2 : 0) + (check ? 1 : 0));
-}
+static_assert(kSourceCount == 4, "the handler cases below list the sources 0..3");
 
-// Every handler of EvaluateNumber, in the order of their numbers (StepHandler):
-// X(operator, left source, right source, store, check). Negation and copying (operators
-// 4 and 5) read no right operand, whose source is then always the last result (0).
+// The cases of Evaluate, one per handler (StepHandler): every operator of
+// QUENLOX_STEP_OPERATORS with every source of its operands, with and without a store and
+// a check. An operator of one operand reads no right operand, whose source is then 0.
 // clang-format off
-#define QUENLOX_CHECKS(X, o, l, r, s) X(o, l, r, s, 0) X(o, l, r, s, 1)
-#define QUENLOX_STORES(X, o, l, r) QUENLOX_CHECKS(X, o, l, r, 0) QUENLOX_CHECKS(X, o, l, r, 1)
-#define QUENLOX_RIGHTS(X, o, l) \
-    QUENLOX_STORES(X, o, l, 0) QUENLOX_STORES(X, o, l, 1) \
-    QUENLOX_STORES(X, o, l, 2) QUENLOX_STORES(X, o, l, 3)
-#define QUENLOX_LEFTS(X, o) \
-    QUENLOX_RIGHTS(X, o, 0) QUENLOX_RIGHTS(X, o, 1) \
-    QUENLOX_RIGHTS(X, o, 2) QUENLOX_RIGHTS(X, o, 3)
-#define QUENLOX_UNARY_LEFTS(X, o) \
-    QUENLOX_STORES(X, o, 0, 0) QUENLOX_STORES(X, o, 1, 0) \
-    QUENLOX_STORES(X, o, 2, 0) QUENLOX_STORES(X, o, 3, 0)
-#define QUENLOX_HANDLERS(X) \
-    QUENLOX_LEFTS(X, 0) QUENLOX_LEFTS(X, 1) QUENLOX_LEFTS(X, 2) \
-    QUENLOX_LEFTS(X, 3) QUENLOX_UNARY_LEFTS(X, 4) QUENLOX_UNARY_LEFTS(X, 5)
-#define QUENLOX_HANDLER_CASE(o, l, r, s, c)                                                 \
-    case ((o * kSourceCount + l) * kSourceCount + r) * 4 + s * 2 + c:                       \
-        last = RunStep<o * kFormsPerOperator + l * kSourceCount + r>(last, inputs,          \
-                                                                     step->Left,            \
-                                                                     step->Right);          \
-        if constexpr (s != 0)                                                               \
-            registers[step->Target] = last;                                                 \
-        if constexpr (c != 0)                                                               \
-            faults += FaultTerm(last);                                                      \
+#define QUENLOX_HANDLER_CASE(op, l, r, s, c)                                             \
+    case StepHandler(TOperator::op, l, r, s, c):                                         \
+        last = RunStep<TOperator::op, l, r>(last, inputs, step->Left, step->Right);      \
+        if constexpr (s)                                                                 \
+            registers[step->Target] = last;                                              \
+        if constexpr (c)                                                                 \
+            faults += FaultTerm(last);                                                   \
         break;
+#define QUENLOX_FLAG_CASES(op, l, r) \
+    QUENLOX_HANDLER_CASE(op, l, r, false, false) QUENLOX_HANDLER_CASE(op, l, r, false, true) \
+    QUENLOX_HANDLER_CASE(op, l, r, true, false) QUENLOX_HANDLER_CASE(op, l, r, true, true)
+#define QUENLOX_RIGHT_CASES(op, l) \
+    QUENLOX_FLAG_CASES(op, l, 0) QUENLOX_FLAG_CASES(op, l, 1) \
+    QUENLOX_FLAG_CASES(op, l, 2) QUENLOX_FLAG_CASES(op, l, 3)
+#define QUENLOX_BINARY_CASES(op, keeps) \
+    QUENLOX_RIGHT_CASES(op, 0) QUENLOX_RIGHT_CASES(op, 1) \
+    QUENLOX_RIGHT_CASES(op, 2) QUENLOX_RIGHT_CASES(op, 3)
+#define QUENLOX_UNARY_CASES(op) \
+    QUENLOX_FLAG_CASES(op, 0, 0) QUENLOX_FLAG_CASES(op, 1, 0) \
+    QUENLOX_FLAG_CASES(op, 2, 0) QUENLOX_FLAG_CASES(op, 3, 0)
 // clang-format on
 
-long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
-                                             TRegisterScratch& scratch) const {
-    long double* registers = LoadConstants(scratch);
+long double TRegisterProgram::Evaluate(const double* hostNumbers, long double* registers) const {
     const TStepInputs inputs{hostNumbers, registers, FDoubleConstants.begin()};
     long double last = 0;
     long double faults = 0;
     for (const TStep* step = FSteps.begin();; ++step) {
         // One case per handler, each straight code: the jump picks everything the step does.
         switch (step->Handler) {
-            QUENLOX_HANDLERS(QUENLOX_HANDLER_CASE)
+            QUENLOX_STEP_OPERATORS(QUENLOX_BINARY_CASES, QUENLOX_UNARY_CASES)
             case kReturnLast:
                 return CheckedResult(last, faults);
             case kReturnRegister:
@@ -515,178 +486,10 @@ long double TRegisterProgram::EvaluateNumber(const double* hostNumbers,
 }
 
 #undef QUENLOX_HANDLER_CASE
-#undef QUENLOX_HANDLERS
-#undef QUENLOX_UNARY_LEFTS
-#undef QUENLOX_LEFTS
-#undef QUENLOX_RIGHTS
-#undef QUENLOX_STORES
-#undef QUENLOX_CHECKS
-
-namespace {
-
-struct TLongColumn {
-    const long double* Values;
-    long double operator[](std::size_t r) const { return Values[r]; }
-};
-/// A host's own doubles, widened as they are read.
-struct THostColumn {
-    const double* Values;
-    long double operator[](std::size_t r) const { return Values[r]; }
-};
-struct TUniformValue {
-    long double Value;
-    long double operator[](std::size_t) const { return Value; }
-};
-
-struct TBatchOperand {
-    TBatchKind Kind;
-    const long double* Column;
-    const double* HostColumn;
-    long double Uniform;
-};
-
-TBatchOperand BatchOperand(const TRegisterScratch& scratch, std::uint32_t index,
-                           std::size_t block) {
-    return {scratch.BatchKinds[index], &scratch.BatchColumns[index * block],
-            scratch.BatchHostColumns[index], scratch.BatchUniform[index]};
-}
-
-/// dst[r] := Raw<Op>(a[r], b[r]) for the runs of a block. A result's fault term goes to
-/// its run's sum with `trackRuns`, else to the returned sum.
-template <TOperator Op, typename TLeft, typename TRight>
-long double ApplyToRuns(TLeft a, TRight b, long double* dst, long double* runFaults,
-                        std::size_t rows, bool trackRuns) {
-    long double faults = 0;
-    if (trackRuns) {
-        for (std::size_t r = 0; r < rows; ++r) {
-            const long double v = Raw<Op>(a[r], b[r]);
-            runFaults[r] += FaultTerm(v);
-            dst[r] = v;
-        }
-        return 0;
-    }
-    for (std::size_t r = 0; r < rows; ++r) {
-        const long double v = Raw<Op>(a[r], b[r]);
-        faults += FaultTerm(v);
-        dst[r] = v;
-    }
-    return faults;
-}
-
-template <TOperator Op, typename TLeft>
-long double ApplyWithRight(TLeft a, const TBatchOperand& b, long double* dst,
-                           long double* runFaults, std::size_t rows, bool trackRuns) {
-    if (b.Kind == TBatchKind::bkColumn)
-        return ApplyToRuns<Op>(a, TLongColumn{b.Column}, dst, runFaults, rows, trackRuns);
-    if (b.Kind == TBatchKind::bkHostColumn)
-        return ApplyToRuns<Op>(a, THostColumn{b.HostColumn}, dst, runFaults, rows, trackRuns);
-    return ApplyToRuns<Op>(a, TUniformValue{b.Uniform}, dst, runFaults, rows, trackRuns);
-}
-
-template <TOperator Op>
-long double ApplyToBlock(const TBatchOperand& a, const TBatchOperand& b, long double* dst,
-                         long double* runFaults, std::size_t rows, bool trackRuns) {
-    if (a.Kind == TBatchKind::bkColumn)
-        return ApplyWithRight<Op>(TLongColumn{a.Column}, b, dst, runFaults, rows, trackRuns);
-    if (a.Kind == TBatchKind::bkHostColumn)
-        return ApplyWithRight<Op>(THostColumn{a.HostColumn}, b, dst, runFaults, rows, trackRuns);
-    return ApplyWithRight<Op>(TUniformValue{a.Uniform}, b, dst, runFaults, rows, trackRuns);
-}
-
-}  // namespace
-
-std::size_t TRegisterProgram::ExecuteBatch(const double* hostNumbers, const double* const* varying,
-                                           std::size_t varyingCount, std::size_t rows,
-                                           std::size_t slot, double* out,
-                                           TRegisterScratch& scratch) const {
-    std::size_t done = 0;
-    while (done < rows) {
-        const std::size_t block = std::min(kBatchBlock, rows - done);
-        const std::size_t completed =
-            ExecuteBlock(hostNumbers, varying, varyingCount, done, block, slot, out, scratch);
-        done += completed;
-        if (completed < block)
-            break;
-    }
-    return done;
-}
-
-std::size_t TRegisterProgram::ExecuteBlock(const double* hostNumbers, const double* const* varying,
-                                           std::size_t varyingCount, std::size_t first,
-                                           std::size_t rows, std::size_t slot, double* out,
-                                           TRegisterScratch& scratch) const {
-    std::size_t completed = rows;
-    const long double faults =
-        RunBlockInstructions(hostNumbers, varying, varyingCount, first, rows, false, scratch);
-    if (faults != 0) {
-        // Some run faulted (or all did): run the block again, telling the runs apart.
-        scratch.BatchFaults.assign(rows, 0.0L);
-        if (RunBlockInstructions(hostNumbers, varying, varyingCount, first, rows, true, scratch) !=
-            0)
-            return 0;
-        completed = 0;
-        while (completed < rows && scratch.BatchFaults[completed] == 0) ++completed;
-    }
-    // An assigned register holds a column or one value, never a host's own column.
-    const TBatchOperand result =
-        BatchOperand(scratch, static_cast<std::uint32_t>(slot), kBatchBlock);
-    for (std::size_t r = 0; r < completed; ++r)
-        out[first + r] = static_cast<double>(result.Kind == TBatchKind::bkColumn ? result.Column[r]
-                                                                                 : result.Uniform);
-    return completed;
-}
-
-long double TRegisterProgram::RunBlockInstructions(const double* hostNumbers,
-                                                   const double* const* varying,
-                                                   std::size_t varyingCount, std::size_t first,
-                                                   std::size_t rows, bool trackRuns,
-                                                   TRegisterScratch& scratch) const {
-    scratch.BatchColumns.resize(FRegisterCount * kBatchBlock);
-    scratch.BatchUniform.assign(FRegisterCount, 0.0L);
-    for (std::size_t i = 0; i < FConstants.size(); ++i)
-        scratch.BatchUniform[FConstantSlots[i]] = FConstants[i];
-    scratch.BatchKinds.assign(FRegisterCount, TBatchKind::bkUniform);
-    scratch.BatchHostColumns.assign(FRegisterCount, nullptr);
-    for (const std::uint32_t host : FHostReads) {
-        if (host < varyingCount) {
-            scratch.BatchKinds[host] = TBatchKind::bkHostColumn;
-            scratch.BatchHostColumns[host] = varying[host] + first;
-        } else {
-            scratch.BatchUniform[host] = hostNumbers[host];
-        }
-    }
-    long double faults = 0;
-    for (const TInstruction& instruction : FCode) {
-        if (!ExecuteBatchInstruction(instruction, rows, trackRuns, faults, scratch))
-            return std::numeric_limits<long double>::quiet_NaN();
-    }
-    return faults;
-}
-
-bool TRegisterProgram::ExecuteBatchInstruction(const TInstruction& instruction, std::size_t rows,
-                                               bool trackRuns, long double& faults,
-                                               TRegisterScratch& scratch) const {
-    const TBatchOperand a = BatchOperand(scratch, instruction.Left, kBatchBlock);
-    const TBatchOperand b = BatchOperand(scratch, instruction.Right, kBatchBlock);
-    const std::uint32_t target = instruction.Target;
-    const bool unary = instruction.Op == TOperator::opNone || instruction.Op == TOperator::opNegate;
-    if (a.Kind == TBatchKind::bkUniform && (unary || b.Kind == TBatchKind::bkUniform)) {
-        const long double v = RawArithmetic(instruction.Op, a.Uniform, b.Uniform);
-        // A value shared by every run faults every run.
-        if (IsFault(v))
-            return false;
-        scratch.BatchUniform[target] = v;
-        scratch.BatchKinds[target] = TBatchKind::bkUniform;
-        return true;
-    }
-    long double* dst = &scratch.BatchColumns[target * kBatchBlock];
-    long double* runFaults = scratch.BatchFaults.data();
-    const TBatchOperand right = unary ? a : b;
-    faults += ApplyOperator(instruction.Op, [&](auto op) {
-        return ApplyToBlock<decltype(op)::value>(a, right, dst, runFaults, rows, trackRuns);
-    });
-    scratch.BatchKinds[target] = TBatchKind::bkColumn;
-    return true;
-}
+#undef QUENLOX_FLAG_CASES
+#undef QUENLOX_RIGHT_CASES
+#undef QUENLOX_BINARY_CASES
+#undef QUENLOX_UNARY_CASES
+#undef QUENLOX_STEP_OPERATORS
 
 }  // namespace quenlox::script

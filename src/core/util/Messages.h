@@ -246,7 +246,6 @@ inline constexpr std::string_view kScriptNextMismatchFormat = "NEXT %s does not 
 inline constexpr std::string_view kScriptOutsideFormat = "%s outside %s";
 inline constexpr std::string_view kScriptDuplicateFormat = "Duplicate declaration of %s";
 inline constexpr std::string_view kScriptUnknownTypeFormat = "Unknown type %s";
-inline constexpr std::string_view kScriptUnknownSyntaxTypeFormat = "Unknown syntax type %s";
 inline constexpr std::string_view kScriptTooDeep = "Statements or expressions nested too deeply";
 inline constexpr std::string_view kScriptTooLong = "Script text too long";
 inline constexpr std::string_view kScriptTooManyArguments = "Too many arguments";
@@ -271,7 +270,6 @@ inline constexpr std::string_view kScriptCallDepth =
     "Routines called too deeply (endless recursion?)";
 inline constexpr std::string_view kScriptNotValidIntegerFormat =
     "'%s' is not a valid integer value";
-inline constexpr std::string_view kScriptNotCompiled = "The script is not compiled";
 inline constexpr std::string_view kScriptTooMuchMemory =
     "The script uses too much memory for strings and arrays";
 inline constexpr std::string_view kScriptMessagesDropped =

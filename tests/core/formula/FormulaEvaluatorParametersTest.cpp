@@ -17,7 +17,7 @@ const Lines kDivider = {"' Divider", "' param R_PULLUP = 4.7K ohm \"Pull-up\"",
 
 TEST(FormulaEvaluatorParameters, DeclaredValuesThenSettingsOnTreeAndRegisters) {
     for (bool registers : {true, false}) {
-        SCOPED_TRACE(registers ? "register program" : "tree");
+        SCOPED_TRACE(registers ? "step program" : "tree");
         TThermistorConfiguration configuration;
         TFormulaEvaluator evaluator(configuration);
         script::TRunOptions options;
@@ -34,20 +34,6 @@ TEST(FormulaEvaluatorParameters, DeclaredValuesThenSettingsOnTreeAndRegisters) {
         evaluator.SetFormulaLines({"' param gain = 1 - \"g\"", "Nadc = GAIN * Rt"});
         EXPECT_DOUBLE_EQ(evaluator.EvaluateFormula(2, 25), 6.0);
     }
-}
-
-TEST(FormulaEvaluatorParameters, TheBatchRunsWithTheCurrentValues) {
-    TThermistorConfiguration configuration;
-    TFormulaEvaluator evaluator(configuration);
-    evaluator.SetFormulaLines(kDivider);
-    evaluator.SetParameterSettings({{"GAIN", "4", 4}});
-    ASSERT_DOUBLE_EQ(evaluator.EvaluateFormula(4700, 25), 2.0);
-    const double rt[] = {4700, 14100};
-    const long double tk[] = {25, 30};
-    double codes[2] = {};
-    ASSERT_EQ(evaluator.EvaluateFormulaBatch(rt, tk, codes, 2), 2u);
-    EXPECT_DOUBLE_EQ(codes[0], 2.0);
-    EXPECT_DOUBLE_EQ(codes[1], 3.0);
 }
 
 TEST(FormulaEvaluatorParameters, CompileErrorsNameTheParameterAndItsPlace) {
@@ -85,10 +71,10 @@ TEST(FormulaEvaluatorParameters, CompileErrorsNameTheParameterAndItsPlace) {
         TFormulaEvaluator evaluator(configuration);
         evaluator.SetFormulaLines(c.lines);
         EXPECT_EQ(ErrorMessageOf([&] { evaluator.EvaluateFormula(1000, 25); }), c.message);
-        const double rt = 1000;
-        const long double tk = 25;
-        double code = 0;
-        EXPECT_EQ(evaluator.EvaluateFormulaBatch(&rt, &tk, &code, 1), 0u);
+        // Again: the failed formula left no host behind for a parameter it no longer has.
+        EXPECT_EQ(ErrorMessageOf([&] { evaluator.EvaluateFormula(1000, 25); }), c.message);
+        evaluator.SetFormulaLines({declaration, "Nadc = R1 + Rt"});
+        EXPECT_DOUBLE_EQ(evaluator.EvaluateFormula(5, 25), 1005.0);
     }
 }
 

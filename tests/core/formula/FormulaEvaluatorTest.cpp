@@ -205,51 +205,6 @@ TEST_F(FormulaEvaluatorTest, AFaultInAnyStatementIsReportedEvenWhenLaterResultsA
     EXPECT_EQ(Evaluate("Z = Rt - 1\nNadc = Z / Z"), 1);
 }
 
-TEST_F(FormulaEvaluatorTest, ABatchGivesWhatSingleCallsGiveUpToTheFirstFailure) {
-    constexpr std::size_t kPairs = 300;
-    std::vector<double> rt(kPairs);
-    std::vector<long double> tk(kPairs);
-    for (std::size_t r = 0; r < kPairs; ++r) {
-        rt[r] = 1000 + 37.25 * static_cast<double>(r);
-        tk[r] = static_cast<long double>(r) - 150;  // 0 at pair 150
-    }
-    const struct {
-        std::vector<std::string> lines;
-        std::size_t pairs;
-        std::size_t completed;
-        bool stopsAtAFailure;
-    } cases[] = {
-        {kStartFormulaLines, kPairs, kPairs, false},
-        {{"Nadc = Rt / Tk"}, kPairs, 150, true},
-        {{"Nadc = Rt / Tk"}, 151, 150, true},
-        {{"Nadc = Rt / Tk"}, 150, 150, false},
-        // Finite in 80 bits, beyond the double range from pair 18 on.
-        {{"Nadc = (Tk + 150) * 1E307"}, kPairs, 18, true},
-        // The tree interpreter's formulas are left to single calls.
-        {{"IF Tk > 0 THEN", "Nadc = 1", "ELSE", "Nadc = 2", "END IF"}, kPairs, 0, false},
-    };
-    for (const auto& c : cases) {
-        evaluator.SetFormulaLines(c.lines);
-        std::vector<double> codes(kPairs, -1);
-        EXPECT_EQ(evaluator.EvaluateFormulaBatch(rt.data(), tk.data(), codes.data(), c.pairs), 0u)
-            << "before the first evaluation of " << c.lines[0];
-        evaluator.EvaluateFormula(rt[0], tk[0]);
-        const std::size_t done =
-            evaluator.EvaluateFormulaBatch(rt.data(), tk.data(), codes.data(), c.pairs);
-        EXPECT_EQ(done, c.completed) << c.lines[0];
-        for (std::size_t r = 0; r < done; ++r) {
-            const double single = static_cast<double>(evaluator.EvaluateFormula(rt[r], tk[r]));
-            EXPECT_EQ(std::memcmp(&single, &codes[r], sizeof single), 0)
-                << c.lines[0] << " pair " << r << ": " << codes[r] << " vs " << single;
-        }
-        if (c.stopsAtAFailure) {
-            EXPECT_NE(MessageOf([&] { evaluator.EvaluateFormula(rt[done], tk[done]); }),
-                      "<no error>")
-                << c.lines[0];
-        }
-    }
-}
-
 /// The code's bits, or the error's message and position.
 std::string Outcome(TFormulaEvaluator& evaluator, long double Rt, long double Tk) {
     try {
@@ -263,12 +218,12 @@ std::string Outcome(TFormulaEvaluator& evaluator, long double Rt, long double Tk
     }
 }
 
-// The register program, single and batched, against the tree alone: every code equal bit
-// for bit, every fault with the same message and position.
-TEST_F(FormulaEvaluatorTest, RegisterRunsSingleAndBatchedMatchTheTree) {
+// The step program against the tree alone: every code equal bit for bit, every fault
+// with the same message and position.
+TEST_F(FormulaEvaluatorTest, StepProgramRunsMatchTheTree) {
     const struct {
         std::vector<std::string> lines;
-        bool registers;  ///< must run as register code
+        bool registers;  ///< must run on the step program
     } formulas[] = {
         {kStartFormulaLines, true},
         {{"Nadc = NADCMax * Rt / (Rt + 5000)"}, true},
@@ -322,25 +277,6 @@ TEST_F(FormulaEvaluatorTest, RegisterRunsSingleAndBatchedMatchTheTree) {
         EXPECT_EQ(tree.RunCounts().RegisterRuns, 0u);
         EXPECT_EQ(fast.RunCounts().RegisterRuns, formula.registers ? kPairs : 0u)
             << formula.lines[0];
-        // Batches from every starting pair, so that each fault is met first once.
-        for (std::size_t first = 0; first < kPairs; ++first) {
-            double codes[kPairs];
-            const std::size_t done =
-                fast.EvaluateFormulaBatch(rt + first, tk + first, codes, kPairs - first);
-            for (std::size_t r = 0; r < done; ++r) {
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &codes[r], sizeof bits);
-                EXPECT_EQ(std::to_string(bits), expected[first + r])
-                    << formula.lines[0] << " batch from #" << first << " row " << r;
-            }
-            if (formula.registers && first + done < kPairs) {
-                EXPECT_NE(expected[first + done].find('@'), std::string::npos)
-                    << formula.lines[0] << " batch stopped at #" << first + done;
-            }
-            if (!formula.registers) {
-                EXPECT_EQ(done, 0u);
-            }
-        }
     }
 }
 

@@ -1,9 +1,10 @@
-#include "script/ScriptEngine.h"
+#include "ScriptEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,15 +25,16 @@
 namespace quenlox::script {
 namespace {
 
+using quenlox::testing::TScriptEngine;
+
 /// Runs `text` with the host variables x = 7 and txt = "ab"; gives Nadc as text
 /// ("<null>" when unset) or "error: <message>" / "syntax: <message> at <position>".
 std::string RunScript(const std::string& text) {
     TScriptEngine engine;
     engine.SetLines(SplitFormulaText(text));
     engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    engine.AddVariable("x", "Real", TValue::Number(7));
-    engine.AddVariable("txt", "String", TValue::String("ab"));
+    engine.AddVariable("x", TValue::Number(7));
+    engine.AddVariable("txt", TValue::String("ab"));
     if (!engine.Compile())
         return "syntax: " + engine.ErrorMessage() + " at " + engine.ErrorPosition();
     try {
@@ -294,10 +296,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptEngine, AddVariableKeepsTheFirstOfANameAndLeavesLibraryNames) {
     TScriptEngine engine;
     engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    EXPECT_TRUE(engine.AddVariable("Rt", "Real", TValue::Number(1)));
-    EXPECT_FALSE(engine.AddVariable("RT", "Real", TValue::Number(2)));
-    EXPECT_FALSE(engine.AddVariable("pi", "Real", TValue::Number(3)));
+    EXPECT_TRUE(engine.AddVariable("Rt", TValue::Number(1)));
+    EXPECT_FALSE(engine.AddVariable("RT", TValue::Number(2)));
+    EXPECT_FALSE(engine.AddVariable("pi", TValue::Number(3)));
     engine.SetLines({"Nadc = rt + Pi"});
     ASSERT_TRUE(engine.Compile());
     engine.Execute();
@@ -305,23 +306,8 @@ TEST(ScriptEngine, AddVariableKeepsTheFirstOfANameAndLeavesLibraryNames) {
     EXPECT_TRUE(engine.GetVariable("Missing").IsNull());
 }
 
-TEST(ScriptEngine, UnknownSyntaxTypeFailsToCompile) {
-    TScriptEngine engine;
-    engine.SetSyntaxType("PascalScript");
-    engine.SetLines({"Nadc = 1"});
-    EXPECT_FALSE(engine.Compile());
-    EXPECT_EQ(engine.ErrorMessage(), "Unknown syntax type PascalScript");
-    EXPECT_EQ(engine.ErrorPosition(), "1:1");
-}
-
-TEST(ScriptEngine, ExecuteWithoutCompileFails) {
-    TScriptEngine engine;
-    EXPECT_THROW(engine.Execute(), Error);
-}
-
 TEST(ScriptEngine, RunErrorPositionNamesTheFailingOperator) {
     TScriptEngine engine;
-    engine.SetSyntaxType(kBasicScriptSyntax);
     engine.SetLines({"a = 1", "  b = a / 0"});
     ASSERT_TRUE(engine.Compile());
     EXPECT_THROW(engine.Execute(), Error);
@@ -331,22 +317,21 @@ TEST(ScriptEngine, RunErrorPositionNamesTheFailingOperator) {
 TEST(ScriptEngine, ReusedCompileStartsEveryRunFromTheHostValuesOnly) {
     TScriptEngine engine;
     engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
     const std::vector<std::string> lines = {"IF v = 1 THEN made = 5", "Nadc = made + v"};
     engine.SetLines(lines);
-    engine.AddVariable("v", "Real", TValue::Number(1));
+    engine.AddVariable("v", TValue::Number(1));
     ASSERT_TRUE(engine.Compile());
     engine.Execute();
     EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "6");
     engine.Clear();
     engine.SetLines(lines);
-    engine.AddVariable("v", "Real", TValue::Number(2));
+    engine.AddVariable("v", TValue::Number(2));
     ASSERT_TRUE(engine.Compile());
     EXPECT_THROW(engine.Execute(), Error);  // made from the first run is gone
     // A different host variable set compiles anew: w is now a host value.
     engine.Clear();
     engine.SetLines({"Nadc = w"});
-    engine.AddVariable("w", "Real", TValue::Number(4));
+    engine.AddVariable("w", TValue::Number(4));
     ASSERT_TRUE(engine.Compile());
     engine.Execute();
     EXPECT_EQ(ValueToText(engine.GetVariable("Nadc")), "4");
@@ -384,10 +369,9 @@ TEST(ScriptEngine, StraightLineFormulasFaultLikeAnyOther) {
     for (const auto& c : cases) {
         TScriptEngine engine;
         engine.SetLibrary(&GlobalLibrary());
-        engine.SetSyntaxType(kBasicScriptSyntax);
         engine.SetStepLimit(c.stepLimit);
         engine.SetLines(c.lines);
-        engine.AddVariable("h", "Real", c.host);
+        engine.AddVariable("h", c.host);
         ASSERT_TRUE(engine.Compile()) << c.lines[0];
         std::string outcome;
         try {
@@ -412,19 +396,29 @@ struct TCompiledCase {
         options.UseRegisterProgram = registers;
         runner.SetOptions(options);
     }
-    /// Nadc as text, or the error's message and "@" its position.
-    std::string Run(double h, double g, double m = 3) {
-        const TValue hosts[] = {TValue::Number(h), TValue::Number(g), TValue::Number(m)};
+    /// Nadc as the formula evaluator takes it, the step program's where it ran without a
+    /// fault, else the tree's: its bits ("%La"; as text with `asText`), or the error's
+    /// message and "@" its position.
+    std::string Outcome(double h, double g, double m = 3, bool asText = false) {
+        const double hosts[] = {h, g, m};
         try {
-            runner.Run(*formula, hosts);
+            const TValue result = quenlox::testing::EvaluateResult(runner, *formula, hosts);
+            return asText ? ValueToText(result) : Bits(result);
         } catch (const Error& error) {
             return std::string(error.what()) + "@" + PositionText(error.Position());
         }
-        return ValueToText(Global("Nadc"));
     }
+    std::string Run(double h, double g, double m = 3) { return Outcome(h, g, m, true); }
     TValue Global(std::string_view name) const {
         const int slot = formula->SlotOf(name);
         return slot < 0 ? TValue() : runner.Globals()[static_cast<std::size_t>(slot)];
+    }
+    static std::string Bits(const TValue& value) {
+        if (!value.IsNumber())
+            return "<" + ValueToText(value) + ">";
+        char text[64];
+        std::snprintf(text, sizeof text, "%La", value.AsNumber());
+        return text;
     }
 
     std::shared_ptr<const TCompiledFormula> formula;
@@ -435,31 +429,31 @@ TEST(ScriptRunner, RunsOneCompiledFormulaFromAnyHostValues) {
     for (const bool registers : {true, false}) {
         TCompiledCase c({"k = 10 / (h - 2)", "Nadc = k + g"}, registers);
         ASSERT_TRUE(c.formula->Ok());
-        EXPECT_EQ(c.formula->Registers() != nullptr, true);
+        EXPECT_NE(c.formula->Registers(), nullptr);
         EXPECT_EQ(c.Run(3, 1), "11");
         EXPECT_EQ(c.Run(2, 1), "Division by zero at 1:8@1:8");
         EXPECT_EQ(c.Run(7, 0.5), "2.5");
-        EXPECT_EQ(ValueToText(c.Global("h")), "7");
-        EXPECT_EQ(ValueToText(c.Global("k")), "2");
-        EXPECT_EQ(ValueToText(c.Global("m")), "3");
         const TRunCounts& counts = c.runner.Counts();
         // The faulting run is repeated on the tree, which reports it.
         EXPECT_EQ(counts.RegisterRuns, registers ? 3u : 0u);
         EXPECT_EQ(counts.TreeRuns, registers ? 1u : 3u);
     }
+    // A tree run leaves every global's value.
+    TCompiledCase tree({"k = 10 / (h - 2)", "Nadc = k + g"}, false);
+    EXPECT_EQ(tree.Run(7, 0.5), "2.5");
+    EXPECT_EQ(ValueToText(tree.Global("h")), "7");
+    EXPECT_EQ(ValueToText(tree.Global("k")), "2");
+    EXPECT_EQ(ValueToText(tree.Global("m")), "3");
 }
 
 TEST(ScriptRunner, EveryRunStartsWithTheScriptVariablesEmpty) {
-    // A register run leaves k set; the tree run after it must not see it.
-    TCompiledCase straight({"k = h * 2", "Nadc = k"});
-    EXPECT_EQ(straight.Run(4, 0), "8");
     TCompiledCase branching({"IF h = 1 THEN made = 5", "Nadc = made + h"});
     EXPECT_EQ(branching.Run(1, 0), "6");
     EXPECT_EQ(branching.Run(2, 0), "Variable made has no value at 2:8@2:8");
-    // Host values that are no numbers take the tree, with its message.
+    // Host values that are no numbers reach the tree, with its message.
     TCompiledCase reading({"a = h + 1", "Nadc = a"});
     const TValue text[] = {TValue::String("x"), TValue::Number(0), TValue::Number(0)};
-    EXPECT_THROW(reading.runner.Run(*reading.formula, text), Error);
+    EXPECT_THROW(reading.runner.RunTree(*reading.formula, text), Error);
     EXPECT_EQ(PositionText(reading.runner.ErrorPosition()), "1:7");
     EXPECT_EQ(reading.Run(1, 0), "2");
 }
@@ -479,70 +473,55 @@ TEST(ScriptRunner, ACompileErrorIsKeptInTheCompiledFormula) {
     }
 }
 
-struct BatchCase {
+struct StepCase {
     std::vector<std::string> lines;
-    /// Runs the batch completes: 300 for all, or the first run that faults.
-    std::size_t completed;
+    /// The first of 300 runs that faults; 300 for none.
+    std::size_t firstFault;
 };
 
-void PrintTo(const BatchCase& c, std::ostream* os) {
+void PrintTo(const StepCase& c, std::ostream* os) {
     for (const std::string& line : c.lines) *os << line << "; ";
 }
 
-class BatchRuns : public ::testing::TestWithParam<BatchCase> {};
+class StepRuns : public ::testing::TestWithParam<StepCase> {};
 
-// Hosts h and g vary from run to run (h = r - 200 is zero at run 200, past the first
-// block of runs), m = 3 is the same for all. Every run must give what the tree gives,
-// bit for bit, and the batch stops where the tree faults.
-TEST_P(BatchRuns, MatchTheTreeAndStopAtTheFirstFault) {
-    const BatchCase& c = GetParam();
+// Hosts h and g vary from run to run (h = r - 200 is zero at run 200), m = 3 is the same
+// for all. Every run must give what the tree gives, bit for bit, or fault alike.
+TEST_P(StepRuns, MatchTheTreeRunForRun) {
+    const StepCase& c = GetParam();
     constexpr std::size_t kRuns = 300;
-    std::vector<double> h(kRuns), g(kRuns);
-    for (std::size_t r = 0; r < kRuns; ++r) {
-        h[r] = static_cast<double>(r) - 200;
-        g[r] = 0.5 + static_cast<double>(r % 7) / 3;
-    }
-    TCompiledCase batch(c.lines);
+    TCompiledCase steps(c.lines);
     TCompiledCase tree(c.lines, false);
-    ASSERT_TRUE(batch.formula->Ok());
-    std::vector<double> codes(kRuns, -1);
-    const double* varying[] = {h.data(), g.data()};
-    const double uniform[] = {0, 0, 3};
-    const std::size_t completed =
-        batch.runner.RunBatch(*batch.formula, uniform, varying, 2, kRuns, codes.data());
-    EXPECT_EQ(completed, c.completed) << c.lines[0];
-
-    for (std::size_t r = 0; r < completed; ++r) {
-        const double hosts[] = {h[r], g[r], 3};
-        const double single =
-            static_cast<double>(tree.runner.RunForResult(*tree.formula, hosts).AsNumber());
-        EXPECT_EQ(std::memcmp(&codes[r], &single, sizeof single), 0)
-            << c.lines[0] << " run " << r << ": " << codes[r] << " vs " << single;
+    ASSERT_TRUE(steps.formula->Ok());
+    std::size_t firstFault = kRuns;
+    for (std::size_t r = 0; r < kRuns; ++r) {
+        const double h = static_cast<double>(r) - 200;
+        const double g = 0.5 + static_cast<double>(r % 7) / 3;
+        const std::string expected = tree.Outcome(h, g);
+        EXPECT_EQ(steps.Outcome(h, g), expected) << c.lines[0] << " run " << r;
+        if (firstFault == kRuns && expected.find('@') != std::string::npos)
+            firstFault = r;
     }
-    if (completed < kRuns && batch.formula->RegistersStoreResult()) {
-        const double hosts[] = {h[completed], g[completed], 3};
-        EXPECT_THROW(tree.runner.RunForResult(*tree.formula, hosts), Error) << c.lines[0];
-    }
-    // With the register program off the batch runs nothing.
-    EXPECT_EQ(tree.runner.RunBatch(*tree.formula, uniform, varying, 2, kRuns, codes.data()), 0u);
+    EXPECT_EQ(firstFault, c.firstFault) << c.lines[0];
+    EXPECT_EQ(tree.runner.Counts().RegisterRuns, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ScriptEngine, BatchRuns,
-    ::testing::Values(BatchCase{{"R1 = 5000", "K = h/(h + R1)", "Nadc = m * K"}, 300},
-                      BatchCase{{"k = 10 / (h - 2)", "Nadc = k + g"}, 202},
-                      BatchCase{{"Nadc = 1 / h"}, 200},
+    ScriptEngine, StepRuns,
+    ::testing::Values(StepCase{{"R1 = 5000", "K = h/(h + R1)", "Nadc = m * K"}, 300},
+                      StepCase{{"k = 10 / (h - 2)", "Nadc = k + g"}, 202},
+                      StepCase{{"Nadc = 1 / h"}, 200},
                       // An infinite intermediate faults even though the code it leads to is finite.
-                      BatchCase{{"k = 1 / h", "Nadc = 1 / k + g"}, 200},
-                      BatchCase{{"h = h * 2", "Nadc = -(h - g) / m"}, 300},
-                      BatchCase{{"x = h", "y = -x", "Nadc = g - y * m"}, 300},
-                      BatchCase{{"Nadc = g"}, 300},
+                      StepCase{{"k = 1 / h", "Nadc = 1 / k + g"}, 200},
+                      StepCase{{"h = h * 2", "Nadc = -(h - g) / m"}, 300},
+                      StepCase{{"x = h", "y = -x", "Nadc = g - y * m"}, 300},
+                      StepCase{{"Nadc = g"}, 300},
                       // One value for every run, and a fault shared by every run.
-                      BatchCase{{"Nadc = m * 2"}, 300},
-                      BatchCase{{"u = (m - 1) * m / (m + 1)", "w = -u", "Nadc = h + w"}, 300},
-                      BatchCase{{"z = m / 0", "Nadc = h"}, 0},
-                      // Shapes the register code does not take, and a name no statement assigns.
-                      BatchCase{{"IF h > 0 THEN Nadc = 1"}, 0}, BatchCase{{"k = h"}, 0}));
+                      StepCase{{"Nadc = m * 2"}, 300},
+                      StepCase{{"u = (m - 1) * m / (m + 1)", "w = -u", "Nadc = h + w"}, 300},
+                      StepCase{{"z = m / 0", "Nadc = h"}, 0},
+                      // Shapes the step program does not take, and a name no statement assigns.
+                      StepCase{{"IF h > 0 THEN Nadc = 1"}, 300}, StepCase{{"k = h"}, 300}));
 
 /// A locale whose decimal separator is ",": an installed one, else German compiled from
 /// the system's locale sources into a private folder (LOCPATH). Null when neither works.
@@ -571,7 +550,6 @@ TEST(ScriptLibrary, NumberTextIgnoresACommaLocale) {
     }
     TScriptEngine engine;
     engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
     engine.SetLines({"Nadc = Format(\"%.2f|%g|%e\", 127.5, 0.25, 1.5) & \"|\" & FloatToStr(2.5)"});
     ASSERT_TRUE(engine.Compile());
     engine.Execute();
@@ -585,7 +563,6 @@ TEST(ScriptEngine, ShowMessageReachesTheHandler) {
     std::vector<std::string> shown;
     engine.SetMessageHandler([&shown](const std::string& text) { shown.push_back(text); });
     engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
     engine.SetLines({"ShowMessage(\"R = \" & 4.5)", "ShowMessage 2"});
     ASSERT_TRUE(engine.Compile());
     engine.Execute();
@@ -655,8 +632,7 @@ TEST(ScriptLimits, AStopOrTheJobsTimeLimitEndsARunningFormula) {
 TEST(ScriptLimits, CostlyStepsBringTheClockCheckForward) {
     TScriptEngine engine;
     engine.SetLibrary(&GlobalLibrary());
-    engine.SetSyntaxType(kBasicScriptSyntax);
-    engine.AddVariable("big", "String", TValue::String(std::string(1u << 20, 'x')));
+    engine.AddVariable("big", TValue::String(std::string(1u << 20, 'x')));
     engine.SetLines(
         SplitFormulaText("FOR i = 1 TO 3000: s = Copy(big, 2, 1000000): NEXT\nNadc = 1"));
     ASSERT_TRUE(engine.Compile());

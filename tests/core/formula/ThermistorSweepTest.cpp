@@ -20,6 +20,7 @@
 #include "model/SiliconPtc.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
+#include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/StopToken.h"
@@ -142,20 +143,6 @@ TEST_F(SweepFixture, AStopRequestEndsTheSweepKeepingTheRowsBefore) {
     };
     EXPECT_EQ(ErrorMessageOf([&] { Sweep(0, 100, 1); }), "The sweep was cancelled");
     EXPECT_EQ(thermistor.ResultTable.Count, 11) << "checked before every row";
-
-    // The batched sweep checks between blocks of rows.
-    TStopToken second;
-    TStopScope secondScope(&second);
-    thermistor.CodeBatchFunction = [&](const double*, const long double*, double* codes,
-                                       std::size_t count) {
-        second.RequestStop();
-        std::fill(codes, codes + count, 1.0);
-        return count;
-    };
-    EXPECT_EQ(ErrorMessageOf([&] { Sweep(0, 1000, 1); }), "The sweep was cancelled");
-    EXPECT_GT(thermistor.ResultTable.Count, 0);
-    EXPECT_LT(thermistor.ResultTable.Count, 1001);
-    thermistor.CodeBatchFunction = nullptr;
 }
 
 TEST_F(SweepFixture, TheTimeLimitEndsTheSweep) {
@@ -283,8 +270,9 @@ SweepOutcome SweepOf(TThermistor& thermistor) {
     return outcome;
 }
 
-// A batch may stop anywhere: wherever it does, the sweep must come out as without it.
-TEST_F(SweepFixture, ABatchThatStopsAnywhereChangesNothing) {
+// The sweep solves the resistances of a block of rows first: row for row it must give
+// what CalcRow gives (clamped to the ADC range), and fail where CalcRow fails.
+TEST_F(SweepFixture, TheSweepGivesCalcRowsRowsAndItsFailure) {
     const auto failsAbove = [](long double limit) {
         return [limit](long double tk) -> long double {
             if (tk > limit)
@@ -297,25 +285,27 @@ TEST_F(SweepFixture, ABatchThatStopsAnywhereChangesNothing) {
         configuration.TempratureMin = -50;
         configuration.TempratureMax = 70;
         configuration.TemperatureSteps = 0.125L;  // 961 rows, several blocks
-        thermistor.CodeBatchFunction = nullptr;
-        const SweepOutcome single = SweepOf(thermistor);
-        EXPECT_EQ(single.error.empty(), limit > 70);
-        // Stop after `most` pairs, or at once on every third call, but never at a failure.
-        for (const std::size_t most : {0, 1, 3, 100, 1000}) {
-            int call = 0;
-            thermistor.CodeBatchFunction = [&, most](const double*, const long double* tk,
-                                                     double* codes, std::size_t count) {
-                if (++call % 3 == 0)
-                    return std::size_t{0};
-                std::size_t done = 0;
-                for (; done < std::min(count, most) && tk[done] <= limit; ++done)
-                    codes[done] = static_cast<double>(code(tk[done]));
-                return done;
-            };
-            EXPECT_TRUE(SweepOf(thermistor) == single) << "at most " << most << ", " << limit;
+        const SweepOutcome swept = SweepOf(thermistor);
+        EXPECT_EQ(swept.error.empty(), limit > 70);
+        TThermistor rowByRow(configuration, thermistor.CodeFunction, measured);
+        std::string error;
+        for (int i = 0; i < 961 && error.empty(); ++i)
+            if (const std::string message = ErrorMessageOf([&] { rowByRow.CalcRow(i); });
+                message != quenlox::testing::kNoError)
+                error = message;
+        EXPECT_EQ(swept.error, error);
+        const TTableData& rows = rowByRow.ResultTable;
+        const TADCCodeRange range =
+            ADCCodeRange(configuration.ADCSigned(), configuration.ADCBits());
+        ASSERT_EQ(swept.codes.size(), static_cast<std::size_t>(rows.Count)) << limit;
+        for (int i = 0; i < rows.Count; ++i) {
+            EXPECT_EQ(swept.temperatures[static_cast<std::size_t>(i)], rows.GetTemperature(i));
+            EXPECT_EQ(swept.codes[static_cast<std::size_t>(i)],
+                      std::clamp(rows.GetValue(i), static_cast<double>(range.NADCMin),
+                                 static_cast<double>(range.NADCMax)))
+                << i;
         }
     }
-    thermistor.CodeBatchFunction = nullptr;
 }
 
 struct EvaluatorSweepCase {
@@ -332,8 +322,8 @@ void PrintTo(const EvaluatorSweepCase& c, std::ostream* os) {
 
 class EvaluatorSweep : public ::testing::TestWithParam<EvaluatorSweepCase> {};
 
-// The formula evaluator's batch against the same sweep through single calls.
-TEST_P(EvaluatorSweep, BatchedSweepMatchesTheSweepThroughSingleCalls) {
+// The sweep on the formula evaluator's step program against the same sweep on the tree.
+TEST_P(EvaluatorSweep, TheSweepOnTheStepProgramMatchesTheSweepOnTheTree) {
     const EvaluatorSweepCase& c = GetParam();
     TThermistorConfiguration configuration;
     configuration.SetCoefficientValue(0, 1.009249522e-3L);
@@ -347,15 +337,19 @@ TEST_P(EvaluatorSweep, BatchedSweepMatchesTheSweepThroughSingleCalls) {
     TTableData measured(100);
     TFormulaEvaluator evaluator(configuration);
     evaluator.SetFormulaLines(c.lines);
-    TThermistor single(configuration, evaluator.AsCodeFunction(), measured);
-    TThermistor batched(configuration, evaluator.AsCodeFunction(), measured);
-    batched.CodeBatchFunction = evaluator.AsCodeBatchFunction();
+    TFormulaEvaluator treeOnly(configuration);
+    script::TRunOptions options;
+    options.UseRegisterProgram = false;
+    treeOnly.SetRunOptions(options);
+    treeOnly.SetFormulaLines(c.lines);
+    TThermistor steps(configuration, evaluator.AsCodeFunction(), measured);
+    TThermistor tree(configuration, treeOnly.AsCodeFunction(), measured);
 
-    const SweepOutcome expected = SweepOf(single);
+    const SweepOutcome expected = SweepOf(tree);
     EXPECT_EQ(expected.error.empty(), !c.fails) << expected.error;
-    EXPECT_TRUE(SweepOf(batched) == expected);
+    EXPECT_TRUE(SweepOf(steps) == expected);
     // Once more with the evaluator already prepared by the sweep before.
-    EXPECT_TRUE(SweepOf(batched) == expected);
+    EXPECT_TRUE(SweepOf(steps) == expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -411,11 +405,15 @@ TEST(CharacteristicSweep, EveryFormGivesTheFormulaItsResistance) {
         TTableData measured(100);
         TFormulaEvaluator evaluator(configuration);
         evaluator.SetFormulaLines({"Nadc = Rt / 10 + (A + B + C) * 1E9"});
-        TThermistor single(configuration, evaluator.AsCodeFunction(), measured);
-        TThermistor batched(configuration, evaluator.AsCodeFunction(), measured);
-        batched.CodeBatchFunction = evaluator.AsCodeBatchFunction();
+        TFormulaEvaluator treeOnly(configuration);
+        script::TRunOptions options;
+        options.UseRegisterProgram = false;
+        treeOnly.SetRunOptions(options);
+        treeOnly.SetFormulaLines({"Nadc = Rt / 10 + (A + B + C) * 1E9"});
+        TThermistor steps(configuration, evaluator.AsCodeFunction(), measured);
+        TThermistor tree(configuration, treeOnly.AsCodeFunction(), measured);
 
-        const SweepOutcome expected = SweepOf(single);
+        const SweepOutcome expected = SweepOf(tree);
         ASSERT_EQ(expected.error, "") << name;
         ASSERT_EQ(expected.codes.size(), 1121u) << name;
         for (std::size_t i = 0; i < expected.codes.size(); i += 37)
@@ -423,7 +421,7 @@ TEST(CharacteristicSweep, EveryFormGivesTheFormulaItsResistance) {
                 expected.codes[i],
                 static_cast<double>(characteristic->ResistanceAt(expected.temperatures[i]) / 10.0L))
                 << name << " at " << expected.temperatures[i];
-        EXPECT_TRUE(SweepOf(batched) == expected) << name;
+        EXPECT_TRUE(SweepOf(steps) == expected) << name;
     }
 }
 

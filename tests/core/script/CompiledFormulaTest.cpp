@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptEngine.h"
 #include "script/ScriptRunner.h"
 #include "util/Error.h"
 
@@ -18,22 +19,19 @@ std::shared_ptr<const TCompiledFormula> CompileLines(std::vector<std::string> li
         "Nadc");
 }
 
-/// Nadc of `formula` from `hosts`, on the register program or the tree alone, as text;
-/// "<message>@<position>" for an error.
+/// Nadc of `formula` from `hosts`, as the formula evaluator takes it or on the tree alone,
+/// as text; "<message>@<position>" for an error.
 std::string RunFor(const TCompiledFormula& formula, const std::vector<double>& hosts,
                    bool registers) {
     TScriptRunner runner;
     TRunOptions options;
     options.UseRegisterProgram = registers;
     runner.SetOptions(options);
-    std::vector<TValue> values;
-    for (const double host : hosts) values.push_back(TValue::Number(host));
     try {
-        runner.Run(formula, values.data());
+        return ValueToText(quenlox::testing::EvaluateResult(runner, formula, hosts.data()));
     } catch (const Error& error) {
         return std::string(error.what()) + "@" + PositionText(error.Position());
     }
-    return ValueToText(runner.Globals()[static_cast<std::size_t>(formula.ResultSlot())]);
 }
 
 // Formulas compiled for the same host names share one set of them; sets that differ in
@@ -93,6 +91,47 @@ TEST(CompiledFormula, ManyNamesAndLongTextsResolveLikeShortOnes) {
     ASSERT_FALSE(broken->Ok());
     EXPECT_EQ(broken->ErrorMessage(), "Expected expression but found end of line");
     EXPECT_EQ(PositionText(broken->ErrorPosition()), std::to_string(kNames + 2) + ":13");
+}
+
+// The step program takes straight-line arithmetic that assigns the result; for anything
+// else the builder says why not, and the formula runs on the tree alone with the same
+// outcome.
+TEST(CompiledFormula, TheStepProgramTakesStraightArithmeticAndSaysWhyNotOtherwise) {
+    using R = TRegisterRefusal;
+    const struct {
+        std::vector<std::string> lines;
+        R refusal;
+        std::string outcome;
+    } cases[] = {
+        {{"R1 = 5", "K = a / (a + R1)", "Nadc = b * K"}, R::rrNone, "2"},
+        {{"x = -a", "a = x * x", "Nadc = a - 1 / b"}, R::rrNone, "99.6666666666667"},
+        {{"Nadc = (a - 10) / (b - 3)"}, R::rrNone, "Division by zero at 1:17@1:17"},
+        {{"FUNCTION F(v)", "F = v", "END FUNCTION", "Nadc = a"}, R::rrRoutines, "10"},
+        {{"IF a > 1 THEN Nadc = 1 ELSE Nadc = 2"}, R::rrStatement, "1"},
+        {{"Nadc = a", "Nadc += 1"}, R::rrStatement, "11"},
+        {{"DIM v(1)", "v(0) = a", "Nadc = v(0)"}, R::rrStatement, "10"},
+        {{"ShowMessage a", "Nadc = a"}, R::rrStatement, "10"},
+        {{"Nadc = Abs(a)"}, R::rrExpression, "10"},
+        {{"Nadc = a MOD 4"}, R::rrExpression, "2"},
+        {{"Nadc = a \\ 4 + 1"}, R::rrExpression, "3"},
+        {{"Nadc = a > b"}, R::rrExpression, "True"},
+        {{"Nadc = NOT a"}, R::rrExpression, "-11"},
+        {{"Nadc = \"1\""}, R::rrExpression, "1"},
+        {{"Nadc = later", "later = 1"},
+         R::rrUnassignedRead,
+         "Variable later has no value at 1:8@1:8"},
+        {{"k = a * 2"}, R::rrNoResult, ""},
+        {{"IF a = 0 THEN Nadc = 1", "k = a"}, R::rrStatement, ""},
+    };
+    for (const auto& c : cases) {
+        const auto formula = CompileLines(c.lines, {"a", "b"});
+        ASSERT_TRUE(formula->Ok()) << c.lines[0];
+        EXPECT_EQ(RegisterRefusalName(formula->RegisterRefusal()), RegisterRefusalName(c.refusal))
+            << c.lines[0];
+        EXPECT_EQ(formula->Registers() != nullptr, c.refusal == R::rrNone) << c.lines[0];
+        EXPECT_EQ(RunFor(*formula, {10, 3}, true), c.outcome) << c.lines[0];
+        EXPECT_EQ(RunFor(*formula, {10, 3}, false), c.outcome) << c.lines[0];
+    }
 }
 
 }  // namespace
