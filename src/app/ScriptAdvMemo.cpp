@@ -8,7 +8,7 @@
 #include <QToolTip>
 
 #include "SyntaxHighlighters.h"
-#include "UiTexts.h"
+#include "formula/FormulaEvaluator.h"
 
 namespace quenlox::app {
 
@@ -16,9 +16,17 @@ namespace {
 
 constexpr int kRightMarginColumn = 80;
 
+/// The library's functions, the variables a formula is given and the keywords, in the
+/// order of a case-insensitive sort.
 QStringList CompletionWords() {
+    const TFormulaWords& core = FormulaWords();
     QStringList words;
-    for (const char* word : txt::kCompletionWords) words.append(QString::fromUtf8(word));
+    for (const TFormulaFunction& function : core.Functions)
+        words.append(QString::fromStdString(function.Name));
+    for (const std::string& variable : core.Variables)
+        words.append(QString::fromStdString(variable));
+    for (const std::string& keyword : core.Keywords) words.append(QString::fromStdString(keyword));
+    words.sort(Qt::CaseInsensitive);
     return words;
 }
 
@@ -31,15 +39,15 @@ TScriptAdvMemo::TScriptAdvMemo(QWidget* parent)
     FCompleter->setWidget(this);
     FCompleter->setCompletionMode(QCompleter::PopupCompletion);
     FCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    FCompleter->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
     connect(FCompleter, qOverload<const QString&>(&QCompleter::activated), this,
             &TScriptAdvMemo::InsertCompletion);
 }
 
 QString TScriptAdvMemo::ParameterHint(const QString& routine) {
-    const QStringList words = CompletionWords();
-    for (qsizetype i = 0; i < words.size(); ++i)
-        if (words.at(i).compare(routine, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(txt::kCompletionHints[i]);
+    for (const TFormulaFunction& function : FormulaWords().Functions)
+        if (QString::fromStdString(function.Name).compare(routine, Qt::CaseInsensitive) == 0)
+            return QString::fromStdString(function.Hint);
     return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The formula editor: a code editor with line numbers, BASIC colouring, undo, a right
-// margin and a completion list (Ctrl+Space) of the script's message routines; typing "("
-// after one of them shows its parameter hint.
+// margin and a completion list (Ctrl+Space) of the library's functions, the formula's
+// variables and the keywords; typing "(" after a function shows its parameter hint.
 
 #include "CodeEditor.h"
 
@@ -15,7 +15,7 @@ class TScriptAdvMemo : public TCodeEditor {
     explicit TScriptAdvMemo(QWidget* parent);
 
     QCompleter* Completer() const { return FCompleter; }
-    /// The parameter hint of a routine of the completion list ("" for other words).
+    /// The parameter hint of a library function ("" for other words).
     static QString ParameterHint(const QString& routine);
     /// Opens the completion list for the word before the caret.
     void ShowCompletion();

@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextBlockUserData>
 
+#include "formula/FormulaEvaluator.h"
+
 namespace quenlox::app {
 
 namespace {
@@ -29,21 +31,20 @@ QRegularExpression WordList(const QStringList& words, bool caseInsensitive) {
                                                        : QRegularExpression::NoPatternOption);
 }
 
-const QStringList kBasicKeywords = {
-    QStringLiteral("DIM"),   QStringLiteral("AS"),       QStringLiteral("IF"),
-    QStringLiteral("THEN"),  QStringLiteral("ELSEIF"),   QStringLiteral("ELSE"),
-    QStringLiteral("END"),   QStringLiteral("FOR"),      QStringLiteral("TO"),
-    QStringLiteral("STEP"),  QStringLiteral("NEXT"),     QStringLiteral("WHILE"),
-    QStringLiteral("WEND"),  QStringLiteral("DO"),       QStringLiteral("LOOP"),
-    QStringLiteral("UNTIL"), QStringLiteral("SELECT"),   QStringLiteral("CASE"),
-    QStringLiteral("EXIT"),  QStringLiteral("BREAK"),    QStringLiteral("CONTINUE"),
-    QStringLiteral("SUB"),   QStringLiteral("FUNCTION"), QStringLiteral("RETURN"),
-    QStringLiteral("AND"),   QStringLiteral("OR"),       QStringLiteral("XOR"),
-    QStringLiteral("NOT"),   QStringLiteral("MOD"),      QStringLiteral("TRUE"),
-    QStringLiteral("FALSE")};
-const QStringList kFormulaVariables = {QStringLiteral("Rt"), QStringLiteral("Tk"),
-                                       QStringLiteral("NADCMin"), QStringLiteral("NADCMax"),
-                                       QStringLiteral("Nadc")};
+/// The words of a list of the core's, as Qt strings.
+QStringList Words(const std::vector<std::string>& words) {
+    QStringList list;
+    for (const std::string& word : words) list.append(QString::fromStdString(word));
+    return list;
+}
+
+QStringList FunctionNames() {
+    QStringList names;
+    for (const TFormulaFunction& function : FormulaWords().Functions)
+        names.append(QString::fromStdString(function.Name));
+    return names;
+}
+
 const QStringList kCKeywords = {
     QStringLiteral("auto"),     QStringLiteral("break"),    QStringLiteral("case"),
     QStringLiteral("char"),     QStringLiteral("const"),    QStringLiteral("continue"),
@@ -93,8 +94,10 @@ void TRuleHighlighter::ApplyRules(const QString& text) {
 }
 
 TBasicHighlighter::TBasicHighlighter(QTextDocument* document) : TRuleHighlighter(document) {
-    FRules.append({WordList(kBasicKeywords, true), Format(QColor(0, 0, 128), true)});
-    FRules.append({WordList(kFormulaVariables, true), Format(QColor(128, 0, 0), true)});
+    const TFormulaWords& words = FormulaWords();
+    FRules.append({WordList(Words(words.Keywords), true), Format(QColor(0, 0, 128), true)});
+    FRules.append({WordList(FunctionNames(), true), Format(QColor(0, 128, 128))});
+    FRules.append({WordList(Words(words.Variables), true), Format(QColor(128, 0, 0), true)});
     FRules.append({QRegularExpression(
                        QStringLiteral("\\b(?:0x[0-9A-Fa-f]+|\\d+(?:\\.\\d*)?(?:[eE][-+]?\\d+)?)")),
                    Format(QColor(255, 0, 255))});

@@ -44,8 +44,9 @@ class TRuleHighlighter : public QSyntaxHighlighter {
     bool FDeferring = false;
 };
 
-/// Keywords bold navy, numbers fuchsia, strings blue, comments (' and REM) italic green,
-/// the formula's reserved variables bold maroon. Case-insensitive like the language.
+/// Keywords bold navy, library functions teal, the variables a formula is given and its
+/// result bold maroon (all three lists the core's), numbers fuchsia, strings blue,
+/// comments (' and REM) italic green. Case-insensitive like the language.
 class TBasicHighlighter : public TRuleHighlighter {
     Q_OBJECT
   public:

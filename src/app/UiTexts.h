@@ -203,10 +203,6 @@ inline constexpr const char* kPresetProposedName = "formula";
 inline constexpr const char* kPresetSuffix = "f";
 inline constexpr const char* kLoadPresetCaption = "Load formula";
 inline constexpr const char* kSaveAsPresetCaption = "Save formula";
-inline constexpr const char* kCompletionWords[] = {"ShowMessage", "MessageDlg"};
-inline constexpr const char* kCompletionHints[] = {
-    "ShowMessage(string Msg)",
-    "MessageDlg(string Msg; TMsgDlgType DlgType; TMsgDlgButtons Buttons; LongInt: HelpCtx)"};
 // Formula page: circuit presets and the formula's parameters.
 inline constexpr const char* kCircuitLabel = "Circuit:";
 inline constexpr const char* kCircuitHint =

@@ -12,8 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -23,9 +27,11 @@
 #include "AppTestSupport.h"
 #include "FormulaPage.h"
 #include "ScriptAdvMemo.h"
+#include "SyntaxHighlighters.h"
 #include "WizardWalk.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
+#include "formula/FormulaEvaluator.h"
 
 using namespace quenlox::app;
 using namespace quenlox::app::test;
@@ -523,7 +529,6 @@ class TestFormulaPage : public TWindowFixture {
         QCOMPARE(Editor()->toolTip(), QStringLiteral("Formula window"));
         QCOMPARE(Editor()->tabStopDistance(), 4 * Editor()->fontMetrics().horizontalAdvance(u' '));
         QVERIFY(Editor()->GutterWidth() > 0);
-        QCOMPARE(Editor()->Completer()->model()->rowCount(), 2);
         QCOMPARE(TScriptAdvMemo::ParameterHint(QStringLiteral("showmessage")),
                  QStringLiteral("ShowMessage(string Msg)"));
         const QStringList before = Editor()->Lines();
@@ -532,6 +537,54 @@ class TestFormulaPage : public TWindowFixture {
         QCOMPARE(Editor()->Lines().last(), QStringLiteral("X = 1"));
         Editor()->undo();
         QCOMPARE(Editor()->Lines(), before);
+    }
+
+    // The list offers the words of the core: its 32 functions, the variables a formula is
+    // given and the keywords; no routine the library lacks.
+    void completionOffersTheLanguagesWords() {
+        const auto* model = qobject_cast<const QStringListModel*>(Editor()->Completer()->model());
+        QVERIFY(model != nullptr);
+        const QStringList words = model->stringList();
+        const quenlox::TFormulaWords& core = quenlox::FormulaWords();
+        QCOMPARE(core.Functions.size(), std::size_t{32});
+        QCOMPARE(static_cast<std::size_t>(words.size()),
+                 core.Functions.size() + core.Variables.size() + core.Keywords.size());
+        for (const char* word : {"Sqrt", "Format", "ShowMessage", "ArcTan2", "Rt", "NADCMax",
+                                 "Nadc", "A", "IS", "BYVAL", "SELECT"})
+            QVERIFY2(words.contains(QString::fromLatin1(word)), word);
+        QVERIFY(!words.contains(QStringLiteral("MessageDlg")));
+        QCOMPARE(TScriptAdvMemo::ParameterHint(QStringLiteral("copy")),
+                 QStringLiteral("Copy(string S; number Index; number Count)"));
+        QCOMPARE(TScriptAdvMemo::ParameterHint(QStringLiteral("MessageDlg")), QString());
+        QCOMPARE(TScriptAdvMemo::ParameterHint(QStringLiteral("IF")), QString());
+    }
+
+    // The colours come from the same words: IS and BYVAL are keywords, Sqrt a function, Rt
+    // a variable, and a name the library lacks stays plain.
+    void highlighterColoursTheLanguagesWords() {
+        QTextDocument document;
+        TBasicHighlighter highlighter(&document);
+        const QString line =
+            QStringLiteral("SELECT CASE Rt: CASE IS > Sqrt(2): x = MessageDlg(1) ' BYVAL");
+        document.setPlainText(line + QStringLiteral("\nFUNCTION F(BYVAL v)"));
+        highlighter.rehighlight();
+        const auto colourAt = [&](const QTextBlock& block, const QString& word) {
+            const qsizetype at = block.text().indexOf(word);
+            for (const QTextLayout::FormatRange& range : block.layout()->formats())
+                if (range.start <= at && at < range.start + range.length &&
+                    range.format.hasProperty(QTextFormat::ForegroundBrush))
+                    return range.format.foreground().color();
+            return QColor();
+        };
+        const QTextBlock first = document.firstBlock();
+        const QColor keyword(0, 0, 128);
+        QCOMPARE(colourAt(first, QStringLiteral("IS")), keyword);
+        QCOMPARE(colourAt(first, QStringLiteral("SELECT")), keyword);
+        QCOMPARE(colourAt(first, QStringLiteral("Sqrt")), QColor(0, 128, 128));
+        QCOMPARE(colourAt(first, QStringLiteral("Rt")), QColor(128, 0, 0));
+        QVERIFY(!colourAt(first, QStringLiteral("MessageDlg")).isValid());
+        QCOMPARE(colourAt(first, QStringLiteral("BYVAL")), QColor(0, 128, 0));  // a comment
+        QCOMPARE(colourAt(first.next(), QStringLiteral("BYVAL")), keyword);
     }
 
     void completionAndParameterHint() {

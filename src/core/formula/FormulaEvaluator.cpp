@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "formula/ParameterAssignments.h"
+#include "script/Lexer.h"
 #include "script/Library.h"
 #include "script/Names.h"
 #include "util/AdcRange.h"
@@ -64,6 +65,23 @@ std::vector<std::string> SplitFormulaText(std::string_view text) {
     }
     lines.push_back(std::move(line));
     return lines;
+}
+
+const TFormulaWords& FormulaWords() {
+    static const TFormulaWords words = [] {
+        TFormulaWords made;
+        for (const std::string_view keyword : script::KeywordSpellings())
+            made.Keywords.emplace_back(keyword);
+        for (const std::string_view name : kFixedNames) made.Variables.emplace_back(name);
+        const TThermistorConfiguration defaults;
+        for (int i = 0; i < defaults.CoefficientCount(); ++i)
+            made.Variables.push_back(defaults.CoefficientName(i));
+        made.Variables.emplace_back(kCodeName);
+        for (const script::TLibraryFunction& function : script::GlobalLibraryFunctions())
+            made.Functions.push_back({std::string(function.Name), std::string(function.Hint)});
+        return made;
+    }();
+    return words;
 }
 
 TFormulaEvaluator::TFormulaEvaluator(const TThermistorConfiguration& configuration)

@@ -160,4 +160,24 @@ class TFormulaEvaluator {
 /// ends with an empty line.
 std::vector<std::string> SplitFormulaText(std::string_view text);
 
+/// A library function as the formula editor offers it: "Copy", "Copy(string S; number
+/// Index; number Count)".
+struct TFormulaFunction {
+    std::string Name;
+    std::string Hint;
+};
+
+/// The words of the formula's language, for the editor's colours and completion.
+struct TFormulaWords {
+    /// In upper case; any case matches.
+    std::vector<std::string> Keywords;
+    /// The variables a formula is given (the coefficients' under their default names) and
+    /// its result.
+    std::vector<std::string> Variables;
+    std::vector<TFormulaFunction> Functions;
+};
+
+/// The words the evaluator and its engine know, made once.
+const TFormulaWords& FormulaWords();
+
 }  // namespace quenlox

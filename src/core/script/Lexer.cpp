@@ -341,6 +341,14 @@ std::size_t Tokenize(const std::vector<std::string>& lines, std::vector<TToken>&
     return count + 1;
 }
 
+std::vector<std::string_view> KeywordSpellings() {
+    std::vector<std::string_view> keywords;
+    for (const TTokenInfo& info : kTokenTable)
+        if (info.Class == TTokenClass::tcKeyword)
+            keywords.push_back(info.Spelling);
+    return keywords;
+}
+
 std::string StringLiteralValue(const TToken& token) {
     const std::string_view quoted = token.Text.substr(1, token.Text.size() - 2);
     std::string value;

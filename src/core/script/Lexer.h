@@ -216,6 +216,9 @@ std::size_t Tokenize(const std::vector<std::string>& lines, std::vector<TToken>&
 /// The text a tkString token stands for: without its quotes, "" undoubled.
 std::string StringLiteralValue(const TToken& token);
 
+/// The keywords in upper case, in the token table's order.
+std::vector<std::string_view> KeywordSpellings();
+
 /// How a token kind is named in messages: "THEN", "end of line", ")".
 inline constexpr std::string_view TokenKindName(TTokenKind kind) {
     return TokenInfo(kind).Spelling;

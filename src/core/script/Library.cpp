@@ -327,54 +327,58 @@ TValue ShowMessage(const TValue* a, int, TCallContext& context) {
 }
 
 constexpr std::array<TLibraryFunction, 32> kFunctions = {{
-    {"Round", 1, 1, Round},
-    {"Trunc", 1, 1, Trunc},
-    {"Int", 1, 1, Trunc},
-    {"Frac", 1, 1, Frac},
-    {"Sqrt", 1, 1, Sqrt},
-    {"Abs", 1, 1, Abs},
-    {"Sin", 1, 1, Sin},
-    {"Cos", 1, 1, Cos},
-    {"Tan", 1, 1, Tan},
-    {"ArcTan", 1, 1, ArcTan},
-    {"Exp", 1, 1, Exp},
-    {"Ln", 1, 1, Ln},
-    {"Pi", 0, 0, Pi},
-    {"Length", 1, 1, Length},
-    {"Copy", 3, 3, Copy},
-    {"Pos", 2, 2, Pos},
-    {"UpperCase", 1, 1, UpperCase},
-    {"LowerCase", 1, 1, LowerCase},
-    {"Trim", 1, 1, Trim},
-    {"IntToStr", 1, 1, IntToStr},
-    {"FloatToStr", 1, 1, FloatToStr},
-    {"StrToFloat", 1, 1, StrToFloat},
-    {"StrToInt", 1, 1, StrToInt},
-    {"Format", 1, -1, Format},
-    {"Now", 0, 0, Now},
-    {"Date", 0, 0, Date},
-    {"Time", 0, 0, Time},
-    {"ShowMessage", 1, 1, ShowMessage},
+    {"Round", 1, 1, Round, "Round(number X)"},
+    {"Trunc", 1, 1, Trunc, "Trunc(number X)"},
+    {"Int", 1, 1, Trunc, "Int(number X)"},
+    {"Frac", 1, 1, Frac, "Frac(number X)"},
+    {"Sqrt", 1, 1, Sqrt, "Sqrt(number X)"},
+    {"Abs", 1, 1, Abs, "Abs(number X)"},
+    {"Sin", 1, 1, Sin, "Sin(number X)"},
+    {"Cos", 1, 1, Cos, "Cos(number X)"},
+    {"Tan", 1, 1, Tan, "Tan(number X)"},
+    {"ArcTan", 1, 1, ArcTan, "ArcTan(number X)"},
+    {"Exp", 1, 1, Exp, "Exp(number X)"},
+    {"Ln", 1, 1, Ln, "Ln(number X)"},
+    {"Pi", 0, 0, Pi, "Pi()"},
+    {"Length", 1, 1, Length, "Length(string S)"},
+    {"Copy", 3, 3, Copy, "Copy(string S; number Index; number Count)"},
+    {"Pos", 2, 2, Pos, "Pos(string Substr; string S)"},
+    {"UpperCase", 1, 1, UpperCase, "UpperCase(string S)"},
+    {"LowerCase", 1, 1, LowerCase, "LowerCase(string S)"},
+    {"Trim", 1, 1, Trim, "Trim(string S)"},
+    {"IntToStr", 1, 1, IntToStr, "IntToStr(number Value)"},
+    {"FloatToStr", 1, 1, FloatToStr, "FloatToStr(number Value)"},
+    {"StrToFloat", 1, 1, StrToFloat, "StrToFloat(string S)"},
+    {"StrToInt", 1, 1, StrToInt, "StrToInt(string S)"},
+    {"Format", 1, -1, Format, "Format(string Format; Values...)"},
+    {"Now", 0, 0, Now, "Now()"},
+    {"Date", 0, 0, Date, "Date()"},
+    {"Time", 0, 0, Time, "Time()"},
+    {"ShowMessage", 1, 1, ShowMessage, "ShowMessage(string Msg)"},
     {"Sqr", 1, 1,
      [](const TValue* a, int, TCallContext&) {
          const long double x = NumberArg(a[0]);
          return NumberResult(x * x);
-     }},
+     },
+     "Sqr(number X)"},
     {"Power", 2, 2,
      [](const TValue* a, int, TCallContext&) {
          return NumberResult(std::pow(NumberArg(a[0]), NumberArg(a[1])));
-     }},
+     },
+     "Power(number Base; number Exponent)"},
     {"Log10", 1, 1,
      [](const TValue* a, int, TCallContext&) {
          const long double x = NumberArg(a[0]);
          if (x <= 0)
              Fail(msg::kInvalidFloatingPointOperation);
          return NumberResult(std::log10(x));
-     }},
+     },
+     "Log10(number X)"},
     {"ArcTan2", 2, 2,
      [](const TValue* a, int, TCallContext&) {
          return NumberResult(std::atan2(NumberArg(a[0]), NumberArg(a[1])));
-     }},
+     },
+     "ArcTan2(number Y; number X)"},
 }};
 
 class TGlobalLibrary final : public TScriptLibrary {
@@ -404,6 +408,10 @@ void TMessageOutput::Show(const std::string& text) {
     }
     FShownBytes += text.size();
     FHandler(text);
+}
+
+std::span<const TLibraryFunction> GlobalLibraryFunctions() {
+    return kFunctions;
 }
 
 const TScriptLibrary& GlobalLibrary() {

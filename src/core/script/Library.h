@@ -11,6 +11,7 @@
 // starts a process or opens anything.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,9 @@ struct TLibraryFunction {
     int MinArguments;
     int MaxArguments;  ///< -1: any number
     TLibraryRoutine Routine;
+    /// The call with its parameters, as the formula editor hints it: "Copy(string S;
+    /// number Index; number Count)".
+    std::string_view Hint;
 };
 
 class TScriptLibrary {
@@ -66,5 +70,7 @@ class TScriptLibrary {
 
 /// The engine's standard library, shared by every engine.
 const TScriptLibrary& GlobalLibrary();
+/// Its functions, in the order of the list above.
+std::span<const TLibraryFunction> GlobalLibraryFunctions();
 
 }  // namespace quenlox::script
