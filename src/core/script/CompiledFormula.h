@@ -4,6 +4,12 @@
 // straight-line arithmetic that assigns the result; RegisterRefusal tells why not).
 // Immutable once made, so it may be shared; running it takes a TScriptRunner and the host
 // values. A text that does not compile gives a compiled formula holding the error.
+//
+// This is the engine's entry: the formula evaluator (formula/FormulaEvaluator.h) compiles
+// once per text and host names and runs each call on the step program where there is one,
+// on the tree interpreter otherwise or after a fault. The dialect is described in
+// Parser.h, the limits every run keeps in Limits.h. The engine reads and writes no file,
+// starts no process and opens nothing.
 
 #include <memory>
 #include <optional>

@@ -11,24 +11,28 @@
 namespace quenlox::script {
 
 // The operators of the steps, the one list a new arithmetic operator joins once Raw
-// (Arithmetic.h) computes it: B(operator, keeps a fault of its right operand) for two
-// operands, U(operator) for one. A result that is not finite stays so through every
-// operator here from its left operand, and from the right one where B says so (an
-// infinite divisor gives a finite 0); BuildSteps leaves out the checks that a later check
-// makes. opNone is the builder's copy of a value.
-#define QUENLOX_STEP_OPERATORS(B, U) \
-    B(opAdd, true) B(opSubtract, true) B(opMultiply, true) B(opDivide, false) U(opNegate) U(opNone)
+// (Arithmetic.h) computes it: B(operator, keeps a fault of its left operand, of its right
+// one) for two operands, U(operator) for one, which keeps its operand's fault. An operand's
+// fault is kept when a result computed from an operand that is not finite is never finite
+// either (an infinite divisor gives a finite 0, so a quotient keeps only its dividend's);
+// BuildSteps leaves out the checks a later check makes. opNone is the builder's copy of
+// a value.
+#define QUENLOX_STEP_OPERATORS(B, U)                                                         \
+    B(opAdd, true, true)                                                                     \
+    B(opSubtract, true, true) B(opMultiply, true, true) B(opDivide, true, false) U(opNegate) \
+        U(opNone)
 
 namespace {
 
 struct TStepOperator {
     TOperator Op;
     bool Binary;
+    bool KeepsLeftFault;
     bool KeepsRightFault;
 };
 
-#define QUENLOX_BINARY_ENTRY(op, keeps) {TOperator::op, true, keeps},
-#define QUENLOX_UNARY_ENTRY(op) {TOperator::op, false, false},
+#define QUENLOX_BINARY_ENTRY(op, left, right) {TOperator::op, true, left, right},
+#define QUENLOX_UNARY_ENTRY(op) {TOperator::op, false, true, false},
 constexpr TStepOperator kStepOperators[] = {
     QUENLOX_STEP_OPERATORS(QUENLOX_BINARY_ENTRY, QUENLOX_UNARY_ENTRY)};
 #undef QUENLOX_BINARY_ENTRY
@@ -345,10 +349,10 @@ class TRegisterBuilder {
                 readLater[step.Left] = true;
             if (step.RightSource == TSource::sRegister)
                 readLater[step.Right] = true;
-            if (producers[2 * i] != kNone)
+            const TStepOperator& op = kStepOperators[StepOperatorIndex(step.Op)];
+            if (op.KeepsLeftFault && producers[2 * i] != kNone)
                 seen[producers[2 * i]] = true;
-            if (kStepOperators[StepOperatorIndex(step.Op)].KeepsRightFault &&
-                producers[2 * i + 1] != kNone)
+            if (op.KeepsRightFault && producers[2 * i + 1] != kNone)
                 seen[producers[2 * i + 1]] = true;
             step.Handler = StepHandler(step.Op, static_cast<int>(step.LeftSource),
                                        static_cast<int>(step.RightSource), step.Store, step.Check);
@@ -459,7 +463,7 @@ static_assert(kSourceCount == 4, "the handler cases below list the sources 0..3"
 #define QUENLOX_RIGHT_CASES(op, l) \
     QUENLOX_FLAG_CASES(op, l, 0) QUENLOX_FLAG_CASES(op, l, 1) \
     QUENLOX_FLAG_CASES(op, l, 2) QUENLOX_FLAG_CASES(op, l, 3)
-#define QUENLOX_BINARY_CASES(op, keeps) \
+#define QUENLOX_BINARY_CASES(op, left, right) \
     QUENLOX_RIGHT_CASES(op, 0) QUENLOX_RIGHT_CASES(op, 1) \
     QUENLOX_RIGHT_CASES(op, 2) QUENLOX_RIGHT_CASES(op, 3)
 #define QUENLOX_UNARY_CASES(op) \
