@@ -202,8 +202,7 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
         int done = 0;
         try {
             for (; done < ready; ++done) {
-                if (done != 0)
-                    CheckStopRequest(token);
+                CheckStopRequest(token);
                 codes[done] = static_cast<double>(code(resistances[done], celsius[done]));
             }
         } catch (...) {

@@ -27,7 +27,6 @@ class TInterpreter {
 
     /// Statements and loop tests one run may execute (default kMaxSteps).
     void SetStepLimit(std::int64_t steps) { FStepLimit = steps; }
-    std::int64_t StepLimit() const { return FStepLimit; }
 
     /// Where the last run failed; unknown when it did not.
     TTextPosition ErrorPosition() const { return FErrorPosition; }

@@ -312,12 +312,6 @@ class TLineScanner {
 
 }  // namespace
 
-std::vector<TToken> Tokenize(const std::vector<std::string>& lines) {
-    std::vector<TToken> tokens;
-    tokens.resize(Tokenize(lines, tokens));
-    return tokens;
-}
-
 std::size_t Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens) {
     // Every token but the line ends takes at least one character: no growth while scanning
     // a short text; a long one grows as it needs.

@@ -205,12 +205,11 @@ struct TCompileFailure {
     int Column;
 };
 
-/// Tokens of the lines; the views in the tokens point into `lines`, which must outlive
-/// them. Raises TCompileFailure for a character no token starts with, an unterminated
-/// string or a malformed number.
-std::vector<TToken> Tokenize(const std::vector<std::string>& lines);
-/// The same into the leading items of `tokens`, whose memory is reused: returns how many
-/// there are, raising tokens.size() to at least that; the items after them are leftovers.
+/// Tokens of the lines into the leading items of `tokens`, whose memory is reused: returns
+/// how many there are, raising tokens.size() to at least that; the items after them are
+/// leftovers. The views in the tokens point into `lines`, which must outlive them. Raises
+/// TCompileFailure for a character no token starts with, an unterminated string or a
+/// malformed number.
 std::size_t Tokenize(const std::vector<std::string>& lines, std::vector<TToken>& tokens);
 
 /// The text a tkString token stands for: without its quotes, "" undoubled.

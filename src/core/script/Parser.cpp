@@ -717,7 +717,9 @@ class TBasicParser {
     }
 
     /// The tokens of one parse at a time on a thread; kept between parses so that a
-    /// compile does not allocate them anew.
+    /// compile does not allocate them anew (with the two stacks below: made anew, they
+    /// cost the compile of the start formula or of thirty lines 17 %, bench_formula's
+    /// BM_CompileStartFormula and BM_CompileThirtyLines).
     static std::vector<TToken>& TokenBuffer() {
         thread_local std::vector<TToken> buffer;
         return buffer;

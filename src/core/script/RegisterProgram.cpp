@@ -17,10 +17,10 @@ namespace quenlox::script {
 // either (an infinite divisor gives a finite 0, so a quotient keeps only its dividend's);
 // BuildSteps leaves out the checks a later check makes. opNone is the builder's copy of
 // a value.
-#define QUENLOX_STEP_OPERATORS(B, U)                                                         \
-    B(opAdd, true, true)                                                                     \
-    B(opSubtract, true, true) B(opMultiply, true, true) B(opDivide, true, false) U(opNegate) \
-        U(opNone)
+#define QUENLOX_STEP_OPERATORS(B, U) \
+    B(opAdd, true, true)             \
+    B(opSubtract, true, true)        \
+    B(opMultiply, true, true) B(opDivide, true, false) U(opNegate) U(opNone)
 
 namespace {
 
@@ -197,6 +197,8 @@ class TRegisterBuilder {
         std::vector<std::uint32_t> DoubleConstantOf;
     };
 
+    /// Kept between the builds of a thread: made anew, the arrays cost the compile of the
+    /// start formula 55 % (BM_CompileStartFormula).
     static TArrays& ThreadArrays() {
         thread_local TArrays arrays;
         return arrays;
