@@ -147,14 +147,23 @@ void BlockTemperatures(const TThermistor& thermistor, int first, int count, doub
     const TThermistorConfiguration& configuration = thermistor.Configuration;
     const long double min = configuration.TempratureMin;
     const long double step = configuration.TemperatureSteps;
+    // The row number counted in the FPU (exactly: far below 2^64), not converted from an
+    // integer through memory at every row.
+    long double row = first;
     for (int k = 0; k < count; ++k) {
-        const long double t = min + step * (first + k);
+        const long double t = min + step * row;
+        row += 1;
         temperatures[k] = static_cast<double>(t);
         celsius[k] = t;
     }
-    if (configuration.ResultTemperatureUnits != TTemperatureUnitsEnum::mCelsius)
-        for (int k = 0; k < count; ++k) celsius[k] = FahrenheitToCelsius(celsius[k]);
-    for (int k = 0; k < count; ++k) solved[k] = static_cast<double>(celsius[k]);
+    if (configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius) {
+        std::copy(temperatures, temperatures + count, solved);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        celsius[k] = FahrenheitToCelsius(celsius[k]);
+        solved[k] = static_cast<double>(celsius[k]);
+    }
 }
 
 /// A stop requested since the last CheckStop ends the sweep before the next row, as
