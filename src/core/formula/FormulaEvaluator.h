@@ -76,8 +76,11 @@ class TFormulaEvaluator {
     long double EvaluateFormula(long double Rt, long double Tk) {
         if (FReadyRegisters != nullptr && HostsCurrent()) [[likely]] {
             double* hosts = FHostNumbers.data();
-            StoreRounded(hosts[0], Rt);
-            StoreRounded(hosts[1], Tk);
+            hosts[0] = static_cast<double>(Rt);
+            // Two stores: merged into one vector store, Rt and Tk would be rounded through
+            // the stack into SSE registers first.
+            asm("" : "+m"(hosts[0]));
+            hosts[1] = static_cast<double>(Tk);
             const long double number = FRunner.RunRegisters(*FReadyRegisters, hosts);
             // The code as a double, widened; x - x is 0 exactly when x is finite.
             const long double code = static_cast<double>(number);
@@ -91,15 +94,6 @@ class TFormulaEvaluator {
     TCodeFunction AsCodeFunction();
 
   private:
-    /// `to` = (double)`value`, rounded by the FPU's own store: the compilers would round
-    /// through the stack into an SSE register and store that.
-    [[gnu::always_inline]] static void StoreRounded(double& to, long double value) {
-#if defined(__x86_64__) || defined(__i386__)
-        asm("fstpl %0" : "=m"(to) : "t"(value) : "st");
-#else
-        to = static_cast<double>(value);
-#endif
-    }
     /// The compiled formula of the text for the current host names, with the host values
     /// that stay between calls in place; compiles when there is none or the names
     /// changed. Raises the compile error.

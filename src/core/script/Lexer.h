@@ -102,6 +102,12 @@ struct TTokenInfo {
 
 /// Every token kind, indexed by kind: the lexer's keywords and operators, the parser's
 /// binary operators and TokenKindName all come from here.
+///
+/// A new operator of numbers takes its kind and its row here (spelling, TOperator, level),
+/// its TOperator and arithmetic in the tree (Ast.h: TOperator, IsArithmeticOperator;
+/// Arithmetic.h: Raw and Arithmetic), and its line in the step program's list of
+/// operators (QUENLOX_STEP_OPERATORS in RegisterProgram.cpp). Without that line the
+/// builder refuses a formula that uses it (rrExpression), which then runs on the tree.
 inline constexpr std::array<TTokenInfo, kTokenKindCount> kTokenTable = [] {
     using K = TTokenKind;
     using C = TTokenClass;
