@@ -7,6 +7,7 @@
 #include <QStringListModel>
 #include <QToolTip>
 
+#include "CoreText.h"
 #include "SyntaxHighlighters.h"
 #include "formula/FormulaEvaluator.h"
 
@@ -22,10 +23,9 @@ QStringList CompletionWords() {
     const TFormulaWords& core = FormulaWords();
     QStringList words;
     for (const TFormulaFunction& function : core.Functions)
-        words.append(QString::fromStdString(function.Name));
-    for (const std::string& variable : core.Variables)
-        words.append(QString::fromStdString(variable));
-    for (const std::string& keyword : core.Keywords) words.append(QString::fromStdString(keyword));
+        words.append(FromCoreText(function.Name));
+    for (const std::string& variable : core.Variables) words.append(FromCoreText(variable));
+    for (const std::string& keyword : core.Keywords) words.append(FromCoreText(keyword));
     words.sort(Qt::CaseInsensitive);
     return words;
 }
@@ -46,8 +46,8 @@ TScriptAdvMemo::TScriptAdvMemo(QWidget* parent)
 
 QString TScriptAdvMemo::ParameterHint(const QString& routine) {
     for (const TFormulaFunction& function : FormulaWords().Functions)
-        if (QString::fromStdString(function.Name).compare(routine, Qt::CaseInsensitive) == 0)
-            return QString::fromStdString(function.Hint);
+        if (FromCoreText(function.Name).compare(routine, Qt::CaseInsensitive) == 0)
+            return FromCoreText(function.Hint);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextBlockUserData>
 
+#include "CoreText.h"
 #include "formula/FormulaEvaluator.h"
 
 namespace quenlox::app {
@@ -34,14 +35,14 @@ QRegularExpression WordList(const QStringList& words, bool caseInsensitive) {
 /// The words of a list of the core's, as Qt strings.
 QStringList Words(const std::vector<std::string>& words) {
     QStringList list;
-    for (const std::string& word : words) list.append(QString::fromStdString(word));
+    for (const std::string& word : words) list.append(FromCoreText(word));
     return list;
 }
 
 QStringList FunctionNames() {
     QStringList names;
     for (const TFormulaFunction& function : FormulaWords().Functions)
-        names.append(QString::fromStdString(function.Name));
+        names.append(FromCoreText(function.Name));
     return names;
 }
 
