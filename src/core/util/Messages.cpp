@@ -92,6 +92,28 @@ std::string FormatFormulaNotMonotonic(std::string_view temperature) {
     return FillFields(kFormulaNotMonotonicFormat, {temperature});
 }
 
+std::string FormatEntriesOutOfRange(std::string_view min, std::string_view max,
+                                    std::string_view entries) {
+    return FillFields(kEntriesOutOfRangeFormat, {min, max, entries});
+}
+
+std::string FormatEntriesBeyondCodes(std::string_view entries, std::string_view codes) {
+    return FillFields(kEntriesBeyondCodesFormat, {entries, codes});
+}
+
+std::string FormatIndexShiftOutOfRange(std::string_view max, std::string_view shift) {
+    return FillFields(kIndexShiftOutOfRangeFormat, {max, shift});
+}
+
+std::string FormatBreakpointsTargetUnreachable(std::string_view codes, std::string_view target,
+                                               std::string_view limit) {
+    return FillFields(kBreakpointsTargetUnreachableFormat, {codes, target, limit});
+}
+
+std::string FormatIndexedTargetUnreachable(std::string_view target, std::string_view limit) {
+    return FillFields(kIndexedTargetUnreachableFormat, {target, limit});
+}
+
 namespace {
 
 /// "16 MiB (16777216 bytes)", or "1000 bytes" for a size that is no whole number of MiB.

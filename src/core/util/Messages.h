@@ -310,6 +310,20 @@ inline constexpr std::string_view kFormulaNotMonotonicFormat =
     "temperature cannot be found for each code";
 inline constexpr std::string_view kNoCodeInSweepRange =
     "No ADC code lies within the sweep range, so the error cannot be computed";
+// Breakpoint and indexed tables: their size and the choice for a target error.
+inline constexpr std::string_view kEntriesOutOfRangeFormat =
+    "The number of entries must be between %s and %s, not %s";
+inline constexpr std::string_view kEntriesBeyondCodesFormat =
+    "A table of %s breakpoints needs as many codes, but only %s codes lie within the sweep "
+    "range";
+inline constexpr std::string_view kIndexShiftOutOfRangeFormat =
+    "The index shift must be between 0 and %s, not %s";
+inline constexpr std::string_view kBreakpointsTargetUnreachableFormat =
+    "Even a breakpoint at each of the %s codes does not reach the target error of %s: the "
+    "stored temperatures limit the error to %s";
+inline constexpr std::string_view kIndexedTargetUnreachableFormat =
+    "Even the index shift 0 does not reach the target error of %s: the stored temperatures "
+    "limit the error to %s";
 // Project files: every message is shown after "FILE:LINE:COLUMN: ".
 inline constexpr std::string_view kProjectPlaceFormat = "%s:%d:%d: %s";
 inline constexpr std::string_view kProjectUnknownKeyFormat = "unknown key '%s'";
@@ -381,6 +395,13 @@ std::string FormatCentiOutOfRange(std::string_view temperature);
 std::string FormatTargetErrorNotPositive(std::string_view target);
 std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view limit);
 std::string FormatFormulaNotMonotonic(std::string_view temperature);
+std::string FormatEntriesOutOfRange(std::string_view min, std::string_view max,
+                                    std::string_view entries);
+std::string FormatEntriesBeyondCodes(std::string_view entries, std::string_view codes);
+std::string FormatIndexShiftOutOfRange(std::string_view max, std::string_view shift);
+std::string FormatBreakpointsTargetUnreachable(std::string_view codes, std::string_view target,
+                                               std::string_view limit);
+std::string FormatIndexedTargetUnreachable(std::string_view target, std::string_view limit);
 /// "It is larger than the limit of 16 MiB (16777216 bytes)"; whole MiB are named so.
 std::string FormatFileTooLarge(std::size_t limitBytes);
 std::string FormatNotCIdentifier(std::string_view identifier);

@@ -1,0 +1,32 @@
+#include "codegen/TableShape.h"
+
+namespace quenlox {
+
+std::size_t ElementTypeBytes(TCType type) {
+    switch (type) {
+        case TCType::ctChar:
+        case TCType::ctByte:
+            return 1;
+        case TCType::ctInt:
+        case TCType::ctWord:
+            return 2;
+        case TCType::ctLong:
+        case TCType::ctDword:
+            return 4;
+    }
+    return 4;
+}
+
+std::size_t TableBytes(const TBreakpointTable& table, TCType codeType) {
+    return table.Codes.size() * (ElementTypeBytes(codeType) + table.Temperatures.ElementBytes());
+}
+
+std::size_t TableBytes(const TIndexedTable& table) {
+    return table.Temperatures.Size() * table.Temperatures.ElementBytes();
+}
+
+std::size_t UniformTableBytes(std::size_t rows, TCType codeType) {
+    return rows * ElementTypeBytes(codeType);
+}
+
+}  // namespace quenlox
