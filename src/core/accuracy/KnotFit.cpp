@@ -11,11 +11,10 @@ namespace quenlox {
 
 namespace {
 
-/// The bisection on the error stops when the interval is this share of its upper end.
-constexpr long double kRelativeErrorTolerance = 1e-7L;
-constexpr long double kAbsoluteErrorTolerance = 1e-15L;
 /// Rounds of adding the codes beyond the trial error; each adds at most two per segment.
 constexpr int kMaxRounds = 200;
+/// Doublings of a trial error that no finite temperatures need.
+constexpr int kMaxDoublings = 64;
 /// Candidates on each side of a value's nearest stored temperature.
 constexpr int kCandidatesPerSide = 3;
 
@@ -57,19 +56,20 @@ class TKnotFitter {
 
     TKnotFit Fit(const TProgressSpan& progress) {
         long double low = 0;
-        long double high = FSpread / 2 * (1 + kRelativeErrorTolerance) + kAbsoluteErrorTolerance;
+        long double high = WithTolerance(FSpread / 2);
         for (int round = 0;; ++round) {
             progress.Report(static_cast<double>(round) / (round + 4));
-            while (!Propagate(high)) high = high * 2 + kAbsoluteErrorTolerance;
-            while (high - low > high * kRelativeErrorTolerance + kAbsoluteErrorTolerance) {
+            for (int k = 0; k < kMaxDoublings && !Propagate(high); ++k)
+                high = WithTolerance(high * 2);
+            while (!BracketNarrowed(low, high)) {
                 const long double middle = low + (high - low) / 2;
                 (Propagate(middle) ? high : low) = middle;
             }
             Propagate(high);
             TKnotFit fit{ReadBack(high), 0};
             fit.MaxError = MaxErrorOf(fit.Values);
-            if (fit.MaxError <= high * (1 + kRelativeErrorTolerance) + kAbsoluteErrorTolerance ||
-                round == kMaxRounds || !AddCodesBeyond(fit.Values, high))
+            if (fit.MaxError <= WithTolerance(high) || round == kMaxRounds ||
+                !AddCodesBeyond(fit.Values, high))
                 return fit;
             high = fit.MaxError;
         }

@@ -27,6 +27,21 @@
 
 namespace quenlox {
 
+/// A bisection on an error finds the least error to within this share of it (or this
+/// absolute amount near 0).
+inline constexpr long double kRelativeErrorTolerance = 1e-7L;
+inline constexpr long double kAbsoluteErrorTolerance = 1e-15L;
+
+/// `error` raised by the tolerance: an error taken as no larger than it.
+inline long double WithTolerance(long double error) {
+    return error * (1 + kRelativeErrorTolerance) + kAbsoluteErrorTolerance;
+}
+
+/// Whether the bracket [low, high] of a bisection on an error is within the tolerance.
+inline bool BracketNarrowed(long double low, long double high) {
+    return high - low <= high * kRelativeErrorTolerance + kAbsoluteErrorTolerance;
+}
+
 struct TKnotFit {
     /// One value per knot.
     std::vector<long double> Values;

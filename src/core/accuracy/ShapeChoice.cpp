@@ -18,10 +18,9 @@ namespace quenlox {
 
 namespace {
 
-/// The bisection on the walk's error stops when the interval is this share of its top.
-constexpr long double kRelativeWalkTolerance = 1e-7L;
-constexpr long double kAbsoluteWalkTolerance = 1e-15L;
 constexpr int kMaxWalkBisections = 200;
+/// Doublings of a trial error that no finite temperatures need.
+constexpr int kMaxDoublings = 64;
 /// Values tried across the first vertex's window, on each side of the true temperature.
 constexpr int kStartTrialsPerSide = 4;
 
@@ -176,13 +175,11 @@ std::vector<TVertex> PlaceBreakpoints(const std::vector<long double>& t, std::si
     }
     const long double grid = WalkGrid(t);
     long double low = 0;
-    long double high =
-        ChordDeviation(t) * (1 + kRelativeWalkTolerance) + grid + kAbsoluteWalkTolerance;
-    while (TGreedyWalk(t, high, grid).Vertices(entries).size() > entries)
-        high = high * 2 + kAbsoluteWalkTolerance;
-    for (int i = 0; i < kMaxWalkBisections &&
-                    high - low > high * kRelativeWalkTolerance + kAbsoluteWalkTolerance;
-         ++i) {
+    long double high = WithTolerance(ChordDeviation(t)) + grid;
+    for (int k = 0;
+         k < kMaxDoublings && TGreedyWalk(t, high, grid).Vertices(entries).size() > entries; ++k)
+        high = WithTolerance(high * 2);
+    for (int i = 0; i < kMaxWalkBisections && !BracketNarrowed(low, high); ++i) {
         progress.Report(i / 64.0);
         const long double middle = low + (high - low) / 2;
         (TGreedyWalk(t, middle, grid).Vertices(entries).size() <= entries ? high : low) = middle;
@@ -248,6 +245,15 @@ TBreakpointChoice BreakpointsOf(const TCodeTemperatures& truth, std::size_t entr
     return backward.MaxError < forward.MaxError ? backward : forward;
 }
 
+template <typename TLookup>
+long double MaxErrorOf(const TLookup& lookup, const TCodeTemperatures& truth) {
+    long double largest = 0;
+    for (std::int32_t code = truth.FirstCode; code <= truth.LastCode(); ++code)
+        largest = std::max(largest, std::fabs(static_cast<long double>(lookup.Temperature(code)) -
+                                              truth.At(code)));
+    return largest;
+}
+
 /// The part of a job given to its attempt `k` of an unknown number: half of what is left.
 TProgressSpan AttemptPart(const TProgressSpan& progress, int k) {
     const double done = 1 - std::ldexp(1.0, -k);
@@ -287,7 +293,9 @@ TBreakpointChoice ChooseBreakpointsForError(const TCodeTemperatures& truth, long
     CheckTruth(truth);
     const TProgressSpan whole(progress);
     const std::size_t codes = truth.Count();
-    const std::size_t smallest = std::min<std::size_t>(kMinBreakpointEntries, codes);
+    const std::size_t smallest = kMinBreakpointEntries;
+    if (codes < smallest)
+        throw Error(msg::FormatEntriesBeyondCodes(std::to_string(smallest), std::to_string(codes)));
     const std::size_t most = std::min<std::size_t>(kMaxBreakpointEntries, codes);
     int attempt = 0;
     const auto tryEntries = [&](std::size_t entries) {
@@ -377,21 +385,11 @@ TIndexedChoice ChooseIndexedForError(const TCodeTemperatures& truth, long double
 }
 
 long double MaxLookupError(const TBreakpointTable& table, const TCodeTemperatures& truth) {
-    const TBreakpointLookup lookup(table);
-    long double largest = 0;
-    for (std::int32_t code = truth.FirstCode; code <= truth.LastCode(); ++code)
-        largest = std::max(largest, std::fabs(static_cast<long double>(lookup.Temperature(code)) -
-                                              truth.At(code)));
-    return largest;
+    return MaxErrorOf(TBreakpointLookup(table), truth);
 }
 
 long double MaxLookupError(const TIndexedTable& table, const TCodeTemperatures& truth) {
-    const TIndexedLookup lookup(table);
-    long double largest = 0;
-    for (std::int32_t code = truth.FirstCode; code <= truth.LastCode(); ++code)
-        largest = std::max(largest, std::fabs(static_cast<long double>(lookup.Temperature(code)) -
-                                              truth.At(code)));
-    return largest;
+    return MaxErrorOf(TIndexedLookup(table), truth);
 }
 
 }  // namespace quenlox

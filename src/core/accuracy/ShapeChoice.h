@@ -14,6 +14,8 @@
 //
 // Indexed. The knots are fixed by the shift; their temperatures are chosen as above.
 //
+// The true temperatures are finite (as the accuracy report finds them).
+//
 // Progress goes to the callback (0..100) and every report is a point where a stop
 // request ends the choice with its error.
 
@@ -38,15 +40,15 @@ struct TIndexedChoice {
 };
 
 /// A table of `entries` breakpoints. Raises "The number of entries must be between 2 and
-/// 65535, not %s", "A table of %s breakpoints needs as many codes, ..." when the range has
-/// fewer codes, and kNoCodeInSweepRange for an empty range.
+/// 65535, not %s", "A table of %s breakpoints needs as many codes within the sweep range,
+/// ..." when the range has fewer codes, and kNoCodeInSweepRange for an empty range.
 TBreakpointChoice ChooseBreakpoints(const TCodeTemperatures& truth, int entries,
                                     const TProgressCallback& progress = {});
 
 /// The table of the fewest breakpoints whose lookup keeps within `target` degrees.
 /// Raises the target-error message for a target that is not a positive number, the
 /// breakpoints' unreachable message when a breakpoint at every code does not reach it,
-/// and kNoCodeInSweepRange.
+/// kNoCodeInSweepRange, and the message of too few codes for a range of one code.
 TBreakpointChoice ChooseBreakpointsForError(const TCodeTemperatures& truth, long double target,
                                             const TProgressCallback& progress = {});
 

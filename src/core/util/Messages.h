@@ -314,8 +314,7 @@ inline constexpr std::string_view kNoCodeInSweepRange =
 inline constexpr std::string_view kEntriesOutOfRangeFormat =
     "The number of entries must be between %s and %s, not %s";
 inline constexpr std::string_view kEntriesBeyondCodesFormat =
-    "A table of %s breakpoints needs as many codes, but only %s codes lie within the sweep "
-    "range";
+    "A table of %s breakpoints needs as many codes within the sweep range, which holds %s";
 inline constexpr std::string_view kIndexShiftOutOfRangeFormat =
     "The index shift must be between 0 and %s, not %s";
 inline constexpr std::string_view kBreakpointsTargetUnreachableFormat =

@@ -202,9 +202,15 @@ TEST(ShapeChoice, Refusals) {
         {[&] { ChooseBreakpoints(truth, 65536); },
          "The number of entries must be between 2 and 65535, not 65536"},
         {[&] { ChooseBreakpoints(truth, static_cast<int>(truth.Count()) + 1); },
-         "A table of " + more + " breakpoints needs as many codes, but only " + codes +
-             " codes lie within the sweep range"},
+         "A table of " + more +
+             " breakpoints needs as many codes within the sweep range, which "
+             "holds " +
+             codes},
         {[&] { ChooseBreakpoints(none, 2); }, std::string(msg::kNoCodeInSweepRange)},
+        {[&] {
+             ChooseBreakpointsForError(TCodeTemperatures{7, {25}}, 0.1L);
+         },
+         "A table of 2 breakpoints needs as many codes within the sweep range, which holds 1"},
         {[&] { ChooseIndexed(truth, -1); }, "The index shift must be between 0 and 8, not -1"},
         {[&] { ChooseIndexed(truth, 9); }, "The index shift must be between 0 and 8, not 9"},
         {[&] { ChooseIndexed(none, 2); }, std::string(msg::kNoCodeInSweepRange)},
