@@ -13,8 +13,6 @@ namespace {
 
 /// Rounds of adding the codes beyond the trial error; each adds at most two per segment.
 constexpr int kMaxRounds = 200;
-/// Doublings of a trial error that no finite temperatures need.
-constexpr int kMaxDoublings = 64;
 /// Candidates on each side of a value's nearest stored temperature.
 constexpr int kCandidatesPerSide = 3;
 

@@ -31,6 +31,8 @@ namespace quenlox {
 /// absolute amount near 0).
 inline constexpr long double kRelativeErrorTolerance = 1e-7L;
 inline constexpr long double kAbsoluteErrorTolerance = 1e-15L;
+/// Doublings of a trial error that no finite temperatures need.
+inline constexpr int kMaxDoublings = 64;
 
 /// `error` raised by the tolerance: an error taken as no larger than it.
 inline long double WithTolerance(long double error) {

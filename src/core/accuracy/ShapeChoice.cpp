@@ -19,8 +19,6 @@ namespace quenlox {
 namespace {
 
 constexpr int kMaxWalkBisections = 200;
-/// Doublings of a trial error that no finite temperatures need.
-constexpr int kMaxDoublings = 64;
 /// Values tried across the first vertex's window, on each side of the true temperature.
 constexpr int kStartTrialsPerSide = 4;
 
