@@ -25,8 +25,11 @@
 #include "UiServices.h"
 #include "UiTexts.h"
 #include "WorkingPath.h"
+#include "flow/CharacteristicInput.h"
 #include "flow/Flow.h"
 #include "flow/SelectorItems.h"
+#include "model/CallendarVanDusen.h"
+#include "model/SiliconPtc.h"
 #include "util/Error.h"
 
 namespace quenlox::app {
@@ -123,12 +126,10 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    FFunctionForm =
-        Named(new TRadioGroup(Text(txt::kFunctionFormCaption),
-                              Items({txt::kFunctionFormItems[0], txt::kFunctionFormItems[1],
-                                     txt::kFunctionFormItems[2], txt::kFunctionFormItems[3]}),
-                              column, 2),
-              "RadioGroupFunctionForm", 163, txt::kFunctionFormHint);
+    QStringList forms;
+    for (const char* item : txt::kFunctionFormItems) forms.append(Text(item));
+    FFunctionForm = Named(new TRadioGroup(Text(txt::kFunctionFormCaption), forms, column, 2),
+                          "RadioGroupFunctionForm", 163, txt::kFunctionFormHint);
     FThermistorType =
         Named(new TRadioGroup(Text(txt::kThermistorTypeCaption),
                               Items({txt::kThermistorTypeItems[0], txt::kThermistorTypeItems[1]}),
@@ -138,14 +139,22 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
     auto* formula =
         Named(new QGroupBox(Text(txt::kFormulaGroupCaption), column), "GroupBoxFormula", 169);
     FFormulaGroup = formula;
-    auto* equation = Named(new QLabel(Text(txt::kEquationHtml), formula), "ImageEquation", 171,
-                           txt::kEquationHint);
-    equation->setTextFormat(Qt::RichText);
-    equation->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(formula))->addWidget(equation);
+    FEquation = Named(new QLabel(Text(txt::kEquationHtml), formula), "ImageEquation", 171,
+                      txt::kEquationHint);
+    FEquation->setTextFormat(Qt::RichText);
+    FEquation->setAlignment(Qt::AlignCenter);
+    FEquation->setWordWrap(true);
+    FDescription =
+        Named(new QLabel(formula), "LabelCharacteristicDescription", 169, txt::kDescriptionHint);
+    FDescription->setWordWrap(true);
+    FDescription->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* formulaLayout = new QVBoxLayout(formula);
+    formulaLayout->addWidget(FEquation);
+    formulaLayout->addWidget(FDescription);
 
     auto* coefficients =
         Named(new QGroupBox(Text(txt::kCoefficientsGroupCaption), column), "Coefficients", 103);
+    FCoefficientsGroup = coefficients;
     FCoefficientsModel = new TStringGridModel(FPage.CoefficientsGrid, 1, this);
     FCoefficientsModel->SetColumnHints(
         Items({txt::kCoefficientNameHint, txt::kCoefficientValueHint}));
@@ -219,8 +228,8 @@ QWidget* TSelectApproxMethodPage::BuildDataColumn() {
 }
 
 QWidget* TSelectApproxMethodPage::BuildResultPanel(QWidget* parent) {
-    // The beta and three-point forms need no data grid: their column shows what the
-    // inputs give instead.
+    // The forms typed into the coefficient grid need no data grid: their column shows what
+    // the inputs give instead.
     auto* panel = Named(new QGroupBox(Text(txt::kResultingCoefficientsCaption), parent),
                         "GroupBoxResultingCoefficients", 241, txt::kResultingCoefficientsHint);
     auto* layout = new QVBoxLayout(panel);
@@ -230,15 +239,16 @@ QWidget* TSelectApproxMethodPage::BuildResultPanel(QWidget* parent) {
     FResultEquation->setObjectName(QStringLiteral("LabelResultEquation"));
     FResultEquation->setTextFormat(Qt::RichText);
     FResultEquation->setWordWrap(true);
-    auto* equation = new QLabel(Text(txt::kEquationHtml), panel);
-    equation->setTextFormat(Qt::RichText);
-    equation->setAlignment(Qt::AlignCenter);
+    FResultSteinhartHart = new QLabel(Text(txt::kEquationHtml), panel);
+    FResultSteinhartHart->setTextFormat(Qt::RichText);
+    FResultSteinhartHart->setAlignment(Qt::AlignCenter);
     FResultingCoefficients = Named(new QLabel(panel), "LabelResultingCoefficients", 241,
                                    txt::kResultingCoefficientsHint);
     FResultingCoefficients->setWordWrap(true);
     FResultingCoefficients->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (QWidget* widget : {static_cast<QWidget*>(FResultEquation), static_cast<QWidget*>(equation),
-                            static_cast<QWidget*>(FResultingCoefficients)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(FResultEquation), static_cast<QWidget*>(FResultSteinhartHart),
+          static_cast<QWidget*>(FResultingCoefficients)})
         layout->addWidget(widget);
     FResultPanel = panel;
     panel->hide();
@@ -395,9 +405,7 @@ void TSelectApproxMethodPage::SelectErrorCell() {
     if (!FErrorCell.Known())
         return;
     // A bad cell is in the grid of the form being read: row and column count from 1.
-    const bool table =
-        FFlow.Configuration.RepresentationForm() == quenlox::TRepresentationForm::rfTable;
-    TStringGridView* grid = table ? FDataGrid : FCoefficientsGrid;
+    TStringGridView* grid = quenlox::IsDataForm(FPage.Form()) ? FDataGrid : FCoefficientsGrid;
     const QModelIndex cell = grid->model()->index(FErrorCell.Line - 1, FErrorCell.Column - 1);
     FErrorCell = {};
     if (!cell.isValid())
@@ -409,7 +417,11 @@ void TSelectApproxMethodPage::SelectErrorCell() {
 
 void TSelectApproxMethodPage::RadioGroupFunctionFormClick(int index) {
     FErrors.Guard([this, index] { FPage.SelectForm(quenlox::FormOfItem(index)); });
+    // The form's kept inputs are drawn as they stand; inputs that cannot be read yet leave
+    // the chart empty without a box.
+    FPage.TryDrawChart(ChartTempMinText(), ChartTempMaxText());
     ApplyControls();
+    ShowChart();
 }
 
 void TSelectApproxMethodPage::ThermistorTypeRadioClick(int index) {
@@ -510,34 +522,75 @@ void TSelectApproxMethodPage::ShowGrids() {
 }
 
 void TSelectApproxMethodPage::ShowCoefficientsGrid() {
-    const quenlox::TRepresentationForm form = FPage.Form();
-    const bool beta = form == quenlox::TRepresentationForm::rfBeta;
-    const bool points = form == quenlox::TRepresentationForm::rfPoints;
-    if (beta || points)
-        FCoefficientsModel->SetColumnHints(
-            Items({beta ? txt::kBetaNameHint : txt::kPointsNameHint,
-                   beta ? txt::kBetaValueHint : txt::kPointsValueHint}));
-    else
-        FCoefficientsModel->SetColumnHints(
-            Items({txt::kCoefficientNameHint, txt::kCoefficientValueHint}));
+    using quenlox::TRepresentationForm;
+    const TRepresentationForm form = FPage.Form();
+    const auto hints = [](const char* name, const char* value) { return Items({name, value}); };
+    switch (form) {
+        case TRepresentationForm::rfBeta:
+            FCoefficientsModel->SetColumnHints(hints(txt::kBetaNameHint, txt::kBetaValueHint));
+            break;
+        case TRepresentationForm::rfPoints:
+            FCoefficientsModel->SetColumnHints(hints(txt::kPointsNameHint, txt::kPointsValueHint));
+            break;
+        case TRepresentationForm::rfRtd:
+            FCoefficientsModel->SetColumnHints(hints(txt::kRtdNameHint, txt::kRtdValueHint));
+            break;
+        case TRepresentationForm::rfKty:
+            FCoefficientsModel->SetColumnHints(hints(txt::kKtyNameHint, txt::kKtyValueHint));
+            break;
+        default:
+            FCoefficientsModel->SetColumnHints(
+                hints(txt::kCoefficientNameHint, txt::kCoefficientValueHint));
+    }
     const int frame = 2 * FCoefficientsGrid->frameWidth();
     FCoefficientsGrid->setFixedSize(45 + 170 + frame,
                                     FPage.CoefficientsGrid.RowCount() * kGridRowHeight + frame);
     FCoefficientsGrid->setColumnWidth(0, 45);
     FCoefficientsGrid->setColumnWidth(1, 170);
+    ShowFormPanels();
+}
 
-    FDataPanel->setVisible(!beta && !points);
-    FFormulaGroup->setVisible(!beta && !points);
-    FResultPanel->setVisible(beta || points);
-    FResultEquation->setText(Text(beta ? txt::kBetaEquationHtml : txt::kPointsEquationHtml));
-    const auto resulting = FPage.ResultingCoefficients();
-    QStringList lines;
-    for (int i = 0; resulting && i < 3; ++i)
-        lines.append(Text(txt::kResultingCoefficientLine)
-                         .arg(FromCoreText(FFlow.Configuration.CoefficientName(i)),
-                              FromCoreText((*resulting)[i])));
-    FResultingCoefficients->setText(resulting ? lines.join(u'\n')
-                                              : Text(txt::kResultingCoefficientsPending));
+void TSelectApproxMethodPage::ShowFormPanels() {
+    using quenlox::TRepresentationForm;
+    const TRepresentationForm form = FPage.Form();
+    const bool inputs = quenlox::IsInputForm(form);
+    const bool steinhartHart =
+        form == TRepresentationForm::rfBeta || form == TRepresentationForm::rfPoints;
+    const bool rtTable = form == TRepresentationForm::rfRtTable;
+    const std::optional<std::string> description = FPage.ReadDescription();
+
+    FDataPanel->setVisible(!inputs);
+    FFormulaGroup->setVisible(!inputs);
+    FCoefficientsGroup->setVisible(!rtTable);
+    FEquation->setText(Text(rtTable ? txt::kRtTableEquationHtml : txt::kEquationHtml));
+    FDescription->setVisible(rtTable && description.has_value());
+    FDescription->setText(description ? FromCoreText(*description) : QString());
+
+    FResultPanel->setVisible(inputs);
+    FResultPanel->setTitle(Text(steinhartHart ? txt::kResultingCoefficientsCaption
+                                              : txt::kSensorCharacteristicCaption));
+    FResultSteinhartHart->setVisible(steinhartHart);
+    if (steinhartHart) {
+        FResultEquation->setText(Text(form == TRepresentationForm::rfBeta
+                                          ? txt::kBetaEquationHtml
+                                          : txt::kPointsEquationHtml));
+        const auto resulting = FPage.ResultingCoefficients();
+        QStringList lines;
+        for (int i = 0; resulting && i < 3; ++i)
+            lines.append(Text(txt::kResultingCoefficientLine)
+                             .arg(FromCoreText(FFlow.Configuration.CoefficientName(i)),
+                                  FromCoreText((*resulting)[i])));
+        FResultingCoefficients->setText(resulting ? lines.join(u'\n')
+                                                  : Text(txt::kResultingCoefficientsPending));
+        return;
+    }
+    const bool rtd = form == TRepresentationForm::rfRtd;
+    const quenlox::TTemperatureRange range =
+        rtd ? quenlox::TCallendarVanDusen::kValidRange : quenlox::TSiliconPtc::kValidRange;
+    FResultEquation->setText(Text(rtd ? txt::kRtdEquationHtml : txt::kKtyEquationHtml));
+    FResultingCoefficients->setText(
+        (description ? FromCoreText(*description) : Text(txt::kSensorPending)) + u'\n' +
+        Text(txt::kSensorRangeLine).arg(range.Low).arg(range.High));
 }
 
 void TSelectApproxMethodPage::ShowFitReport() {

@@ -1,7 +1,8 @@
 #pragma once
-// Page 1 of the wizard: the thermistor's characteristic, analytically (coefficient grid)
-// or as measured pairs (data grid, loaded and saved as comma-separated files), with the
-// resistance chart. The widgets only show quenlox::TCharacteristicPage and forward
+// Page 1 of the wizard: the sensor's characteristic, typed into the coefficient grid
+// (coefficients, beta, three points, platinum RTD, silicon PTC) or as pairs in the data grid
+// (measured and fitted, or a manufacturer's R-T table; loaded and saved as comma-separated
+// files), with the resistance chart. The widgets only show quenlox::TCharacteristicPage and forward
 // their events to it.
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include "WizardPage.h"
 #include "util/Error.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,9 +75,11 @@ class TSelectApproxMethodPage : public TWizardPage {
     /// Shows what the core changed: form controls, grids, chart, range colours.
     void ApplyControls();
     void ShowGrids();
-    /// The coefficient grid's size and hints for the form's rows, and the resulting A, B, C
-    /// of the beta and three-point forms.
+    /// The coefficient grid's size and hints for the form's rows, which panels the form
+    /// shows, and what its inputs gave (the resulting A, B, C of the beta and three-point
+    /// forms, the description of the others).
     void ShowCoefficientsGrid();
+    void ShowFormPanels();
     void ShowChart();
     /// The last fit's residual column, summary line and residual series.
     void ShowFitReport();
@@ -97,9 +101,13 @@ class TSelectApproxMethodPage : public TWizardPage {
     TStringGridModel* FCoefficientsModel = nullptr;
     TStringGridView* FCoefficientsGrid = nullptr;
     QWidget* FFormulaGroup = nullptr;
+    QLabel* FEquation = nullptr;
+    QLabel* FDescription = nullptr;
+    QWidget* FCoefficientsGroup = nullptr;
     QWidget* FDataPanel = nullptr;
-    QWidget* FResultPanel = nullptr;
+    QGroupBox* FResultPanel = nullptr;
     QLabel* FResultEquation = nullptr;
+    QLabel* FResultSteinhartHart = nullptr;
     QLabel* FResultingCoefficients = nullptr;
     TStringGridModel* FDataModel = nullptr;
     TStringGridView* FDataGrid = nullptr;

@@ -37,8 +37,9 @@ inline constexpr const char* kHelpTopicMissing = "There is no help topic %1 in t
 
 // Characteristic page: selectors.
 inline constexpr const char* kFunctionFormCaption = "Function representation:";
-inline constexpr const char* kFunctionFormItems[] = {"Analytical", "Table", "Beta (R0, T0, B)",
-                                                     "Three points"};
+inline constexpr const char* kFunctionFormItems[] = {
+    "Analytical",        "Table",    "Beta (R0, T0, B)", "Three points", "Platinum RTD",
+    "Silicon PTC (KTY)", "R-T table"};
 inline constexpr const char* kFunctionFormHint = "Function representation radio button.";
 inline constexpr const char* kThermistorTypeCaption = "Thermistor type:";
 inline constexpr const char* kThermistorTypeItems[] = {"NTC ", "PTC"};
@@ -67,7 +68,34 @@ inline constexpr const char* kPointsNameHint =
     "Three points of the characteristic: T1, R1 .. T3, R3";
 inline constexpr const char* kPointsValueHint =
     "Temperatures in the temperature units, resistances in ohms (K and M multipliers allowed)";
+inline constexpr const char* kRtdNameHint =
+    "R0: resistance at 0 C; A, B, C: the Callendar-Van Dusen coefficients (those of IEC 60751 "
+    "unless changed)";
+inline constexpr const char* kRtdValueHint =
+    "R0 in ohms (K multiplier allowed, e.g. 1K for a Pt1000); A in 1/K, B in 1/K^2, C in 1/K^4";
+inline constexpr const char* kKtyNameHint =
+    "R25: resistance at t_ref; A, B: the datasheet's coefficients; t_ref: their reference "
+    "temperature";
+inline constexpr const char* kKtyValueHint =
+    "R25 in ohms (K multiplier allowed), A in 1/K, B in 1/K^2, t_ref in the temperature units";
 inline constexpr const char* kResultingCoefficientsCaption = "Resulting coefficients";
+inline constexpr const char* kSensorCharacteristicCaption = "Characteristic";
+inline constexpr const char* kRtdEquationHtml =
+    "The platinum RTD of IEC 60751 (Callendar-Van Dusen):<br><span style='font-size:10pt'>R = "
+    "R0&middot;(1 + A&middot;t + B&middot;t<sup>2</sup> + C&middot;(t &minus; "
+    "100)&middot;t<sup>3</sup>)</span><br>below 0 &deg;C, without the C term from 0 &deg;C.";
+inline constexpr const char* kKtyEquationHtml =
+    "The silicon PTC (KTY):<br><span style='font-size:10pt'>R = R25&middot;(1 + A&middot;(t "
+    "&minus; t<sub>ref</sub>) + B&middot;(t &minus; t<sub>ref</sub>)<sup>2</sup>)</span>";
+/// %1 and %2 the ends of the valid range in degrees Celsius.
+inline constexpr const char* kSensorRangeLine =
+    "Valid from %1 to %2 \u00B0C, extrapolated beyond. The formula sees A = B = C = 0.";
+inline constexpr const char* kSensorPending =
+    "The characteristic follows from these inputs at Next or Refresh Chart.";
+inline constexpr const char* kRtTableEquationHtml =
+    "The R-T table as given: a monotone cubic of ln(R) against 1/T through every point, no "
+    "fit, nothing beyond its first and last temperature. The formula sees A = B = C = 0.";
+inline constexpr const char* kDescriptionHint = "What the characteristic was read as";
 inline constexpr const char* kBetaEquationHtml =
     "The beta form<br><span style='font-size:11pt'><sup>1</sup>&frasl;<sub>T</sub> = "
     "<sup>1</sup>&frasl;<sub>T0</sub> + <sup>1</sup>&frasl;<sub>B</sub>&middot;ln(<sup>R</sup>"

@@ -101,6 +101,27 @@ void OverrideCharacteristic(TCharacteristicInput& characteristic,
         for (std::size_t i = 0; i < characteristic.Points.size(); ++i)
             characteristic.Points[i] = {TProjectNumber::FromText(fields.at(2 * i)),
                                         TProjectNumber::FromResistanceText(fields.at(2 * i + 1))};
+    } else if (!options.Rtd.empty() || !options.Cvd.empty()) {
+        characteristic.Form = TRepresentationForm::rfRtd;
+        const std::vector<std::string> fields =
+            SplitCoefficients(options.Rtd.empty() ? options.Cvd : options.Rtd);
+        characteristic.Rtd = {TProjectNumber::FromResistanceText(fields.at(0)), std::nullopt};
+        if (options.Rtd.empty())
+            characteristic.Rtd.Coefficients = {TProjectNumber::FromText(fields.at(1)),
+                                               TProjectNumber::FromText(fields.at(2)),
+                                               TProjectNumber::FromText(fields.at(3))};
+    } else if (!options.Kty.empty()) {
+        characteristic.Form = TRepresentationForm::rfKty;
+        const std::vector<std::string> fields = SplitCoefficients(options.Kty);
+        characteristic.Kty = {TProjectNumber::FromResistanceText(fields.at(0)),
+                              TProjectNumber::FromText(fields.at(1)),
+                              TProjectNumber::FromText(fields.at(2))};
+        if (!options.KtyRef.empty())
+            characteristic.Kty.TRef = TProjectNumber::FromText(options.KtyRef);
+    } else if (!options.RtTable.empty()) {
+        characteristic.Form = TRepresentationForm::rfRtTable;
+        characteristic.DataFile = options.RtTable;
+        characteristic.Data.clear();
     } else if (given("--coefficients")) {
         characteristic.Form = TRepresentationForm::rfAnalytical;
         const std::vector<std::string> fields = SplitCoefficients(options.Coefficients);
@@ -217,8 +238,12 @@ void WriteResultsTable(const TGenerateOptions& options, const TQuenloxFlow& flow
 }  // namespace
 
 bool HasCharacteristic(const TCharacteristicOptions& options) {
-    return !options.Coefficients.empty() || !options.Beta.empty() || !options.Points.empty() ||
-           !options.Measured.empty();
+    for (const std::string* option :
+         {&options.Coefficients, &options.Beta, &options.Points, &options.Measured, &options.Rtd,
+          &options.Cvd, &options.Kty, &options.RtTable})
+        if (!option->empty())
+            return true;
+    return false;
 }
 
 std::vector<std::string> SplitCoefficients(const std::string& text) {
@@ -357,11 +382,9 @@ void RunResistance(const TCharacteristicOptions& options, const std::vector<std:
     TQuenloxFlow flow;
     PrintMessagesTo(flow, err);
     ApplyCharacteristic(flow, options);
-    const bool fahrenheit = options.InputUnits == "f";
     for (const std::string& text : temps) {
         const long double t = Number(text);
-        const long double celsius = fahrenheit ? FahrenheitToCelsius(t) : t;
-        const double ohms = flow.ResistanceAt(static_cast<double>(celsius));
+        const double ohms = flow.ResistanceAtInputTemperature(t);
         out << G17(t) << ',' << G17(ohms) << '\n';
     }
 }

@@ -24,6 +24,11 @@ struct TCharacteristicOptions {
     std::string Measured;          ///< measured-data CSV (table form)
     std::string Beta;              ///< "R0,T0,B" as typed (beta form; R0 with K/M)
     std::string Points;            ///< "T1,R1,T2,R2,T3,R3" as typed (three-point form)
+    std::string Rtd;               ///< "R0" as typed (platinum RTD, IEC 60751; K/M)
+    std::string Cvd;               ///< "R0,A,B,C" as typed (platinum RTD, given coefficients)
+    std::string Kty;               ///< "R25,A,B" as typed (silicon PTC; R25 with K/M)
+    std::string KtyRef;            ///< t_ref of the silicon PTC (input units); empty = 25
+    std::string RtTable;           ///< a manufacturer's R-T table CSV (R-T table form)
     std::string InputUnits = "c";  ///< c | f
 };
 
@@ -68,7 +73,7 @@ struct TEvalOptions {
     std::string Coefficients;  ///< "A,B,C"; empty = all 0
 };
 
-/// Whether one of the four forms was given.
+/// Whether one of the forms was given.
 bool HasCharacteristic(const TCharacteristicOptions& options);
 
 /// The comma-separated fields of a coefficient list.

@@ -65,36 +65,58 @@ void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool 
         "Table form: a measured-data CSV of temperature,resistance pairs, fitted by "
         "Levenberg-Marquardt");
     if (analytical) {
-        CLI::Option* coefficients =
+        // Exactly one form: each option excludes every other.
+        const std::vector<CLI::Option*> forms = {
+            measured,
             command
                 .add_option("--coefficients", options.Coefficients,
                             "Analytical form: Steinhart-Hart coefficients A,B,C of "
                             "1/T = A + B*ln(R) + C*ln(R)^3 (T in kelvin, R in ohms)")
-                ->check(kThreeValues)
-                ->excludes(measured);
-        CLI::Option* beta =
+                ->check(kThreeValues),
             command
                 .add_option("--beta", options.Beta,
                             "Beta form: R0 ohms (K and M multipliers allowed) at T0 (input "
                             "units), B in kelvin; 1/T = 1/T0 + ln(R/R0)/B, an NTC")
-                ->check(FieldCount(3, "R0,T0,B"))
-                ->excludes(measured)
-                ->excludes(coefficients);
-        CLI::Option* points =
+                ->check(FieldCount(3, "R0,T0,B")),
             command
                 .add_option("--points", options.Points,
                             "Three points T1,R1,T2,R2,T3,R3 (input units, ohms with K and M "
                             "allowed): the exact Steinhart-Hart curve through them; the type "
                             "follows from the points")
-                ->check(FieldCount(6, "T1,R1,T2,R2,T3,R3"))
-                ->excludes(measured)
-                ->excludes(coefficients)
-                ->excludes(beta);
-        command.add_option("--type", options.Type, "Thermistor type of the analytical form")
-            ->check(CLI::IsMember({"ntc", "ptc"}))
-            ->capture_default_str()
-            ->excludes(beta)
-            ->excludes(points);
+                ->check(FieldCount(6, "T1,R1,T2,R2,T3,R3")),
+            command.add_option("--rtd", options.Rtd,
+                               "Platinum RTD: R0 ohms at 0 C (K multiplier allowed) with the "
+                               "Callendar-Van Dusen coefficients of IEC 60751; valid -200 to "
+                               "850 C"),
+            command
+                .add_option("--cvd", options.Cvd,
+                            "Platinum RTD with given coefficients R0,A,B,C: R = R0(1 + A t + "
+                            "B t^2 + C (t - 100) t^3) below 0 C, without the C term from 0 C")
+                ->check(FieldCount(4, "R0,A,B,C")),
+            command
+                .add_option("--kty", options.Kty,
+                            "Silicon PTC R25,A,B: R = R25(1 + A (t - t_ref) + B (t - t_ref)^2), "
+                            "R25 ohms at t_ref; valid -55 to 150 C")
+                ->check(FieldCount(3, "R25,A,B")),
+            command.add_option("--rt-table", options.RtTable,
+                               "A manufacturer's R-T table: a CSV of temperature,resistance pairs "
+                               "read like --measured, interpolated through every point as given "
+                               "(no fit); a sweep beyond its ends is refused"),
+        };
+        for (std::size_t i = 0; i < forms.size(); ++i)
+            for (std::size_t k = i + 1; k < forms.size(); ++k) forms[i]->excludes(forms[k]);
+        command
+            .add_option("--kty-ref", options.KtyRef,
+                        "Reference temperature t_ref of --kty, in the input units (default 25)")
+            ->needs(command.get_option("--kty"));
+        CLI::Option* type =
+            command.add_option("--type", options.Type, "Thermistor type of the analytical form")
+                ->check(CLI::IsMember({"ntc", "ptc"}))
+                ->capture_default_str();
+        // The other forms decide the type themselves.
+        for (CLI::Option* form : forms)
+            if (form->get_name() != "--coefficients" && form->get_name() != "--measured")
+                type->excludes(form);
     } else {
         measured->required();
     }

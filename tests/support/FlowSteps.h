@@ -3,6 +3,7 @@
 // entered on page 1, the formula page's settings typed, Next on page 2.
 
 #include <string>
+#include <vector>
 
 #include "flow/Flow.h"
 #include "util/NumberEntry.h"
@@ -25,6 +26,26 @@ inline void EnterCoefficients(TQuenloxFlow& flow, const std::string& a, const st
 inline void EnterMeasuredData(TQuenloxFlow& flow, const std::string& path) {
     TCharacteristicPage& page = flow.Characteristic;
     page.SelectTableForm();
+    page.LoadDataFile(path);
+    page.ReadCharacteristic();
+}
+
+/// A form typed into the coefficient grid (beta, three points, RTD, KTY): its inputs' texts
+/// in the grid's order, read as page 1's Next reads them.
+inline void EnterInputs(TQuenloxFlow& flow, TRepresentationForm form,
+                        const std::vector<std::string>& texts) {
+    TCharacteristicPage& page = flow.Characteristic;
+    page.SelectForm(form);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        page.CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, texts[i]);
+    page.CoefficientsEdited();
+    page.ReadCharacteristic();
+}
+
+/// The R-T table form with a table file, loaded and read as page 1 reads it.
+inline void EnterRtTable(TQuenloxFlow& flow, const std::string& path) {
+    TCharacteristicPage& page = flow.Characteristic;
+    page.SelectForm(TRepresentationForm::rfRtTable);
     page.LoadDataFile(path);
     page.ReadCharacteristic();
 }

@@ -8,6 +8,7 @@
 #include "codegen/CentiLookup.h"
 #include "codegen/RangeCheck.h"
 #include "formula/FormulaEvaluator.h"
+#include "model/SensorCharacteristic.h"
 #include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -324,8 +325,7 @@ void SummariseCodes(TAccuracyReport& report, const TTableLookup& lookup,
 }
 
 void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input) {
-    if (input.Configuration.RepresentationForm() != TRepresentationForm::rfTable ||
-        !input.MeasuredRange || report.RowData.empty())
+    if (!input.ValidRange || report.RowData.empty())
         return;
     long double lowest = report.RowData.front().Temperature;
     long double highest = lowest;
@@ -333,8 +333,11 @@ void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input) {
         lowest = std::min(lowest, row.Temperature);
         highest = std::max(highest, row.Temperature);
     }
-    report.ExtrapolatedBelow = std::max(0.0L, input.MeasuredRange->first - lowest);
-    report.ExtrapolatedAbove = std::max(0.0L, highest - input.MeasuredRange->second);
+    // The range went through °C as a double: less than this beyond it is that rounding.
+    constexpr long double kRoundingOfTheRange = 1e-9L;
+    const auto beyond = [](long double by) { return by > kRoundingOfTheRange ? by : 0.0L; };
+    report.ExtrapolatedBelow = beyond(input.ValidRange->first - lowest);
+    report.ExtrapolatedAbove = beyond(highest - input.ValidRange->second);
     report.Extrapolated = report.ExtrapolatedBelow > 0 || report.ExtrapolatedAbove > 0;
 }
 
@@ -352,25 +355,16 @@ long double MaxLookupError(const TTableLookup& lookup, const std::vector<TTrueCo
 
 }  // namespace
 
-std::optional<std::pair<long double, long double>> MeasuredRangeInResultUnits(
-    const TThermistorConfiguration& configuration, const TTableData& measured) {
-    if (measured.Count <= 0)
+std::optional<std::pair<long double, long double>> ValidRangeInResultUnits(
+    const TThermistorConfiguration& configuration) {
+    const std::shared_ptr<const TCharacteristic>& characteristic = configuration.Characteristic();
+    if (!characteristic || characteristic->RefusesBeyondRange())
         return std::nullopt;
-    const auto toResult = [&](long double t) {
-        const bool fromF =
-            configuration.InputTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit;
-        const bool toF = configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit;
-        if (fromF == toF)
-            return t;
-        return fromF ? FahrenheitToCelsius(t) : t * 9 / 5 + 32;
-    };
-    long double lowest = measured.GetTemperature(0);
-    long double highest = lowest;
-    for (int i = 1; i < measured.Count; ++i) {
-        lowest = std::min<long double>(lowest, measured.GetTemperature(i));
-        highest = std::max<long double>(highest, measured.GetTemperature(i));
-    }
-    return std::make_pair(toResult(lowest), toResult(highest));
+    const std::optional<TTemperatureRange> range = characteristic->ValidRange();
+    if (!range)
+        return std::nullopt;
+    const TTemperatureUnitsEnum units = configuration.ResultTemperatureUnits;
+    return std::make_pair(CelsiusIn(range->Low, units), CelsiusIn(range->High, units));
 }
 
 TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
@@ -383,9 +377,7 @@ TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
     input.FittedCoefficients = thermistor.FittedCoefficients;
     input.TwoTermCoefficients = thermistor.TwoTermCoefficients;
     input.Table = thermistor.ResultTable;
-    if (thermistor.Configuration.RepresentationForm() == TRepresentationForm::rfTable)
-        input.MeasuredRange =
-            MeasuredRangeInResultUnits(thermistor.Configuration, thermistor.MeasuredData);
+    input.ValidRange = ValidRangeInResultUnits(thermistor.Configuration);
     return input;
 }
 

@@ -37,21 +37,23 @@ struct TAccuracyInput {
     std::vector<double> TwoTermCoefficients;
     /// The sweep's rows as stored (codes clamped to the ADC range) for this configuration.
     TTableData Table{0};
-    /// The measured data's temperature range (lowest, highest) in the result units; set in
-    /// the table form only.
-    std::optional<std::pair<long double, long double>> MeasuredRange;
+    /// Where the characteristic is valid (lowest, highest), in the result units, when it
+    /// has such a range and extrapolates beyond it (three points, a fit, the platinum RTD, the
+    /// silicon PTC); nothing for the others.
+    std::optional<std::pair<long double, long double>> ValidRange;
 };
 
 /// The input of a thermistor's last sweep (its ResultTable, configuration, fit state and
-/// measured data) with the formula and the parameter values it ran with.
+/// the characteristic's valid range) with the formula and the parameter values it ran with.
 TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
                                const std::vector<std::string>& formulaLines,
                                const TParameterSettings& parameterSettings);
 
-/// The measured temperatures' range converted from the input units to the result units;
-/// nothing when the table holds no row.
-std::optional<std::pair<long double, long double>> MeasuredRangeInResultUnits(
-    const TThermistorConfiguration& configuration, const TTableData& measured);
+/// The valid range of the configuration's own characteristic converted from °C to the
+/// result units; nothing without one, without a range, or for one that refuses every
+/// temperature beyond it (an R-T table: the sweep is refused there instead).
+std::optional<std::pair<long double, long double>> ValidRangeInResultUnits(
+    const TThermistorConfiguration& configuration);
 
 /// One ADC code whose true temperature lies within the sweep range.
 struct TCodeAccuracy {

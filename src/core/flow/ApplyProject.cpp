@@ -63,7 +63,6 @@ void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristi
                 dataRows = LoadMeasuredDataFile(characteristic.DataFile, Configuration,
                                                 FState.MeasuredData, separator);
             } else {
-                Configuration.SetRepresentationForm(TRepresentationForm::rfTable);
                 StorePairs(characteristic.Data, FState.MeasuredData);
                 if (FState.MeasuredData.Count == 0)
                     throw Error(std::string(msg::kEnterExperimentalData));
@@ -72,11 +71,15 @@ void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristi
             }
             FitMeasuredData(FThermistor);
             break;
+        case TRepresentationForm::rfRtTable:
+            dataRows = BuildRtTable(characteristic);
+            break;
         case TRepresentationForm::rfBeta:
         case TRepresentationForm::rfPoints:
-            StoreCoefficients(Configuration,
-                              InputFormCoefficients(characteristic.Form, InputTexts(characteristic),
-                                                    characteristic.Units, separator));
+        case TRepresentationForm::rfRtd:
+        case TRepresentationForm::rfKty:
+            Configuration.SetCharacteristic(InputFormCharacteristic(
+                characteristic.Form, InputTexts(characteristic), characteristic.Units, separator));
             break;
         case TRepresentationForm::rfAnalytical:
             if (!StoreCoefficients(
@@ -89,6 +92,22 @@ void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristi
             break;
     }
     Characteristic.ShowApplied(characteristic, std::move(dataRows));
+}
+
+TStringGrid TQuenloxFlow::BuildRtTable(const TCharacteristicInput& characteristic) {
+    const TTemperatureUnitsEnum units = characteristic.Units;
+    if (characteristic.DataFile.empty()) {
+        Configuration.SetCharacteristic(RtTableOf(characteristic.Data, units));
+        StorePairs(characteristic.Data, FState.MeasuredData);
+        return DataGridOf(characteristic.Data, Characteristic.DataGrid.RowCount(),
+                          FDecimalSeparator);
+    }
+    // The grid keeps the file's order, so that its rows name the file's lines.
+    TStringGrid grid = LoadMeasuredDataCsvFile(characteristic.DataFile, FDecimalSeparator);
+    const std::vector<TGridPair> pairs = ReadGridPairs(grid, FDecimalSeparator);
+    Configuration.SetCharacteristic(RtTableOf(pairs, units, true));
+    StoreGridPairs(pairs, FState.MeasuredData);
+    return grid;
 }
 
 void TQuenloxFlow::BuildSettings(const TProject& project) {

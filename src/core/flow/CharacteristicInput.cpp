@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/CallendarVanDusen.h"
+#include "model/SiliconPtc.h"
+#include "model/SteinhartHartCharacteristic.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -14,20 +17,24 @@ namespace {
 
 constexpr const char* kBetaInputNames[] = {"R0", "T0", "B"};
 constexpr const char* kPointsInputNames[] = {"T1", "R1", "T2", "R2", "T3", "R3"};
+constexpr const char* kRtdInputNames[] = {"R0", "A", "B", "C"};
+constexpr const char* kKtyInputNames[] = {"R25", "A", "B", "t_ref"};
+constexpr const char* kDefaultReferenceText = "25";
+constexpr const char* kIec60751Texts[] = {"3.9083e-3", "-5.775e-7", "-4.183e-12"};
 /// The value column of the coefficient grid, counted from 1.
 constexpr int kValueColumn = 2;
 
-/// The beta form's R0 and every second input of the three-point form are resistances.
-bool IsResistance(TRepresentationForm form, std::size_t input) {
-    return form == TRepresentationForm::rfBeta ? input == 0 : input % 2 == 1;
+std::vector<std::string> Texts(const TProjectNumber& first, const TProjectNumber& second,
+                               const TProjectNumber& third, const TProjectNumber& fourth) {
+    return {first.Text, second.Text, third.Text, fourth.Text};
 }
 
 long double ReadInput(TRepresentationForm form, std::span<const std::string> texts,
                       std::size_t input, char decimalSeparator) {
     const std::string& text = texts[input];
     try {
-        return IsResistance(form, input) ? StrToResistance(text, decimalSeparator)
-                                         : StrToFloatAnySep(text, decimalSeparator);
+        return IsResistanceInput(form, input) ? StrToResistance(text, decimalSeparator)
+                                              : StrToFloatAnySep(text, decimalSeparator);
     } catch (const Error&) {
         throw Error(msg::FormatIncorrectInput(InputNames(form)[input]),
                     TTextPosition{static_cast<int>(input) + 1, kValueColumn});
@@ -37,28 +44,71 @@ long double ReadInput(TRepresentationForm form, std::span<const std::string> tex
 }  // namespace
 
 std::span<const char* const> InputNames(TRepresentationForm form) {
+    switch (form) {
+        case TRepresentationForm::rfBeta:
+            return kBetaInputNames;
+        case TRepresentationForm::rfPoints:
+            return kPointsInputNames;
+        case TRepresentationForm::rfRtd:
+            return kRtdInputNames;
+        case TRepresentationForm::rfKty:
+            return kKtyInputNames;
+        default:
+            return {};
+    }
+}
+
+std::vector<std::string> DefaultInputTexts(TRepresentationForm form) {
+    std::vector<std::string> texts(InputNames(form).size());
     if (form == TRepresentationForm::rfBeta)
-        return kBetaInputNames;
-    if (form == TRepresentationForm::rfPoints)
-        return kPointsInputNames;
-    return {};
+        texts[1] = kDefaultReferenceText;
+    if (form == TRepresentationForm::rfKty)
+        texts[3] = kDefaultReferenceText;
+    if (form == TRepresentationForm::rfRtd)
+        std::copy(std::begin(kIec60751Texts), std::end(kIec60751Texts), texts.begin() + 1);
+    return texts;
+}
+
+bool IsResistanceInput(TRepresentationForm form, std::size_t index) {
+    // The first input of the beta, RTD and KTY forms, every second one of the three points.
+    return form == TRepresentationForm::rfPoints ? index % 2 == 1 : index == 0;
 }
 
 bool IsInputForm(TRepresentationForm form) {
-    return form == TRepresentationForm::rfBeta || form == TRepresentationForm::rfPoints;
+    return !InputNames(form).empty();
+}
+
+bool IsDataForm(TRepresentationForm form) {
+    return form == TRepresentationForm::rfTable || form == TRepresentationForm::rfRtTable;
 }
 
 std::vector<std::string> InputTexts(const TCharacteristicInput& characteristic) {
-    if (characteristic.Form == TRepresentationForm::rfBeta)
-        return {characteristic.Beta.R0.Text, characteristic.Beta.T0.Text,
-                characteristic.Beta.B.Text};
-    std::vector<std::string> texts;
-    if (characteristic.Form == TRepresentationForm::rfPoints)
-        for (const TMeasuredPoint& point : characteristic.Points) {
-            texts.push_back(point.Temperature.Text);
-            texts.push_back(point.Resistance.Text);
+    switch (characteristic.Form) {
+        case TRepresentationForm::rfBeta:
+            return {characteristic.Beta.R0.Text, characteristic.Beta.T0.Text,
+                    characteristic.Beta.B.Text};
+        case TRepresentationForm::rfPoints: {
+            std::vector<std::string> texts;
+            for (const TMeasuredPoint& point : characteristic.Points) {
+                texts.push_back(point.Temperature.Text);
+                texts.push_back(point.Resistance.Text);
+            }
+            return texts;
         }
-    return texts;
+        case TRepresentationForm::rfRtd: {
+            const TRtdInput& rtd = characteristic.Rtd;
+            if (!rtd.Coefficients)
+                return {rtd.R0.Text, kIec60751Texts[0], kIec60751Texts[1], kIec60751Texts[2]};
+            const auto& c = *rtd.Coefficients;
+            return Texts(rtd.R0, c[0], c[1], c[2]);
+        }
+        case TRepresentationForm::rfKty: {
+            const TKtyInput& kty = characteristic.Kty;
+            return Texts(kty.R25, kty.A, kty.B, kty.TRef);
+        }
+        default:
+            return {};
+    }
 }
 
 void StoreCoefficient(TThermistorConfiguration& configuration, int index, std::string_view text,
@@ -79,31 +129,45 @@ bool StoreCoefficients(TThermistorConfiguration& configuration,
     return configuration.CoefficientValue(0) != 0 && configuration.CoefficientValue(1) != 0;
 }
 
-TSteinhartHartCoefficients InputFormCoefficients(TRepresentationForm form,
-                                                 std::span<const std::string> texts,
-                                                 TTemperatureUnitsEnum units,
-                                                 char decimalSeparator) {
-    const auto input = [&](std::size_t i) { return ReadInput(form, texts, i, decimalSeparator); };
-    if (form == TRepresentationForm::rfBeta) {
-        const long double R0 = input(0);
-        const long double T0 = input(1);
-        const long double B = input(2);
-        return BetaCoefficients(R0, T0, B, units);
+std::shared_ptr<const TCharacteristic> InputFormCharacteristic(TRepresentationForm form,
+                                                               std::span<const std::string> texts,
+                                                               TTemperatureUnitsEnum units,
+                                                               char decimalSeparator) {
+    std::vector<long double> values;
+    for (std::size_t i = 0; i < InputNames(form).size(); ++i)
+        values.push_back(ReadInput(form, texts, i, decimalSeparator));
+    switch (form) {
+        case TRepresentationForm::rfBeta:
+            return BetaCharacteristic(values[0], values[1], values[2], units);
+        case TRepresentationForm::rfRtd:
+            return std::make_shared<const TCallendarVanDusen>(
+                values[0], TCallendarVanDusenCoefficients{values[1], values[2], values[3]});
+        case TRepresentationForm::rfKty:
+            return std::make_shared<const TSiliconPtc>(values[0], values[1], values[2], values[3],
+                                                       units);
+        default:
+            break;
     }
     std::array<TCharacteristicPoint, 3> points;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        points[i].Temperature = input(2 * i);
-        points[i].Resistance = input(2 * i + 1);
-    }
-    return ThreePointCoefficients(points, units);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = {values.at(2 * i), values.at(2 * i + 1)};
+    return ThreePointCharacteristic(points, units);
 }
 
-void StoreCoefficients(TThermistorConfiguration& configuration,
-                       const TSteinhartHartCoefficients& coefficients) {
-    configuration.SetCoefficientValue(0, coefficients.A);
-    configuration.SetCoefficientValue(1, coefficients.B);
-    configuration.SetCoefficientValue(2, coefficients.C);
-    configuration.ThermistorType = coefficients.Type;
+std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TGridPair>& pairs,
+                                          TTemperatureUnitsEnum units, bool fileLines) {
+    std::vector<TRtTablePoint> points;
+    for (const TGridPair& pair : pairs)
+        points.push_back({pair.Temperature, pair.Resistance, fileLines ? pair.Row + 1 : 0});
+    return std::make_shared<const TRtTable>(std::move(points), units);
+}
+
+std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TMeasuredPoint>& pairs,
+                                          TTemperatureUnitsEnum units) {
+    std::vector<TRtTablePoint> points;
+    for (const TMeasuredPoint& pair : pairs)
+        points.push_back({pair.Temperature.Value, pair.Resistance.Value, 0});
+    return std::make_shared<const TRtTable>(std::move(points), units);
 }
 
 namespace {
@@ -150,11 +214,19 @@ TStringGrid DataGridOf(const std::vector<TMeasuredPoint>& pairs, int rows, char 
 }
 
 void FitMeasuredData(TThermistor& thermistor) {
+    thermistor.Configuration.SetRepresentationForm(TRepresentationForm::rfTable);
     if (thermistor.MeasuredData.Count < 3)
         throw Error(std::string(msg::kNotEnoughData));
     if (!thermistor.FitCoefficients())
         throw Error(std::string(msg::kParametersBadCalculated));
+    AttachFit(thermistor);
+}
+
+void AttachFit(TThermistor& thermistor) {
     thermistor.DetectThermistorType();
+    // The table form's curve: the fitted coefficients, the first stage as the guide among
+    // roots, valid over the measured temperatures.
+    thermistor.Configuration.SetCharacteristic(thermistor.PrepareCharacteristic());
 }
 
 }  // namespace quenlox

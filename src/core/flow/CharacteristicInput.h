@@ -1,38 +1,56 @@
 #pragma once
 // The characteristic's inputs turned into what the model reads: the coefficients A, B, C and
-// the type in the configuration, the measured pairs in the measured-data table and their
-// fit. The characteristic page reads its grids through these functions, and a project's
-// inputs are applied through them, so both give the same messages for the same inputs.
+// the type in the configuration, or a characteristic of its own (beta, three points, the
+// platinum RTD, the silicon PTC, the R-T table, and the fit of the measured pairs). The
+// characteristic page reads its grids through these functions, and a project's inputs are
+// applied through them, so both give the same messages for the same inputs.
 //
 // Texts are read with either decimal point; `decimalSeparator` is the locale's. A failure
 // raises quenlox::Error with the system's message and, where an input has a cell on the
 // page, the cell's place (row from 1 in the coefficient or data grid, column from 1).
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "io/CsvMeasuredData.h"
 #include "io/StringGrid.h"
 #include "model/Characteristic.h"
 #include "model/Configuration.h"
+#include "model/RtTable.h"
+#include "model/SensorCharacteristic.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
 #include "project/Project.h"
 
 namespace quenlox {
 
-/// The inputs of the beta form (R0 ohms, T0 input units, B kelvin) and of the three-point
-/// form (T1, R1, T2, R2, T3, R3), in the order of the coefficient grid's rows; none for the
-/// other forms. T0's text when the beta form is chosen.
+/// The inputs typed into the coefficient grid, in the order of its rows: the beta form's R0
+/// (ohms), T0 (input units), B (kelvin); the three-point form's T1, R1, T2, R2, T3, R3; the
+/// platinum RTD's R0 (ohms) and Callendar-Van Dusen A, B, C; the silicon PTC's R25 (ohms),
+/// A, B and t_ref (input units). None for the other forms.
 std::span<const char* const> InputNames(TRepresentationForm form);
-inline constexpr const char* kDefaultBetaT0 = "25";
+/// The texts those rows hold when the form is first chosen: T0 and t_ref 25, the RTD's A,
+/// B, C those of IEC 60751, the rest empty.
+std::vector<std::string> DefaultInputTexts(TRepresentationForm form);
 
-/// True for the beta and the three-point form, whose inputs give the coefficients.
+/// True when input `index` of the form (InputNames) is a resistance, read with K and M.
+bool IsResistanceInput(TRepresentationForm form, std::size_t index);
+
+/// True for the forms typed into the coefficient grid as inputs (beta, three points, the
+/// platinum RTD, the silicon PTC), whose inputs give a characteristic of its own.
 bool IsInputForm(TRepresentationForm form);
+/// True for the forms whose pairs are in the data grid: the table form and the R-T table.
+bool IsDataForm(TRepresentationForm form);
+/// True for the forms whose type the inputs decide (every form but the analytical one).
+inline bool TypeFollowsInputs(TRepresentationForm form) {
+    return form != TRepresentationForm::rfAnalytical;
+}
 
-/// The texts of the beta or three-point inputs of `characteristic`, in the order of
-/// InputNames(characteristic.Form).
+/// The texts of the inputs of `characteristic`'s form, in the order of
+/// InputNames(characteristic.Form); the RTD's A, B, C are IEC 60751's unless given.
 std::vector<std::string> InputTexts(const TCharacteristicInput& characteristic);
 
 /// Stores coefficient `index` (0 = A) read from `text`. Raises "Incorrect value at %s
@@ -45,17 +63,24 @@ void StoreCoefficient(TThermistorConfiguration& configuration, int index, std::s
 bool StoreCoefficients(TThermistorConfiguration& configuration,
                        const std::array<std::string, 3>& texts, char decimalSeparator);
 
-/// The coefficients and the type that the beta or three-point inputs give, temperatures in
-/// `units`, resistances in ohms with K and M. Raises "Incorrect value at %s" naming an input
-/// that does not convert, then the refusals of BetaCoefficients and ThreePointCoefficients.
-TSteinhartHartCoefficients InputFormCoefficients(TRepresentationForm form,
-                                                 std::span<const std::string> texts,
-                                                 TTemperatureUnitsEnum units,
-                                                 char decimalSeparator);
+/// The characteristic the inputs of an input form give, temperatures in `units`,
+/// resistances in ohms with K and M. Raises "Incorrect value at %s" naming an input that
+/// does not convert (with its grid row), then the form's refusals (BetaCharacteristic,
+/// ThreePointCharacteristic, TCallendarVanDusen, TSiliconPtc).
+std::shared_ptr<const TCharacteristic> InputFormCharacteristic(TRepresentationForm form,
+                                                               std::span<const std::string> texts,
+                                                               TTemperatureUnitsEnum units,
+                                                               char decimalSeparator);
 
-/// A, B, C and the type into the configuration.
-void StoreCoefficients(TThermistorConfiguration& configuration,
-                       const TSteinhartHartCoefficients& coefficients);
+/// The R-T table of a data grid's pairs (ReadGridPairs), temperatures in `units`, with the
+/// table's refusals. `fileLines` names each point by its file line (the grid row + 1: the
+/// grid is a file as loaded), otherwise by its place in the table.
+std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TGridPair>& pairs,
+                                          TTemperatureUnitsEnum units, bool fileLines);
+
+/// The R-T table of a project's pairs, named by their places.
+std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TMeasuredPoint>& pairs,
+                                          TTemperatureUnitsEnum units);
 
 /// The pairs into `measured`, ascending by temperature (equal ones in their order); the
 /// table is cleared first and enlarged when it holds fewer rows. Raises "Incorrect value
@@ -68,7 +93,10 @@ TStringGrid DataGridOf(const std::vector<TMeasuredPoint>& pairs, int rows, char 
 
 /// The table form's fit: raises "Not enough data to approximate Steinhart-Hart
 /// coefficients." for fewer than 3 pairs and "The parameters were bad calculated!" when the
-/// fit fails, then stores the type the fit implies.
+/// fit fails, then stores the type the fit implies and attaches the fitted characteristic
+/// (valid over the measured temperatures) to the configuration.
 void FitMeasuredData(TThermistor& thermistor);
+/// Attaches the fit just made (the thermistor's table-form curve) to the configuration.
+void AttachFit(TThermistor& thermistor);
 
 }  // namespace quenlox

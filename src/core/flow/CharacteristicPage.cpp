@@ -58,38 +58,84 @@ TCharacteristicPage::TCharacteristicPage(TThermistorConfiguration& configuration
     CoefficientsGrid.Resize(configuration.CoefficientCount() + 1, kGridColumns);
     DataGrid.Resize(kDataGridRowsAtStart, kGridColumns);
     ClearResistanceChart();
-    SelectAnalyticalForm();
+    SetupCoefficientsGrid();
+    ShowCoefficients();
+    UpdateDataGridHeaders();
+    SyncControls();
 }
 
 const TPageControls& TCharacteristicPage::SelectForm(TRepresentationForm form) {
-    switch (form) {
-        case TRepresentationForm::rfAnalytical:
-            return SelectAnalyticalForm();
-        case TRepresentationForm::rfBeta:
-        case TRepresentationForm::rfPoints:
-            return SelectInputForm(form);
-        case TRepresentationForm::rfTable:
-            break;
+    if (form == FForm)
+        return FControls;
+    KeepInputs();
+    FForm = form;
+    FResultRead = false;
+    FChartRange = {};
+    ClearResistanceChart();
+    FMeasuredData.Clear();
+    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
+        FConfiguration.SetCoefficientValue(i, 0);
+    FConfiguration.SetRepresentationForm(IsTableForm() ? TRepresentationForm::rfTable
+                                                       : TRepresentationForm::rfAnalytical);
+    RestoreInputs(form);
+    UpdateDataGridHeaders();
+    FControls.CSVActionsEnabled = IsDataForm(form);
+    FControls.DataGridEnabled = IsDataForm(form);
+    FControls.ThermistorTypeEnabled = !TypeFollowsInputs(form);
+    SyncControls();
+    return FControls;
+}
+
+void TCharacteristicPage::KeepInputs() {
+    FKept[static_cast<std::size_t>(FForm)] = TKeptFormInputs{
+        CoefficientsGrid, DataGrid, FDataFile, FDataFromFile, FConfiguration.ThermistorType};
+}
+
+void TCharacteristicPage::RestoreInputs(TRepresentationForm form) {
+    std::optional<TKeptFormInputs>& kept = FKept[static_cast<std::size_t>(form)];
+    FDataFile.clear();
+    FDataFromFile = false;
+    if (!kept) {
+        SetupCoefficientsGrid();
+        if (form == TRepresentationForm::rfAnalytical)
+            ShowCoefficients();
+        DataGrid.ClearCells();
+        return;
     }
-    return SelectTableForm();
+    CoefficientsGrid = std::move(kept->CoefficientsGrid);
+    if (IsDataForm(form)) {
+        DataGrid = std::move(kept->DataGrid);
+        FDataFile = std::move(kept->DataFile);
+        FDataFromFile = kept->DataFromFile;
+    } else {
+        DataGrid.ClearCells();
+    }
+    if (form == TRepresentationForm::rfAnalytical)
+        FConfiguration.ThermistorType = kept->ThermistorType;
+    if (IsTableForm())
+        SetupCoefficientsGrid();  // the values follow the next fit
+    kept.reset();
 }
 
 void TCharacteristicPage::ShowApplied(const TCharacteristicInput& characteristic,
                                       TStringGrid dataRows) {
     const TRepresentationForm form = characteristic.Form;
-    if (form == TRepresentationForm::rfTable) {
-        FForm = form;
-        FControls.CSVActionsEnabled = true;
-        FControls.DataGridEnabled = true;
-        FControls.ThermistorTypeEnabled = false;
+    FForm = form;
+    FKept = {};
+    FResultRead = form != TRepresentationForm::rfAnalytical && !IsTableForm();
+    FControls.CSVActionsEnabled = IsDataForm(form);
+    FControls.DataGridEnabled = IsDataForm(form);
+    FControls.ThermistorTypeEnabled = !TypeFollowsInputs(form);
+    ClearFitReport();
+    SetupCoefficientsGrid();
+    if (IsDataForm(form)) {
         FDataFile = characteristic.DataFile;
-        SetupCoefficientsGrid();
+        FDataFromFile = !FDataFile.empty() && !IsTableForm();
         DataGrid = std::move(dataRows);
-        UpdateFitReport();
-        ShowCoefficients();
     } else {
-        EnterCoefficientForm(form);
-        SetupCoefficientsGrid();
+        FDataFile.clear();
+        FDataFromFile = false;
+        DataGrid.ClearCells();
         const std::vector<std::string> texts =
             IsInputForm(form) ? InputTexts(characteristic)
                               : std::vector<std::string>{characteristic.Coefficients[0].Text,
@@ -97,65 +143,20 @@ void TCharacteristicPage::ShowApplied(const TCharacteristicInput& characteristic
                                                          characteristic.Coefficients[2].Text};
         for (std::size_t i = 0; i < texts.size(); ++i)
             CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, texts[i]);
-        FResultRead = IsInputForm(form);
-        FControls.ThermistorTypeEnabled = !IsInputForm(form);
     }
+    if (IsTableForm()) {
+        UpdateFitReport();
+        ShowCoefficients();
+    }
+    // Read again unchanged, the inputs give the characteristic they were applied as.
+    FRead.reset();
+    if (FResultRead)
+        FRead = TReadCharacteristic{form, FConfiguration.InputTemperatureUnits,
+                                    IsDataForm(form) ? DataCells() : InputCells(), FDataFromFile,
+                                    FConfiguration.Characteristic()};
     UpdateDataGridHeaders();
     FDataChanged = true;
     SyncControls();
-}
-
-void TCharacteristicPage::EnterCoefficientForm(TRepresentationForm form) {
-    FForm = form;
-    FResultRead = false;
-    FConfiguration.SetRepresentationForm(TRepresentationForm::rfAnalytical);
-    ClearFitReport();
-    FDataFile.clear();
-    DataGrid.ClearCells();
-    UpdateDataGridHeaders();
-    FControls.DataGridEnabled = false;
-    FControls.CSVActionsEnabled = false;
-}
-
-const TPageControls& TCharacteristicPage::SelectAnalyticalForm() {
-    EnterCoefficientForm(TRepresentationForm::rfAnalytical);
-    SetupCoefficientsGrid();
-    FConfiguration.SetDefaults();
-    ShowCoefficients();
-    // The defaults may change the input units: the titles follow them.
-    UpdateDataGridHeaders();
-    FControls.ThermistorTypeEnabled = true;
-    SyncControls();
-    return FControls;
-}
-
-const TPageControls& TCharacteristicPage::SelectTableForm() {
-    FForm = TRepresentationForm::rfTable;
-    FResultRead = false;
-    FConfiguration.SetRepresentationForm(TRepresentationForm::rfTable);
-    FDataFile.clear();
-    FControls.CSVActionsEnabled = true;
-    ClearFitReport();
-    DataGrid.ClearCells();
-    FControls.DataGridEnabled = true;
-    SetupCoefficientsGrid();
-    UpdateDataGridHeaders();
-    FControls.ThermistorTypeEnabled = false;
-    SyncControls();
-    return FControls;
-}
-
-const TPageControls& TCharacteristicPage::SelectInputForm(TRepresentationForm form) {
-    EnterCoefficientForm(form == TRepresentationForm::rfBeta ? form
-                                                             : TRepresentationForm::rfPoints);
-    for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
-        FConfiguration.SetCoefficientValue(i, 0);
-    SetupCoefficientsGrid();
-    if (FForm == TRepresentationForm::rfBeta)
-        CoefficientsGrid.SetCell(1, 2, kDefaultBetaT0);
-    FControls.ThermistorTypeEnabled = false;
-    SyncControls();
-    return FControls;
 }
 
 void TCharacteristicPage::SyncControls() {
@@ -164,12 +165,10 @@ void TCharacteristicPage::SyncControls() {
     FControls.ThermistorType = FConfiguration.ThermistorType;
 }
 
-bool TCharacteristicPage::IsTableForm() const {
-    return FConfiguration.RepresentationForm() == TRepresentationForm::rfTable;
-}
-
 std::optional<std::array<std::string, 3>> TCharacteristicPage::ResultingCoefficients() const {
-    if (!IsInputForm(FForm) || !FResultRead)
+    const bool steinhartHart =
+        FForm == TRepresentationForm::rfBeta || FForm == TRepresentationForm::rfPoints;
+    if (!steinhartHart || !FResultRead)
         return std::nullopt;
     std::array<std::string, 3> texts;
     for (int i = 0; i < 3; ++i)
@@ -177,21 +176,31 @@ std::optional<std::array<std::string, 3>> TCharacteristicPage::ResultingCoeffici
     return texts;
 }
 
+std::optional<std::string> TCharacteristicPage::ReadDescription() const {
+    if (!FResultRead || !FConfiguration.Characteristic())
+        return std::nullopt;
+    return FConfiguration.Characteristic()->Description();
+}
+
 void TCharacteristicPage::SetupCoefficientsGrid() {
     std::vector<std::string> names(InputNames(FForm).begin(), InputNames(FForm).end());
     if (!IsInputForm(FForm))
         for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
             names.push_back(FConfiguration.CoefficientName(i));
+    const std::vector<std::string> texts = DefaultInputTexts(FForm);
     CoefficientsGrid.ClearCells();
     CoefficientsGrid.Resize(static_cast<int>(names.size()) + 1, kGridColumns);
     CoefficientsGrid.SetCell(0, 0, std::string(msg::kCoefficientNameTitle));
     CoefficientsGrid.SetCell(1, 0, std::string(msg::kCoefficientValueTitle));
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < names.size(); ++i) {
         CoefficientsGrid.SetCell(0, static_cast<int>(i) + 1, names[i]);
+        if (i < texts.size())
+            CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, texts[i]);
+    }
 }
 
 void TCharacteristicPage::ShowCoefficients() {
-    if (IsInputForm(FForm))
+    if (FForm != TRepresentationForm::rfAnalytical && !IsTableForm())
         return;
     for (int i = 0; i < FConfiguration.CoefficientCount(); ++i)
         CoefficientsGrid.SetCell(
@@ -205,13 +214,34 @@ std::vector<std::string> TCharacteristicPage::InputCells() const {
     return texts;
 }
 
+std::vector<std::string> TCharacteristicPage::DataCells() const {
+    std::vector<std::string> cells;
+    for (int row = 1; row < DataGrid.RowCount(); ++row)
+        for (int column = 0; column < kGridColumns; ++column)
+            cells.push_back(DataGrid.Cell(column, row));
+    return cells;
+}
+
+std::shared_ptr<const TCharacteristic> TCharacteristicPage::Reused(
+    TReadCharacteristic read, const std::function<std::shared_ptr<const TCharacteristic>()>& make) {
+    const bool same = FRead && FRead->Form == read.Form && FRead->Units == read.Units &&
+                      FRead->Cells == read.Cells && FRead->FileLines == read.FileLines;
+    if (same)
+        return FRead->Characteristic;
+    FRead.reset();
+    read.Characteristic = make();
+    FRead = std::move(read);
+    return FRead->Characteristic;
+}
+
 bool TCharacteristicPage::ReadCoefficientsGrid() {
     const std::vector<std::string> cells = InputCells();
     if (IsInputForm(FForm)) {
         FResultRead = false;
-        StoreCoefficients(FConfiguration,
-                          InputFormCoefficients(FForm, cells, FConfiguration.InputTemperatureUnits,
-                                                DecimalSeparator));
+        const TTemperatureUnitsEnum units = FConfiguration.InputTemperatureUnits;
+        FConfiguration.SetCharacteristic(Reused({FForm, units, cells, false, nullptr}, [&] {
+            return InputFormCharacteristic(FForm, cells, units, DecimalSeparator);
+        }));
         FResultRead = true;
         return true;
     }
@@ -230,10 +260,13 @@ void TCharacteristicPage::UpdateDataGridHeaders() {
 
 void TCharacteristicPage::SortData() {
     SortGridByTemperature(DataGrid, DecimalSeparator);
+    FDataFromFile = false;
 }
 
 void TCharacteristicPage::ClearData() {
     ClearFitReport();
+    FResultRead = false;
+    FDataFromFile = false;
     FDataFile.clear();
     DataGrid.ClearCells();
     UpdateDataGridHeaders();
@@ -241,6 +274,18 @@ void TCharacteristicPage::ClearData() {
 
 bool TCharacteristicPage::ReadMeasuredData() {
     return ReadMeasuredDataGrid(DataGrid, FMeasuredData, DecimalSeparator);
+}
+
+void TCharacteristicPage::ReadRtTable() {
+    FResultRead = false;
+    FMeasuredData.Clear();
+    const std::vector<TGridPair> pairs = ReadGridPairs(DataGrid, DecimalSeparator);
+    const TTemperatureUnitsEnum units = FConfiguration.InputTemperatureUnits;
+    const bool fileLines = FDataFromFile;
+    FConfiguration.SetCharacteristic(Reused({FForm, units, DataCells(), fileLines, nullptr},
+                                            [&] { return RtTableOf(pairs, units, fileLines); }));
+    StoreGridPairs(pairs, FMeasuredData);
+    FResultRead = true;
 }
 
 std::optional<TChartRangeTexts> TCharacteristicPage::LoadDataFile(
@@ -251,17 +296,21 @@ std::optional<TChartRangeTexts> TCharacteristicPage::LoadDataFile(
         loaded.SetRowCount(1);  // the title row stays
     DataGrid = std::move(loaded);
     FDataFile = path;
+    FDataFromFile = true;
+    FResultRead = false;
     if (fileRead)
         fileRead();
     UpdateDataGridHeaders();
-    if (!ReadMeasuredData())
+    if (FForm == TRepresentationForm::rfRtTable)
+        ReadRtTable();
+    else if (!ReadMeasuredData())
         return std::nullopt;
     FDataChanged = true;
     return RangeTextsOf(FMeasuredData);
 }
 
 std::optional<TChartRangeTexts> TCharacteristicPage::MeasuredRangeTexts() const {
-    if (!IsTableForm() || FMeasuredData.Count < 1)
+    if (!IsDataForm(FForm) || FMeasuredData.Count < 1)
         return std::nullopt;
     return RangeTextsOf(FMeasuredData);
 }
@@ -276,6 +325,11 @@ void TCharacteristicPage::SaveDataFile(const std::string& path) const {
 }
 
 void TCharacteristicPage::ReadCharacteristic() {
+    if (FForm == TRepresentationForm::rfRtTable) {
+        ReadRtTable();
+        SyncControls();
+        return;
+    }
     if (!IsTableForm()) {
         if (!ReadCoefficientsGrid())
             Raise(msg::kEnterNonZeroCoefficients);
@@ -301,6 +355,10 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
     if (IsTableForm()) {
         if (!ReadMeasuredData() || FMeasuredData.Count < 3)
             Raise(msg::kNotEnoughData);
+        CheckChartRange(TMin, TMax);
+        FitMeasuredData(FThermistor);
+    } else if (FForm == TRepresentationForm::rfRtTable) {
+        ReadRtTable();
         CheckChartRange(TMin, TMax);
     } else if (!ReadCoefficientsGrid()) {
         Raise(msg::kEnterNonZeroCoefficients);
@@ -360,10 +418,11 @@ std::optional<TFitReportTexts> TCharacteristicPage::FitReportSummary() const {
 
 void TCharacteristicPage::FillChart() {
     const TTableData& curve = FThermistor.ResultTable;
+    const bool measured = IsDataForm(FForm);
     FChart.KiloOhms = curve.MaxValue > kKiloOhmThreshold ||
-                      (IsTableForm() && FMeasuredData.MaxValue > kKiloOhmThreshold);
+                      (measured && FMeasuredData.MaxValue > kKiloOhmThreshold);
     const double unit = FChart.KiloOhms ? 1000.0 : 1.0;
-    if (IsTableForm())
+    if (measured)
         for (int i = 0; i < FMeasuredData.Count; ++i)
             FChart.Measured.push_back(
                 {FMeasuredData.GetTemperature(i), FMeasuredData.GetValue(i) / unit});
@@ -402,6 +461,14 @@ const TResistanceChart& TCharacteristicPage::DrawChart(const std::string& minTex
     DrawResistanceChart(TMin, TMax);
     FChart.ThermistorType = FConfiguration.ThermistorType;
     return FChart;
+}
+
+bool TCharacteristicPage::TryDrawChart(const std::string& minText, const std::string& maxText) {
+    try {
+        return DrawChart(minText, maxText).Drawn;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool TCharacteristicPage::SetChartRange(const std::string& minText, const std::string& maxText) {

@@ -1,13 +1,16 @@
 #pragma once
-// The characteristic page without its widgets: the four forms of the characteristic
-// (analytical coefficients, a measured table, the beta form, three points), the
-// coefficient grid and the measured-data grid as cell texts, their reading into the
-// configuration and the measured-data table, the measured-data file, the checks of the
-// page's Next button and what the resistance chart must show.
+// The characteristic page without its widgets: the forms of the characteristic (analytical
+// coefficients, a measured table, the beta form, three points, the platinum RTD, the silicon
+// PTC, the manufacturer's R-T table), the coefficient grid and the measured-data grid as cell
+// texts, their reading into the configuration and the measured-data table, the measured-data
+// file, the checks of the page's Next button and what the resistance chart must show.
 //
-// The beta and the three-point form type their inputs into the coefficient grid (R0, T0,
-// B; or T1, R1, T2, R2, T3, R3) and end as coefficients A, B, C in the configuration, which
-// stays in the analytical representation form for them: every later step is unchanged.
+// The beta, three-point, RTD and KTY forms type their inputs into the coefficient grid (R0,
+// T0, B; T1, R1 .. T3, R3; R0, A, B, C; R25, A, B, t_ref), the table and R-T table forms
+// their pairs into the data grid. Every form but the analytical one ends as a characteristic
+// of the configuration's own (SetCharacteristic), the table form's as its fit: every later
+// step is unchanged. Each form keeps its own inputs while another one is chosen, and a switch
+// of form changes nothing of the formula page's settings.
 //
 // The page does not own the configuration, the measured data or the thermistor; it holds
 // both grids, the flag that data was entered (FDataChanged) and the chart's content
@@ -17,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +30,7 @@
 #include "model/Configuration.h"
 #include "model/FitReport.h"
 #include "model/MeasuredDataFile.h"
+#include "model/SensorCharacteristic.h"
 #include "model/TableData.h"
 #include "model/Thermistor.h"
 #include "project/Project.h"
@@ -87,13 +92,33 @@ struct TChartRangeTexts {
     std::string MaxText;
 };
 
+/// The inputs of a form while another one is chosen.
+struct TKeptFormInputs {
+    TStringGrid CoefficientsGrid;
+    TStringGrid DataGrid;
+    std::string DataFile;
+    bool DataFromFile = false;
+    /// The analytical form's type.
+    TThermistorType ThermistorType = TThermistorType::ttNTC;
+};
+
+/// The inputs last read into a characteristic of its own, and that characteristic: read
+/// again unchanged, they give the same one, so that whoever compares it sees no change.
+struct TReadCharacteristic {
+    TRepresentationForm Form = TRepresentationForm::rfAnalytical;
+    TTemperatureUnitsEnum Units = TTemperatureUnitsEnum::mCelsius;
+    std::vector<std::string> Cells;
+    bool FileLines = false;
+    std::shared_ptr<const TCharacteristic> Characteristic;
+};
+
 /// What the page holds besides the objects it works on: the grids, the form, the flags, the
 /// data file, the chart and the fit report. Assigning it gives a page another's content.
 struct TCharacteristicPageState {
     /// The locale's decimal separator, used for every number read or shown.
     char DecimalSeparator = '.';
-    /// 2 columns: titles "Name", "Value"; then the coefficients A, B, C (analytical and
-    /// table form), R0, T0, B (beta form) or T1, R1 .. T3, R3 (three-point form).
+    /// 2 columns: titles "Name", "Value"; then the coefficients A, B, C (analytical, table and
+    /// R-T table form) or the inputs of the form (InputNames).
     TStringGrid CoefficientsGrid;
     /// 2 columns × 10 rows at start: row 0 the titles, then temperature / resistance texts.
     TStringGrid DataGrid;
@@ -101,9 +126,14 @@ struct TCharacteristicPageState {
   protected:
     TRepresentationForm FForm = TRepresentationForm::rfAnalytical;
     bool FDataChanged = false;
-    /// The beta or three-point inputs were read into the configuration since their last change.
+    /// The inputs of a form other than the analytical and the table form were read into the
+    /// configuration since their last change.
     bool FResultRead = false;
     std::string FDataFile;
+    /// The data grid holds the data file as it was loaded: row r is the file's line r + 1.
+    bool FDataFromFile = false;
+    std::array<std::optional<TKeptFormInputs>, kRepresentationFormCount> FKept;
+    std::optional<TReadCharacteristic> FRead;
     TPageControls FControls;
     TResistanceChart FChart;
     TChartRangeCheck FChartRange;
@@ -114,8 +144,7 @@ struct TCharacteristicPageState {
 
 class TCharacteristicPage : public TCharacteristicPageState {
   public:
-    /// The page starts as the program does: in the analytical form, which resets the
-    /// configuration to its defaults and sets up both grids.
+    /// The page starts as the program does: in the analytical form, the coefficients 0.
     TCharacteristicPage(TThermistorConfiguration& configuration, TTableData& measuredData,
                         TThermistor& thermistor);
 
@@ -129,9 +158,9 @@ class TCharacteristicPage : public TCharacteristicPageState {
     }
     /// Shows applied inputs as entered data: the form, its inputs in the coefficient grid
     /// (the fitted coefficients in the table form, with the fit report of the measured
-    /// data), `dataRows` in the data grid (table form; the other forms empty it), the
-    /// selectors as the configuration holds them. The inputs were read into the objects the
-    /// page works on already; the chart stays empty until it is drawn.
+    /// data), `dataRows` in the data grid (table and R-T table form; the other forms empty
+    /// it), the selectors as the configuration holds them. The inputs were read into the
+    /// objects the page works on already; the chart stays empty until it is drawn.
     void ShowApplied(const TCharacteristicInput& characteristic, TStringGrid dataRows);
     const TPageControls& Controls() const { return FControls; }
     TRepresentationForm Form() const { return FForm; }
@@ -139,6 +168,10 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// in the shortest general form; nothing in the other forms, before a reading and once
     /// an input or the units change.
     std::optional<std::array<std::string, 3>> ResultingCoefficients() const;
+    /// The Description() of the characteristic the inputs of a form beyond the analytical
+    /// and the table form gave at their last reading; nothing before it and once an input
+    /// or the units change.
+    std::optional<std::string> ReadDescription() const;
     const TResistanceChart& Chart() const { return FChart; }
     const TChartRangeCheck& ChartRange() const { return FChartRange; }
     /// The report of the last fit of the table form made by drawing the chart (model
@@ -154,34 +187,36 @@ class TCharacteristicPage : public TCharacteristicPageState {
     std::optional<TFitReportTexts> FitReportSummary() const;
 
     // Representation form.
-    /// SelectAnalyticalForm, SelectTableForm or SelectInputForm.
+    /// Chooses another form (the chosen one again changes nothing). The inputs of the form
+    /// left are kept; the form chosen shows its own as it was left (the analytical form its
+    /// A, B, C and its type, the table and R-T table forms their rows and data file), or, the
+    /// first time, its rows with their start texts (InputNames, DefaultInputTexts) and an
+    /// empty data grid. The configuration's coefficients become 0 and its characteristic of
+    /// its own goes until the inputs are read; the measured data, the fit report and the
+    /// chart are emptied; the units and the formula page's settings stay. The type selector
+    /// is enabled in the analytical form only, the data grid and the CSV actions in the
+    /// table and R-T table forms.
     const TPageControls& SelectForm(TRepresentationForm form);
-    /// Empties the data grid, resets the configuration to its defaults (coefficients 0)
-    /// and shows them; the GUI re-synchronises its selectors from Controls().
-    const TPageControls& SelectAnalyticalForm();
-    /// Empties both grids (the coefficient names stay); configuration and measured data
-    /// are not touched.
-    const TPageControls& SelectTableForm();
-    /// The beta (rfBeta) or three-point form (rfPoints): empties the data grid, sets the
-    /// coefficients to 0 and the coefficient grid to the form's inputs (T0 at 25); the
-    /// other settings stay. The type selector is disabled: the inputs decide the type.
-    const TPageControls& SelectInputForm(TRepresentationForm form);
+    const TPageControls& SelectAnalyticalForm() {
+        return SelectForm(TRepresentationForm::rfAnalytical);
+    }
+    const TPageControls& SelectTableForm() { return SelectForm(TRepresentationForm::rfTable); }
 
     // Coefficient grid.
-    /// Titles "Name" and "Value" and the names of the form's rows; the value column is
-    /// emptied.
+    /// Titles "Name" and "Value" and the names of the form's rows; the value column holds
+    /// the form's start texts (empty for the coefficients).
     void SetupCoefficientsGrid();
     /// The configuration's coefficients into the value column, as "%3.6g" (analytical and
-    /// table form; the inputs of the other two forms stay as typed).
+    /// table form; the inputs of the other forms stay as typed).
     void ShowCoefficients();
     /// Analytical and table form: reads rows 1..3 into the configuration, the cells keeping
     /// the typed text. A cell that does not convert raises "Incorrect value at %s
     /// coefficient" with its name (the rows above are stored). Returns A != 0 and B != 0
     /// (C may be 0: the two-term curve).
-    /// Beta and three-point form: reads the inputs (resistances with K/M, temperatures in
-    /// the input units), raising "Incorrect value at %s" naming a bad one, and stores the
-    /// coefficients and the type they give; raises the form's refusal (BetaCoefficients,
-    /// ThreePointCoefficients) and then changes nothing. Returns true.
+    /// The input forms: reads the inputs (resistances with K/M, temperatures in the input
+    /// units), raising "Incorrect value at %s" naming a bad one, and takes the characteristic
+    /// they give (InputFormCharacteristic) with its coefficients and type; raises the form's
+    /// refusal and then changes nothing. Returns true.
     bool ReadCoefficientsGrid();
     /// Any edit of the coefficient grid.
     void CoefficientsEdited() {
@@ -197,45 +232,55 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// Empties every cell (the row count stays), then writes the titles.
     void ClearData();
     /// Sorts, then converts the data grid into the measured data (sized to the rows read).
-    /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell, keeping
-    /// the rows before it. Returns whether at least one pair was read.
+    /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell; the
+    /// measured data are then empty. Returns whether at least one pair was read.
     bool ReadMeasuredData();
+    /// The R-T table form: the data grid's pairs as they stand (not sorted) into the
+    /// measured data and the R-T table they give into the configuration. Raises the cell
+    /// message and the table's refusals, which name a point by its file line while the grid
+    /// holds the data file as loaded (else by its place among the filled rows).
+    void ReadRtTable();
     /// Any edit of the data grid: a cell's text, a row inserted or deleted.
     void DataEdited() {
         FDataChanged = true;
+        FDataFromFile = false;
+        FResultRead = false;
         ClearFitReport();
     }
 
     // Measured-data file.
-    /// Reads the file into the data grid, writes the titles and converts it. Returns the
+    /// Reads the file into the data grid, writes the titles and converts it (the R-T table
+    /// form reads the table, ReadRtTable; the other forms the measured data). Returns the
     /// texts for the chart range edits, or nothing when no pair was read. After this the
     /// GUI remembers the folder, puts the texts into the edits and draws the chart from
-    /// the lowest to the highest measured temperature. Raises "Cannot open file " + path,
-    /// "Bad input file format or filesystem error" (grid unchanged) or the cell message
-    /// (grid loaded, FDataChanged unchanged). `fileRead`, when given, runs as soon as the
-    /// file is in the grid, before the conversion (the GUI remembers the folder there).
+    /// the lowest to the highest temperature read. Raises "Cannot open file " + path,
+    /// "Bad input file format or filesystem error" (grid unchanged) or the cell message or
+    /// the table's refusal (grid loaded, FDataChanged unchanged). `fileRead`, when given,
+    /// runs as soon as the file is in the grid, before the conversion (the GUI remembers the
+    /// folder there).
     std::optional<TChartRangeTexts> LoadDataFile(const std::string& path,
                                                  const std::function<void()>& fileRead = {});
-    /// The chart range texts of the measured data read last (the table form's lowest and
-    /// highest temperature), or nothing in another form or without data.
+    /// The chart range texts of the data read last (the lowest and highest temperature of
+    /// the table or R-T table form), or nothing in another form or without data.
     std::optional<TChartRangeTexts> MeasuredRangeTexts() const;
     /// Writes the data grid; raises "Cannot Create file " + path.
     void SaveDataFile(const std::string& path) const;
 
     // Page checks and chart.
-    /// Reads the characteristic as the page's Next does: the coefficient grid (analytical,
-    /// beta and three-point form), or the data grid with its fit (table form). Raises
+    /// Reads the characteristic as the page's Next does: the coefficient grid (analytical and
+    /// input forms), the data grid with its fit (table form) or the R-T table. Raises
     /// "Please enter all non-zero Steinhart-Hart coefficients." (analytical form, A or B is
     /// 0), "Please enter experimental data to table" (table form, no pair), the fit's
-    /// messages or a reader's cell message. Does not draw.
+    /// messages, the forms' refusals or a reader's cell message. Does not draw.
     void ReadCharacteristic();
     /// Does nothing while no data was entered. Otherwise empties the chart, reads the grid
     /// of the form, fits (table form) and samples the curve from TMin towards TMax (in
-    /// InputTemperatureUnits), and fills Chart(). Raises "Not enough data to approximate
-    /// Steinhart-Hart coefficients." (table form, fewer than 3 pairs), "Please enter all
-    /// non-zero Steinhart-Hart coefficients." (analytical form) or the fit's and the
-    /// curve's messages; the chart then stays emptied. The range check of the table form
-    /// takes TMin and TMax as the values of the range edits.
+    /// InputTemperatureUnits; an R-T table only within its range), and fills Chart().
+    /// Raises "Not enough data to approximate Steinhart-Hart coefficients." (table form,
+    /// fewer than 3 pairs), "Please enter all non-zero Steinhart-Hart coefficients."
+    /// (analytical form), the forms' refusals or the fit's and the curve's messages; the
+    /// chart then stays emptied. The range check of the table and R-T table forms takes TMin
+    /// and TMax as the values of the range edits.
     const TResistanceChart& DrawResistanceChart(long double TMin, long double TMax);
     /// Flags a range edit whose kelvin value strays by a factor of 1.1 or more from the
     /// measured extremes; nothing is flagged without measured data. The texts raise the
@@ -245,6 +290,9 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// Converts both texts of the chart range (raising the conversion error before anything
     /// is drawn), then draws.
     const TResistanceChart& DrawChart(const std::string& minText, const std::string& maxText);
+    /// DrawChart, any failure swallowed (the chart then stays emptied): the drawing a switch
+    /// of form shows. Returns whether a drawing completed.
+    bool TryDrawChart(const std::string& minText, const std::string& maxText);
     /// The chart range as typed: TempratureMin, then TempratureMax, take the texts, then
     /// the chart is drawn. Any failure is swallowed; what was done before it stays.
     /// Returns whether a drawing completed.
@@ -262,11 +310,19 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// The report of the fit just made, and the data grid row of each of its points.
     void UpdateFitReport();
     void ClearFitReport();
-    /// Enters a form typed into the coefficient grid: analytical data, the data grid
-    /// emptied and disabled, no data file and no fit report.
-    void EnterCoefficientForm(TRepresentationForm form);
+    /// The current form's inputs into FKept, and those kept for `form` (or its start) into
+    /// the grids.
+    void KeepInputs();
+    void RestoreInputs(TRepresentationForm form);
     void SyncControls();
-    bool IsTableForm() const;
+    bool IsTableForm() const { return FForm == TRepresentationForm::rfTable; }
+    /// The characteristic of `cells` read as `read` says, reusing the last one read when the
+    /// inputs are the same.
+    std::shared_ptr<const TCharacteristic> Reused(
+        TReadCharacteristic read,
+        const std::function<std::shared_ptr<const TCharacteristic>()>& make);
+    /// The data grid's cells of rows 1 and on, both columns.
+    std::vector<std::string> DataCells() const;
     TChartRangeTexts RangeTextsOf(const TTableData& data) const;
     /// The value column's texts, rows 1 and on.
     std::vector<std::string> InputCells() const;

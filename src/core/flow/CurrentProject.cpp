@@ -1,5 +1,6 @@
 // The inputs the flow holds, read back as a project.
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "flow/Flow.h"
 #include "io/Csv.h"
 #include "io/Presets.h"
+#include "model/CallendarVanDusen.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -45,11 +47,11 @@ void KeepText(TProjectNumber& now, const TProjectNumber& applied) {
         now = applied;
 }
 
-/// The table form's pairs as the data grid holds them; the data file while it still
-/// holds them.
+/// The table or R-T table form's pairs as the data grid holds them; the data file while
+/// it still holds them.
 void ReadTableForm(const TCharacteristicPage& page, char decimalSeparator,
                    TCharacteristicInput& characteristic) {
-    characteristic.Form = TRepresentationForm::rfTable;
+    characteristic.Form = page.Form();
     characteristic.DataFile.clear();
     characteristic.Data.clear();
     const TPairs pairs = GridPairs(page.DataGrid, decimalSeparator);
@@ -63,28 +65,55 @@ void ReadTableForm(const TCharacteristicPage& page, char decimalSeparator,
             {TProjectNumber::Of(temperature), TProjectNumber::Of(resistance)});
 }
 
-/// The beta or three-point inputs as the coefficient grid holds them: resistances keep
-/// their value in ohms (a "10K" is written 10000), temperatures and B their text.
-void ReadInputForm(const TCharacteristicPage& page, TCharacteristicInput& characteristic) {
+/// The RTD's A, B, C as given: the applied ones while their values stay, none while they
+/// are the standard ones.
+std::optional<std::array<TProjectNumber, 3>> RtdCoefficients(
+    const std::array<TProjectNumber, 3>& read, const TRtdInput& applied) {
+    const auto values = [](const std::array<TProjectNumber, 3>& numbers) {
+        return TCallendarVanDusenCoefficients{numbers[0].Value, numbers[1].Value, numbers[2].Value};
+    };
+    const TCallendarVanDusenCoefficients standard = kIec60751Coefficients;
+    const TCallendarVanDusenCoefficients given = values(read);
+    if (given == (applied.Coefficients ? values(*applied.Coefficients) : standard))
+        return applied.Coefficients;
+    if (given == standard)
+        return std::nullopt;
+    return read;
+}
+
+/// The inputs of an input form as the coefficient grid holds them: resistances keep their
+/// value in ohms (a "10K" is written 10000), the other inputs their text.
+void ReadInputForm(const TCharacteristicPage& page, const TCharacteristicInput& applied,
+                   TCharacteristicInput& characteristic) {
     const TStringGrid& grid = page.CoefficientsGrid;
-    const auto cell = [&](int row, bool resistance) {
+    const TRepresentationForm form = page.Form();
+    std::vector<TProjectNumber> numbers;
+    for (std::size_t i = 0; i < InputNames(form).size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
         const std::string text = NormalizeDecimalSeparator(grid.Cell(1, row), '.');
+        const bool resistance = IsResistanceInput(form, i);
         TProjectNumber number =
             resistance ? TProjectNumber::FromResistanceText(text) : TProjectNumber::FromText(text);
         if (std::isnan(number.Value))
             throw Error(msg::FormatIncorrectInput(grid.Cell(0, row)));
-        if (!resistance)
-            number = TProjectNumber::Parse(number.Text);
-        return number;
-    };
-    characteristic.Form = page.Form();
-    if (page.Form() == TRepresentationForm::rfBeta) {
-        characteristic.Beta = {cell(1, true), cell(2, false), cell(3, false)};
-        return;
+        numbers.push_back(resistance ? number : TProjectNumber::Parse(number.Text));
     }
-    for (int i = 0; i < 3; ++i)
-        characteristic.Points[static_cast<std::size_t>(i)] = {cell(2 * i + 1, false),
-                                                              cell(2 * i + 2, true)};
+    characteristic.Form = form;
+    switch (form) {
+        case TRepresentationForm::rfBeta:
+            characteristic.Beta = {numbers[0], numbers[1], numbers[2]};
+            break;
+        case TRepresentationForm::rfRtd:
+            characteristic.Rtd = {
+                numbers[0], RtdCoefficients({numbers[1], numbers[2], numbers[3]}, applied.Rtd)};
+            break;
+        case TRepresentationForm::rfKty:
+            characteristic.Kty = {numbers[0], numbers[1], numbers[2], numbers[3]};
+            break;
+        default:
+            for (std::size_t i = 0; i < characteristic.Points.size(); ++i)
+                characteristic.Points[i] = {numbers[2 * i], numbers[2 * i + 1]};
+    }
 }
 
 void ReadCoefficients(const TCharacteristicPage& page, TCharacteristicInput& characteristic) {
@@ -120,8 +149,8 @@ TCharacteristicInput ReadCharacteristic(const TCharacteristicPage& page,
     TCharacteristicInput characteristic = applied;
     characteristic.Units = configuration.InputTemperatureUnits;
     if (IsInputForm(page.Form())) {
-        ReadInputForm(page, characteristic);
-    } else if (configuration.RepresentationForm() == TRepresentationForm::rfTable) {
+        ReadInputForm(page, applied, characteristic);
+    } else if (IsDataForm(page.Form())) {
         ReadTableForm(page, decimalSeparator, characteristic);
         KeepDataTexts(characteristic.Data, applied.Data);
     } else {

@@ -130,6 +130,14 @@ class TQuenloxFlow {
     /// Resistance in ohms at t °C for the characteristic in effect (see
     /// TThermistor::ResistanceAt).
     double ResistanceAt(double celsius) { return FThermistor.ResistanceAt(celsius); }
+    /// Resistance in ohms at t in the characteristic's input units; beyond an R-T table it is
+    /// refused naming the table's limit in those units (TThermistor::ResistanceAtInput).
+    double ResistanceAtInputTemperature(long double t) { return FThermistor.ResistanceAtInput(t); }
+    /// The short description of the characteristic in effect (TCharacteristic::Description:
+    /// its form and values), for reports, project files and generated headers.
+    std::string CharacteristicDescription() {
+        return FThermistor.PrepareCharacteristic()->Description();
+    }
 
     /// The locale's decimal separator for numbers typed or shown (not generated code).
     char DecimalSeparator() const { return FDecimalSeparator; }
@@ -279,6 +287,8 @@ class TQuenloxFlow {
     /// The state for `project`, built on this fresh flow (ApplyProject.cpp).
     void BuildState(const TProject& project, const TApplyOptions& options);
     void BuildCharacteristic(const TCharacteristicInput& characteristic);
+    /// The R-T table of a project, from its file or its pairs; returns the data grid's rows.
+    TStringGrid BuildRtTable(const TCharacteristicInput& characteristic);
     /// The sweep settings, the ADC, the formula, identifier and part number.
     void BuildSettings(const TProject& project);
     /// The project's formula: its file read anew, or its lines; then its parameter values,

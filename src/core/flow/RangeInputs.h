@@ -3,6 +3,7 @@
 // whether the range labels it shows still belong to the current characteristic, formula,
 // ADC and sweep ends.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace quenlox {
 struct TRangeCheckInputs {
     TRepresentationForm Form = TRepresentationForm::rfAnalytical;
     std::vector<long double> Coefficients;
+    /// The characteristic of its own, by identity: the page keeps the same one while its
+    /// inputs are unchanged, and the forms beyond Steinhart-Hart show the formula 0 for A, B,
+    /// C whatever their values.
+    std::shared_ptr<const TCharacteristic> Characteristic;
     TThermistorType ThermistorType = TThermistorType::ttNTC;
     TTemperatureUnitsEnum InputUnits = TTemperatureUnitsEnum::mCelsius;
     TTemperatureUnitsEnum ResultUnits = TTemperatureUnitsEnum::mCelsius;
@@ -32,6 +37,7 @@ inline TRangeCheckInputs RangeCheckInputsOf(const TQuenloxFlow& flow) {
     inputs.Form = c.RepresentationForm();
     for (int i = 0; i < c.CoefficientCount(); ++i)
         inputs.Coefficients.push_back(c.CoefficientValue(i));
+    inputs.Characteristic = c.Characteristic();
     inputs.ThermistorType = c.ThermistorType;
     inputs.InputUnits = c.InputTemperatureUnits;
     inputs.ResultUnits = c.ResultTemperatureUnits;

@@ -9,16 +9,9 @@
 namespace quenlox {
 
 TRepresentationForm FormOfItem(int index) {
-    switch (index) {
-        case static_cast<int>(TRepresentationForm::rfAnalytical):
-            return TRepresentationForm::rfAnalytical;
-        case static_cast<int>(TRepresentationForm::rfBeta):
-            return TRepresentationForm::rfBeta;
-        case static_cast<int>(TRepresentationForm::rfPoints):
-            return TRepresentationForm::rfPoints;
-        default:
-            return TRepresentationForm::rfTable;
-    }
+    if (index < 0 || index >= kRepresentationFormCount)
+        return TRepresentationForm::rfTable;
+    return static_cast<TRepresentationForm>(index);
 }
 
 TThermistorType ThermistorTypeOfItem(int index) {

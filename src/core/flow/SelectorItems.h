@@ -6,8 +6,8 @@
 
 namespace quenlox {
 
-/// "Function representation": item 0 the analytical form, 2 the beta form, 3 the
-/// three-point form, any other the table form.
+/// "Function representation": the item is the form's value (0 analytical, 1 table, 2 beta,
+/// 3 three points, 4 platinum RTD, 5 silicon PTC, 6 R-T table); any other the table form.
 TRepresentationForm FormOfItem(int index);
 
 /// "Thermistor type": item 0 NTC, any other PTC.

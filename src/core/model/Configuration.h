@@ -19,15 +19,21 @@ namespace quenlox {
 class TCharacteristic;
 
 /// How the characteristic is given. The configuration holds the form of its coefficients,
-/// rfAnalytical or rfTable (fitted to measured data); the beta and three-point forms end as
-/// coefficients of the analytical form. New forms are appended; the values stay (they are the
-/// items of the page's selector and the order of the project file's names).
+/// rfAnalytical or rfTable (fitted to measured data); every other form ends as a
+/// characteristic of its own in the analytical form (SetCharacteristic). New forms are
+/// appended; the values stay (they are the items of the page's selector and the order of the
+/// project file's names).
 enum class TRepresentationForm : std::uint8_t {
     rfAnalytical = 0,  ///< Steinhart-Hart coefficients A, B, C
     rfTable = 1,       ///< measured (temperature, resistance) pairs, fitted
     rfBeta = 2,        ///< R0 at T0 and the B value
     rfPoints = 3,      ///< three (temperature, resistance) points, the exact curve through them
+    rfRtd = 4,         ///< a platinum RTD: R0 and the Callendar-Van Dusen A, B, C
+    rfKty = 5,         ///< a silicon PTC: R25, A, B about t_ref
+    rfRtTable = 6,     ///< a manufacturer's R-T table, interpolated as given
 };
+/// The number of forms, one past the last.
+inline constexpr int kRepresentationFormCount = 7;
 enum class TThermistorType : std::uint8_t { ttNTC = 0, ttPTC = 1 };
 enum class TTemperatureUnitsEnum : std::uint8_t { mCelsius = 0, mFahrenheit = 1 };
 /// One Steinhart–Hart coefficient as the formula sees it: 1/T = A + B·ln R + C·(ln R)³,

@@ -3,12 +3,18 @@
 // into such a grid, converted into the measured-data table.
 
 #include <string>
+#include <vector>
 
+#include "io/CsvMeasuredData.h"
 #include "io/StringGrid.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 
 namespace quenlox {
+
+/// The pairs in their order into `measured`, which is cleared first and enlarged when it
+/// holds fewer rows.
+void StoreGridPairs(const std::vector<TGridPair>& pairs, TTableData& measured);
 
 /// Converts a data grid into `measured`: sorts it, skips rows with an empty cell,
 /// normalises and writes back each cell, reads the temperature leniently (it stays in the

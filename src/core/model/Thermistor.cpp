@@ -87,25 +87,33 @@ TThermistorType TThermistor::DetectThermistorType() {
 
 long double TThermistor::CodeAt(long double t) {
     const long double tc = ResultTemperatureInCelsius(t);
-    if (static_cast<double>(tc) + kKelvinOffset <= 0) {
-        const bool celsius =
-            Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius;
-        throw Error(msg::FormatAtOrBelowAbsoluteZero(t, celsius ? 'C' : 'F'));
-    }
-    const TCharacteristic& characteristic = *PrepareCharacteristic();
-    CheckWithinRange(characteristic, t, static_cast<double>(tc));
-    const double R = characteristic.ResistanceAt(static_cast<double>(tc));
+    const double R = CheckedCharacteristic(t, tc, Configuration.ResultTemperatureUnits)
+                         .ResistanceAt(static_cast<double>(tc));
     return CodeFunction(R, tc);
 }
 
+double TThermistor::ResistanceAtInput(long double t) {
+    const long double tc = CelsiusOf(t, Configuration.InputTemperatureUnits);
+    return CheckedCharacteristic(t, tc, Configuration.InputTemperatureUnits)
+        .ResistanceAt(static_cast<double>(tc));
+}
+
+const TCharacteristic& TThermistor::CheckedCharacteristic(long double t, long double celsius,
+                                                          TTemperatureUnitsEnum units) {
+    if (static_cast<double>(celsius) + kKelvinOffset <= 0)
+        throw Error(msg::FormatAtOrBelowAbsoluteZero(t, UnitLetter(units)));
+    const TCharacteristic& characteristic = *PrepareCharacteristic();
+    CheckWithinRange(characteristic, t, static_cast<double>(celsius), units);
+    return characteristic;
+}
+
 void TThermistor::CheckWithinRange(const TCharacteristic& characteristic, long double t,
-                                   double celsius) const {
+                                   double celsius, TTemperatureUnitsEnum units) const {
     if (!characteristic.RefusesBeyondRange())
         return;
     const std::optional<TTemperatureRange> range = characteristic.ValidRange();
     if (!range || range->Holds(celsius))
         return;
-    const TTemperatureUnitsEnum units = Configuration.ResultTemperatureUnits;
     const bool below = !(celsius >= range->Low);
     const long double limit = CelsiusIn(below ? range->Low : range->High, units);
     throw Error(msg::FillFields(below ? msg::kRtTableBelowFormat : msg::kRtTableAboveFormat,

@@ -92,6 +92,10 @@ class TThermistor : public TThermistorResults {
     /// zero is refused, and so is a t beyond a characteristic that is not extrapolated (an
     /// R-T table), naming its limit (the messages in ResultTemperatureUnits).
     long double CodeAt(long double t);
+    /// Resistance in ohms at t given in InputTemperatureUnits, with the refusals of CodeAt in
+    /// those units: a t at or below absolute zero, and a t beyond a characteristic that is
+    /// not extrapolated (an R-T table), naming its limit.
+    double ResistanceAtInput(long double t);
     /// t given in ResultTemperatureUnits, in °C.
     long double ResultTemperatureInCelsius(long double t) const {
         return Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius
@@ -153,10 +157,19 @@ class TThermistor : public TThermistorResults {
 
   private:
     void CheckSweepTemperatures(long long rowCount);
-    /// Raises, in ResultTemperatureUnits, when `celsius` (t in those units) lies beyond the
-    /// characteristic's range and the characteristic refuses it there.
+    /// The characteristic in effect for t given in `units` (`celsius` in °C), raising in
+    /// those units for a t at or below absolute zero or beyond a range it refuses.
+    const TCharacteristic& CheckedCharacteristic(long double t, long double celsius,
+                                                 TTemperatureUnitsEnum units);
+    /// Raises, in `units`, when `celsius` (t in those units) lies beyond the
+    /// characteristic's range and the characteristic refuses it there; without `units`, t is
+    /// in ResultTemperatureUnits.
+    void CheckWithinRange(const TCharacteristic& characteristic, long double t, double celsius,
+                          TTemperatureUnitsEnum units) const;
     void CheckWithinRange(const TCharacteristic& characteristic, long double t,
-                          double celsius) const;
+                          double celsius) const {
+        CheckWithinRange(characteristic, t, celsius, Configuration.ResultTemperatureUnits);
+    }
     /// What the Steinhart–Hart curve of the configuration is made of.
     struct TSteinhartHartInputs {
         TRepresentationForm Form;

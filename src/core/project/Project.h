@@ -57,6 +57,24 @@ struct TBetaInput {
     bool operator==(const TBetaInput&) const = default;
 };
 
+/// The platinum RTD form: R0 ohms at 0 C; the Callendar-Van Dusen A, B, C when given, else
+/// those of IEC 60751.
+struct TRtdInput {
+    TProjectNumber R0;
+    std::optional<std::array<TProjectNumber, 3>> Coefficients;
+    bool operator==(const TRtdInput&) const = default;
+};
+
+/// The silicon PTC form: R25 ohms at t_ref (the characteristic's units), A in 1/K, B in
+/// 1/K^2.
+struct TKtyInput {
+    TProjectNumber R25;
+    TProjectNumber A;
+    TProjectNumber B;
+    TProjectNumber TRef = TProjectNumber::Parse("25");
+    bool operator==(const TKtyInput&) const = default;
+};
+
 struct TCharacteristicInput {
     TRepresentationForm Form = TRepresentationForm::rfAnalytical;
     /// Analytical form only; the table form derives the type from the fit.
@@ -65,13 +83,17 @@ struct TCharacteristicInput {
     TTemperatureUnitsEnum Units = TTemperatureUnitsEnum::mCelsius;
     /// A, B, C of 1/T = A + B ln R + C (ln R)^3 (analytical form).
     std::array<TProjectNumber, 3> Coefficients;
-    /// Table form: a measured-data file, or (when empty) the pairs of Data.
+    /// Table and R-T table form: a measured-data file, or (when empty) the pairs of Data.
     std::string DataFile;
     std::vector<TMeasuredPoint> Data;
     /// Beta form.
     TBetaInput Beta;
     /// Three-point form: (temperature, ohms) in any order.
     std::array<TMeasuredPoint, 3> Points;
+    /// Platinum RTD form.
+    TRtdInput Rtd;
+    /// Silicon PTC form.
+    TKtyInput Kty;
     bool operator==(const TCharacteristicInput&) const = default;
 };
 

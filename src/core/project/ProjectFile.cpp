@@ -46,6 +46,11 @@ constexpr TKnownKey kKnownKeys[] = {
     {"characteristic.beta.t0", TKeyKind::Value},
     {"characteristic.beta.b", TKeyKind::Value},
     {"characteristic.points", TKeyKind::Value},
+    {"characteristic.r0", TKeyKind::Value},
+    {"characteristic.r25", TKeyKind::Value},
+    {"characteristic.a", TKeyKind::Value},
+    {"characteristic.b", TKeyKind::Value},
+    {"characteristic.t_ref", TKeyKind::Value},
     {"formula", TKeyKind::Table},
     {"formula.text", TKeyKind::Value},
     {"formula.file", TKeyKind::Value},
@@ -68,7 +73,9 @@ constexpr TKnownKey kKnownKeys[] = {
 };
 
 /// The file's names of the enumerations' values, indexed by the value.
-constexpr std::string_view kFormNames[] = {"analytical", "table", "beta", "points"};
+constexpr std::string_view kFormNames[] = {"analytical", "table", "beta",    "points",
+                                           "rtd",        "kty",   "rt-table"};
+static_assert(std::size(kFormNames) == kRepresentationFormCount);
 constexpr std::string_view kTypeNames[] = {"ntc", "ptc"};
 constexpr std::string_view kUnitNames[] = {"c", "f"};
 
@@ -318,6 +325,7 @@ class TProjectReader {
                 ReadAnalytical(section, formPlace, characteristic);
                 break;
             case TRepresentationForm::rfTable:
+            case TRepresentationForm::rfRtTable:
                 ReadTable(section, formPlace, characteristic);
                 break;
             case TRepresentationForm::rfBeta:
@@ -326,7 +334,48 @@ class TProjectReader {
             case TRepresentationForm::rfPoints:
                 ReadPoints(section, formPlace, characteristic);
                 break;
+            case TRepresentationForm::rfRtd:
+                ReadRtd(section, formPlace, characteristic.Rtd);
+                break;
+            case TRepresentationForm::rfKty:
+                ReadKty(section, formPlace, characteristic.Kty);
+                break;
         }
+    }
+
+    /// A number the form needs, named by its key.
+    TProjectNumber NeededNumber(const TSection& section, const toml::source_region& formPlace,
+                                TRepresentationForm form, std::string_view key) const {
+        return Number(Needed(section, formPlace, form, key), section.PathOf(key));
+    }
+
+    /// An array of three numbers; `what` describes it in the message of a wrong one.
+    std::array<TProjectNumber, 3> ThreeNumbers(const toml::node& node, const std::string& name,
+                                               std::string_view what) const {
+        const toml::array* values = node.as_array();
+        std::array<TProjectNumber, 3> numbers;
+        if (!values || values->size() != numbers.size())
+            FailType(node, name, what);
+        for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = Number(*values->get(i), name);
+        return numbers;
+    }
+
+    void ReadRtd(const TSection& section, const toml::source_region& formPlace,
+                 TRtdInput& rtd) const {
+        rtd.R0 = NeededNumber(section, formPlace, TRepresentationForm::rfRtd, "r0");
+        if (const toml::node* coefficients = section.Node("coefficients"))
+            rtd.Coefficients = ThreeNumbers(*coefficients, section.PathOf("coefficients"),
+                                            "an array of the three numbers A, B, C");
+    }
+
+    void ReadKty(const TSection& section, const toml::source_region& formPlace,
+                 TKtyInput& kty) const {
+        constexpr TRepresentationForm form = TRepresentationForm::rfKty;
+        kty.R25 = NeededNumber(section, formPlace, form, "r25");
+        kty.A = NeededNumber(section, formPlace, form, "a");
+        kty.B = NeededNumber(section, formPlace, form, "b");
+        if (const toml::node* reference = section.Node("t_ref"))
+            kty.TRef = Number(*reference, section.PathOf("t_ref"));
     }
 
     /// The node the form needs, or the form's message naming it.
@@ -388,12 +437,8 @@ class TProjectReader {
             Fail(formPlace,
                  msg::FillFields(msg::kProjectFormNeedsFormat,
                                  {kFormNames[0], Quoted(section.PathOf("coefficients"))}));
-        const std::string name = section.PathOf("coefficients");
-        const toml::array* values = coefficients->as_array();
-        if (!values || values->size() != characteristic.Coefficients.size())
-            FailType(*coefficients, name, "an array of three numbers");
-        for (std::size_t i = 0; i < values->size(); ++i)
-            characteristic.Coefficients[i] = Number(*values->get(i), name);
+        characteristic.Coefficients = ThreeNumbers(*coefficients, section.PathOf("coefficients"),
+                                                   "an array of three numbers");
     }
 
     void ReadTable(const TSection& section, const toml::source_region& formPlace,
@@ -403,10 +448,10 @@ class TProjectReader {
         if (file && data)
             FailOnlyOne(section, "data_file", "data");
         if (!file && !data)
-            Fail(formPlace,
-                 msg::FillFields(msg::kProjectFormNeedsFormat,
-                                 {kFormNames[1], Quoted(section.PathOf("data_file")) + " or " +
-                                                     Quoted(section.PathOf("data"))}));
+            Fail(formPlace, msg::FillFields(msg::kProjectFormNeedsFormat,
+                                            {kFormNames[static_cast<int>(characteristic.Form)],
+                                             Quoted(section.PathOf("data_file")) + " or " +
+                                                 Quoted(section.PathOf("data"))}));
         if (file) {
             characteristic.DataFile = Path(*file, section.PathOf("data_file"), "a file name");
             return;
@@ -753,13 +798,11 @@ class TProjectWriter {
             Key("type", BasicString(kTypeNames[static_cast<int>(characteristic.Type)], "type"));
         Key("units", BasicString(kUnitNames[static_cast<int>(characteristic.Units)], "units"));
         switch (characteristic.Form) {
-            case TRepresentationForm::rfAnalytical: {
-                const auto& c = characteristic.Coefficients;
-                Key("coefficients", "[" + NumberText(c[0]) + ", " + NumberText(c[1]) + ", " +
-                                        NumberText(c[2]) + "]");
+            case TRepresentationForm::rfAnalytical:
+                Key("coefficients", NumberArray(characteristic.Coefficients));
                 break;
-            }
             case TRepresentationForm::rfTable:
+            case TRepresentationForm::rfRtTable:
                 if (!characteristic.DataFile.empty()) {
                     PathKey("characteristic", "data_file", characteristic.DataFile);
                     break;
@@ -785,7 +828,25 @@ class TProjectWriter {
                 Key("points", "[" + points + "]");
                 break;
             }
+            case TRepresentationForm::rfRtd:
+                Key("r0", NumberText(characteristic.Rtd.R0));
+                if (const auto& c = characteristic.Rtd.Coefficients)
+                    Key("coefficients", NumberArray(*c));
+                break;
+            case TRepresentationForm::rfKty: {
+                const TKtyInput& kty = characteristic.Kty;
+                Key("r25", NumberText(kty.R25));
+                Key("a", NumberText(kty.A));
+                Key("b", NumberText(kty.B));
+                Key("t_ref", NumberText(kty.TRef));
+                break;
+            }
         }
+    }
+
+    static std::string NumberArray(const std::array<TProjectNumber, 3>& numbers) {
+        return "[" + NumberText(numbers[0]) + ", " + NumberText(numbers[1]) + ", " +
+               NumberText(numbers[2]) + "]";
     }
 
     void WriteFormula(const TFormulaInput& formula) {
@@ -884,7 +945,8 @@ std::vector<std::string> ProjectInputFiles(const TProject& project,
                                            const std::string& defaultTemplateFolder,
                                            const std::string& presetsFolder) {
     std::vector<std::string> files;
-    if (project.Characteristic.Form == TRepresentationForm::rfTable &&
+    const TRepresentationForm form = project.Characteristic.Form;
+    if ((form == TRepresentationForm::rfTable || form == TRepresentationForm::rfRtTable) &&
         !project.Characteristic.DataFile.empty())
         files.push_back(AbsolutePath(project.Characteristic.DataFile));
     if (!project.Formula.File.empty())

@@ -2,7 +2,8 @@
 // The .quenlox project file: a TOML text holding a TProject.
 //
 //   format = 1
-//   [characteristic]  form, type, units, coefficients, data_file | data
+//   [characteristic]  form, type, units, coefficients, data_file | data, beta, points,
+//                     r0 (rtd), r25, a, b, t_ref (kty)
 //   [formula]         text | file | preset
 //   [formula.parameters]  NAME = value (a number, or a text such as "4.7K")
 //   [adc]             bits, signed
@@ -64,10 +65,10 @@ void PlaceDefaultOutputsBeside(TProject& project, const std::string& path);
 /// untouched.
 void SaveProjectFile(const TProject& project, const std::string& path);
 
-/// Every file the project reads, absolute: the data file (table form, when given), the
-/// formula file or the circuit preset's file (looked up as ParseProjectText does), then
-/// the four templates of Code.Templates or, when that is empty, of `defaultTemplateFolder`
-/// (none when that is empty too).
+/// Every file the project reads, absolute: the data file (table and R-T table form, when
+/// given), the formula file or the circuit preset's file (looked up as ParseProjectText
+/// does), then the four templates of Code.Templates or, when that is empty, of
+/// `defaultTemplateFolder` (none when that is empty too).
 std::vector<std::string> ProjectInputFiles(const TProject& project,
                                            const std::string& defaultTemplateFolder,
                                            const std::string& presetsFolder = {});

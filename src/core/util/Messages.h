@@ -284,7 +284,8 @@ inline constexpr std::string_view kUnexpectedErrorFormat = "Unexpected error: %s
 inline constexpr std::string_view kCannotWriteStandardOutput = "Cannot write to standard output";
 /// The command line's usage error when no characteristic is given (and no project file).
 inline constexpr std::string_view kCliCharacteristicRequired =
-    "One of --coefficients, --beta, --points or --measured is required (or --project)";
+    "One of --coefficients, --beta, --points, --measured, --rtd, --cvd, --kty or --rt-table is "
+    "required (or --project)";
 
 // Stopping a long job.
 inline constexpr std::string_view kSweepCancelled = "The sweep was cancelled";

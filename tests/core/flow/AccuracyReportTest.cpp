@@ -8,6 +8,8 @@
 
 #include "AccuracyTestSupport.h"
 #include "ErrorMessage.h"
+#include "model/RtTable.h"
+#include "model/SiliconPtc.h"
 
 namespace quenlox {
 namespace {
@@ -194,21 +196,21 @@ TEST(AccuracyReport, TableFormSweepBeyondTheMeasuredData) {
     }
 }
 
-TEST(AccuracyReport, MeasuredRangeFollowsTheResultUnits) {
+TEST(AccuracyReport, ValidRangeFollowsTheResultUnits) {
     TThermistorConfiguration configuration;
-    TTableData measured(0);
-    measured.Add(100, 677);
-    measured.Add(-40, 332094);
-    EXPECT_FALSE(MeasuredRangeInResultUnits(configuration, TTableData(0)).has_value());
-    EXPECT_EQ(MeasuredRangeInResultUnits(configuration, measured)->first, -40);
+    EXPECT_FALSE(ValidRangeInResultUnits(configuration).has_value());  // the coefficients
+    configuration.SetCharacteristic(
+        std::make_shared<const TSiliconPtc>(2000, 7.874e-3L, 1.874e-5L));
+    EXPECT_EQ(ValidRangeInResultUnits(configuration), std::make_pair(-55.0L, 150.0L));
     configuration.ResultTemperatureUnits = TTemperatureUnitsEnum::mFahrenheit;
-    const auto fahrenheit = MeasuredRangeInResultUnits(configuration, measured);
-    EXPECT_NEAR(fahrenheit->first, -40, 1e-12);
-    EXPECT_NEAR(fahrenheit->second, 212, 1e-12);
-    configuration.InputTemperatureUnits = TTemperatureUnitsEnum::mFahrenheit;
-    configuration.ResultTemperatureUnits = TTemperatureUnitsEnum::mCelsius;
-    EXPECT_NEAR(MeasuredRangeInResultUnits(configuration, measured)->second, 37.7777777777778,
-                1e-12);
+    const auto fahrenheit = ValidRangeInResultUnits(configuration);
+    EXPECT_NEAR(fahrenheit->first, -67, 1e-12);
+    EXPECT_NEAR(fahrenheit->second, 302, 1e-12);
+    // A table refuses a sweep beyond it rather than extrapolating.
+    configuration.SetCharacteristic(std::make_shared<const TRtTable>(
+        std::vector<TRtTablePoint>{{0, 32554, 0}, {25, 10000, 0}, {50, 3605, 0}},
+        TTemperatureUnitsEnum::mCelsius));
+    EXPECT_FALSE(ValidRangeInResultUnits(configuration).has_value());
 }
 
 TEST(AccuracyReport, RunsOnItsOwnEvaluatorBesideTheFlow) {

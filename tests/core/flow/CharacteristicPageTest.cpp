@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "flow/CharacteristicInput.h"
 #include "flow/SelectorItems.h"
 #include "io/Csv.h"
 #include "util/Error.h"
@@ -332,7 +333,10 @@ TEST_F(CharacteristicPage, FitReportFollowsEveryFitAndClearsWhenTheDataChange) {
         [&] { page.SetInputUnits(TTemperatureUnitsEnum::mFahrenheit); },
         [&] { page.ClearData(); },
         [&] { page.LoadDataFile(DataFile("ntcle100e3103.csv")); },
-        [&] { page.SelectTableForm(); },
+        [&] {
+            page.SelectAnalyticalForm();
+            page.SelectTableForm();  // the rows come back, not their fit
+        },
     };
     for (const auto& change : changes) {
         page.LoadDataFile(DataFile("ntcle100e3103.csv"));
@@ -400,20 +404,92 @@ TEST_F(CharacteristicPage, ResidualCellsSitBesideTheRowsTheirPointsWereReadFrom)
     EXPECT_FALSE(page.FitReportSummary().has_value());
 }
 
-TEST_F(CharacteristicPage, UnitsRetitleTheGridAndTheAnalyticalFormResetsThem) {
+TEST_F(CharacteristicPage, UnitsRetitleTheGridAndStayAcrossFormSwitches) {
     page.SelectTableForm();
     EnterRows({{"25", "10K"}});
     page.SetInputUnits(TTemperatureUnitsEnum::mFahrenheit);
     EXPECT_EQ(page.DataGrid.Cell(0, 0), "Temp, F");
     EXPECT_EQ(page.DataGrid.Cell(0, 1), "25");
-    page.SetThermistorType(TThermistorType::ttPTC);
-    EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttPTC);
 
     const TPageControls& controls = page.SelectAnalyticalForm();
-    EXPECT_EQ(controls.InputTemperatureUnits, TTemperatureUnitsEnum::mCelsius);
-    EXPECT_EQ(controls.ThermistorType, TThermistorType::ttNTC);
-    EXPECT_EQ(page.DataGrid.Cell(0, 0), "Temp, C");
+    EXPECT_EQ(controls.InputTemperatureUnits, TTemperatureUnitsEnum::mFahrenheit);
+    EXPECT_EQ(page.DataGrid.Cell(0, 0), "Temp, F");
     EXPECT_EQ(page.DataGrid.Cell(0, 1), "");
+    page.SelectTableForm();
+    EXPECT_EQ(page.DataGrid.Cell(0, 1), "25");
+}
+
+// Every form keeps what was typed into it while the others are used, and no switch touches
+// the units or the formula page's settings.
+TEST_F(CharacteristicPage, EveryFormKeepsItsInputsAcrossSwitches) {
+    struct FormInputs {
+        TRepresentationForm form;
+        std::vector<std::string> cells;  // the coefficient grid's values, or the data rows
+    };
+    const FormInputs forms[] = {
+        {TRepresentationForm::rfAnalytical, {"1.1e-3", "2.4e-4", "8e-8"}},
+        {TRepresentationForm::rfTable, {"0", "32K", "25", "10K", "50", "3K6"}},
+        {TRepresentationForm::rfBeta, {"10K", "30", "3435"}},
+        {TRepresentationForm::rfPoints, {"0", "32554", "25", "10000", "50", "3605"}},
+        {TRepresentationForm::rfRtd, {"1K", "3.9e-3", "-5.8e-7", "-4.2e-12"}},
+        {TRepresentationForm::rfKty, {"2000", "7.874e-3", "1.874e-5", "20"}},
+        {TRepresentationForm::rfRtTable, {"-40", "332094", "25", "10000", "100", "678"}},
+    };
+    const auto data = [](const FormInputs& f) { return IsDataForm(f.form); };
+    const auto shown = [&](const FormInputs& f) {
+        std::vector<std::string> cells;
+        if (data(f))
+            for (std::size_t i = 0; i < f.cells.size(); ++i)
+                cells.push_back(
+                    page.DataGrid.Cell(static_cast<int>(i % 2), static_cast<int>(i / 2) + 1));
+        else
+            for (std::size_t i = 0; i < f.cells.size(); ++i)
+                cells.push_back(page.CoefficientsGrid.Cell(1, static_cast<int>(i) + 1));
+        return cells;
+    };
+    page.SetInputUnits(TTemperatureUnitsEnum::mFahrenheit);
+    configuration.TempratureMin = -55;
+    configuration.TempratureMax = 150;
+    configuration.TemperatureSteps = 2.5;
+    configuration.SetADCResolution(6);
+    const TThermistorConfiguration pageTwo = configuration;
+
+    for (const FormInputs& f : forms) {
+        page.SelectForm(f.form);
+        EXPECT_EQ(page.Form(), f.form);
+        EXPECT_EQ(page.Controls().DataGridEnabled, data(f));
+        if (data(f)) {
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (std::size_t i = 0; i + 1 < f.cells.size(); i += 2)
+                rows.emplace_back(f.cells[i], f.cells[i + 1]);
+            EnterRows(rows);
+        } else {
+            EXPECT_EQ(page.DataGrid.Cell(0, 1), "") << static_cast<int>(f.form);
+            for (std::size_t i = 0; i < f.cells.size(); ++i)
+                page.CoefficientsGrid.SetCell(1, static_cast<int>(i) + 1, f.cells[i]);
+            page.CoefficientsEdited();
+        }
+        if (f.form == TRepresentationForm::rfAnalytical)
+            page.SetThermistorType(TThermistorType::ttPTC);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const FormInputs& f : forms) {
+            SCOPED_TRACE(static_cast<int>(f.form));
+            page.SelectForm(f.form);
+            EXPECT_EQ(shown(f), f.cells);
+            EXPECT_EQ(page.Controls().ThermistorTypeEnabled,
+                      f.form == TRepresentationForm::rfAnalytical);
+            if (f.form == TRepresentationForm::rfAnalytical) {
+                EXPECT_EQ(configuration.ThermistorType, TThermistorType::ttPTC);
+            }
+            EXPECT_EQ(configuration.InputTemperatureUnits, TTemperatureUnitsEnum::mFahrenheit);
+            EXPECT_EQ(configuration.TempratureMin, pageTwo.TempratureMin);
+            EXPECT_EQ(configuration.TempratureMax, pageTwo.TempratureMax);
+            EXPECT_EQ(configuration.TemperatureSteps, pageTwo.TemperatureSteps);
+            EXPECT_EQ(configuration.ADCResolution, pageTwo.ADCResolution);
+            // What is kept is read as typed.
+            page.ReadCharacteristic();
+        }
 }
 
 struct InputFormCase {

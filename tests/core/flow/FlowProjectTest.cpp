@@ -5,6 +5,7 @@
 
 #include "ErrorMessage.h"
 #include "FlowSteps.h"
+#include "flow/CharacteristicInput.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
 #include "model/Characteristic.h"
@@ -230,6 +231,7 @@ TEST_P(FlowProjectErrors, ChangeNothing) {
     const TProject inputs = flow.CurrentProject();
     const TStringGrid grid = flow.Characteristic.DataGrid;
     const long double a = flow.Configuration.CoefficientValue(0);
+    const auto fit = flow.Configuration.Characteristic();
 
     TProject bad = AnalyticalProject();
     GetParam().spoil(bad);
@@ -239,7 +241,7 @@ TEST_P(FlowProjectErrors, ChangeNothing) {
     EXPECT_EQ(flow.CurrentProject(), inputs);
     EXPECT_EQ(flow.Characteristic.DataGrid, grid);
     EXPECT_EQ(flow.Configuration.CoefficientValue(0), a);
-    EXPECT_EQ(flow.Configuration.RepresentationForm(), TRepresentationForm::rfTable);
+    EXPECT_EQ(flow.Configuration.Characteristic(), fit);
     EXPECT_EQ(flow.ResultTable().Count, 41);
     EXPECT_EQ(flow.BaseFileName(), "gen/NtcTable");
 }
@@ -296,6 +298,101 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot open file \"/nonexistent-quenlox/ctemplate.c\". No such file or "
                     "directory"}),
     [](const ::testing::TestParamInfo<TBadProject>& info) { return std::string(info.param.name); });
+
+/// The platinum RTD, the silicon PTC and the R-T table, each as a project.
+std::vector<TProject> SensorProjects() {
+    std::vector<TProject> projects(5, AnalyticalProject());
+    for (TProject& project : projects) project.Characteristic.Coefficients = {};
+    projects[0].Characteristic.Form = TRepresentationForm::rfRtd;
+    projects[0].Characteristic.Rtd = {N("100"), std::nullopt};  // IEC 60751
+    projects[1].Characteristic.Form = TRepresentationForm::rfRtd;
+    projects[1].Characteristic.Rtd = {N("1000"), {{N("3.9083e-3"), N("-5.775e-7"), N("0")}}};
+    projects[2].Characteristic.Form = TRepresentationForm::rfKty;
+    projects[2].Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
+    projects[2].Characteristic.Kty = {N("2000"), N("7.874e-3"), N("1.874e-5"), N("77")};
+    projects[2].Sweep = {N("-4"), N("176"), N("4.5"), std::nullopt, std::nullopt};
+    projects[3].Characteristic.Form = TRepresentationForm::rfRtTable;
+    projects[3].Characteristic.DataFile = kMeasuredFile;
+    projects[4].Characteristic.Form = TRepresentationForm::rfRtTable;
+    projects[4].Characteristic.Data = {
+        {N("-40"), N("332094")}, {N("25"), N("10000")}, {N("100"), N("679.5")}};
+    return projects;
+}
+
+// Applied or typed into page 1, the RTD, KTY and R-T table give the same table and read back
+// as they were given; the formula sees A = B = C = 0.
+TEST(FlowProject, SensorFormsApplyAsThePagesGiveThemAndReadBack) {
+    for (const TProject& project : SensorProjects()) {
+        const TCharacteristicInput& c = project.Characteristic;
+        SCOPED_TRACE(static_cast<int>(c.Form));
+        TQuenloxFlow pages(QUENLOX_TEMPLATE_DIR);
+        pages.Characteristic.SetInputUnits(c.Units);
+        if (c.Form != TRepresentationForm::rfRtTable) {
+            EnterInputs(pages, c.Form, InputTexts(c));
+        } else if (!c.DataFile.empty()) {
+            EnterRtTable(pages, c.DataFile);
+        } else {
+            pages.Characteristic.SelectForm(c.Form);
+            for (std::size_t i = 0; i < c.Data.size(); ++i) {
+                pages.Characteristic.DataGrid.SetCell(0, static_cast<int>(i) + 1,
+                                                      c.Data[i].Temperature.Text);
+                pages.Characteristic.DataGrid.SetCell(1, static_cast<int>(i) + 1,
+                                                      c.Data[i].Resistance.Text);
+            }
+            pages.Characteristic.DataEdited();
+            pages.Characteristic.ReadCharacteristic();
+        }
+        EnterFormulaPage(pages, project.Code.PartNumber);
+        TypeSweep(pages, project.Sweep.Min.Text, project.Sweep.Max.Text, project.Sweep.Step.Text);
+        pages.SetFormulaLines(project.Formula.Lines);
+        pages.SetAdc(project.Adc.Bits, project.Adc.Signed);
+        pages.SetIdentifier(project.Code.Identifier);
+        pages.SetBaseFileName(project.Code.Out);
+        PressNext(pages);
+
+        TQuenloxFlow applied(QUENLOX_TEMPLATE_DIR);
+        applied.ApplyProject(project);
+        EXPECT_EQ(applied.GeneratedTexts().CSource, pages.GeneratedTexts().CSource);
+        EXPECT_EQ(applied.Results().Grid(), pages.Results().Grid());
+        EXPECT_EQ(applied.Characteristic.Form(), c.Form);
+        EXPECT_EQ(applied.Configuration.ThermistorType, c.Form == TRepresentationForm::rfRtTable
+                                                            ? TThermistorType::ttNTC
+                                                            : TThermistorType::ttPTC);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(applied.Configuration.CoefficientValue(i), 0);
+        EXPECT_EQ(applied.CurrentProject(), project);
+        EXPECT_EQ(pages.CurrentProject().Characteristic, c);
+    }
+}
+
+TEST(FlowProject, TheDescriptionNamesTheCharacteristicInEffect) {
+    const std::vector<TProject> sensors = SensorProjects();
+    const std::pair<TProject, const char*> cases[] = {
+        {sensors[0], "Pt100, IEC 60751"},
+        {sensors[1],
+         "Platinum RTD R0 = 1000 ohms, Callendar-Van Dusen A = 0.0039083, B = -5.775E-7, C = 0"},
+        {sensors[2], "Silicon PTC R25 = 2000 ohms, A = 0.007874, B = 1.874E-5, t_ref = 77 F"},
+        {sensors[3], "R-T table of 29 points, -40 C to 100 C"},
+        {AnalyticalProject(),
+         "NTC, Steinhart-Hart A = 0.001009249522, B = 0.0002378405444, C = 2.019202697E-7"},
+        {MeasuredProject(), "NTC, Steinhart-Hart fitted to 29 measured pairs"},
+    };
+    for (const auto& [project, description] : cases) {
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(project);
+        EXPECT_EQ(flow.CharacteristicDescription(), description);
+    }
+}
+
+TEST(FlowProject, RtTableBeyondItsEndsIsRefusedInTheResultUnits) {
+    TProject project = SensorProjects()[3];
+    project.Sweep.Units = TTemperatureUnitsEnum::mFahrenheit;
+    project.Sweep.Min = N("-40");
+    project.Sweep.Max = N("220");
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    EXPECT_EQ(ErrorMessageOf([&] { flow.ApplyProject(project); }),
+              "The temperature 220 F lies above the R-T table, which ends at 212 F: the table is "
+              "used as given, not extrapolated");
+}
 
 TEST(FlowProject, StagesStopEarlier) {
     TQuenloxFlow flow("/nonexistent-quenlox");

@@ -12,7 +12,8 @@ using quenlox::testing::ErrorMessageOf;
 TEST(SelectorItems, ItemsStandForTheirValues) {
     using enum TRepresentationForm;
     const std::pair<int, TRepresentationForm> forms[] = {
-        {0, rfAnalytical}, {1, rfTable}, {2, rfBeta}, {3, rfPoints}, {4, rfTable}, {-1, rfTable}};
+        {0, rfAnalytical}, {1, rfTable},   {2, rfBeta},  {3, rfPoints}, {4, rfRtd},
+        {5, rfKty},        {6, rfRtTable}, {7, rfTable}, {-1, rfTable}};
     for (const auto& [item, form] : forms) EXPECT_EQ(FormOfItem(item), form) << item;
     EXPECT_EQ(ThermistorTypeOfItem(0), TThermistorType::ttNTC);
     EXPECT_EQ(ThermistorTypeOfItem(-1), TThermistorType::ttPTC);

@@ -132,6 +132,40 @@ TEST(ProjectFile, BetaAndPointsForms) {
     EXPECT_EQ(points.Characteristic.Points, expected);
 }
 
+TEST(ProjectFile, RtdKtyAndRtTableForms) {
+    const TProject pt100 = Parse(
+        "format = 1\n[characteristic]\nform = \"rtd\"\nr0 = 100\n"
+        "type = \"ptc\"  # another form's key\n");
+    EXPECT_EQ(pt100.Characteristic.Form, TRepresentationForm::rfRtd);
+    EXPECT_EQ(pt100.Characteristic.Rtd, (TRtdInput{N("100"), std::nullopt}));
+    const TProject cvd = Parse(
+        "format = 1\n[characteristic]\nform = \"rtd\"\nr0 = 1_000\n"
+        "coefficients = [3.9083e-3, -5.775E-7, 0]\n");
+    EXPECT_EQ(cvd.Characteristic.Rtd.R0, N("1000"));
+    EXPECT_EQ(cvd.Characteristic.Rtd.Coefficients,
+              (std::array<TProjectNumber, 3>{N("3.9083e-3"), N("-5.775E-7"), N("0")}));
+
+    const TProject kty = Parse(
+        "format = 1\n[characteristic]\nform = \"kty\"\nunits = \"f\"\nr25 = 2000\n"
+        "a = 7.874e-3\nb = 1.874e-5\n");
+    EXPECT_EQ(kty.Characteristic.Form, TRepresentationForm::rfKty);
+    EXPECT_EQ(kty.Characteristic.Kty,
+              (TKtyInput{N("2000"), N("7.874e-3"), N("1.874e-5"), N("25")}));
+    EXPECT_EQ(Parse("format = 1\n[characteristic]\nform = \"kty\"\nr25 = 1e3\na = 1e-2\n"
+                    "b = 0\nt_ref = 77\n")
+                  .Characteristic.Kty.TRef,
+              N("77"));
+
+    const TProject table =
+        Parse("format = 1\n[characteristic]\nform = \"rt-table\"\ndata_file = \"ntc.csv\"\n");
+    EXPECT_EQ(table.Characteristic.Form, TRepresentationForm::rfRtTable);
+    EXPECT_EQ(table.Characteristic.DataFile, "fw/ntc.csv");
+    const TProject pairs = Parse(
+        "format = 1\n[characteristic]\nform = \"rt-table\"\ndata = [[-40, 332094], [25, 1e4]]\n");
+    EXPECT_EQ(pairs.Characteristic.Data,
+              (std::vector<TMeasuredPoint>{{N("-40"), N("332094")}, {N("25"), N("1e4")}}));
+}
+
 TEST(ProjectFile, FormulaFileIsReadRelativeToTheProject) {
     const fs::path folder =
         fs::temp_directory_path() / ("quenlox-project-" + std::to_string(getpid()));
@@ -201,7 +235,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "1:10: unknown format 2: this version reads format 1"},
         TErrorCase{"UnknownForm", "format = 1\ncharacteristic.form = \"beta3\"\n",
                    "2:23: 'characteristic.form' must be one of \"analytical\", \"table\", "
-                   "\"beta\" or \"points\""},
+                   "\"beta\", \"points\", \"rtd\", \"kty\" or \"rt-table\""},
+        TErrorCase{"RtdWithoutR0", "format = 1\n[characteristic]\nform = \"rtd\"\n",
+                   "3:8: the rtd form needs 'characteristic.r0'"},
+        TErrorCase{"RtdTwoCoefficients",
+                   "format = 1\n[characteristic]\nform = \"rtd\"\nr0 = 100\n"
+                   "coefficients = [3.9e-3, -5.8e-7]\n",
+                   "5:16: 'characteristic.coefficients' must be an array of the three numbers A, "
+                   "B, C"},
+        TErrorCase{"KtyWithoutB",
+                   "format = 1\n[characteristic]\nform = \"kty\"\nr25 = 2000\na = 7.874e-3\n",
+                   "3:8: the kty form needs 'characteristic.b'"},
+        TErrorCase{"KtyReferenceAString",
+                   "format = 1\n[characteristic]\nform = \"kty\"\nr25 = 2000\na = 7.874e-3\n"
+                   "b = 1.874e-5\nt_ref = \"25\"\n",
+                   "7:9: 'characteristic.t_ref' must be a number"},
+        TErrorCase{"RtTableWithoutData", "format = 1\n[characteristic]\nform = \"rt-table\"\n",
+                   "3:8: the rt-table form needs 'characteristic.data_file' or "
+                   "'characteristic.data'"},
         TErrorCase{"BetaWithoutBeta", "format = 1\n[characteristic]\nform = \"beta\"\n",
                    "3:8: the beta form needs 'characteristic.beta'"},
         TErrorCase{"BetaWithoutB",
@@ -422,7 +473,25 @@ TEST(ProjectFileWriter, LoadSaveLoadGivesTheSameProject) {
     points.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
     points.Characteristic.Points = {
         {{N("32"), N("32554")}, {N("77"), N("1.0e4")}, {N("122"), N("3605.125")}}};
-    for (const TProject& project : {SampleProject(), table, fahrenheit, beta, points}) {
+    TProject pt1000;
+    pt1000.Code.Out = "fw/pt1000";
+    pt1000.Characteristic.Form = TRepresentationForm::rfRtd;
+    pt1000.Characteristic.Rtd.R0 = N("1000");
+    TProject cvd = pt1000;
+    cvd.Characteristic.Rtd.Coefficients = {N("3.9083e-3"), N("-5.775e-7"), N("-4.183e-12")};
+    TProject kty;
+    kty.Code.Out = "fw/kty";
+    kty.Characteristic.Form = TRepresentationForm::rfKty;
+    kty.Characteristic.Units = TTemperatureUnitsEnum::mFahrenheit;
+    kty.Characteristic.Kty = {N("2000"), N("7.874e-3"), N("1.874e-5"), N("77")};
+    TProject rtTable = table;
+    rtTable.Characteristic.Form = TRepresentationForm::rfRtTable;
+    TProject rtTableFile;
+    rtTableFile.Code.Out = "fw/rt";
+    rtTableFile.Characteristic.Form = TRepresentationForm::rfRtTable;
+    rtTableFile.Characteristic.DataFile = "fw/data/ntc.csv";
+    for (const TProject& project : {SampleProject(), table, fahrenheit, beta, points, pt1000, cvd,
+                                    kty, rtTable, rtTableFile}) {
         const std::string written = WriteProjectText(project, kPath);
         const TProject read = Parse(written);
         EXPECT_EQ(read, project) << written;
@@ -460,6 +529,8 @@ TEST(ProjectFile, InputFilesAreAbsolute) {
                   cwd + "/fw/ntc.csv", "/f/divider.f", "/usr/share/quenlox/ctemplate.h",
                   "/usr/share/quenlox/ctemplate.c", "/usr/share/quenlox/asmtemplate.asm",
                   "/usr/share/quenlox/asmtemplate.inc"}));
+    project.Characteristic.Form = TRepresentationForm::rfRtTable;
+    EXPECT_EQ(ProjectInputFiles(project, {}).front(), cwd + "/fw/ntc.csv");
     project.Characteristic.Form = TRepresentationForm::rfAnalytical;
     project.Code.Templates = "tpl";
     EXPECT_EQ(ProjectInputFiles(project, "/usr/share/quenlox/").front(), "/f/divider.f");
