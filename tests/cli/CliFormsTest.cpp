@@ -1,6 +1,6 @@
-// quenlox-cli with the beta and three-point forms of the characteristic: --beta and
-// --points on every pipeline command and on resistance, exactly one of the four forms,
-// and their project-file keys written by --save-project.
+// quenlox-cli with the forms of the characteristic beyond the coefficients and the fit:
+// --beta, --points, --rtd, --cvd, --kty and --rt-table on every pipeline command and on
+// resistance, exactly one form, and their project-file keys written by --save-project.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,82 @@ TEST_F(CliForms, ResistanceFollowsTheGivenForm) {
     }
 }
 
+const std::string kRtTable = QUENLOX_TEST_DATA_DIR "/ntcle100e3103.csv";
+
+// IEC 60751's Pt100 within its table's 0.0001 ohm; the other sensors as their equations
+// give them; an R-T table returns its points as given.
+TEST_F(CliForms, SensorFormsGiveTheirResistances) {
+    const auto cvd = [](long double r0, long double C, long double t) {
+        return r0 *
+               (1 + 3.9083e-3L * t - 5.775e-7L * t * t + (t < 0 ? C * (t - 100) * t * t * t : 0));
+    };
+    const auto kty = [](long double t) {
+        return 2000 * (1 + 7.874e-3L * (t - 25) + 1.874e-5L * (t - 25) * (t - 25));
+    };
+    const struct {
+        std::string arguments;
+        std::vector<double> expected;
+        double tolerance;  // relative, or absolute ohms when `absolute`
+        bool absolute;
+    } cases[] = {
+        {"--rtd 100 -- -200 -100 0 100 850",
+         {18.5201, 60.2558, 100, 138.5055, 390.4811},
+         1e-4,
+         true},
+        {"--cvd 1K,3.9083e-3,-5.775e-7,-1e-12 -- -200 -40 420",
+         {static_cast<double>(cvd(1000, -1e-12L, -200)),
+          static_cast<double>(cvd(1000, -1e-12L, -40)),
+          static_cast<double>(cvd(1000, -1e-12L, 420))},
+         1e-12,
+         false},
+        {"--kty 2000,7.874e-3,1.874e-5 -- -55 25 150",
+         {static_cast<double>(kty(-55)), 2000, static_cast<double>(kty(150))},
+         1e-12,
+         false},
+        {"--kty 2000,7.874e-3,1.874e-5 --kty-ref 77 --input-units f -- -67 77 302",
+         {static_cast<double>(kty(-55)), 2000, static_cast<double>(kty(150))},
+         1e-12,
+         false},
+        {"--rt-table " + kRtTable + " -- -40 25 100", {332094, 10000, 677.3}, 1e-12, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Cli("resistance " + c.arguments), 0) << c.arguments << Err();
+        const std::vector<double> ohms = Ohms(Out());
+        ASSERT_EQ(ohms.size(), c.expected.size()) << c.arguments;
+        for (std::size_t i = 0; i < ohms.size(); ++i)
+            EXPECT_NEAR(ohms[i], c.expected[i],
+                        c.absolute ? c.tolerance : c.tolerance * c.expected[i])
+                << c.arguments << " #" << i;
+    }
+}
+
+// Beyond its ends an R-T table is refused, the limit named in the units its temperatures
+// were given in.
+TEST_F(CliForms, RtTableRefusesTemperaturesBeyondItsEnds) {
+    const struct {
+        std::string arguments;
+        const char* error;
+    } cases[] = {
+        {"resistance --rt-table " + kRtTable + " -- -40.5",
+         "The temperature -40.5 C lies below the R-T table, which starts at -40 C: the table is "
+         "used as given, not extrapolated\n"},
+        {"resistance --rt-table " + kRtTable + " --input-units f 212",
+         "The temperature 212 F lies above the R-T table, which ends at 100 F: the table is used "
+         "as given, not extrapolated\n"},
+        {"table --rt-table " + kRtTable + " --tmin -40 --tmax 220 --step 10 --result-units f",
+         "The temperature 220 F lies above the R-T table, which ends at 212 F: the table is used "
+         "as given, not extrapolated\n"},
+        {"table --rt-table " + kRtTable + " --tmin -41 --tmax 100",
+         "The temperature -41 C lies below the R-T table, which starts at -40 C: the table is "
+         "used as given, not extrapolated\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cli(c.arguments), 1) << c.arguments;
+        EXPECT_EQ(Err(), c.error) << c.arguments;
+        EXPECT_EQ(Out(), "") << c.arguments;
+    }
+}
+
 TEST_F(CliForms, BetaTableIsTheTableOfItsCoefficients) {
     const long double A = 1 / (25 + kKelvin) - std::log(10000.0L) / 3435;
     const long double B = 1.0L / 3435;
@@ -92,8 +168,27 @@ TEST_F(CliForms, ExactlyOneFormAndItsValues) {
         int status;
         const char* error;  // the start of standard error
     } cases[] = {
-        {"table", 2, "One of --coefficients, --beta, --points or --measured is required"},
-        {"resistance 25", 2, "One of --coefficients, --beta, --points or --measured is required"},
+        {"table", 2,
+         "One of --coefficients, --beta, --points, --measured, --rtd, --cvd, --kty or --rt-table "
+         "is required"},
+        {"resistance 25", 2, "One of --coefficients, --beta, --points, --measured"},
+        {"table --rtd 100 --kty 2000,7.874e-3,1.874e-5", 2, "--rtd excludes --kty"},
+        {"table --rtd 100 --cvd 100,3.9e-3,-5.8e-7,0", 2, "--rtd excludes --cvd"},
+        {"table --rt-table x.csv --measured x.csv", 2, "--measured excludes --rt-table"},
+        {"table --rtd 100 --type ptc", 2, "--rtd excludes --type"},
+        {"table --cvd 100,3.9e-3,-5.8e-7", 2, "--cvd: expected 4 values R0,A,B,C"},
+        {"resistance --kty 2000,7.874e-3 25", 2, "--kty: expected 3 values R25,A,B"},
+        {"resistance --rtd 100 --kty-ref 30 25", 2, "--kty-ref requires --kty"},
+        {"table --rtd 100Q", 1, "Incorrect value at R0\n"},
+        {"table --rtd 0", 1, "The platinum RTD needs a resistance R0 above 0 ohms, not 0\n"},
+        {"resistance --cvd 100,-3.9e-3,0,0 25", 1,
+         "The Callendar-Van Dusen coefficients A = -0.0039, B = 0, C = 0 do not give a resistance "
+         "that stays above 0 ohms and rises throughout -200 to 850 C\n"},
+        {"resistance --kty 2000,7.874e-3,-1e-4 25", 1,
+         "The silicon PTC coefficients A = 0.007874, B = -0.0001 with t_ref 25 C do not give a "
+         "resistance that stays above 0 ohms and rises throughout -55 to 150 C\n"},
+        {"resistance --kty 2000,7.874e-3,1.874e-5 --kty-ref warm 25", 1,
+         "Incorrect value at t_ref\n"},
         {"table --beta 10K,25,3435 --coefficients 1e-3,2e-4,1e-7", 2,
          "--coefficients excludes --beta"},
         {"table --points 0,32554,25,10K,50,3605 --beta 10K,25,3435", 2, "--beta excludes --points"},
@@ -123,16 +218,23 @@ TEST_F(CliForms, ExactlyOneFormAndItsValues) {
 
 TEST_F(CliForms, SavedProjectsHoldTheFormAndGiveTheSameFiles) {
     const struct {
-        const char* options;
-        const char* keys;
+        std::string options;
+        std::string keys;
     } cases[] = {
         {"--beta 4.7K,25,3977 --input-units f",
          "form = \"beta\"\nunits = \"f\"\nbeta = { r0 = 4700, t0 = 25, b = 3977 }\n"},
         {"--points 0,32554,25,10K,50,3605.5",
          "form = \"points\"\nunits = \"c\"\npoints = [[0, 32554], [25, 10000], [50, 3605.5]]\n"},
+        {"--rtd 1K", "form = \"rtd\"\nunits = \"c\"\nr0 = 1000\n\n"},
+        {"--cvd 100,3.9083e-3,-5.775e-7,0",
+         "form = \"rtd\"\nunits = \"c\"\nr0 = 100\ncoefficients = [3.9083e-3, -5.775e-7, 0]\n"},
+        {"--kty 2K,7.874e-3,1.874e-5 --kty-ref 68 --input-units f",
+         "form = \"kty\"\nunits = \"f\"\nr25 = 2000\na = 7.874e-3\nb = 1.874e-5\nt_ref = 68\n"},
+        {"--rt-table " + kRtTable,
+         "form = \"rt-table\"\nunits = \"c\"\ndata_file = \"" + kRtTable + "\"\n"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(Cli(std::string("generate ") + c.options + " --tmin 0 --tmax 60 --out " +
+        ASSERT_EQ(Cli("generate " + c.options + " --tmin 0 --tmax 60 --out " +
                       Quoted("options/table") + " --save-project " + Quoted("saved.quenlox")),
                   0)
             << c.options << Err();

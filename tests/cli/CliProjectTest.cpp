@@ -162,6 +162,10 @@ TEST_F(CliProject, InputsNamesEveryFileTheProjectReads) {
     EXPECT_EQ(Out(), "Measured\n" + Path("ntc.csv") + "\n" + Path("divider.f") + "\n" +
                          Path("tpl/ctemplate.h") + "\n" + Path("tpl/ctemplate.c") + "\n" +
                          Path("tpl/asmtemplate.asm") + "\n" + Path("tpl/asmtemplate.inc") + "\n");
+    Write("rt.quenlox", std::string("format = 1\n[characteristic]\nform = \"rt-table\"\n"
+                                    "data_file = \"ntc.csv\"\n[code]\nidentifier = \"Table\"\n"));
+    ASSERT_EQ(Cli("inputs --project " + Quoted("rt.quenlox")), 0) << Err();
+    EXPECT_EQ(Out().substr(0, Out().find('\n', 6) + 1), "Table\n" + Path("ntc.csv") + "\n");
     ASSERT_EQ(Cli("inputs --project " + Quoted("ntc.quenlox")), 0) << Err();
     const std::string out = Out();
     EXPECT_EQ(out.substr(0, out.find('\n', 9) + 1), "NtcTable\n" + Path("divider.f") + "\n");

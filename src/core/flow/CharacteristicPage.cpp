@@ -150,7 +150,7 @@ void TCharacteristicPage::ShowApplied(const TCharacteristicInput& characteristic
     }
     // Read again unchanged, the inputs give the characteristic they were applied as.
     FRead.reset();
-    if (FResultRead)
+    if (FResultRead || IsTableForm())
         FRead = TReadCharacteristic{form, FConfiguration.InputTemperatureUnits,
                                     IsDataForm(form) ? DataCells() : InputCells(), FDataFromFile,
                                     FConfiguration.Characteristic()};
@@ -276,6 +276,14 @@ bool TCharacteristicPage::ReadMeasuredData() {
     return ReadMeasuredDataGrid(DataGrid, FMeasuredData, DecimalSeparator);
 }
 
+void TCharacteristicPage::FitData() {
+    FConfiguration.SetCharacteristic(
+        Reused({FForm, FConfiguration.InputTemperatureUnits, DataCells(), false, nullptr}, [&] {
+            FitMeasuredData(FThermistor);
+            return FConfiguration.Characteristic();
+        }));
+}
+
 void TCharacteristicPage::ReadRtTable() {
     FResultRead = false;
     FMeasuredData.Clear();
@@ -341,7 +349,7 @@ void TCharacteristicPage::ReadCharacteristic() {
         Raise(msg::kEnterExperimentalData);
     // The later pages use the coefficients of the data as it stands now, never those of
     // an earlier fit or of the analytical form.
-    FitMeasuredData(FThermistor);
+    FitData();
     UpdateFitReport();
     ShowCoefficients();
     SyncControls();
@@ -356,7 +364,7 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
         if (!ReadMeasuredData() || FMeasuredData.Count < 3)
             Raise(msg::kNotEnoughData);
         CheckChartRange(TMin, TMax);
-        FitMeasuredData(FThermistor);
+        FitData();
     } else if (FForm == TRepresentationForm::rfRtTable) {
         ReadRtTable();
         CheckChartRange(TMin, TMax);

@@ -321,6 +321,9 @@ class TCharacteristicPage : public TCharacteristicPageState {
     std::shared_ptr<const TCharacteristic> Reused(
         TReadCharacteristic read,
         const std::function<std::shared_ptr<const TCharacteristic>()>& make);
+    /// The table form's fit of the measured data just read: made anew unless the data and
+    /// their units are those of the last fit.
+    void FitData();
     /// The data grid's cells of rows 1 and on, both columns.
     std::vector<std::string> DataCells() const;
     TChartRangeTexts RangeTextsOf(const TTableData& data) const;

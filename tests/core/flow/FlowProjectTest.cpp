@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "ErrorMessage.h"
 #include "FlowSteps.h"
 #include "flow/CharacteristicInput.h"
 #include "flow/Flow.h"
+#include "flow/RangeInputs.h"
 #include "io/Presets.h"
 #include "model/Characteristic.h"
 
@@ -113,6 +115,16 @@ TEST(FlowProject, CurrentProjectReadsTheInputsBack) {
     }
 }
 
+/// A generated text without its run stamp, which follows every input.
+std::string WithoutRunStamp(const std::string& text) {
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("_RUN") == std::string::npos)
+            kept += line + '\n';
+    return kept;
+}
+
 TProject BetaProject() {
     TProject project = AnalyticalProject();
     project.Characteristic.Form = TRepresentationForm::rfBeta;
@@ -132,7 +144,8 @@ TProject PointsProject() {
 }
 
 // The beta and three-point forms end as coefficients: the analytical form with those
-// coefficients gives the same table, and the inputs read back as they were given.
+// coefficients gives the same table (the run stamp aside, which names the form), and the
+// inputs read back as they were given.
 TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
     for (const TProject& project : {BetaProject(), PointsProject()}) {
         const TCharacteristicInput& c = project.Characteristic;
@@ -154,7 +167,9 @@ TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
 
         TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
         flow.ApplyProject(project);
-        EXPECT_EQ(flow.GeneratedTexts().CSource, expected.GeneratedTexts().CSource);
+        EXPECT_EQ(WithoutRunStamp(flow.GeneratedTexts().CSource),
+                  WithoutRunStamp(expected.GeneratedTexts().CSource));
+        EXPECT_NE(flow.GeneratedTexts().CSource, expected.GeneratedTexts().CSource);
         EXPECT_EQ(flow.Results().Grid(), expected.Results().Grid());
         EXPECT_EQ(flow.Configuration.CoefficientValue(2), k.C);
         EXPECT_EQ(flow.Characteristic.Form(), c.Form == TRepresentationForm::rfBeta
@@ -380,6 +395,36 @@ TEST(FlowProject, TheDescriptionNamesTheCharacteristicInEffect) {
         TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
         flow.ApplyProject(project);
         EXPECT_EQ(flow.CharacteristicDescription(), description);
+    }
+}
+
+// The formula page's range labels stay while page 1 is read again unchanged (Back, Next) and
+// go when the characteristic changes, though A, B, C stay 0 for these forms.
+TEST(FlowProject, RangeCheckInputsFollowTheCharacteristic) {
+    const std::vector<TProject> sensors = SensorProjects();
+    const struct {
+        const TProject& project;
+        std::function<void(TCharacteristicPage&)> change;
+    } cases[] = {
+        {sensors[0],
+         [](TCharacteristicPage& page) { page.CoefficientsGrid.SetCell(1, 1, "1000"); }},
+        {sensors[2], [](TCharacteristicPage& page) { page.CoefficientsGrid.SetCell(1, 4, "25"); }},
+        {sensors[3], [](TCharacteristicPage& page) { page.DataGrid.SetCell(1, 10, "24000"); }},
+        {sensors[4], [](TCharacteristicPage& page) { page.DataGrid.SetCell(0, 2, "30"); }},
+        {MeasuredProject(), [](TCharacteristicPage& page) { page.DataGrid.SetCell(1, 10, "24K"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.project.Characteristic.Form));
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(c.project);
+        const TRangeCheckInputs applied = RangeCheckInputsOf(flow);
+        flow.Characteristic.ReadCharacteristic();
+        EXPECT_EQ(RangeCheckInputsOf(flow), applied);
+        c.change(flow.Characteristic);
+        flow.Characteristic.CoefficientsEdited();
+        flow.Characteristic.DataEdited();
+        flow.Characteristic.ReadCharacteristic();
+        EXPECT_NE(RangeCheckInputsOf(flow), applied);
     }
 }
 

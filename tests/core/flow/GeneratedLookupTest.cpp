@@ -79,6 +79,40 @@ class GeneratedLookup : public TTempFolderTest {
         }
         return results;
     }
+
+    /// Compiles the flow's C over every code of its ADC (and two beyond each end) and
+    /// expects the lookups the report computes, code by code.
+    void ExpectTheReportsLookups(const TQuenloxFlow& flow) {
+        const TThermistorConfiguration& configuration = flow.Configuration;
+        const TADCCodeRange range =
+            ADCCodeRange(configuration.ADCSigned(), configuration.ADCBits());
+        const auto generated = RunGenerated(flow, range.NADCMin - 2, range.NADCMax + 2);
+        ASSERT_EQ(generated.size(), static_cast<std::size_t>(range.NADCMax - range.NADCMin + 5));
+
+        const TTableLookup lookup(
+            StoredCodes(flow.Thermistor().ResultTable, configuration.ElementType), configuration,
+            CentiLookupFor(configuration, flow.Thermistor().ResultTable));
+        int mismatches = 0;
+        for (const auto& [code, result] : generated) {
+            const bool same =
+                result.temperature == lookup.Temperature(code) &&
+                result.centi.has_value() == lookup.HasCenti() &&
+                (!lookup.HasCenti() || *result.centi == lookup.TemperatureCenti(code));
+            if (!same && ++mismatches < 5)
+                ADD_FAILURE() << "code " << code << ": C gives " << result.temperature << " "
+                              << result.centi.value_or(-1);
+        }
+        const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+        for (const TCodeAccuracy& code : report.Codes) {
+            const TGeneratedResult& result = generated.at(code.Code);
+            EXPECT_EQ(code.Error, result.temperature - code.TrueTemperature) << code.Code;
+            EXPECT_EQ(code.ErrorCenti.has_value(), result.centi.has_value()) << code.Code;
+            if (result.centi && code.ErrorCenti) {
+                EXPECT_NEAR(*code.ErrorCenti, *result.centi / 100.0L - code.TrueTemperature, 1e-15)
+                    << code.Code;
+            }
+        }
+    }
 };
 
 struct LookupCase {
@@ -115,36 +149,24 @@ TEST_F(GeneratedLookup, BothLookupsMatchTheReportForEveryCode) {
         flow.SetIdentifier("T");
         flow.GenerateAll();
         EXPECT_NE(flow.CHeaderText().find(c.centiSwitch), std::string::npos) << flow.CHeaderText();
-        const TThermistorConfiguration& configuration = flow.Configuration;
-        const TADCCodeRange range =
-            ADCCodeRange(configuration.ADCSigned(), configuration.ADCBits());
-        const auto generated = RunGenerated(flow, range.NADCMin - 2, range.NADCMax + 2);
-        ASSERT_EQ(generated.size(), static_cast<std::size_t>(range.NADCMax - range.NADCMin + 5));
-
-        const TTableLookup lookup(
-            StoredCodes(flow.Thermistor().ResultTable, configuration.ElementType), configuration,
-            CentiLookupFor(configuration, flow.Thermistor().ResultTable));
-        int mismatches = 0;
-        for (const auto& [code, result] : generated) {
-            const bool same =
-                result.temperature == lookup.Temperature(code) &&
-                result.centi.has_value() == lookup.HasCenti() &&
-                (!lookup.HasCenti() || *result.centi == lookup.TemperatureCenti(code));
-            if (!same && ++mismatches < 5)
-                ADD_FAILURE() << "code " << code << ": C gives " << result.temperature << " "
-                              << result.centi.value_or(-1);
-        }
-        const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
-        for (const TCodeAccuracy& code : report.Codes) {
-            const TGeneratedResult& result = generated.at(code.Code);
-            EXPECT_EQ(code.Error, result.temperature - code.TrueTemperature) << code.Code;
-            EXPECT_EQ(code.ErrorCenti.has_value(), result.centi.has_value()) << code.Code;
-            if (result.centi && code.ErrorCenti) {
-                EXPECT_NEAR(*code.ErrorCenti, *result.centi / 100.0L - code.TrueTemperature, 1e-15)
-                    << code.Code;
-            }
-        }
+        ExpectTheReportsLookups(flow);
     }
+}
+
+// A platinum RTD's rising table: the compiled lookups still give what the report computes.
+TEST_F(GeneratedLookup, Pt1000OnAPullUpMatchesTheReport) {
+    TProject project;
+    project.Characteristic.Form = TRepresentationForm::rfRtd;
+    project.Characteristic.Rtd.R0 = TProjectNumber::Parse("1000");
+    project.Formula.Lines = {"FS = NADCMax + 1", "Nadc = FS * Rt / (Rt + 4700)"};
+    project.Adc.Bits = 12;
+    project.Sweep = {TProjectNumber::Parse("-50"), TProjectNumber::Parse("150"),
+                     TProjectNumber::Parse("2.5"), std::nullopt, std::nullopt};
+    project.Code.Identifier = "T";
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(project);
+    EXPECT_NE(flow.CHeaderText().find("#define T_CENTI 1\r\n"), std::string::npos);
+    ExpectTheReportsLookups(flow);
 }
 
 }  // namespace

@@ -173,5 +173,91 @@ TEST(PresetCircuits, WithTheirDeclaredValuesNoRowOfA10kNtcIsClampedAt12Bits) {
     }
 }
 
+// A Pt1000 on a pull-up, a Pt100 on a current source and a KTY81-210 on a pull-up: every row
+// is the circuit's code at the sensor's resistance, both written out here.
+TEST(PresetCircuits, SensorsBeyondSteinhartHartOnTheirCircuits) {
+    const auto cvd = [](long double r0, long double t) {
+        const long double below = t < 0 ? -4.183e-12L * (t - 100) * t * t * t : 0;
+        return r0 * (1 + 3.9083e-3L * t - 5.775e-7L * t * t + below);
+    };
+    const auto kty = [](long double t) {
+        const long double x = t - 25;
+        return 2000 * (1 + 7.874e-3L * x + 1.874e-5L * x * x);
+    };
+    const auto P = [](const char* text) { return TProjectNumber::Parse(text); };
+    struct TSensorCase {
+        const char* name;
+        TCharacteristicInput characteristic;
+        const char* preset;
+        TParameterSettings settings;
+        int bits;
+        const char* tmin;
+        const char* tmax;
+        std::function<long double(long double)> resistance;
+    };
+    TCharacteristicInput pt1000, pt100, kty81;
+    pt1000.Form = pt100.Form = TRepresentationForm::rfRtd;
+    pt1000.Rtd.R0 = P("1000");
+    pt100.Rtd.R0 = P("100");
+    kty81.Form = TRepresentationForm::rfKty;
+    kty81.Kty = {P("2000"), P("7.874e-3"), P("1.874e-5"), P("25")};
+    const TSensorCase cases[] = {
+        {"Pt1000 on a 4.7 kOhm pull-up",
+         pt1000,
+         "pullup-divider",
+         {{"R_PULLUP", "4700", 4700}},
+         12,
+         "-200",
+         "850",
+         [&](long double t) { return cvd(1000, t); }},
+        {"Pt100 on 1 mA into a 0.5 V reference",
+         pt100,
+         "current-source",
+         {{"I_SOURCE", "1E-3", 1e-3L}, {"V_REF", "0.5", 0.5L}},
+         12,
+         "-200",
+         "850",
+         [&](long double t) { return cvd(100, t); }},
+        {"KTY81-210 on a 2.7 kOhm pull-up",
+         kty81,
+         "pullup-divider",
+         {{"R_PULLUP", "2700", 2700}},
+         10,
+         "-55",
+         "150",
+         kty},
+    };
+    TApplyOptions options;
+    options.Through = TApplyStage::asSweep;
+    for (const TSensorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TCircuitPreset preset = FindCircuitPreset(kPresets, c.preset);
+        TProject project;
+        project.Characteristic = c.characteristic;
+        project.Formula.Lines = preset.Lines;
+        project.Formula.Preset = preset.Name;
+        project.Formula.Parameters = c.settings;
+        project.Adc.Bits = c.bits;
+        project.Sweep.Min = P(c.tmin);
+        project.Sweep.Max = P(c.tmax);
+        project.Sweep.Step = P("5");
+        TQuenloxFlow flow;
+        ASSERT_NO_THROW(flow.ApplyProject(project, options));
+        EXPECT_FALSE(flow.RangeLabels().WarningRed);
+        const TTableData& table = flow.ResultTable();
+        ASSERT_EQ(table.Count, (std::stoi(c.tmax) - std::stoi(c.tmin)) / 5 + 1);
+        const TValues values = ValuesOf(preset, c.settings);
+        const double fullScale = std::ldexp(1.0, c.bits);
+        for (int row = 0; row < table.Count; ++row) {
+            const long double t = table.GetTemperature(row);
+            const double code =
+                kEquations.at(c.preset)(values, fullScale, static_cast<double>(c.resistance(t)));
+            EXPECT_GT(code, 0) << t;
+            EXPECT_LT(code, fullScale - 1) << t;
+            EXPECT_NEAR(table.GetValue(row), code, 1e-9 * code) << t;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quenlox
