@@ -42,7 +42,7 @@ constexpr int kTemperatureColumnWidth = 65;
 constexpr int kResistanceColumnWidth = 104;
 constexpr int kScrollBarWidth = 21;
 constexpr int kGridRowHeight = 22;
-constexpr int kLeftColumnWidth = 240;
+constexpr int kLeftColumnWidth = 258;
 
 QString Text(const char* text) {
     return QString::fromUtf8(text);
@@ -308,6 +308,7 @@ QWidget* TSelectApproxMethodPage::BuildChartColumn() {
               "BitBtn1", 179);
     refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     refresh->setToolTip(FActions.Action(QStringLiteral("RefreshChart"))->toolTip());
+    refresh->setMinimumWidth(refresh->sizeHint().width());
     connect(refresh, &QPushButton::clicked, FActions.Action(QStringLiteral("RefreshChart")),
             &QAction::trigger);
 
@@ -325,7 +326,7 @@ QWidget* TSelectApproxMethodPage::BuildChartColumn() {
     setTabOrder(FChartTempMin, refresh);
     setTabOrder(refresh, FChartTempMax);
     for (QLineEdit* edit : {FChartTempMin, FChartTempMax}) {
-        edit->setFixedWidth(72);
+        edit->setFixedWidth(64);
         FKeyFilter->Install(edit);
         connect(edit, &QLineEdit::textChanged, this, &TSelectApproxMethodPage::ChartTempChange);
     }

@@ -38,8 +38,8 @@ inline constexpr const char* kHelpTopicMissing = "There is no help topic %1 in t
 // Characteristic page: selectors.
 inline constexpr const char* kFunctionFormCaption = "Function representation:";
 inline constexpr const char* kFunctionFormItems[] = {
-    "Analytical",        "Table",    "Beta (R0, T0, B)", "Three points", "Platinum RTD",
-    "Silicon PTC (KTY)", "R-T table"};
+    "Analytical",   "Table",        "Beta (R0, T0, B)", "Three points",
+    "Platinum RTD", "KTY (Si PTC)", "R-T table"};
 inline constexpr const char* kFunctionFormHint = "Function representation radio button.";
 inline constexpr const char* kThermistorTypeCaption = "Thermistor type:";
 inline constexpr const char* kThermistorTypeItems[] = {"NTC ", "PTC"};
@@ -82,11 +82,13 @@ inline constexpr const char* kResultingCoefficientsCaption = "Resulting coeffici
 inline constexpr const char* kSensorCharacteristicCaption = "Characteristic";
 inline constexpr const char* kRtdEquationHtml =
     "The platinum RTD of IEC 60751 (Callendar-Van Dusen):<br><span style='font-size:10pt'>R = "
-    "R0&middot;(1 + A&middot;t + B&middot;t<sup>2</sup> + C&middot;(t &minus; "
-    "100)&middot;t<sup>3</sup>)</span><br>below 0 &deg;C, without the C term from 0 &deg;C.";
+    "R0&middot;(1 + A&middot;t + B&middot;t<sup>2</sup><br>&nbsp;&nbsp;&nbsp;&nbsp;+ "
+    "C&middot;(t &minus; 100)&middot;t<sup>3</sup>)</span><br>the C term below 0 &deg;C only, t "
+    "in &deg;C.";
 inline constexpr const char* kKtyEquationHtml =
     "The silicon PTC (KTY):<br><span style='font-size:10pt'>R = R25&middot;(1 + A&middot;(t "
-    "&minus; t<sub>ref</sub>) + B&middot;(t &minus; t<sub>ref</sub>)<sup>2</sup>)</span>";
+    "&minus; t<sub>ref</sub>)<br>&nbsp;&nbsp;&nbsp;&nbsp;+ B&middot;(t &minus; "
+    "t<sub>ref</sub>)<sup>2</sup>)</span><br>t and t<sub>ref</sub> in the temperature units.";
 /// %1 and %2 the ends of the valid range in degrees Celsius.
 inline constexpr const char* kSensorRangeLine =
     "Valid from %1 to %2 \u00B0C, extrapolated beyond. The formula sees A = B = C = 0.";

@@ -3,7 +3,9 @@
 // and the grid keys.
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -555,6 +557,252 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->ItemIndex(),
                  form == 3 ? 1 : 0);
         QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+    }
+
+    // Each form keeps what was typed into it; no switch touches the formula page.
+    void formsKeepTheirInputs() {
+        const QStringList coefficients{"1.129148e-3", "2.34125e-4", "8.76741e-8"};
+        for (int row = 0; row < 3; ++row) Edit(Coefficients(), row, 1, coefficients[row]);
+        Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(1)->click();
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        Child<QComboBox>(FWindow.get(), "ComboBoxADCResolution")->setCurrentIndex(6);
+        Child<QLineEdit>(FWindow.get(), "EditTempMin")->setText(QStringLiteral("-55"));
+        FWindow->Wizard()->BackButton()->click();
+
+        const QStringList beta{"10K", "30", "3435"};
+        const QStringList rows{"0", "32K", "25", "10K", "50", "3K6"};
+        const QStringList rtd{"1K", "3.9e-3", "-5.8e-7", "0"};
+        SelectForm(2);
+        for (int row = 0; row < 3; ++row) Edit(Coefficients(), row, 1, beta[row]);
+        SelectForm(1);
+        for (int i = 0; i < rows.size(); ++i) Edit(Data(), i / 2, i % 2, rows[i]);
+        SelectForm(4);
+        for (int row = 0; row < 4; ++row) Edit(Coefficients(), row, 1, rtd[row]);
+        SelectForm(5);
+        QCOMPARE(Cell(Coefficients(), 3, 1), QStringLiteral("25"));  // t_ref at the start
+
+        for (int round = 0; round < 2; ++round) {
+            SelectForm(0);
+            for (int row = 0; row < 3; ++row)
+                QCOMPARE(Cell(Coefficients(), row, 1), coefficients[row]);
+            QVERIFY(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(1)->isChecked());
+            QVERIFY(Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+            QCOMPARE(Cell(Data(), 0, 0), QString());
+            // The form's kept inputs are drawn at once.
+            QVERIFY(Chart()->CurveSeries() != nullptr);
+            SelectForm(2);
+            for (int row = 0; row < 3; ++row) QCOMPARE(Cell(Coefficients(), row, 1), beta[row]);
+            SelectForm(1);
+            for (int i = 0; i < rows.size(); ++i) QCOMPARE(Cell(Data(), i / 2, i % 2), rows[i]);
+            SelectForm(4);
+            for (int row = 0; row < 4; ++row) QCOMPARE(Cell(Coefficients(), row, 1), rtd[row]);
+        }
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        QCOMPARE(Child<QComboBox>(FWindow.get(), "ComboBoxADCResolution")->currentIndex(), 6);
+        QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditTempMin")->text(), QStringLiteral("-55"));
+        QCOMPARE(FWindow->Flow().Configuration.TempratureMin, -55);
+    }
+
+    void sensorForms_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QStringList>("inputs");  // the first rows typed; the others as shown
+        QTest::addColumn<QString>("error");       // "" when Next goes on
+        QTest::addColumn<int>("selectedRow");     // the cell selected after the error; -1 none
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<double>("temperature");  // where the resistance is checked
+        QTest::addColumn<double>("ohms");
+        QTest::newRow("RTD: a Pt100 of IEC 60751")
+            << 4 << 0 << QStringList{"100"} << "" << -1 << "Pt100, IEC 60751" << 100.0 << 138.5055;
+        QTest::newRow("RTD: a Pt1000 typed 1K with coefficients of its own")
+            << 4 << 0 << QStringList{"1K", "3.85e-3", "-5.8e-7", "0"} << "" << -1
+            << "Platinum RTD R0 = 1000 ohms, Callendar-Van Dusen A = 0.00385, B = -5.8E-7, C = 0"
+            << 100.0 << 1379.2;
+        QTest::newRow("KTY81-210")
+            << 5 << 0 << QStringList{"2000", "7.874e-3", "1.874e-5"} << "" << -1
+            << "Silicon PTC R25 = 2000 ohms, A = 0.007874, B = 1.874E-5, t_ref = 25 C" << 125.0
+            << 2000 * (1 + 7.874e-3 * 100 + 1.874e-5 * 100 * 100);
+        QTest::newRow("KTY in Fahrenheit, t_ref 77 F")
+            << 5 << 1 << QStringList{"2K", "7.874e-3", "1.874e-5", "77"} << "" << -1
+            << "Silicon PTC R25 = 2000 ohms, A = 0.007874, B = 1.874E-5, t_ref = 77 F" << 25.0
+            << 2000.0;
+        QTest::newRow("RTD: a bad R0 is named and selected")
+            << 4 << 0 << QStringList{"1Q"} << "Incorrect value at R0." << 0 << "" << 0.0 << 0.0;
+        QTest::newRow("RTD: R0 must be above 0")
+            << 4 << 0 << QStringList{"0"}
+            << "The platinum RTD needs a resistance R0 above 0 ohms, not 0." << -1 << "" << 0.0
+            << 0.0;
+        QTest::newRow("KTY: a bad t_ref is named and selected")
+            << 5 << 0 << QStringList{"2000", "7.874e-3", "1.874e-5", "warm"}
+            << "Incorrect value at t_ref." << 3 << "" << 0.0 << 0.0;
+    }
+    void sensorForms() {
+        QFETCH(int, form);
+        QFETCH(int, units);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, error);
+        QFETCH(int, selectedRow);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(units)->click();
+        SelectForm(form);
+        const QStringList names =
+            form == 4 ? QStringList{"R0", "A", "B", "C"} : QStringList{"R25", "A", "B", "t_ref"};
+        QCOMPARE(Coefficients()->model()->rowCount(), names.size());
+        for (int row = 0; row < names.size(); ++row)
+            QCOMPARE(Cell(Coefficients(), row, 0), names[row]);
+        if (form == 4)
+            QCOMPARE(Cell(Coefficients(), 3, 1), QStringLiteral("-4.183e-12"));
+        QVERIFY(Coefficients()->height() >= (names.size() + 1) * 22);
+        QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+        QVERIFY(!Data()->isVisible());
+        auto* panel = Child<QGroupBox>(FWindow.get(), "GroupBoxResultingCoefficients");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->title(), QStringLiteral("Characteristic"));
+        auto* shown = Child<QLabel>(FWindow.get(), "LabelResultingCoefficients");
+        QVERIFY(shown->text().contains(form == 4 ? QStringLiteral("Valid from -200 to 850")
+                                                 : QStringLiteral("Valid from -55 to 150")));
+
+        for (int row = 0; row < inputs.size(); ++row) Edit(Coefficients(), row, 1, inputs[row]);
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
+        if (selectedRow >= 0) {
+            QCOMPARE(Coefficients()->currentIndex(),
+                     Coefficients()->model()->index(selectedRow, 1));
+            QVERIFY(Coefficients()->hasFocus());
+        }
+        if (!error.isEmpty())
+            return;
+
+        QFETCH(QString, description);
+        QFETCH(double, temperature);
+        QFETCH(double, ohms);
+        FWindow->Wizard()->BackButton()->click();
+        QVERIFY(shown->text().startsWith(description + u'\n'));
+        QVERIFY(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(1)->isChecked());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(FWindow->Flow().Configuration.CoefficientValue(i), 0.0L);  // what A, B, C are
+        FWindow->Actions().Action(QStringLiteral("RefreshChart"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QVERIFY(Chart()->CurveSeries() != nullptr);
+        QVERIFY(Chart()->CurveSeries()->count() > 100);
+        QVERIFY(Chart()->MeasuredSeries() == nullptr);
+        // A rising curve: a PTC.
+        QVERIFY(Chart()->CurveSeries()->at(0).y() < Chart()->CurveSeries()->at(100).y());
+        QVERIFY(std::fabs(FWindow->Flow().ResistanceAt(temperature) / ohms - 1) < 1e-12);
+
+        // An edit forgets what the inputs gave until they are read again.
+        Edit(Coefficients(), 0, 1, QStringLiteral("1.5K"));
+        QVERIFY(!shown->text().startsWith(description));
+    }
+
+    void rtTableIsUsedAsGiven() {
+        SelectForm(6);
+        QVERIFY(Data()->isEnabled());
+        QVERIFY(FWindow->Actions().Action(QStringLiteral("LoadCSV"))->isEnabled());
+        QVERIFY(!Child<QWidget>(FWindow.get(), "Coefficients")->isVisible());
+        QVERIFY(!Child<QWidget>(FWindow.get(), "ThermistorTypeRadio")->isEnabled());
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+
+        // The chart takes the table's range and goes through every point.
+        QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMin")->text(),
+                 QStringLiteral("-40"));
+        QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMax")->text(),
+                 QStringLiteral("100"));
+        QCOMPARE(Chart()->MeasuredSeries()->count(), 29);
+        QVERIFY(Chart()->CurveSeries()->count() > 100);
+        QCOMPARE(Chart()->MeasuredSeries()->at(0), QPointF(-40, 332.094));
+        QCOMPARE(Child<QLabel>(FWindow.get(), "LabelCharacteristicDescription")->text(),
+                 QStringLiteral("R-T table of 29 points, -40 C to 100 C"));
+        QVERIFY(Child<QLabel>(FWindow.get(), "LabelFitReport")->text().isEmpty());
+        QCOMPARE(FWindow->Flow().ResistanceAt(25), 10000.0);
+        QVERIFY(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(0)->isChecked());
+
+        // A chart range beyond the table draws the table's part of it.
+        Child<QLineEdit>(FWindow.get(), "EditChartTempMax")->setText(QStringLiteral("150"));
+        QVERIFY(Chart()->CurveSeries()->at(Chart()->CurveSeries()->count() - 1).x() <= 100);
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+    }
+
+    void rtTableRefusalsNameTheFileLine() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("rt.csv"));
+        WriteFile(path, "\"Temp, C\",\"Resistance, Ohm\"\r\n0,32554\r\n25,10000\r\n50,12000\r\n");
+        SelectForm(6);
+        FUi->openAnswers = {path};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QCOMPARE(FUi->ErrorTexts(),
+                 QStringList{"The R-T table's resistance must fall strictly with the temperature, "
+                             "but 10000 ohms at 25 C (line 3) is followed by 12000 ohms at 50 C "
+                             "(line 4)"});
+        QCOMPARE(Cell(Data(), 2, 1), QStringLiteral("12000"));  // the file stays in the grid
+        QVERIFY(Chart()->chart()->series().isEmpty());
+        // Edited, the points are named by their place among the rows.
+        Edit(Data(), 2, 1, QStringLiteral("12001"));
+        FUi->ClearRecords();
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(),
+                 QStringList{"The R-T table's resistance must fall strictly with the temperature, "
+                             "but 10000 ohms at 25 C (point 2) is followed by 12001 ohms at 50 C "
+                             "(point 3)"});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
+    }
+
+    void openedSensorProjectsShowTheirForm_data() {
+        QTest::addColumn<QByteArray>("characteristic");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QStringList>("cells");  // the coefficient grid's, or the data grid's
+        QTest::addColumn<QString>("description");
+        QTest::newRow("Pt100") << QByteArray("form = \"rtd\"\nr0 = 100\n") << 4
+                               << QStringList{"100", "3.9083e-3", "-5.775e-7", "-4.183e-12"}
+                               << "Pt100, IEC 60751";
+        QTest::newRow("KTY81-210")
+            << QByteArray("form = \"kty\"\nr25 = 2000\na = 7.874e-3\nb = 1.874e-5\n") << 5
+            << QStringList{"2000", "7.874e-3", "1.874e-5", "25"}
+            << "Silicon PTC R25 = 2000 ohms, A = 0.007874, B = 1.874E-5, t_ref = 25 C";
+        QTest::newRow("R-T table")
+            << QByteArray(
+                   "form = \"rt-table\"\ndata = [[-40, 332094], [25, 10000], [100, 677.3]]\n")
+            << 6 << QStringList{"-40", "332094", "25", "10000", "100", "677.3"}
+            << "R-T table of 3 points, -40 C to 100 C";
+    }
+    void openedSensorProjectsShowTheirForm() {
+        QFETCH(QByteArray, characteristic);
+        QFETCH(int, form);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, description);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("sensor.quenlox"));
+        WriteFile(path, "format = 1\n[characteristic]\n" + characteristic);
+        QVERIFY(FWindow->ProjectActions()->OpenProject(path));
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->ItemIndex(), form);
+        for (int i = 0; i < cells.size(); ++i)
+            QCOMPARE(form == 6 ? Cell(Data(), i / 2, i % 2) : Cell(Coefficients(), i, 1), cells[i]);
+        const QString shown =
+            Child<QLabel>(FWindow.get(), form == 6 ? "LabelCharacteristicDescription"
+                                                   : "LabelResultingCoefficients")
+                ->text();
+        QVERIFY2(shown.startsWith(description), qPrintable(shown));
+        QVERIFY(Chart()->CurveSeries() != nullptr);
+        if (form == 6) {
+            QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMin")->text(),
+                     QStringLiteral("-40"));
+            QCOMPARE(Chart()->MeasuredSeries()->count(), 3);
+        }
+        // Saved again, the project holds the form as it was read.
+        const QString saved = folder.filePath(QStringLiteral("saved.quenlox"));
+        FUi->saveAnswers = {saved};
+        QVERIFY(FWindow->ProjectActions()->SaveProjectAs());
+        QCOMPARE(FUi->ErrorTexts(), QStringList());
+        QVERIFY(FileBytes(saved).contains(characteristic.left(characteristic.indexOf('\n') + 1)));
     }
 
     void chartRangeFarFromTheDataTurnsRed() {

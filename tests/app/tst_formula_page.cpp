@@ -334,6 +334,49 @@ class TestFormulaPage : public TWindowFixture {
         QCOMPARE(Label("LabelRangeWarning")->text(), cleared ? kNoWarning : kRangeWarning);
     }
 
+    // The forms beyond Steinhart-Hart show the formula A = B = C = 0 whatever they are: the
+    // labels follow the characteristic itself.
+    void nadcLabelsFollowTheSensor_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("Pt100 becomes a Pt1000") << 4 << "1000" << true;
+        QTest::newRow("Pt100, Back and Next") << 4 << "" << false;
+        QTest::newRow("R-T table edited") << 6 << "24000" << true;
+        QTest::newRow("R-T table, Back and Next") << 6 << "" << false;
+    }
+    void nadcLabelsFollowTheSensor() {
+        QFETCH(int, form);
+        QFETCH(QString, change);
+        QFETCH(bool, cleared);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(form)->click();
+        auto* grid =
+            Child<TStringGridView>(FWindow.get(), form == 4 ? "CoefficientsGrid" : "DataGrid");
+        // R0, or the resistance at 5 C.
+        const auto changed = [&] { return grid->model()->index(form == 4 ? 0 : 9, 1); };
+        if (form == 4) {
+            grid->model()->setData(changed(), QStringLiteral("100"), Qt::EditRole);
+        } else {
+            FUi->openAnswers = {TestDataFile("ntcle100e3103.csv")};
+            FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        }
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        Editor()->setPlainText(QStringLiteral("NADC = Rt / 1000"));
+        Child<QPushButton>(FWindow.get(), "BitBtn2")->click();
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+        const QString shown = Label("LblNadcMax")->text();
+        QVERIFY(shown.startsWith(QStringLiteral("Nadc Max = ")));
+
+        FWindow->Wizard()->Back();
+        if (!change.isEmpty())
+            QVERIFY(grid->model()->setData(changed(), change, Qt::EditRole));
+        FWindow->Wizard()->Next();
+        QVERIFY(FUi->ErrorTexts().isEmpty());
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        QCOMPARE(Label("LblNadcMax")->text(), cleared ? QStringLiteral("Nadc Max:") : shown);
+    }
+
     void formulaErrorMovesTheCursor_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("action");
