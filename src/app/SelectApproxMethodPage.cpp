@@ -37,6 +37,9 @@ namespace quenlox::app {
 namespace {
 
 constexpr int kPageHelpContext = 184;
+constexpr int kResultingCoefficientsHelpContext = 241;
+/// The platinum RTD, the silicon PTC and the R-T table.
+constexpr int kSensorHelpContext = 242;
 constexpr int kDataGridWidth = 250;
 constexpr int kTemperatureColumnWidth = 65;
 constexpr int kResistanceColumnWidth = 104;
@@ -231,7 +234,8 @@ QWidget* TSelectApproxMethodPage::BuildResultPanel(QWidget* parent) {
     // The forms typed into the coefficient grid need no data grid: their column shows what
     // the inputs give instead.
     auto* panel = Named(new QGroupBox(Text(txt::kResultingCoefficientsCaption), parent),
-                        "GroupBoxResultingCoefficients", 241, txt::kResultingCoefficientsHint);
+                        "GroupBoxResultingCoefficients", kResultingCoefficientsHelpContext,
+                        txt::kResultingCoefficientsHint);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->setSpacing(8);
@@ -242,8 +246,9 @@ QWidget* TSelectApproxMethodPage::BuildResultPanel(QWidget* parent) {
     FResultSteinhartHart = new QLabel(Text(txt::kEquationHtml), panel);
     FResultSteinhartHart->setTextFormat(Qt::RichText);
     FResultSteinhartHart->setAlignment(Qt::AlignCenter);
-    FResultingCoefficients = Named(new QLabel(panel), "LabelResultingCoefficients", 241,
-                                   txt::kResultingCoefficientsHint);
+    FResultingCoefficients =
+        Named(new QLabel(panel), "LabelResultingCoefficients", kResultingCoefficientsHelpContext,
+              txt::kResultingCoefficientsHint);
     FResultingCoefficients->setWordWrap(true);
     FResultingCoefficients->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QWidget* widget :
@@ -570,6 +575,10 @@ void TSelectApproxMethodPage::ShowFormPanels() {
     FResultPanel->setVisible(inputs);
     FResultPanel->setTitle(Text(steinhartHart ? txt::kResultingCoefficientsCaption
                                               : txt::kSensorCharacteristicCaption));
+    for (QWidget* widget :
+         {static_cast<QWidget*>(FResultPanel), static_cast<QWidget*>(FResultingCoefficients)})
+        widget->setProperty(kHelpContextProperty,
+                            steinhartHart ? kResultingCoefficientsHelpContext : kSensorHelpContext);
     FResultSteinhartHart->setVisible(steinhartHart);
     if (steinhartHart) {
         FResultEquation->setText(Text(form == TRepresentationForm::rfBeta

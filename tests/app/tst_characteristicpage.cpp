@@ -474,16 +474,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QVERIFY(resulting->isVisible());
         QVERIFY(!resulting->text().contains(QStringLiteral("A = ")));
 
-        for (int row = 0; row < inputs.size(); ++row) Edit(Coefficients(), row, 1, inputs[row]);
-        FWindow->Wizard()->NextButton()->click();
-        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
-        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
-        if (selectedRow >= 0) {
-            QCOMPARE(Coefficients()->currentIndex(),
-                     Coefficients()->model()->index(selectedRow, 1));
-            QVERIFY(Coefficients()->hasFocus());
-        }
-        if (!error.isEmpty())
+        TypeInputsAndPressNext(inputs, error, selectedRow);
+        if (QTest::currentTestFailed() || !error.isEmpty())
             return;
 
         // The page shows the coefficients the later pages use, at full precision.
@@ -664,16 +656,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QVERIFY(shown->text().contains(form == 4 ? QStringLiteral("Valid from -200 to 850")
                                                  : QStringLiteral("Valid from -55 to 150")));
 
-        for (int row = 0; row < inputs.size(); ++row) Edit(Coefficients(), row, 1, inputs[row]);
-        FWindow->Wizard()->NextButton()->click();
-        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
-        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
-        if (selectedRow >= 0) {
-            QCOMPARE(Coefficients()->currentIndex(),
-                     Coefficients()->model()->index(selectedRow, 1));
-            QVERIFY(Coefficients()->hasFocus());
-        }
-        if (!error.isEmpty())
+        TypeInputsAndPressNext(inputs, error, selectedRow);
+        if (QTest::currentTestFailed() || !error.isEmpty())
             return;
 
         QFETCH(QString, description);
@@ -1003,6 +987,19 @@ class TestCharacteristicPage : public TWindowFixture {
     TStringGridView* Data() const { return Child<TStringGridView>(FWindow.get(), "DataGrid"); }
     TResistanceChartView* Chart() const {
         return Child<TResistanceChartView>(FWindow.get(), "ResistanceChart");
+    }
+    /// Types the first rows of the coefficient grid and presses Next, which shows `error`
+    /// ("" when the wizard goes on) and selects row `selectedRow`'s value (-1: none).
+    void TypeInputsAndPressNext(const QStringList& inputs, const QString& error, int selectedRow) {
+        for (int row = 0; row < inputs.size(); ++row) Edit(Coefficients(), row, 1, inputs[row]);
+        FWindow->Wizard()->NextButton()->click();
+        QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), error.isEmpty() ? 1 : 0);
+        if (selectedRow >= 0) {
+            QCOMPARE(Coefficients()->currentIndex(),
+                     Coefficients()->model()->index(selectedRow, 1));
+            QVERIFY(Coefficients()->hasFocus());
+        }
     }
     void SelectForm(int index) {
         Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(index)->click();
