@@ -149,6 +149,25 @@ TEST_F(CliForms, RtTableRefusesTemperaturesBeyondItsEnds) {
     }
 }
 
+// The sensors on the shipped circuits they are used with: every code inside the ADC, the
+// lookup monotonic, nothing extrapolated over the sensor's range.
+TEST_F(CliForms, SensorsOnTheShippedCircuits) {
+    const char* cases[] = {
+        "--rtd 1000 --formula pullup-divider --param R_PULLUP=4700 --bits 12 --tmin=-200 "
+        "--tmax 850 --step 5",
+        "--rtd 100 --formula current-source --param I_SOURCE=1E-3 --param V_REF=0.5 --bits 12 "
+        "--tmin=-200 --tmax 850 --step 5",
+        "--kty 2000,7.874e-3,1.874e-5 --formula pullup-divider --param R_PULLUP=2700 --bits 10 "
+        "--tmin=-55 --tmax 150 --step 1",
+    };
+    for (const char* options : cases) {
+        ASSERT_EQ(Cli(std::string("report ") + options), 0) << options << Err();
+        EXPECT_EQ(Err(), "") << options;
+        for (const char* line : {"clamped_rows: 0\n", "monotonic: yes\n", "extrapolated: no\n"})
+            EXPECT_NE(Out().find(line), std::string::npos) << options << Out();
+    }
+}
+
 TEST_F(CliForms, BetaTableIsTheTableOfItsCoefficients) {
     const long double A = 1 / (25 + kKelvin) - std::log(10000.0L) / 3435;
     const long double B = 1.0L / 3435;
