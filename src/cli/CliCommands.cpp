@@ -290,7 +290,7 @@ void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& 
         });
         formula.Parameters.push_back(std::move(setting));
     }
-    CheckParameterSettings(ParseFormulaParameters(formula.Lines), formula.Parameters);
+    ResolveParameterSettings(ParseFormulaParameters(formula.Lines), formula.Parameters);
 }
 
 TProject BuildProject(const TGenerateOptions& options) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,9 +142,19 @@ class TestCircuitPresets : public TWindowFixture {
         QTest::newRow("comma as decimal point") << "2,2K"
                                                 << ""
                                                 << "2,2K" << 2200.0;
-        QTest::newRow("not a number") << "abc"
-                                      << "'ABC' is not a valid floating point value."
-                                      << "4.7K" << 4700.0;
+        QTest::newRow("code of IEC 60062") << "4K7"
+                                           << ""
+                                           << "4K7" << 4700.0;
+        QTest::newRow("unit") << QStringLiteral("4.7 k\u03A9") << ""
+                              << QStringLiteral("4.7 k\u03A9") << 4700.0;
+        QTest::newRow("not a number")
+            << "abc"
+            << "'abc' is not a resistance: use a number with K or M (4.7K), or the 4K7 form."
+            << "4.7K" << 4700.0;
+        QTest::newRow("a second multiplier")
+            << "4.7KK"
+            << "'4.7KK' is not a resistance: use a number with K or M (4.7K), or the 4K7 form."
+            << "4.7K" << 4700.0;
         QTest::newRow("two multipliers") << "2k2M"
                                          << "K and M suffixes simultaneous using are not enabled."
                                          << "4.7K" << 4700.0;
@@ -157,13 +168,16 @@ class TestCircuitPresets : public TWindowFixture {
         QTableWidget* table = Table();
         table->setCurrentCell(0, 1);
         table->editItem(table->item(0, 1));
-        auto* editor = table->viewport()->findChild<QLineEdit*>();
+        // The delegate deletes its editor once the edit is committed.
+        const QPointer<QLineEdit> editor = table->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor != nullptr);
         editor->selectAll();
-        QTest::keyClicks(editor, typed);
+        // Key by key, as a keyboard types them; Ω has no key code of its own.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::keyClick(editor, Qt::Key_Return);
         // The delegate commits the edit from the event loop.
-        QTRY_VERIFY(!editor->isVisible());
+        QTRY_VERIFY(editor.isNull() || !editor->isVisible());
         QCOMPARE(FUi->ErrorTexts(), error.isEmpty() ? QStringList{} : QStringList{error});
         QCOMPARE(table->item(0, 1)->text(), shown);
         // The range check runs the formula with the value in effect: at -20 C the NTC has

@@ -176,7 +176,10 @@ class TestFormulaPage : public TWindowFixture {
         QTest::newRow("start formula after a sweep")
             << QString() << true << "Formula syntax is correct" << QString();
         QTest::newRow("no Nadc") << "X = Rt" << false << QString()
-                                 << "Can't calculate formula, please check it correctness.";
+                                 << "NADC is never assigned at 1:1.";
+        QTest::newRow("Nadc not reached")
+            << "IF Rt < 0 THEN Nadc = 1" << false << QString()
+            << "Can't calculate formula, please check it correctness.";
     }
     void checkSyntax() {
         QFETCH(QString, formula);

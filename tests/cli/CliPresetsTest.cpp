@@ -78,7 +78,7 @@ TEST_F(CliPresets, FormulaAndParamOptions) {
         {eval + "--formula pullup-divider --param R_PULLUP", 1, "",
          "'R_PULLUP' is not NAME=VALUE\n"},
         {eval + "--formula pullup-divider --param R_PULLUP=ten", 1, "",
-         "'TEN' is not a valid floating point value\n"},
+         "'ten' is not a resistance: use a number with K or M (4.7K), or the 4K7 form\n"},
         {eval + "--formula pull", 1, "",
          "Unknown circuit preset 'pull': the shipped presets are bridge-amplifier, "
          "current-source, divider-amplifier, parallel-divider, pulldown-divider, pullup-divider, "

@@ -134,8 +134,8 @@ void TQuenloxFlow::BuildFormula(const TFormulaInput& formula) {
             FState.PresetLines = formula.Lines;
         }
     }
-    CheckParameterSettings(FormulaParameters(), formula.Parameters);
     FState.Inputs.Formula.Parameters = formula.Parameters;
+    ResolveParameterSettings(FormulaParameters(), FState.Inputs.Formula.Parameters);
     SendParameterSettings();
 }
 

@@ -67,8 +67,11 @@ TFormulaParameters TQuenloxFlow::FormulaParameters() const {
 }
 
 void TQuenloxFlow::SetParameterValue(const std::string& name, const std::string& text) {
+    const TFormulaParameters declared = FormulaParameters();
+    const int index = FindParameter(declared, name);
+    const std::string unit = index >= 0 ? declared[static_cast<std::size_t>(index)].Unit : "";
     TParameterSetting setting{name, NormalizeDecimalSeparator(text, '.'),
-                              ParameterValueOf(text, FDecimalSeparator)};
+                              ParameterValueOf(name, unit, text, FDecimalSeparator)};
     TParameterSettings& settings = FState.Inputs.Formula.Parameters;
     bool replaced = false;
     for (TParameterSetting& earlier : settings)

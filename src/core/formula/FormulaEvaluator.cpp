@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 #include "formula/ParameterAssignments.h"
 #include "script/Lexer.h"
@@ -189,9 +191,15 @@ std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithPa
         return failed(problem->Message, problem->Position);
     UpdateParameterValues();
     const std::size_t firstSource = kFirstCoefficient + FBoundCoefficients.size();
+    // The names taken so far, looked up in constant time however many parameters there are;
+    // they view `names`, which is not reallocated below, and the declarations.
+    names.reserve(names.size() + FParameters.size());
+    std::unordered_set<std::string_view, script::TNameHash, script::TNameEqual> taken(names.begin(),
+                                                                                      names.end());
     for (std::size_t i = 0; i < FParameters.size(); ++i) {
         const TFormulaParameter& parameter = FParameters[i];
-        if (!script::CanAddHostName(names, library, parameter.Name))
+        if (!taken.insert(parameter.Name).second ||
+            (library != nullptr && library->Find(parameter.Name) != nullptr))
             return failed(msg::FillFields(msg::kParamHostNameFormat, {parameter.Name}),
                           {parameter.Line, parameter.Column});
         names.push_back(parameter.Name);
@@ -200,13 +208,16 @@ std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithPa
     auto formula = script::TCompiledFormula::Compile(FLines, names, library, kCodeName);
     if (!formula->Ok())
         return formula;
-    const auto assigned =
-        FindAssignedGlobal(formula->Tree(), firstParameter, firstParameter + FParameters.size());
-    if (!assigned)
-        return formula;
-    return failed(msg::FillFields(msg::kParamAssignedFormat,
-                                  {FParameters[assigned->Slot - firstParameter].Name}),
-                  assigned->Position);
+    if (const auto assigned = FindAssignedGlobal(formula->Tree(), firstParameter,
+                                                 firstParameter + FParameters.size()))
+        return failed(msg::FillFields(msg::kParamAssignedFormat,
+                                      {FParameters[assigned->Slot - firstParameter].Name}),
+                      assigned->Position);
+    const int code = formula->ResultSlot();
+    if (code < 0 || !FindAssignedGlobal(formula->Tree(), static_cast<std::size_t>(code),
+                                        static_cast<std::size_t>(code) + 1))
+        return failed(std::string(msg::kNadcNeverAssigned), {1, 1});
+    return formula;
 }
 
 void TFormulaEvaluator::RefreshHosts() {

@@ -1,5 +1,8 @@
 #include "formula/FormulaParameters.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "script/Names.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -45,11 +48,6 @@ class TDeclarationReader {
         parameter.ValueText = ReadWord();
         if (parameter.ValueText.empty())
             Fail(msg::kParamExpectedValue);
-        try {
-            parameter.Value = ParameterValueOf(parameter.ValueText);
-        } catch (const Error& error) {
-            FailAt(valueStart, error.message());
-        }
         SkipBlanks();
         const std::size_t unitStart = FAt;
         parameter.Unit = ReadWord();
@@ -57,6 +55,11 @@ class TDeclarationReader {
             FailAt(unitStart, msg::kParamExpectedUnit);
         if (parameter.Unit == "-")
             parameter.Unit.clear();
+        try {
+            parameter.Value = ParameterValueOf(parameter.Name, parameter.Unit, parameter.ValueText);
+        } catch (const Error& error) {
+            FailAt(valueStart, error.message());
+        }
         SkipBlanks();
         parameter.Description = ReadDescription();
         SkipBlanks();
@@ -158,6 +161,7 @@ std::string DeclaredNames(const TFormulaParameters& parameters) {
 }
 
 void ReadDeclarations(const std::vector<std::string>& lines, TFormulaParameters& parameters) {
+    TParameterIndex index({});
     bool atTop = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -170,12 +174,13 @@ void ReadDeclarations(const std::vector<std::string>& lines, TFormulaParameters&
         if (!atTop)
             reader.FailAt(FirstNonBlank(line), msg::kParamBelowTop);
         TFormulaParameter parameter = reader.Read();
-        const int earlier = FindParameter(parameters, parameter.Name);
+        const int earlier = index.Find(parameter.Name);
         if (earlier >= 0)
             reader.FailAt(
                 static_cast<std::size_t>(parameter.Column - 1),
                 msg::FillFields(msg::kParamDeclaredTwiceFormat,
                                 {parameter.Name, std::to_string(parameters[earlier].Line)}));
+        index.Add(parameter.Name, static_cast<int>(parameters.size()));
         parameters.push_back(std::move(parameter));
     }
 }
@@ -204,8 +209,29 @@ std::optional<TDeclarationProblem> TryParseFormulaParameters(const std::vector<s
     return std::nullopt;
 }
 
-long double ParameterValueOf(std::string_view text, char decimalSeparator) {
-    return StrToResistance(text, decimalSeparator);
+TQuantity ParameterQuantity(std::string_view unit) {
+    constexpr std::string_view kOhms[] = {"ohm", "ohms", "\xCE\xA9", "\xE2\x84\xA6"};
+    for (std::string_view ohm : kOhms)
+        if (script::SameName(unit, ohm))
+            return TQuantity::qResistance;
+    if (script::SameName(unit, "V"))
+        return TQuantity::qVoltage;
+    if (script::SameName(unit, "A"))
+        return TQuantity::qCurrent;
+    return TQuantity::qNumber;
+}
+
+long double ParameterValueOf(std::string_view name, std::string_view unit, std::string_view text,
+                             char decimalSeparator) {
+    const TQuantity quantity = ParameterQuantity(unit);
+    const TNumberReading reading = ReadQuantity(text, quantity, decimalSeparator);
+    if (reading.Fault == TNumberFault::nfNotFinite)
+        throw Error(msg::FillFields(msg::kNotFiniteValueFormat,
+                                    {std::string(name) + " = " + std::string(text)}));
+    if (!reading.Ok())
+        throw Error(NumberFaultMessage(
+            reading.Fault, NormalizeDecimalSeparator(text, decimalSeparator), quantity));
+    return reading.Value;
 }
 
 TParameterSetting ParseParameterAssignment(std::string_view text) {
@@ -215,7 +241,6 @@ TParameterSetting ParseParameterAssignment(std::string_view text) {
     TParameterSetting setting;
     setting.Name = std::string(text.substr(0, equals));
     setting.Text = std::string(text.substr(equals + 1));
-    setting.Value = ParameterValueOf(setting.Text);
     return setting;
 }
 
@@ -226,12 +251,34 @@ int FindParameter(const TFormulaParameters& parameters, std::string_view name) {
     return -1;
 }
 
-void CheckParameterSettings(const TFormulaParameters& parameters,
-                            const TParameterSettings& settings) {
-    for (const TParameterSetting& setting : settings)
-        if (FindParameter(parameters, setting.Name) < 0)
-            throw Error(msg::FillFields(msg::kParamUnknownFormat,
-                                        {setting.Name, DeclaredNames(parameters)}));
+TParameterIndex::TParameterIndex(const TFormulaParameters& parameters) {
+    FIndex.reserve(parameters.size());
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        FIndex.emplace(parameters[i].Name, static_cast<int>(i));
+}
+
+int TParameterIndex::Find(std::string_view name) const {
+    const auto found = FIndex.find(std::string(name));
+    return found == FIndex.end() ? -1 : found->second;
+}
+
+void TParameterIndex::Add(const std::string& name, int index) {
+    FIndex.emplace(name, index);
+}
+
+void ResolveParameterSetting(const TFormulaParameters& parameters, const TParameterIndex& index,
+                             TParameterSetting& setting) {
+    const int found = index.Find(setting.Name);
+    if (found < 0)
+        throw Error(
+            msg::FillFields(msg::kParamUnknownFormat, {setting.Name, DeclaredNames(parameters)}));
+    const TFormulaParameter& parameter = parameters[static_cast<std::size_t>(found)];
+    setting.Value = ParameterValueOf(parameter.Name, parameter.Unit, setting.Text);
+}
+
+void ResolveParameterSettings(const TFormulaParameters& parameters, TParameterSettings& settings) {
+    const TParameterIndex index(parameters);
+    for (TParameterSetting& setting : settings) ResolveParameterSetting(parameters, index, setting);
 }
 
 std::vector<long double> ParameterValues(const TFormulaParameters& parameters,
@@ -239,10 +286,13 @@ std::vector<long double> ParameterValues(const TFormulaParameters& parameters,
     std::vector<long double> values;
     values.reserve(parameters.size());
     for (const TFormulaParameter& parameter : parameters) values.push_back(parameter.Value);
+    if (settings.empty())
+        return values;
+    const TParameterIndex index(parameters);
     for (const TParameterSetting& setting : settings) {
-        const int index = FindParameter(parameters, setting.Name);
-        if (index >= 0)
-            values[static_cast<std::size_t>(index)] = setting.Value;
+        const int found = index.Find(setting.Name);
+        if (found >= 0)
+            values[static_cast<std::size_t>(found)] = setting.Value;
     }
     return values;
 }

@@ -3,9 +3,11 @@
 //
 //   ' param R_PULLUP = 4.7K ohm "Pull-up resistor from the ADC input to the reference"
 //
-// one per line: the word `param` (any case), a name, "=", the value in the number entry
-// of resistances ("." or "," as decimal point, the multipliers K and M), the unit as one
-// word ("-" for none) and a description in double quotes. The top of a formula is its
+// one per line: the word `param` (any case), a name, "=", the value, the unit as one word
+// ("-" for none) and a description in double quotes. The unit chooses the value's number
+// entry (util/NumberEntry.h): ohm (ohms, Ω) a resistance ("4K7", "4.7K"), V a voltage
+// ("3V3", "50m"), A a current ("2A5", "50u"), any other unit a plain number with the
+// multipliers K and M; "." or "," as decimal point. The top of a formula is its
 // leading run of blank and comment lines (' or REM). A parameter is a host variable of
 // the formula: it reads it and never assigns it. Its value is the declared one unless a
 // setting (the parameter table, --param, the project file) gives another.
@@ -13,9 +15,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "script/Names.h"
 #include "util/Error.h"
+#include "util/NumberEntry.h"
 
 namespace quenlox {
 
@@ -36,6 +41,7 @@ using TFormulaParameters = std::vector<TFormulaParameter>;
 struct TParameterSetting {
     std::string Name;  ///< any case
     std::string Text;  ///< as given, "." as decimal point
+    /// Text read in the number entry of the parameter's unit (ResolveParameterSettings).
     long double Value = 0;
     bool operator==(const TParameterSetting&) const = default;
 };
@@ -58,22 +64,47 @@ struct TDeclarationProblem {
 std::optional<TDeclarationProblem> TryParseFormulaParameters(const std::vector<std::string>& lines,
                                                              TFormulaParameters& parameters);
 
-/// A parameter value typed by the user: "." or "," as decimal point (the locale's
-/// `decimalSeparator` too), the multipliers K and M. Raises "'%s' is not a valid floating
-/// point value" or the multipliers' message.
-long double ParameterValueOf(std::string_view text, char decimalSeparator = '.');
+/// The number entry of a parameter's values: ohm, ohms and Ω (any case) a resistance, V a
+/// voltage, A a current, any other unit a plain number.
+TQuantity ParameterQuantity(std::string_view unit);
 
-/// The setting `NAME=VALUE` of the command line. Raises "'%s' is not NAME=VALUE" or the
-/// value's message.
+/// The value `text` gives the parameter `name` of `unit`, "." or "," (or the locale's
+/// `decimalSeparator`) as decimal point. Raises the number entry's message, and
+/// "NAME = TEXT is not a finite value" for a number beyond the range of a double.
+long double ParameterValueOf(std::string_view name, std::string_view unit, std::string_view text,
+                             char decimalSeparator = '.');
+
+/// The setting `NAME=VALUE` of the command line, its Value not yet read (the unit of the
+/// parameter decides how: ResolveParameterSettings). Raises "'%s' is not NAME=VALUE".
 TParameterSetting ParseParameterAssignment(std::string_view text);
 
 /// The index of the declared parameter named `name` (any case), or -1.
 int FindParameter(const TFormulaParameters& parameters, std::string_view name);
 
-/// Raises "Unknown parameter '%s': the formula declares %s" (the declared names, or "no
-/// parameters") for the first setting no declaration names.
-void CheckParameterSettings(const TFormulaParameters& parameters,
-                            const TParameterSettings& settings);
+/// The declared parameters by name, any case: a lookup costs the same for a few
+/// parameters as for many.
+class TParameterIndex {
+  public:
+    explicit TParameterIndex(const TFormulaParameters& parameters);
+    /// The first declaration of `name`, or -1.
+    int Find(std::string_view name) const;
+    /// Adds a declaration; the first of a name stays the one found.
+    void Add(const std::string& name, int index);
+
+  private:
+    std::unordered_map<std::string, int, script::TNameHash, script::TNameEqual> FIndex;
+};
+
+/// The Value of `setting` read from its Text in the number entry of the parameter it
+/// names (`index` is of `parameters`). Raises "Unknown parameter '%s': the formula
+/// declares %s" (the declared names, or "no parameters"), or the value's message.
+void ResolveParameterSetting(const TFormulaParameters& parameters, const TParameterIndex& index,
+                             TParameterSetting& setting);
+
+/// Reads the Value of every setting from its Text, in the number entry of the parameter it
+/// names, in order. Raises "Unknown parameter '%s': the formula declares %s" (the declared
+/// names, or "no parameters") for a setting no declaration names, or the value's message.
+void ResolveParameterSettings(const TFormulaParameters& parameters, TParameterSettings& settings);
 
 /// The value of each declared parameter, in order: the last setting that names it, else
 /// its declared value. Settings naming no parameter are passed over.

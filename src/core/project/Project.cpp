@@ -13,8 +13,8 @@ namespace quenlox {
 namespace {
 
 constexpr int kShortestDigits = 15;
-/// Enough significant digits for every 80-bit long double to read back unchanged.
-constexpr int kRoundTripDigits = 21;
+/// Enough significant digits for every double to read back unchanged.
+constexpr int kRoundTripDigits = 17;
 
 std::string Trimmed(std::string text) {
     const auto first = text.find_first_not_of(" \t");
@@ -27,12 +27,14 @@ std::string Trimmed(std::string text) {
 }  // namespace
 
 TProjectNumber TProjectNumber::Of(long double value) {
+    // A text is read as the double nearest to it: the number is that double.
+    const long double number = static_cast<double>(value);
     for (int digits = kShortestDigits; digits < kRoundTripDigits; ++digits) {
-        std::string text = FormatSignificant(value, digits);
-        if (StrToFloatStrict(text, '.') == value)
-            return {value, std::move(text)};
+        std::string text = FormatSignificant(number, digits);
+        if (StrToFloatStrict(text, '.') == number)
+            return {number, std::move(text)};
     }
-    return {value, FormatSignificant(value, kRoundTripDigits)};
+    return {number, FormatSignificant(number, kRoundTripDigits)};
 }
 
 TProjectNumber TProjectNumber::Parse(std::string text) {

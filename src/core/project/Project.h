@@ -26,7 +26,7 @@ struct TProjectNumber {
     long double Value = 0;
     std::string Text = "0";
 
-    /// The shortest general text that reads back as `value`.
+    /// The double nearest to `value` with the shortest general text that reads back as it.
     static TProjectNumber Of(long double value);
     /// The text parsed as the command line parses a number option; raises
     /// "'%s' is not a valid floating point value".

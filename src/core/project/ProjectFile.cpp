@@ -512,7 +512,7 @@ class TProjectReader {
     }
 
     /// Each key names a declared parameter, once; its value is a number or a text in the
-    /// number entry of resistances ("4.7K").
+    /// number entry of the parameter's unit ("4K7", "3V3").
     void ReadParameters(const toml::table& table, const std::string& name,
                         const toml::source_region& formulaPlace, TFormulaInput& formula) const {
         TFormulaParameters declared;
@@ -521,44 +521,50 @@ class TProjectReader {
         } catch (const Error& error) {
             Fail(formulaPlace, error.message());
         }
+        const TParameterIndex index(declared);
         // The table is ordered by key; the settings keep the file's order.
         std::vector<std::pair<const toml::key*, const toml::node*>> entries;
         for (auto&& [key, node] : table) entries.emplace_back(&key, &node);
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
             return Before(a.first->source().begin, b.first->source().begin);
         });
+        TParameterIndex given({});
         for (const auto& [keyPointer, nodePointer] : entries) {
             const toml::key& key = *keyPointer;
             const toml::node& node = *nodePointer;
             TParameterSetting setting;
             setting.Name = std::string(key.str());
             const std::string path = name + "." + setting.Name;
-            for (const TParameterSetting& earlier : formula.Parameters)
-                if (script::SameName(earlier.Name, setting.Name))
-                    Fail(key.source(), msg::FillFields(msg::kProjectOnlyOneOfFormat,
-                                                       {Quoted(name + "." + earlier.Name) +
-                                                        " and " + Quoted(path)}));
-            try {
-                CheckParameterSettings(declared, {setting});
-            } catch (const Error& error) {
-                Fail(key.source(), error.message());
-            }
+            if (const int earlier = given.Find(setting.Name); earlier >= 0)
+                Fail(key.source(),
+                     msg::FillFields(msg::kProjectOnlyOneOfFormat,
+                                     {Quoted(name + "." + formula.Parameters[earlier].Name) +
+                                      " and " + Quoted(path)}));
+            given.Add(setting.Name, static_cast<int>(formula.Parameters.size()));
+            if (index.Find(setting.Name) < 0)
+                Fail(key.source(), ParameterProblem(declared, index, setting));
             if (node.is_string()) {
                 setting.Text = *node.value<std::string>();
-                try {
-                    setting.Value = ParameterValueOf(setting.Text);
-                } catch (const Error& error) {
-                    Fail(node.source(), error.message());
-                }
             } else {
                 if (!node.is_number())
                     FailType(node, path, "a number or a text such as \"4.7K\"");
-                const TProjectNumber number = Number(node, path);
-                setting.Text = number.Text;
-                setting.Value = number.Value;
+                setting.Text = Number(node, path).Text;
             }
+            if (std::string problem = ParameterProblem(declared, index, setting); !problem.empty())
+                Fail(node.source(), problem);
             formula.Parameters.push_back(std::move(setting));
         }
+    }
+
+    /// Resolves the setting; the message of what is wrong with it, or nothing.
+    static std::string ParameterProblem(const TFormulaParameters& declared,
+                                        const TParameterIndex& index, TParameterSetting& setting) {
+        try {
+            ResolveParameterSetting(declared, index, setting);
+        } catch (const Error& error) {
+            return error.message();
+        }
+        return {};
     }
 
     void ReadAdc(const TSection& section, TAdcInput& adc) const {

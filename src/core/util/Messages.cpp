@@ -30,6 +30,10 @@ std::string FormatNotValidFloat(std::string_view text) {
     return FillFields(kNotValidFloatFormat, {text});
 }
 
+std::string FormatNotFiniteValue(std::string_view text) {
+    return FillFields(kNotFiniteValueFormat, {"'" + std::string(text) + "'"});
+}
+
 std::string FormatIncorrectCell(int column, int row) {
     return FillFields(kIncorrectCellFormat, {std::to_string(row), std::to_string(column + 1)});
 }

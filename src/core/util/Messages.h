@@ -145,6 +145,13 @@ inline constexpr std::string_view kIncorrectInputFormat = "Incorrect value at %s
 inline constexpr std::string_view kNotValidFloatFormat = "'%s' is not a valid floating point value";
 inline constexpr std::string_view kKAndMSuffixes =
     "K and M suffixes simultaneous using are not enabled";
+inline constexpr std::string_view kNotFiniteValueFormat = "%s is not a finite value";
+inline constexpr std::string_view kNotAResistanceFormat =
+    "'%s' is not a resistance: use a number with K or M (4.7K), or the 4K7 form";
+inline constexpr std::string_view kNotAVoltageFormat =
+    "'%s' is not a voltage: use a number with m, u or n (4.7m), or the 3V3 form";
+inline constexpr std::string_view kNotACurrentFormat =
+    "'%s' is not a current: use a number with m, u or n (50u), or the 2A5 form";
 
 // Sweep edits of the formula page: "<field>: <reason>".
 inline constexpr std::string_view kSweepFieldFormat = "%s: %s";
@@ -155,6 +162,8 @@ inline constexpr std::string_view kSweepFieldStep = "Step";
 // Formula and range check.
 inline constexpr std::string_view kCantCalculateFormula =
     "Can't calculate formula, please check it correctness";
+/// A formula with no assignment to Nadc anywhere (shown with " at line:column").
+inline constexpr std::string_view kNadcNeverAssigned = "NADC is never assigned";
 inline constexpr std::string_view kFormulaSyntaxCorrect = "Formula syntax is correct";
 inline constexpr std::string_view kCannotRepresentRange = "We can not represent all values range.";
 inline constexpr std::string_view kRangeWarning =
@@ -381,6 +390,8 @@ std::string FormatSweepTooManyRows(long double min, long double max, long double
 std::string FormatTimeLimitExceeded(double seconds);
 std::string FormatUnexpectedError(std::string_view what);
 std::string FormatNotValidFloat(std::string_view text);
+/// "'1e999' is not a finite value": the text quoted.
+std::string FormatNotFiniteValue(std::string_view text);
 /// `column` is the grid's column index from 0, `row` the grid row (row 0 holds the titles,
 /// so it is the data row counted from 1); the message names both as the user counts.
 std::string FormatIncorrectCell(int column, int row);

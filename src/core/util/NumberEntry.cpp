@@ -1,8 +1,8 @@
 #include "util/NumberEntry.h"
 
-#include <cctype>
-#include <cstdlib>
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -17,64 +17,239 @@ bool IsBlank(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-
-[[noreturn]] void RaiseNotValid(std::string_view text) {
-    throw Error(msg::FormatNotValidFloat(text));
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-/// Scans a strict number at text[pos..]; returns the canonical "C" form (sign, digits,
-/// ".", digits, "e", exponent) or fails. `pos` ends behind the number.
-bool ScanNumber(std::string_view text, std::size_t& pos, char separator, std::string& canonical) {
-    canonical.clear();
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        canonical += text[pos++];
-    bool digits = false;
-    bool point = false;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (IsDigit(c)) {
-            canonical += c;
-            digits = true;
-        } else if (c == separator && !point) {
-            canonical += '.';
-            point = true;
-        } else {
-            break;
-        }
-        ++pos;
+/// Exponents are kept within this bound, far beyond the range of any double, so that
+/// adding a multiplier's power of ten never overflows.
+constexpr long long kExponentBound = 1'000'000'000;
+
+/// A decimal number taken apart: the value is 0.Digits... shifted so that the first
+/// IntegerDigits digits stand before the point, times ten to the Exponent.
+struct TDecimal {
+    bool Negative = false;
+    std::string Digits;
+    std::size_t IntegerDigits = 0;
+    long long Exponent = 0;
+    bool HasPoint = false;
+    bool HasExponent = false;
+};
+
+void AddExponent(TDecimal& number, long long shift) {
+    number.Exponent += shift;
+    if (number.Exponent > kExponentBound)
+        number.Exponent = kExponentBound;
+    if (number.Exponent < -kExponentBound)
+        number.Exponent = -kExponentBound;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    return pos;
+}
+
+std::size_t ReadDigits(std::string_view text, std::size_t pos, std::string& digits) {
+    while (pos < text.size() && IsDigit(text[pos])) digits += text[pos++];
+    return pos;
+}
+
+/// An exponent "e" / "E", an optional sign and digits at text[pos..]; an "e" without
+/// digits is not part of the number. Returns the position behind it.
+std::size_t ReadExponent(std::string_view text, std::size_t pos, TDecimal& number) {
+    if (pos >= text.size() || Upper(text[pos]) != 'E')
+        return pos;
+    std::size_t p = pos + 1;
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+        negative = text[p++] == '-';
+    const std::size_t first = p;
+    long long exponent = 0;
+    for (; p < text.size() && IsDigit(text[p]); ++p)
+        if (exponent < kExponentBound)
+            exponent = exponent * 10 + (text[p] - '0');
+    if (p == first)
+        return pos;
+    number.HasExponent = true;
+    AddExponent(number, negative ? -exponent : exponent);
+    return p;
+}
+
+/// Digits with at most one separator and an optional exponent at text[pos..] (the sign is
+/// read before). False when there is neither a digit nor the separator; `pos` then stays.
+bool ScanNumber(std::string_view text, std::size_t& pos, char separator, TDecimal& number) {
+    std::size_t p = ReadDigits(text, pos, number.Digits);
+    number.IntegerDigits = number.Digits.size();
+    if (p < text.size() && text[p] == separator) {
+        number.HasPoint = true;
+        p = ReadDigits(text, p + 1, number.Digits);
     }
-    if (!digits && !point)
+    if (number.Digits.empty() && !number.HasPoint)
         return false;
-    if (!digits)
-        canonical += '0';
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        std::size_t p = pos + 1;
-        std::string exponent = "e";
-        if (p < text.size() && (text[p] == '+' || text[p] == '-'))
-            exponent += text[p++];
-        const std::size_t first = p;
-        while (p < text.size() && IsDigit(text[p])) exponent += text[p++];
-        // An "e" without exponent digits is not part of the number: the strict reading
-        // then rejects it as trailing text, the lenient one ignores it.
-        if (p > first) {
-            canonical += exponent;
-            pos = p;
-        }
-    }
+    pos = ReadExponent(text, p, number);
     return true;
 }
 
-long double ParseCanonical(const std::string& canonical) {
-    // Digits such as ".5" or "5." need a leading or trailing zero for strtold.
-    std::string c = canonical;
-    const auto dot = c.find('.');
-    if (dot != std::string::npos) {
-        if (dot + 1 >= c.size() || !IsDigit(c[dot + 1]))
-            c.insert(dot + 1, "0");
-        if (dot == 0 || !IsDigit(c[dot - 1]))
-            c.insert(dot, "0");
+std::size_t ReadSign(std::string_view text, std::size_t pos, TDecimal& number) {
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        number.Negative = text[pos++] == '-';
+    return pos;
+}
+
+/// The double nearest to the number, widened, or the fault of one beyond the double range.
+TNumberReading ValueOf(const TDecimal& number) {
+    const std::size_t first = number.Digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return {number.Negative ? -0.0L : 0.0L, TNumberFault::nfNone};
+    std::string text = number.Negative ? "-" : "";
+    text.append(number.Digits, 0, number.IntegerDigits);
+    if (number.IntegerDigits == 0)
+        text += '0';
+    if (number.IntegerDigits < number.Digits.size()) {
+        text += '.';
+        text.append(number.Digits, number.IntegerDigits);
     }
-    return std::strtold(c.c_str(), nullptr);
+    text += 'e';
+    text += std::to_string(number.Exponent);
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc::result_out_of_range)
+        return {value, TNumberFault::nfNone};
+    // Out of range either way: beyond the largest double, or below the smallest, which is
+    // read as 0 as the nearest double.
+    const long long magnitude = static_cast<long long>(number.IntegerDigits) -
+                                static_cast<long long>(first) + number.Exponent;
+    if (magnitude > 0)
+        return {0, TNumberFault::nfNotFinite};
+    return {number.Negative ? -0.0L : 0.0L, TNumberFault::nfNone};
+}
+
+/// A letter a quantity knows: a multiplier (a power of ten) or the unit's own letter.
+struct TLetter {
+    std::string_view Text;
+    int Shift;
+    bool IsUnit;  ///< V or A: the unit itself, so no unit may follow it
+};
+
+// Longer spellings first: "µ" is two bytes in UTF-8 and one in Latin-1.
+constexpr TLetter kNumberLetters[] = {
+    {"K", 3, false}, {"k", 3, false}, {"M", 6, false}, {"m", 6, false}};
+constexpr TLetter kResistanceLetters[] = {{"R", 0, false}, {"r", 0, false}, {"K", 3, false},
+                                          {"k", 3, false}, {"M", 6, false}, {"m", 6, false}};
+constexpr TLetter kVoltageLetters[] = {
+    {"V", 0, true},          {"v", 0, true},          {"m", -3, false},    {"u", -6, false},
+    {"\xC2\xB5", -6, false}, {"\xCE\xBC", -6, false}, {"\xB5", -6, false}, {"n", -9, false}};
+constexpr TLetter kCurrentLetters[] = {
+    {"A", 0, true},          {"a", 0, true},          {"m", -3, false},    {"u", -6, false},
+    {"\xC2\xB5", -6, false}, {"\xCE\xBC", -6, false}, {"\xB5", -6, false}, {"n", -9, false}};
+
+/// Units that may follow the number; matched without regard to ASCII case.
+constexpr std::string_view kResistanceUnits[] = {"ohms", "ohm", "\xCE\xA9", "\xE2\x84\xA6"};
+constexpr std::string_view kVoltageUnits[] = {"V"};
+constexpr std::string_view kCurrentUnits[] = {"A"};
+
+struct TQuantityForm {
+    const TLetter* Letters;
+    std::size_t LetterCount;
+    const std::string_view* Units;
+    std::size_t UnitCount;
+};
+
+template <std::size_t L, std::size_t U>
+constexpr TQuantityForm FormOf(const TLetter (&letters)[L], const std::string_view (&units)[U]) {
+    return {letters, L, units, U};
+}
+
+TQuantityForm FormOf(TQuantity quantity) {
+    switch (quantity) {
+        case TQuantity::qResistance:
+            return FormOf(kResistanceLetters, kResistanceUnits);
+        case TQuantity::qVoltage:
+            return FormOf(kVoltageLetters, kVoltageUnits);
+        case TQuantity::qCurrent:
+            return FormOf(kCurrentLetters, kCurrentUnits);
+        case TQuantity::qNumber:
+            break;
+    }
+    return {kNumberLetters, std::size(kNumberLetters), nullptr, 0};
+}
+
+const TLetter* MatchLetter(std::string_view text, std::size_t pos, const TQuantityForm& form) {
+    for (std::size_t i = 0; i < form.LetterCount; ++i)
+        if (text.substr(pos).starts_with(form.Letters[i].Text))
+            return &form.Letters[i];
+    return nullptr;
+}
+
+bool StartsWithFolded(std::string_view text, std::string_view word) {
+    if (text.size() < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (Upper(text[i]) != Upper(word[i]))
+            return false;
+    return true;
+}
+
+/// The length of a unit of the form at text[pos..], or 0.
+std::size_t UnitLength(std::string_view text, std::size_t pos, const TQuantityForm& form) {
+    for (std::size_t i = 0; i < form.UnitCount; ++i)
+        if (StartsWithFolded(text.substr(pos), form.Units[i]))
+            return form.Units[i].size();
+    return 0;
+}
+
+/// number [blanks] [letter] [blanks] [unit] [blanks], or the code form digits letter
+/// digits (4K7, R47) in place of the number and its letter.
+TNumberReading ReadForm(std::string_view text, const TQuantityForm& form, char separator) {
+    std::size_t pos = SkipBlanks(text, 0);
+    TDecimal number;
+    pos = ReadSign(text, pos, number);
+    const TLetter* letter = nullptr;
+    const bool scanned = ScanNumber(text, pos, separator, number);
+    if (!number.HasPoint && !number.HasExponent) {
+        // The code form: the letter stands for the decimal point.
+        const TLetter* inside = MatchLetter(text, pos, form);
+        const std::size_t after = inside ? pos + inside->Text.size() : pos;
+        if (inside && after < text.size() && IsDigit(text[after])) {
+            letter = inside;
+            pos = ReadDigits(text, after, number.Digits);
+        }
+    }
+    if (!scanned && letter == nullptr)
+        return {0, TNumberFault::nfMalformed};
+    if (letter == nullptr) {
+        pos = SkipBlanks(text, pos);
+        letter = MatchLetter(text, pos, form);
+        if (letter)
+            pos += letter->Text.size();
+    }
+    pos = SkipBlanks(text, pos);
+    if (letter == nullptr || !letter->IsUnit)
+        pos = SkipBlanks(text, pos + UnitLength(text, pos, form));
+    if (pos != text.size())
+        return {0, TNumberFault::nfMalformed};
+    if (letter)
+        AddExponent(number, letter->Shift);
+    return ValueOf(number);
+}
+
+/// A resistance that names both K and M as multipliers: each right behind a digit or a
+/// decimal point (2k2M, 1M5K), which no unit is.
+bool HasKAndM(std::string_view text) {
+    bool k = false;
+    bool m = false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char before = text[i - 1];
+        if (!IsDigit(before) && before != '.' && before != ',')
+            continue;
+        k = k || Upper(text[i]) == 'K';
+        m = m || Upper(text[i]) == 'M';
+    }
+    return k && m;
+}
+
+[[noreturn]] void Raise(const TNumberReading& reading, std::string_view text, TQuantity quantity) {
+    throw Error(NumberFaultMessage(reading.Fault, text, quantity));
 }
 
 }  // namespace
@@ -87,34 +262,66 @@ std::string NormalizeDecimalSeparator(std::string_view text, char decimalSeparat
     return result;
 }
 
+TNumberReading ReadFloatStrict(std::string_view text, char decimalSeparator) {
+    TDecimal number;
+    std::size_t pos = ReadSign(text, SkipBlanks(text, 0), number);
+    if (!ScanNumber(text, pos, decimalSeparator, number) || SkipBlanks(text, pos) != text.size())
+        return {0, TNumberFault::nfMalformed};
+    return ValueOf(number);
+}
+
+TNumberReading ReadQuantity(std::string_view text, TQuantity quantity, char decimalSeparator) {
+    const std::string normal = NormalizeDecimalSeparator(text, decimalSeparator);
+    TNumberReading reading = ReadForm(normal, FormOf(quantity), decimalSeparator);
+    const bool kiloAndMega = quantity == TQuantity::qNumber || quantity == TQuantity::qResistance;
+    if (reading.Fault == TNumberFault::nfMalformed && kiloAndMega && HasKAndM(normal))
+        reading.Fault = TNumberFault::nfKAndM;
+    return reading;
+}
+
+std::string NumberFaultMessage(TNumberFault fault, std::string_view text, TQuantity quantity) {
+    switch (fault) {
+        case TNumberFault::nfNotFinite:
+            return msg::FormatNotFiniteValue(text);
+        case TNumberFault::nfKAndM:
+            return std::string(msg::kKAndMSuffixes);
+        case TNumberFault::nfNone:
+        case TNumberFault::nfMalformed:
+            break;
+    }
+    switch (quantity) {
+        case TQuantity::qResistance:
+            return msg::FillFields(msg::kNotAResistanceFormat, {text});
+        case TQuantity::qVoltage:
+            return msg::FillFields(msg::kNotAVoltageFormat, {text});
+        case TQuantity::qCurrent:
+            return msg::FillFields(msg::kNotACurrentFormat, {text});
+        case TQuantity::qNumber:
+            break;
+    }
+    return msg::FormatNotValidFloat(text);
+}
+
 long double StrToFloatStrict(std::string_view text, char decimalSeparator) {
-    std::size_t pos = 0;
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
-    std::string canonical;
-    if (!ScanNumber(text, pos, decimalSeparator, canonical))
-        RaiseNotValid(text);
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
-    if (pos != text.size())
-        RaiseNotValid(text);
-    return ParseCanonical(canonical);
+    const TNumberReading reading = ReadFloatStrict(text, decimalSeparator);
+    if (!reading.Ok())
+        Raise(reading, text, TQuantity::qNumber);
+    return reading.Value;
 }
 
 long double StrToFloatAnySep(std::string_view text, char decimalSeparator) {
     return StrToFloatStrict(NormalizeDecimalSeparator(text, decimalSeparator), decimalSeparator);
 }
 
+long double StrToQuantity(std::string_view text, TQuantity quantity, char decimalSeparator) {
+    const TNumberReading reading = ReadQuantity(text, quantity, decimalSeparator);
+    if (!reading.Ok())
+        Raise(reading, NormalizeDecimalSeparator(text, decimalSeparator), quantity);
+    return reading.Value;
+}
+
 long double StrToResistance(std::string_view text, char decimalSeparator) {
-    std::string normal = NormalizeDecimalSeparator(text, decimalSeparator);
-    for (char& c : normal) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const auto k = normal.find('K');
-    const auto m = normal.find('M');
-    if (k != std::string::npos && m != std::string::npos)
-        throw Error(std::string(msg::kKAndMSuffixes));
-    if (k != std::string::npos)
-        return StrToFloatStrict(normal.substr(0, k), decimalSeparator) * 1000;
-    if (m != std::string::npos)
-        return StrToFloatStrict(normal.substr(0, m), decimalSeparator) * 1000000;
-    return StrToFloatStrict(normal, decimalSeparator);
+    return StrToQuantity(text, TQuantity::qResistance, decimalSeparator);
 }
 
 long double StrToFloatLenient(std::string_view text, char decimalSeparator) {
@@ -136,15 +343,18 @@ long double StrToFloatLenient(std::string_view text, char decimalSeparator) {
     if (start > 0 && kept[start - 1] == '-')
         negative = !negative;
     std::size_t pos = start;
-    std::string canonical;
-    if (!ScanNumber(kept, pos, decimalSeparator, canonical))
+    TDecimal number;
+    if (!ScanNumber(kept, pos, decimalSeparator, number))
         return 0;
     // A second separator right after the number makes it malformed (1.2.3).
     if (pos < kept.size() && kept[pos] == decimalSeparator && pos + 1 < kept.size() &&
         IsDigit(kept[pos + 1]))
-        RaiseNotValid(text);
-    const long double value = ParseCanonical(canonical);
-    return negative ? -value : value;
+        Raise({0, TNumberFault::nfMalformed}, text, TQuantity::qNumber);
+    number.Negative = negative;
+    const TNumberReading reading = ValueOf(number);
+    if (!reading.Ok())
+        Raise(reading, text, TQuantity::qNumber);
+    return reading.Value;
 }
 
 }  // namespace quenlox

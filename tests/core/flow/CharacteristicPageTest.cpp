@@ -72,12 +72,12 @@ TEST_F(CharacteristicPage, CoefficientCellsKeepTheTypedTextOrNameTheBadCoefficie
     EnterCoefficients("1e-3", "2e-4", "1,5e-7");
     page.ReadCharacteristic();
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 3), "1,5e-7");
-    EXPECT_EQ(configuration.CoefficientValue(2), 1.5e-7L);
+    EXPECT_EQ(configuration.CoefficientValue(2), static_cast<double>(1.5e-7));
 
     // Every typed digit counts, beyond the 15 a shortest-form rewrite would keep.
     EnterCoefficients("1.12914812345678912e-3", "2.34125e-4", "8.76741e-8");
     page.ReadCharacteristic();
-    EXPECT_EQ(configuration.CoefficientValue(0), 1.12914812345678912e-3L);
+    EXPECT_EQ(configuration.CoefficientValue(0), static_cast<double>(1.12914812345678912e-3));
 
     EnterCoefficients("1e-3", "abc", "1e-7");
     try {
@@ -89,8 +89,9 @@ TEST_F(CharacteristicPage, CoefficientCellsKeepTheTypedTextOrNameTheBadCoefficie
         EXPECT_EQ(error.Position().Column, 2);
     }
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 2), "abc");
-    EXPECT_EQ(configuration.CoefficientValue(0), 1e-3L);
-    EXPECT_EQ(configuration.CoefficientValue(2), 8.76741e-8L);  // row 3 not reached
+    EXPECT_EQ(configuration.CoefficientValue(0), static_cast<double>(1e-3));
+    EXPECT_EQ(configuration.CoefficientValue(2),
+              static_cast<double>(8.76741e-8));  // row 3 not reached
 }
 
 TEST_F(CharacteristicPage, NextNeedsANonZeroAAndB) {

@@ -87,7 +87,7 @@ TEST(FlowFormula, TableValuesReachTheRangeCheckAndStayThroughTextEdits) {
     EXPECT_NEAR(flow.Thermistor().CodeMin, PullUpCode(flow, 2200), 1e-9);
 
     EXPECT_EQ(ErrorMessageOf([&] { flow.SetParameterValue("R_PULLUP", "x"); }),
-              "'X' is not a valid floating point value");
+              "'x' is not a resistance: use a number with K or M (4.7K), or the 4K7 form");
     std::vector<std::string> lines = flow.FormulaLines();
     lines.push_back("' a comment");
     flow.SetFormulaLines(lines);

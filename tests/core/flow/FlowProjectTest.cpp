@@ -185,7 +185,7 @@ TEST(FlowProject, BetaInputsTypedWithMultipliersReadBackInOhms) {
     flow.Characteristic.CoefficientsGrid.SetCell(1, 1, "4K7");
     flow.Characteristic.CoefficientsGrid.SetCell(1, 3, "3977,5");
     const TBetaInput beta = flow.CurrentProject().Characteristic.Beta;
-    EXPECT_EQ(beta, (TBetaInput{N("4000"), N("77"), N("3977.5")}));  // "4K7" reads 4000
+    EXPECT_EQ(beta, (TBetaInput{N("4700"), N("77"), N("3977.5")}));
     flow.Characteristic.CoefficientsGrid.SetCell(1, 2, "warm");
     EXPECT_EQ(ErrorMessageOf([&] { flow.CurrentProject(); }), "Incorrect value at T0");
 }

@@ -154,6 +154,8 @@ TEST_F(FlowFixture, PeakInTheMiddleWidensTheElementType) {
 TEST_F(FlowFixture, CheckSyntaxRunsOnSampleValuesBeforeAnySweep) {
     EXPECT_EQ(flow.CheckSyntax(), "Formula syntax is correct");
     flow.SetFormulaText("X = 1\n");
+    EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntax(); }), "NADC is never assigned at 1:1");
+    flow.SetFormulaText("IF Rt < 0 THEN Nadc = 1\n");
     EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntax(); }),
               "Can't calculate formula, please check it correctness");
 }

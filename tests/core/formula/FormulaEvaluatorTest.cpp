@@ -99,19 +99,22 @@ TEST_F(FormulaEvaluatorTest, NadcIsReadInAnyCaseAndUnrounded) {
 
 TEST_F(FormulaEvaluatorTest, ErrorsCarryTheirMessages) {
     const std::string cant(msg::kCantCalculateFormula);
+    const std::string never = "NADC is never assigned at 1:1";
     const struct {
         const char* text;
         std::string message;
     } cases[] = {
-        {"K = 1", cant},
-        {"", cant},
+        {"K = 1", never},
+        {"", never},
+        {"K = Nadc", never},
+        {"IF Rt < 0 THEN Nadc = 1", cant},
         {"Nadc = \"high\"", cant},
         {"Nadc = True", cant},
         {"DIM Nadc(2)", cant},
         {"IF Rt > 1\nNadc = 1\nEND IF", "Expected THEN but found end of line at 1:10"},
         {"Nadc = Rt / (Rt - 5000)", "Division by zero at 1:11"},
         {"Nadc = Foo(Rt)", "Unknown function Foo at 1:8"},
-        {"DO\nLOOP", std::string(msg::kScriptStepLimit)},
+        {"DO\nLOOP\nNadc = 1", std::string(msg::kScriptStepLimit)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MessageOf([&] { Evaluate(c.text); }), c.message) << c.text;
@@ -170,7 +173,7 @@ TEST_F(FormulaEvaluatorTest, RepeatedCallsThenAnEditBehaveAsCompiledAnew) {
     EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 127.5L);
     EXPECT_EQ(evaluator.EvaluateFormula(15000, 25), 191.25L);
     EXPECT_EQ(MessageOf([&] { Evaluate("R1 = 5000\nK = Rt/(Rt + R1)"); }),
-              std::string(msg::kCantCalculateFormula));
+              "NADC is never assigned at 1:1");
     EXPECT_EQ(MessageOf([&] { Evaluate("Nadc = K\nK = 1"); }), "Variable K has no value at 1:8");
     EXPECT_EQ(Evaluate("K = Rt * 2\nNadc = K"), 10000);
     // An overflow on the reused form reports what a fresh compile reports.

@@ -27,7 +27,7 @@ TEST(ParseFormulaParameters, ReadsEveryPieceOfADeclaration) {
               (TFormulaParameter{"R_PULLUP", 4700, "4.7K", "ohm",
                                  "Pull-up resistor from the ADC input to the reference", 4, 9}));
     EXPECT_EQ(parameters[1], (TFormulaParameter{"gain", 1.5L, "1,5", "", "Gain, no unit", 5, 13}));
-    EXPECT_EQ(parameters[2].Value, 50E-6L);
+    EXPECT_EQ(parameters[2].Value, static_cast<double>(50E-6));
     EXPECT_EQ(parameters[2].Unit, "A");
     EXPECT_EQ(parameters[3].Value, -0.25L);
     EXPECT_EQ(parameters[3].Description, "");
@@ -51,7 +51,8 @@ TEST(ParseFormulaParameters, MalformedDeclarationsNameTheirLineAndColumn) {
         {"' param 1X = 1 - \"d\"", "Expected a parameter name after 'param' at 2:9"},
         {"' param X 1 - \"d\"", "Expected '=' after the parameter name at 2:11"},
         {"' param X =", "Expected the parameter's value after '=' at 2:12"},
-        {"' param X = 4.7.1 ohm \"d\"", "'4.7.1' is not a valid floating point value at 2:13"},
+        {"' param X = 4.7.1 ohm \"d\"",
+         "'4.7.1' is not a resistance: use a number with K or M (4.7K), or the 4K7 form at 2:13"},
         {"' param X = 2k2M ohm \"d\"",
          "K and M suffixes simultaneous using are not enabled at 2:13"},
         {"' param X = 1",
@@ -108,27 +109,69 @@ TEST(ParameterSettings, ValuesAssignmentsAndUnknownNames) {
     const TFormulaParameters declared =
         ParseFormulaParameters({"' param R_PULLUP = 4.7K ohm \"a\"", "' param GAIN = 2 - \"b\""});
     EXPECT_EQ(ParameterValues(declared, {}), (std::vector<long double>{4700, 2}));
-    const TParameterSettings settings = {ParseParameterAssignment("r_pullup=10k"),
-                                         ParseParameterAssignment("GAIN=3"),
-                                         ParseParameterAssignment("Gain=2.5")};
-    EXPECT_EQ(settings[0], (TParameterSetting{"r_pullup", "10k", 10000}));
-    EXPECT_EQ(ParameterValues(declared, settings), (std::vector<long double>{10000, 2.5L}));
-    EXPECT_EQ(ErrorMessageOf([&] { CheckParameterSettings(declared, settings); }),
+    TParameterSettings settings = {ParseParameterAssignment("r_pullup=4K7"),
+                                   ParseParameterAssignment("GAIN=3"),
+                                   ParseParameterAssignment("Gain=2.5")};
+    EXPECT_EQ(ErrorMessageOf([&] { ResolveParameterSettings(declared, settings); }),
               testing::kNoError);
+    EXPECT_EQ(settings[0], (TParameterSetting{"r_pullup", "4K7", 4700}));
+    EXPECT_EQ(ParameterValues(declared, settings), (std::vector<long double>{4700, 2.5L}));
 
-    EXPECT_EQ(ErrorMessageOf([&] {
-                  CheckParameterSettings(declared, {{"R_PULLDOWN", "1", 1}});
-              }),
-              "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP, GAIN");
+    const std::pair<TParameterSettings, std::string> refused[] = {
+        {{{"R_PULLDOWN", "1", 0}},
+         "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP, GAIN"},
+        {{{"R_PULLUP", "4.7KK", 0}},
+         "'4.7KK' is not a resistance: use a number with K or M (4.7K), or the 4K7 form"},
+        {{{"r_pullup", "1e999", 0}}, "R_PULLUP = 1e999 is not a finite value"},
+        {{{"GAIN", "abc", 0}}, "'abc' is not a valid floating point value"},
+    };
+    for (auto [given, message] : refused)
+        EXPECT_EQ(ErrorMessageOf([&] { ResolveParameterSettings(declared, given); }), message);
     EXPECT_EQ(ErrorMessageOf([] {
-                  CheckParameterSettings({}, {{"X", "1", 1}});
+                  TParameterSettings none = {{"X", "1", 0}};
+                  ResolveParameterSettings({}, none);
               }),
               "Unknown parameter 'X': the formula declares no parameters");
     for (const char* bad : {"R1", "=5", "R1=", ""})
         EXPECT_EQ(ErrorMessageOf([&] { ParseParameterAssignment(bad); }),
                   std::string("'") + bad + "' is not NAME=VALUE");
-    EXPECT_EQ(ErrorMessageOf([] { ParseParameterAssignment("R1=abc"); }),
-              "'ABC' is not a valid floating point value");
+}
+
+TEST(ParameterSettings, TheUnitChoosesTheNumberEntry) {
+    const TFormulaParameters declared = ParseFormulaParameters({
+        "' param R = 4K7 Ohms \"RKM code\"",
+        "' param V_REF = 3V3 V \"volts\"",
+        "' param I_SOURCE = 50u A \"amperes\"",
+        "' param GAIN = 1K5 - \"a plain number keeps K and M\"",
+    });
+    EXPECT_EQ(ParameterValues(declared, {}),
+              (std::vector<long double>{4700, static_cast<double>(3.3), static_cast<double>(50e-6),
+                                        1500}));
+    TParameterSettings settings = {{"V_REF", "2V5", 0}, {"I_SOURCE", "2m5", 0}, {"R", "R47", 0}};
+    ResolveParameterSettings(declared, settings);
+    EXPECT_EQ(ParameterValues(declared, settings),
+              (std::vector<long double>{static_cast<double>(0.47), 2.5, static_cast<double>(2.5e-3),
+                                        1500}));
+    EXPECT_EQ(ErrorMessageOf([] { ParseFormulaParameters({"' param V = 1K V \"\""}); }),
+              "'1K' is not a voltage: use a number with m, u or n (4.7m), or the 3V3 form at 1:13");
+    EXPECT_EQ(ErrorMessageOf([] { ParseFormulaParameters({"' param R_PULLUP = 1e999 ohm \"\""}); }),
+              "R_PULLUP = 1e999 is not a finite value at 1:20");
+}
+
+TEST(ParameterSettings, ManyDeclarationsCostLinearWork) {
+    // As many declarations as a formula file within the size limit holds.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200'000; ++i)
+        lines.push_back("' param P" + std::to_string(i) + " = 1 - \"p\"");
+    lines.push_back("' param p7 = 1 - \"again\"");
+    EXPECT_EQ(ErrorMessageOf([&] { ParseFormulaParameters(lines); }),
+              "Parameter p7 is declared twice (first at line 8) at 200001:9");
+    TParameterSettings settings;
+    for (int i = 0; i < 200'000; i += 2) settings.push_back({"p" + std::to_string(i), "2", 0});
+    lines.pop_back();
+    const TFormulaParameters declared = ParseFormulaParameters(lines);
+    ResolveParameterSettings(declared, settings);
+    EXPECT_EQ(ParameterValues(declared, settings)[199'998], 2);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(LoadCircuitPresets, SortedByNameWithDescriptionAndParameters) {
               (std::vector<std::string>{"'   Second circuit  ", "' param R1 = 4K7 ohm \"Top\"",
                                         "Nadc = Rt"}));
     ASSERT_EQ(presets[1].Parameters.size(), 1u);
-    EXPECT_EQ(presets[1].Parameters[0].Value, 4000);
+    EXPECT_EQ(presets[1].Parameters[0].Value, 4700);
     EXPECT_EQ(PresetListing(presets), "a-first\t\nb-second\tSecond circuit\n  R1 = 4K7 ohm  Top\n");
 }
 

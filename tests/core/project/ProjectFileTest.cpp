@@ -438,7 +438,7 @@ TEST(ProjectFileWriter, NumbersWithoutATomlTextAreWrittenToRoundTrip) {
     const TProject read = Parse(WriteProjectText(project, kPath));
     EXPECT_EQ(read.Sweep.Min.Value, 0.5L);
     EXPECT_EQ(read.Sweep.Max.Text, "1.25");
-    EXPECT_EQ(read.Sweep.Step.Value, 1.0L / 3);
+    EXPECT_EQ(read.Sweep.Step.Value, static_cast<double>(1.0L / 3));
 }
 
 TEST(ProjectFileWriter, RefusesWhatTomlCannotHold) {

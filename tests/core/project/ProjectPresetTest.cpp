@@ -37,7 +37,7 @@ TEST(ProjectPreset, ThePresetsLinesAndParameterValuesAnyCase) {
     EXPECT_EQ(project.Formula.Lines, FindCircuitPreset(kPresets, "supply-divider").Lines);
     EXPECT_EQ(project.Formula.Parameters,
               (TParameterSettings{
-                  {"r_pullup", "4700", 4700}, {"V_SUPPLY", "5,0", 5}, {"v_ref", "2.048", 2.048L}}));
+                  {"r_pullup", "4700", 4700}, {"V_SUPPLY", "5,0", 5}, {"v_ref", "2.048", 2.048}}));
 }
 
 TEST(ProjectPreset, ParametersOfAFormulaText) {
