@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <ostream>
@@ -58,8 +59,33 @@ void WriteRawRows(const TTableData& table, const TTextSink& sink) {
         sink(piece);
 }
 
-long double Number(const std::string& text) {
-    return StrToFloatStrict(text, '.');
+/// The number of an option (--rt) or of one of its fields (--coefficients), refused
+/// naming the option when it is beyond the range of a double.
+TNumberReading ReadOption(std::string_view option, const std::string& text, TQuantity quantity) {
+    const TNumberReading reading = quantity == TQuantity::qNumber
+                                       ? ReadFloatStrict(NormalizeDecimalSeparator(text, '.'), '.')
+                                       : ReadQuantity(text, quantity, '.');
+    if (reading.Fault == TNumberFault::nfNotFinite)
+        throw Error(msg::FillFields(msg::kProjectNotFiniteFormat, {option}));
+    return reading;
+}
+
+/// A number option's value; raises the option's message or "'%s' is not a valid floating
+/// point value".
+long double Number(std::string_view option, const std::string& text) {
+    const TNumberReading reading = ReadOption(option, text, TQuantity::qNumber);
+    if (!reading.Ok())
+        throw Error(msg::FormatNotValidFloat(text));
+    return reading.Value;
+}
+
+/// A number option as typed, for the flow to read as the pages read their cells (which
+/// name a bad text); one beyond the range of a double is refused here.
+TProjectNumber NumberText(std::string_view option, const std::string& text,
+                          TQuantity quantity = TQuantity::qNumber) {
+    ReadOption(option, text, quantity);
+    return quantity == TQuantity::qResistance ? TProjectNumber::FromResistanceText(text)
+                                              : TProjectNumber::FromText(text);
 }
 
 TTemperatureUnitsEnum Units(const std::string& units) {
@@ -92,32 +118,34 @@ void OverrideCharacteristic(TCharacteristicInput& characteristic,
     } else if (!options.Beta.empty()) {
         characteristic.Form = TRepresentationForm::rfBeta;
         const std::vector<std::string> fields = SplitCoefficients(options.Beta);
-        characteristic.Beta = {TProjectNumber::FromResistanceText(fields.at(0)),
-                               TProjectNumber::FromText(fields.at(1)),
-                               TProjectNumber::FromText(fields.at(2))};
+        characteristic.Beta = {NumberText("--beta", fields.at(0), TQuantity::qResistance),
+                               NumberText("--beta", fields.at(1)),
+                               NumberText("--beta", fields.at(2))};
     } else if (!options.Points.empty()) {
         characteristic.Form = TRepresentationForm::rfPoints;
         const std::vector<std::string> fields = SplitCoefficients(options.Points);
         for (std::size_t i = 0; i < characteristic.Points.size(); ++i)
-            characteristic.Points[i] = {TProjectNumber::FromText(fields.at(2 * i)),
-                                        TProjectNumber::FromResistanceText(fields.at(2 * i + 1))};
+            characteristic.Points[i] = {
+                NumberText("--points", fields.at(2 * i)),
+                NumberText("--points", fields.at(2 * i + 1), TQuantity::qResistance)};
     } else if (!options.Rtd.empty() || !options.Cvd.empty()) {
         characteristic.Form = TRepresentationForm::rfRtd;
+        const char* option = options.Rtd.empty() ? "--cvd" : "--rtd";
         const std::vector<std::string> fields =
             SplitCoefficients(options.Rtd.empty() ? options.Cvd : options.Rtd);
-        characteristic.Rtd = {TProjectNumber::FromResistanceText(fields.at(0)), std::nullopt};
+        characteristic.Rtd = {NumberText(option, fields.at(0), TQuantity::qResistance),
+                              std::nullopt};
         if (options.Rtd.empty())
-            characteristic.Rtd.Coefficients = {TProjectNumber::FromText(fields.at(1)),
-                                               TProjectNumber::FromText(fields.at(2)),
-                                               TProjectNumber::FromText(fields.at(3))};
+            characteristic.Rtd.Coefficients = {NumberText(option, fields.at(1)),
+                                               NumberText(option, fields.at(2)),
+                                               NumberText(option, fields.at(3))};
     } else if (!options.Kty.empty()) {
         characteristic.Form = TRepresentationForm::rfKty;
         const std::vector<std::string> fields = SplitCoefficients(options.Kty);
-        characteristic.Kty = {TProjectNumber::FromResistanceText(fields.at(0)),
-                              TProjectNumber::FromText(fields.at(1)),
-                              TProjectNumber::FromText(fields.at(2))};
+        characteristic.Kty = {NumberText("--kty", fields.at(0), TQuantity::qResistance),
+                              NumberText("--kty", fields.at(1)), NumberText("--kty", fields.at(2))};
         if (!options.KtyRef.empty())
-            characteristic.Kty.TRef = TProjectNumber::FromText(options.KtyRef);
+            characteristic.Kty.TRef = NumberText("--kty-ref", options.KtyRef);
     } else if (!options.RtTable.empty()) {
         characteristic.Form = TRepresentationForm::rfRtTable;
         characteristic.DataFile = options.RtTable;
@@ -127,13 +155,37 @@ void OverrideCharacteristic(TCharacteristicInput& characteristic,
         const std::vector<std::string> fields = SplitCoefficients(options.Coefficients);
         for (std::size_t i = 0; i < characteristic.Coefficients.size(); ++i)
             characteristic.Coefficients[i] =
-                TProjectNumber::FromText(i < fields.size() ? fields[i] : "0");
+                NumberText("--coefficients", i < fields.size() ? fields[i] : "0");
     }
     if (given("--type"))
         characteristic.Type =
             options.Type == "ptc" ? TThermistorType::ttPTC : TThermistorType::ttNTC;
     if (given("--input-units"))
         characteristic.Units = Units(options.InputUnits);
+}
+
+/// The sweep options given over the project's sweep; each number is checked here, naming
+/// its option (or its key, when the project file gave it and another option made it
+/// wrong, as --result-units can).
+void OverrideSweep(TProject& project, const TSweepOptions& options, const TGivenOptions& given) {
+    const std::array<std::pair<const char*, const char*>, 3> names = {
+        {{"--tmin", "sweep.min"}, {"--tmax", "sweep.max"}, {"--step", "sweep.step"}}};
+    const std::string* texts[] = {&options.TMin, &options.TMax, &options.Step};
+    TProjectNumber* numbers[] = {&project.Sweep.Min, &project.Sweep.Max, &project.Sweep.Step};
+    std::array<std::string, 3> shown;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool option = given(names[i].first);
+        shown[i] = option ? names[i].first : names[i].second;
+        if (!option)
+            continue;
+        if (!ReadOption(names[i].first, *texts[i], TQuantity::qNumber).Ok())
+            throw Error(msg::FormatNotValidFloat(NormalizeDecimalSeparator(*texts[i], '.')));
+        *numbers[i] = TProjectNumber::FromText(*texts[i]);
+    }
+    if (!options.ResultUnits.empty())
+        project.Sweep.Units = Units(options.ResultUnits);
+    if (const auto problem = FindSweepProblem(project.Sweep, project.ResultUnits(), shown))
+        throw Error(problem->Message);
 }
 
 /// A flow with page 1 applied, for the commands that need only the characteristic.
@@ -274,11 +326,13 @@ TFormulaInput FormulaOption(const std::string& formula) {
     if (isFile) {
         input.File = formula;
         input.Lines = LoadPresetFile(formula);
+        input.Origin = {formula, 1, 1};
         return input;
     }
     TCircuitPreset preset = FindCircuitPreset(FindPresetsFolder(ProgramFolder()), formula);
     input.Preset = preset.Name;
     input.Lines = std::move(preset.Lines);
+    input.Origin = {preset.Path, 1, 1};
     return input;
 }
 
@@ -290,7 +344,13 @@ void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& 
         });
         formula.Parameters.push_back(std::move(setting));
     }
-    ResolveParameterSettings(ParseFormulaParameters(formula.Lines), formula.Parameters);
+    TFormulaParameters declared;
+    try {
+        declared = ParseFormulaParameters(formula.Lines);
+    } catch (const Error& error) {
+        RaiseAtOrigin(error, formula.Origin);
+    }
+    ResolveParameterSettings(declared, formula.Parameters);
 }
 
 TProject BuildProject(const TGenerateOptions& options) {
@@ -309,20 +369,17 @@ TProject BuildProject(const TGenerateOptions& options) {
         project.Adc.Bits = options.Adc.Bits;
     if (options.Adc.Signed)
         project.Adc.Signed = true;
-    if (given("--tmin"))
-        project.Sweep.Min = TProjectNumber::FromText(options.Sweep.TMin);
-    if (given("--tmax"))
-        project.Sweep.Max = TProjectNumber::FromText(options.Sweep.TMax);
-    if (given("--step"))
-        project.Sweep.Step = TProjectNumber::FromText(options.Sweep.Step);
+    OverrideSweep(project, options.Sweep, given);
     // --max-error chooses the step over any --step; an explicit --step overrides the
     // project file's max_error.
-    if (!options.Sweep.MaxError.empty())
+    if (!options.Sweep.MaxError.empty()) {
+        Number("--max-error", options.Sweep.MaxError);
         project.Sweep.MaxError = TProjectNumber::Parse(options.Sweep.MaxError);
-    else if (fromFile && given("--step"))
+        if (!(project.Sweep.MaxError->Value > 0))
+            throw Error(msg::FormatTargetErrorNotPositive(project.Sweep.MaxError->Text));
+    } else if (fromFile && given("--step")) {
         project.Sweep.MaxError.reset();
-    if (!options.Sweep.ResultUnits.empty())
-        project.Sweep.Units = Units(options.Sweep.ResultUnits);
+    }
     if (given("--identifier"))
         project.Code.Identifier = options.Identifier;
     if (given("--part-number"))
@@ -383,7 +440,7 @@ void RunResistance(const TCharacteristicOptions& options, const std::vector<std:
     PrintMessagesTo(flow, err);
     ApplyCharacteristic(flow, options);
     for (const std::string& text : temps) {
-        const long double t = Number(text);
+        const long double t = Number("TEMP", text);
         const double ohms = flow.ResistanceAtInputTemperature(t);
         out << G17(t) << ',' << G17(ohms) << '\n';
     }
@@ -416,7 +473,8 @@ void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err) 
     evaluator.SetFormulaLines(kStartFormulaLines);
     const std::vector<std::string> coefficients = SplitCoefficients(options.Coefficients);
     for (std::size_t i = 0; i < coefficients.size() && i < 3; ++i)
-        configuration.SetCoefficientValue(static_cast<int>(i), Number(coefficients[i]));
+        configuration.SetCoefficientValue(static_cast<int>(i),
+                                          Number("--coefficients", coefficients[i]));
     configuration.SetADCResolution(AdcResolutionIndex(options.Adc.Bits));
     configuration.ADCType = options.Adc.Signed ? 1 : 0;
     TFormulaInput formula;
@@ -425,8 +483,10 @@ void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err) 
         formula = FormulaOption(options.Formula);
     OverrideParameters(formula, options.Parameters);
     evaluator.SetFormulaLines(formula.Lines);
+    evaluator.SetFormulaOrigin(formula.Origin);
     evaluator.SetParameterSettings(formula.Parameters);
-    out << G17(evaluator.EvaluateFormula(Number(options.Rt), Number(options.Tk))) << '\n';
+    out << G17(evaluator.EvaluateFormula(Number("--rt", options.Rt), Number("--tk", options.Tk)))
+        << '\n';
 }
 
 void RunPresets(std::ostream& out) {

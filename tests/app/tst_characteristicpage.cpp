@@ -815,8 +815,9 @@ class TestCharacteristicPage : public TWindowFixture {
         SelectForm(1);
         FUi->openAnswers = {path};
         FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
-        // Row 2 and column 2 as the grid shows them, and that cell selected.
-        QCOMPARE(FUi->ErrorTexts(), QStringList{"Incorrect value at row 2, column 2."});
+        // The file's line 3 named, and the cell at row 2, column 2 of the grid selected.
+        QCOMPARE(FUi->ErrorTexts(),
+                 QStringList{path + ":3: K and M suffixes simultaneous using are not enabled."});
         QCOMPARE(Cell(Data(), 1, 1), QStringLiteral("1K5M"));
         QCOMPARE(Data()->currentIndex(), Data()->model()->index(1, 1));
         QVERIFY(Data()->hasFocus());

@@ -108,33 +108,45 @@ TEST_F(CliFit, RefusesDataNoCurveDescribes) {
         const char* name;
         const char* rows;
         const char* units;
+        int line;  ///< the file's line the message names; 0 for the data as a whole
         std::string message;
     } cases[] = {
-        {"five identical points", "25,10000\n25,10000\n25,10000\n25,10000\n25,10000\n", "c",
+        {"five identical points", "25,10000\n25,10000\n25,10000\n25,10000\n25,10000\n", "c", 0,
          fewPoints},
-        {"two temperatures", "25,10000\n50,3605\n25,10000\n50,3605\n", "c", fewPoints},
-        {"constant resistance", "0,10000\n25,10000\n50,10000\n", "c", fewPoints},
-        {"absolute zero", "-273.15,1e9\n25,10000\n50,3605\n", "c",
+        {"two temperatures", "25,10000\n50,3605\n25,10000\n50,3605\n", "c", 0, fewPoints},
+        {"constant resistance", "0,10000\n25,10000\n50,10000\n", "c", 0, fewPoints},
+        {"absolute zero", "-273.15,1e9\n25,10000\n50,3605\n", "c", 2,
          "The measured temperature -273.15 is at or below absolute zero (-273.15 C, -459.67 "
          "F).\n"},
-        {"below absolute zero in F", "-500,1e9\n77,10000\n122,3605\n", "f",
+        {"below absolute zero in F", "-500,1e9\n77,10000\n122,3605\n", "f", 2,
          "The measured temperature -500 is at or below absolute zero (-273.15 C, -459.67 F).\n"},
-        {"huge resistance", "0,32554\n25,10000\n50,1e305\n", "c",
+        {"huge resistance", "0,32554\n25,10000\n50,1e305\n", "c", 4,
          "The measured resistance 1E305 at 50 is outside the range the fit handles (1E-300 to "
          "1E300 Ohm).\n"},
-        {"tiny resistance", "0,32554\n25,10000\n50,1e-320\n", "c",
+        {"tiny resistance", "0,32554\n25,10000\n50,1e-320\n", "c", 4,
          "The measured resistance 9.99988867182683E-321 at 50 is outside the range the fit "
          "handles (1E-300 to 1E300 Ohm).\n"},
-        {"curve turning back", "0,30000\n25,10000\n50,20000\n75,60000\n", "c",
+        // The file's line, not the row the sorted data would give it.
+        {"zero resistance after an empty line", "50,3605\n\n0,32554\n25,0\n", "c", 5,
+         "The measured resistance 0 at 25 is not above 0 Ohm.\n"},
+        {"negative resistance", "0,32554\n25,-10K\n50,3605\n", "c", 3,
+         "The measured resistance -10000 at 25 is not above 0 Ohm.\n"},
+        {"a second multiplier", "0,32554\n25,4.7KK\n50,3605\n", "c", 3,
+         "'4.7KK' is not a resistance: use a number with K or M (4.7K), or the 4K7 form\n"},
+        {"a malformed temperature", "0,32554\n2.5.1,10K\n50,3605\n", "c", 3,
+         "'2.5.1' is not a valid floating point value\n"},
+        {"curve turning back", "0,30000\n25,10000\n50,20000\n75,60000\n", "c", 0,
          "The parameters were bad calculated!\n"},
-        {"two rows", "0,30000\n25,10000\n", "c",
+        {"two rows", "0,30000\n25,10000\n", "c", 0,
          "Not enough data to approximate Steinhart-Hart coefficients.\n"},
     };
     for (const auto& c : cases) {
         Write("data.csv", std::string("T,R\n") + c.rows);
         EXPECT_EQ(Cli("fit --measured " + Quoted("data.csv") + " --input-units " + c.units), 1)
             << c.name;
-        EXPECT_EQ(Err(), c.message) << c.name;
+        const std::string place =
+            c.line > 0 ? Path("data.csv") + ":" + std::to_string(c.line) + ": " : "";
+        EXPECT_EQ(Err(), place + c.message) << c.name;
         EXPECT_EQ(ReadBytes(Path("out.txt")), "") << c.name;
     }
 }

@@ -48,7 +48,8 @@ using quenlox::testing::ShellQuoted;
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().parent_path() == folder / "run")
+        std::error_code error;  // a symbolic link that loops is no regular file
+        if (!entry.is_regular_file(error) || entry.path().parent_path() == folder / "run")
             continue;
         const auto size = entry.file_size();
         files[fs::relative(entry.path(), folder).string()] =
@@ -128,6 +129,12 @@ const std::string kExpansionLimit =
     "Replacing %TABLE_DATA% would make a generated text larger than the limit of 64 MiB "
     "(67108864 bytes): is a placeholder repeated in the template or in the part number?\n";
 const std::string kInputLimit = "It is larger than the limit of 16 MiB (16777216 bytes)";
+const std::string kFormulaLimit = "It is larger than the limit of 1 MiB (1048576 bytes)";
+const std::string kNotAResistance =
+    " is not a resistance: use a number with K or M (4.7K), or the 4K7 form\n";
+const std::string kProjectCoefficients =
+    "format = 1\n[characteristic]\ncoefficients = [1.009249522e-3, 2.378405444e-4, "
+    "2.019202697e-7]\n";
 
 const auto kNothing = [](const CliHostile&) {};
 
@@ -173,6 +180,14 @@ std::string ProjectRun(const CliHostile& f, const std::string& project, const st
 
 std::string ShippedTemplate(const char* name) {
     return (fs::path(QUENLOX_CLI_PATH).parent_path() / name).string();
+std::string ProjectRun(const CliHostile& f, const std::string& project) {
+    return "generate --project " + f.Quoted(project) + " --out " + f.Quoted("good");
+}
+
+/// "FILE:PLACE: message" of a file in the folder, a line of standard error.
+std::string Placed(const CliHostile& f, const std::string& file, const std::string& place,
+                   const std::string& message) {
+    return f.Path(file) + ":" + place + ": " + message + "\n";
 }
 
 const HostileCase kCases[] = {
@@ -204,7 +219,15 @@ const HostileCase kCases[] = {
     {"formula of 17 MiB", [](const CliHostile& f) { f.WriteSparse("big.f", 17 << 20); },
      [](const CliHostile& f) { return Generate(f, "--formula " + f.Quoted("big.f")); },
      [](const CliHostile& f) {
-         return "Cannot open file \"" + f.Path("big.f") + "\". " + kInputLimit + "\n";
+         return "Cannot open file \"" + f.Path("big.f") + "\". " + kFormulaLimit + "\n";
+     }},
+    {"formula of 200 000 parameters",
+     [](const CliHostile& f) {
+         f.Write("params.f", RepeatedText("' param P = 1 - \"p\"\n", 200'000));
+     },
+     [](const CliHostile& f) { return Generate(f, "--formula " + f.Quoted("params.f")); },
+     [](const CliHostile& f) {
+         return "Cannot open file \"" + f.Path("params.f") + "\". " + kFormulaLimit + "\n";
      }},
     {"template from a pipe",
      [](const CliHostile& f) {
@@ -408,6 +431,121 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) { return ProjectRun(f, "pn.quenlox", ""); },
      [](const CliHostile& f) {
          return CommentMessage(f.Path("pn.quenlox") + ":5:15: 'code.part_number'");
+    {"parameter with a second multiplier", kNothing,
+     [](const CliHostile& f) {
+         return Generate(f, "--formula pullup-divider --param R_PULLUP=4.7KK");
+     },
+     [](const CliHostile&) { return "'4.7KK'" + kNotAResistance; }},
+    {"parameter beyond the double range", kNothing,
+     [](const CliHostile& f) {
+         return Generate(f, "--formula pullup-divider --param R_PULLUP=1e999");
+     },
+     [](const CliHostile&) { return std::string("R_PULLUP = 1e999 is not a finite value\n"); }},
+    {"step beyond the double range, saved as a project", kNothing,
+     [](const CliHostile& f) {
+         return Generate(f, "--step 1e999 --save-project " + f.Quoted("saved.quenlox"));
+     },
+     [](const CliHostile&) { return std::string("'--step' must be a finite number\n"); }},
+    {"target error beyond the double range", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--max-error 1e400"); },
+     [](const CliHostile&) { return std::string("'--max-error' must be a finite number\n"); }},
+    {"step of 0", kNothing, [](const CliHostile& f) { return Generate(f, "--step 0"); },
+     [](const CliHostile&) { return std::string("'--step' must not be 0\n"); }},
+    {"maximum beyond the double range", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--tmax 1e400"); },
+     [](const CliHostile&) { return std::string("'--tmax' must be a finite number\n"); }},
+    {"sweep below absolute zero", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--tmin=-300"); },
+     [](const CliHostile&) {
+         return std::string("'--tmin' must be above absolute zero (-273.15 C), not -300 C\n");
+     }},
+    {"project step of 0",
+     [](const CliHostile& f) {
+         f.Write("p.quenlox", kProjectCoefficients + "[sweep]\nstep = 0\n");
+     },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) {
+         return Placed(f, "p.quenlox", "5:8", "'sweep.step' must not be 0");
+     }},
+    {"project float beyond the double range",
+     [](const CliHostile& f) {
+         f.Write("p.quenlox", kProjectCoefficients + "[sweep]\nmax = 1e400\n");
+     },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) {
+         return Placed(f, "p.quenlox", "5:7", "'sweep.max' must be a finite number");
+     }},
+    {"project integer beyond 64 bits",
+     [](const CliHostile& f) {
+         f.Write("p.quenlox", kProjectCoefficients + "[adc]\nbits = 99999999999999999999\n");
+     },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) {
+         return Placed(f, "p.quenlox", "5:8", "'adc.bits' must be an integer of at most 64 bits");
+     }},
+    {"project of too many values",
+     [](const CliHostile& f) {
+         f.Write("p.quenlox", "format = 1\n[characteristic]\nform = \"table\"\ndata = [" +
+                                  RepeatedText("[1,2],", 400'000) + "]\n");
+     },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) {
+         // The 1048577th "=", "[" or ",": the trailing comma of the 349524th pair.
+         return Placed(f, "p.quenlox", "4:" + std::to_string(8 + 6 * 349'524),
+                       "the file holds more than 1048576 values, the most a project file may "
+                       "hold");
+     }},
+    {"project formula text with an error",
+     [](const CliHostile& f) {
+         f.Write("p.quenlox", kProjectCoefficients +
+                                  "[formula]\ntext = '''\nR1 = 1\nNADC = Rt / (R1 - 1)\n'''\n");
+     },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) { return Placed(f, "p.quenlox", "7:11", "Division by zero"); }},
+    {"formula that never sets NADC", [](const CliHostile& f) { f.Write("never.f", "X = Rt\n"); },
+     [](const CliHostile& f) { return Generate(f, "--formula " + f.Quoted("never.f")); },
+     [](const CliHostile& f) { return Placed(f, "never.f", "1:1", "NADC is never assigned"); }},
+    {"formula assigning its parameter",
+     [](const CliHostile& f) {
+         f.Write("assigned.f", "' param R1 = 4.7K ohm \"Pull-up\"\nR1 = 5\nNadc = R1\n");
+     },
+     [](const CliHostile& f) {
+         return "eval --formula " + f.Quoted("assigned.f") + " --rt 1000 --tk 25";
+     },
+     [](const CliHostile& f) {
+         return Placed(f, "assigned.f", "2:1",
+                       "R1 is a parameter of the formula and cannot be assigned");
+     }},
+    {"measured data with a zero resistance",
+     [](const CliHostile& f) { f.Write("zero.csv", "T,R\n0,32554\n\n25,0R\n50,3605\n"); },
+     [](const CliHostile& f) { return "fit --measured " + f.Quoted("zero.csv"); },
+     [](const CliHostile& f) {
+         return f.Path("zero.csv") + ":4: The measured resistance 0 at 25 is not above 0 Ohm.\n";
+     }},
+    {"measured data with a second multiplier",
+     [](const CliHostile& f) { f.Write("kk.csv", "T,R\n0,32554\n25,4.7KK\n50,3605\n"); },
+     [](const CliHostile& f) { return "fit --measured " + f.Quoted("kk.csv"); },
+     [](const CliHostile& f) { return f.Path("kk.csv") + ":3: '4.7KK'" + kNotAResistance; }},
+    {"measured data missing", kNothing,
+     [](const CliHostile& f) { return "fit --measured " + f.Quoted("missing.csv"); },
+     [](const CliHostile& f) {
+         return "Cannot open file " + f.Path("missing.csv") + ". No such file or directory\n";
+     }},
+    {"measured data in a symlink loop",
+     [](const CliHostile& f) {
+         fs::create_symlink("loop2.csv", f.Path("loop1.csv"));
+         fs::create_symlink("loop1.csv", f.Path("loop2.csv"));
+     },
+     [](const CliHostile& f) { return "fit --measured " + f.Quoted("loop1.csv"); },
+     [](const CliHostile& f) {
+         return "Cannot open file " + f.Path("loop1.csv") + ". Too many levels of symbolic links\n";
+     }},
+    {"measured data of too many cells",
+     [](const CliHostile& f) { f.Write("cells.csv", "T,R\n" + RepeatedText(",\n", 600'000)); },
+     [](const CliHostile& f) { return "fit --measured " + f.Quoted("cells.csv"); },
+     [](const CliHostile& f) {
+         return "Cannot open file " + f.Path("cells.csv") +
+                ". It has more than 1048576 cells, more than a grid holds\n";
      }},
 };
 
@@ -461,13 +599,11 @@ long long SmallestWorkingAddressSpace(const CliHostile& f) {
 }
 
 TEST_F(CliHostile, RunningOutOfMemoryIsReportedNotAnAbort) {
-    // A preset within the size limit, read where there is not room for it.
-    Write("large.f", "NADC = 1\n' " + std::string(15 << 20, 'x') + "\n");
+    // A project file within the size limit, read where there is not room for it.
+    Write("large.quenlox", "format = 1\n# " + std::string(15 << 20, 'x') + "\n");
     const long long startable = SmallestWorkingAddressSpace(*this);
     ASSERT_GT(startable, 0);
-    EXPECT_EQ(
-        Cli("eval --formula " + Quoted("large.f") + " --rt 5000 --tk 25", startable + (4 << 20)),
-        1);
+    EXPECT_EQ(Cli("table --project " + Quoted("large.quenlox"), startable + (4 << 20)), 1);
     EXPECT_EQ(Err(), "Out of memory: the input needs more memory than is available\n");
 }
 

@@ -23,6 +23,7 @@ void TQuenloxFlow::ApplyProject(const TProject& project, const TApplyOptions& op
     static_cast<TThermistorResults&>(FThermistor) = std::move(built.FThermistor);
     Characteristic.TakeContentOf(std::move(built.Characteristic));
     FEvaluator.SetFormulaLines(FState.Inputs.Formula.Lines);
+    FEvaluator.SetFormulaOrigin(built.FEvaluator.FormulaOrigin());
     SendParameterSettings();
 }
 
@@ -128,7 +129,7 @@ void TQuenloxFlow::BuildFormula(const TFormulaInput& formula) {
     if (!formula.File.empty()) {
         LoadPreset(formula.File);
     } else {
-        StartFormula(formula.Lines);
+        StartFormula(formula.Lines, formula.Origin);
         if (!formula.Preset.empty()) {
             FState.Inputs.Formula.Preset = formula.Preset;
             FState.PresetLines = formula.Lines;

@@ -309,10 +309,16 @@ std::optional<TChartRangeTexts> TCharacteristicPage::LoadDataFile(
     if (fileRead)
         fileRead();
     UpdateDataGridHeaders();
-    if (FForm == TRepresentationForm::rfRtTable)
+    if (FForm == TRepresentationForm::rfRtTable) {
         ReadRtTable();
-    else if (!ReadMeasuredData())
-        return std::nullopt;
+    } else {
+        CheckMeasuredDataFile(
+            DataGrid, path,
+            FConfiguration.InputTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit,
+            DecimalSeparator);
+        if (!ReadMeasuredData())
+            return std::nullopt;
+    }
     FDataChanged = true;
     return RangeTextsOf(FMeasuredData);
 }

@@ -253,11 +253,11 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// form reads the table, ReadRtTable; the other forms the measured data). Returns the
     /// texts for the chart range edits, or nothing when no pair was read. After this the
     /// GUI remembers the folder, puts the texts into the edits and draws the chart from
-    /// the lowest to the highest temperature read. Raises "Cannot open file " + path,
-    /// "Bad input file format or filesystem error" (grid unchanged) or the cell message or
-    /// the table's refusal (grid loaded, FDataChanged unchanged). `fileRead`, when given,
-    /// runs as soon as the file is in the grid, before the conversion (the GUI remembers the
-    /// folder there).
+    /// the lowest to the highest temperature read. Raises "Cannot open file " + path and
+    /// the reason, "Bad input file format or filesystem error" (grid unchanged), the
+    /// measured data's CheckMeasuredDataFile "FILE:LINE: message" or the table's refusal
+    /// (grid loaded, FDataChanged unchanged). `fileRead`, when given, runs as soon as the
+    /// file is in the grid, before the conversion (the GUI remembers the folder there).
     std::optional<TChartRangeTexts> LoadDataFile(const std::string& path,
                                                  const std::function<void()>& fileRead = {});
     /// The chart range texts of the data read last (the lowest and highest temperature of

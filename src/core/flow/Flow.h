@@ -295,8 +295,9 @@ class TQuenloxFlow {
     /// which must name declared parameters.
     void BuildFormula(const TFormulaInput& formula);
 
-    /// New lines from elsewhere: no preset, no file, no parameter values, unmodified.
-    void StartFormula(std::vector<std::string> lines);
+    /// New lines from elsewhere: no preset, no file, no parameter values, unmodified;
+    /// `origin` is where they stand in a file, when they were read from one.
+    void StartFormula(std::vector<std::string> lines, TFormulaOrigin origin = {});
     void SendParameterSettings();
 
     std::function<void(const std::string&)> FMessageHandler;

@@ -20,8 +20,9 @@ void TQuenloxFlow::SetFormulaText(std::string_view text) {
     FState.Inputs.Formula.Lines = FEvaluator.FormulaLines();
 }
 
-void TQuenloxFlow::StartFormula(std::vector<std::string> lines) {
+void TQuenloxFlow::StartFormula(std::vector<std::string> lines, TFormulaOrigin origin) {
     SetFormulaLines(std::move(lines));
+    FEvaluator.SetFormulaOrigin(std::move(origin));
     TFormulaInput& formula = FState.Inputs.Formula;
     FState.FormulaBaseline = formula.Lines;
     formula.File.clear();
@@ -36,7 +37,7 @@ void TQuenloxFlow::NewPreset() {
 }
 
 void TQuenloxFlow::LoadPreset(const std::string& path) {
-    StartFormula(LoadPresetFile(path));
+    StartFormula(LoadPresetFile(path), {path, 1, 1});
     FState.Inputs.Formula.File = path;
 }
 
@@ -46,7 +47,7 @@ void TQuenloxFlow::SaveAsPreset(const std::string& path) {
 }
 
 void TQuenloxFlow::PickCircuitPreset(const TCircuitPreset& preset) {
-    StartFormula(preset.Lines);
+    StartFormula(preset.Lines, {preset.Path, 1, 1});
     FState.Inputs.Formula.Preset = preset.Name;
     FState.PresetLines = preset.Lines;
 }
@@ -63,7 +64,11 @@ bool TQuenloxFlow::FormulaModified() const {
 }
 
 TFormulaParameters TQuenloxFlow::FormulaParameters() const {
-    return ParseFormulaParameters(FEvaluator.FormulaLines());
+    try {
+        return ParseFormulaParameters(FEvaluator.FormulaLines());
+    } catch (const Error& error) {
+        RaiseAtOrigin(error, FEvaluator.FormulaOrigin());
+    }
 }
 
 void TQuenloxFlow::SetParameterValue(const std::string& name, const std::string& text) {

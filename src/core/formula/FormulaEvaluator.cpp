@@ -94,6 +94,13 @@ void TFormulaEvaluator::SetFormulaLines(std::vector<std::string> lines) {
     FLines = std::make_shared<const std::vector<std::string>>(std::move(lines));
     FReadyRegisters = nullptr;
     FFormula.reset();
+    if (FOriginLines && *FOriginLines == *FLines)
+        FOriginLines = FLines;
+}
+
+void TFormulaEvaluator::SetFormulaOrigin(TFormulaOrigin origin) {
+    FOrigin = std::move(origin);
+    FOriginLines = FLines;
 }
 
 void TFormulaEvaluator::SetFormulaText(std::string_view text) {
@@ -253,18 +260,37 @@ void TFormulaEvaluator::FillHostNumbers() {
 }
 
 long double TFormulaEvaluator::EvaluateFromAnyState(long double Rt, long double Tk) {
-    const script::TCompiledFormula& formula = CurrentFormula();
+    const script::TCompiledFormula& formula = PlacedCurrentFormula();
     FReadyRegisters = FRunner.ReadyRegisters(formula);
     SetCallHosts(static_cast<double>(Rt), static_cast<double>(Tk));
     if (FReadyRegisters != nullptr)
         return AfterRegisterRun(FRunner.RunRegisters(*FReadyRegisters, FHostNumbers.data()));
-    return CodeFromTree();
+    return PlacedCodeFromTree();
 }
 
 long double TFormulaEvaluator::AfterRegisterRun(long double number) {
     if (number == number)
         return CheckedCode(static_cast<double>(number));
-    return CodeFromTree();
+    return PlacedCodeFromTree();
+}
+
+template <typename TStep>
+decltype(auto) TFormulaEvaluator::Placed(TStep step) {
+    try {
+        return step();
+    } catch (const Error& error) {
+        if (FOriginLines != FLines)
+            throw;
+        RaiseAtOrigin(error, FOrigin);
+    }
+}
+
+const script::TCompiledFormula& TFormulaEvaluator::PlacedCurrentFormula() {
+    return Placed([this]() -> const script::TCompiledFormula& { return CurrentFormula(); });
+}
+
+long double TFormulaEvaluator::PlacedCodeFromTree() {
+    return Placed([this] { return CodeFromTree(); });
 }
 
 long double TFormulaEvaluator::CodeFromTree() {

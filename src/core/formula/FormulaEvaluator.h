@@ -40,7 +40,16 @@ class TFormulaEvaluator {
     /// (ADCBits(), ADCSigned() -> ADCCodeRange) from the configuration at every call; does
     /// not own it.
     explicit TFormulaEvaluator(const TThermistorConfiguration& configuration);
+    /// The formula's lines; the origin is forgotten unless the lines are still those it
+    /// was given for.
     void SetFormulaLines(std::vector<std::string> lines);
+    /// The file the current lines were read from, and where they stand in it: compile and
+    /// run errors then read "FILE:LINE:COLUMN: message" (PlacedMessage).
+    void SetFormulaOrigin(TFormulaOrigin origin);
+    /// The origin while the lines are still those it was given for; else none.
+    TFormulaOrigin FormulaOrigin() const {
+        return FOriginLines == FLines ? FOrigin : TFormulaOrigin{};
+    }
     /// The editor's whole text; lines split at CR LF, lone CR or LF.
     void SetFormulaText(std::string_view text);
     const std::vector<std::string>& FormulaLines() const;
@@ -135,8 +144,19 @@ class TFormulaEvaluator {
                                           FConfiguration.ADCResolution);
     }
 
+    /// What `step` returns; what it raises, raised with the place in the origin's file
+    /// while the lines are the origin's.
+    template <typename TStep>
+    decltype(auto) Placed(TStep step);
+    /// CurrentFormula and CodeFromTree, which raise the formula's errors, through Placed.
+    const script::TCompiledFormula& PlacedCurrentFormula();
+    long double PlacedCodeFromTree();
+
     const TThermistorConfiguration& FConfiguration;
     script::TFormulaLines FLines;
+    TFormulaOrigin FOrigin;
+    /// The lines FOrigin was given for.
+    script::TFormulaLines FOriginLines;
     /// The host bindings: the coefficient names the formula was compiled for, and for
     /// each host slot the index of its value (0..3 the fixed ones, 4 + i coefficient i).
     std::vector<std::string> FBoundCoefficients;

@@ -209,6 +209,22 @@ std::optional<TDeclarationProblem> TryParseFormulaParameters(const std::vector<s
     return std::nullopt;
 }
 
+std::string PlacedMessage(const Error& error, const TFormulaOrigin& origin) {
+    const TTextPosition at = error.Position();
+    std::string message = error.message();
+    if (origin.File.empty() || !at.Known())
+        return message;
+    const std::string suffix = " at " + std::to_string(at.Line) + ":" + std::to_string(at.Column);
+    if (message.ends_with(suffix))
+        message.erase(message.size() - suffix.size());
+    const int column = at.Line == 1 ? origin.Column + at.Column - 1 : at.Column;
+    return msg::FormatProjectPlace(origin.File, origin.Line + at.Line - 1, column, message);
+}
+
+void RaiseAtOrigin(const Error& error, const TFormulaOrigin& origin) {
+    throw Error(PlacedMessage(error, origin), error.Position());
+}
+
 TQuantity ParameterQuantity(std::string_view unit) {
     constexpr std::string_view kOhms[] = {"ohm", "ohms", "\xCE\xA9", "\xE2\x84\xA6"};
     for (std::string_view ohm : kOhms)

@@ -24,6 +24,24 @@
 
 namespace quenlox {
 
+/// Where a formula's text stands in a file (a preset file, or the string of a project
+/// file): its first character at Line, Column. Errors in the formula then name their
+/// place in that file.
+struct TFormulaOrigin {
+    std::string File;  ///< empty: the text was typed, no file holds it
+    int Line = 1;
+    int Column = 1;
+    bool operator==(const TFormulaOrigin&) const = default;
+};
+
+/// The message of an error at a place of the formula ("<message> at <line>:<column>"),
+/// as "FILE:LINE:COLUMN: <message>" with the place in the origin's file; the message as
+/// it is for an origin without a file or an error without a place.
+std::string PlacedMessage(const Error& error, const TFormulaOrigin& origin);
+
+/// Raises `error` again with PlacedMessage and its position in the formula.
+[[noreturn]] void RaiseAtOrigin(const Error& error, const TFormulaOrigin& origin);
+
 struct TFormulaParameter {
     std::string Name;         ///< as declared
     long double Value = 0;    ///< the declared value, multipliers applied

@@ -10,6 +10,7 @@
 // fills one grid row, a line with more fields widens the grid, and the grid ends with exactly as
 // many rows as lines.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,17 @@ void SaveCsvFile(const TStringGrid& grid, const std::string& path);
 
 /// The separator of a file's first two lines; 0 when no candidate occurs at all.
 char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine);
-/// The grid of a file text; the grid has at least `minimumColumns` columns.
+/// The most cells a grid read from a file may hold (each line holding at least the grid's
+/// minimum width): a measured-data file's pairs, and a line of many fields beside them.
+inline constexpr std::size_t kMaxCsvCells = std::size_t{1} << 20;
+
+/// The grid of a file text; the grid has at least `minimumColumns` columns. Raises "It has
+/// more than %s cells, more than a grid holds" when it would hold more than kMaxCsvCells.
 TStringGrid ReadCsvText(std::string_view text, int minimumColumns);
-/// Reads `path` into a grid; raises "Cannot open file " + path when it cannot be
-/// opened, that followed by ". " and the reason for a file that is not a regular file or
-/// exceeds kMaxInputFileBytes (io/TextFile.h), and "Bad input file format or filesystem
-/// error: "PATH". REASON" when reading fails.
+/// Reads `path` into a grid; raises "Cannot open file " + path + ". " and the reason
+/// when it cannot be opened (the system's reason), is not a regular file, exceeds
+/// kMaxInputFileBytes (io/TextFile.h) or holds too many cells, and "Bad input file format
+/// or filesystem error: "PATH". REASON" when reading fails.
 TStringGrid LoadCsvFile(const std::string& path, int minimumColumns);
 
 }  // namespace quenlox

@@ -122,12 +122,34 @@ char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine)
     return balanced ? balanced : frequent;
 }
 
+namespace {
+
+/// The cells a grid of the lines would hold at most: each line's fields (counting every
+/// separator, quoted or not), at least the minimum width.
+std::size_t CellCountAtMost(const std::vector<std::string_view>& lines, char separator,
+                            int minimumColumns) {
+    std::size_t cells = 0;
+    const auto minimum = static_cast<std::size_t>(std::max(minimumColumns, 1));
+    for (std::string_view line : lines) {
+        const auto fields =
+            separator
+                ? static_cast<std::size_t>(std::count(line.begin(), line.end(), separator)) + 1
+                : 1;
+        cells += std::max(fields, minimum);
+    }
+    return cells;
+}
+
+}  // namespace
+
 TStringGrid ReadCsvText(std::string_view text, int minimumColumns) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
     const auto lines = CsvLines(text);
     const char separator = DetectCsvSeparator(lines.empty() ? std::string_view{} : lines[0],
                                               lines.size() < 2 ? std::string_view{} : lines[1]);
+    if (CellCountAtMost(lines, separator, minimumColumns) > kMaxCsvCells)
+        throw Error(msg::FormatTooManyCells(kMaxCsvCells));
     TStringGrid grid(static_cast<int>(lines.size()), minimumColumns);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const auto fields = SplitFields(lines[row], separator);
@@ -141,13 +163,15 @@ TStringGrid LoadCsvFile(const std::string& path, int minimumColumns) {
     std::string content;
     TReadFailure failure;
     if (auto reason = TryReadFile(path, content, kMaxInputFileBytes, &failure)) {
-        if (failure == TReadFailure::Open)
-            throw Error(std::string(msg::kGridCannotOpenFile) + path);
-        if (failure == TReadFailure::Refused)
+        if (failure == TReadFailure::Open || failure == TReadFailure::Refused)
             throw Error(std::string(msg::kGridCannotOpenFile) + path + ". " + *reason);
         throw Error(msg::FormatBadInputFile(path, *reason));
     }
-    return ReadCsvText(content, minimumColumns);
+    try {
+        return ReadCsvText(content, minimumColumns);
+    } catch (const Error& error) {
+        throw Error(std::string(msg::kGridCannotOpenFile) + path + ". " + error.message());
+    }
 }
 
 }  // namespace quenlox

@@ -40,7 +40,7 @@ std::vector<std::string> ParsePresetText(std::string text) {
 
 std::vector<std::string> LoadPresetFile(const std::string& path) {
     std::string bytes;
-    if (auto reason = TryReadFile(path, bytes))
+    if (auto reason = TryReadFile(path, bytes, kMaxFormulaFileBytes))
         throw Error(msg::FormatCannotOpenFile(path, *reason));
     return ParsePresetText(std::move(bytes));
 }

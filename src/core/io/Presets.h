@@ -13,7 +13,7 @@ std::vector<std::string> ParsePresetText(std::string text);
 
 /// Reads a preset file. Raises "Cannot open file "%s". %s" with the path and the
 /// system's reason, or the refusal of a file that is not a regular file or exceeds
-/// kMaxInputFileBytes (io/TextFile.h).
+/// kMaxFormulaFileBytes (io/TextFile.h).
 std::vector<std::string> LoadPresetFile(const std::string& path);
 
 /// Writes the lines, each followed by CR LF, atomically. Raises "Cannot write "%s": it

@@ -12,8 +12,11 @@
 
 namespace quenlox {
 
-/// The largest input file read: measured data, formula presets, project files (16 MiB).
+/// The largest input file read: measured data, project files (16 MiB).
 inline constexpr std::size_t kMaxInputFileBytes = std::size_t{16} << 20;
+/// The largest formula read, from a preset file or a project (1 MiB): the script engine
+/// compiles no longer text.
+inline constexpr std::size_t kMaxFormulaFileBytes = std::size_t{1} << 20;
 /// The largest template file read (4 MiB); real templates hold a few kilobytes.
 inline constexpr std::size_t kMaxTemplateFileBytes = std::size_t{4} << 20;
 

@@ -2,6 +2,7 @@
 
 #include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
+#include "model/Thermistor.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -23,9 +24,35 @@ bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char deci
     return measured.Count > 0;
 }
 
+void CheckMeasuredDataFile(const TStringGrid& grid, const std::string& path, bool fahrenheit,
+                           char decimalSeparator) {
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const std::string& temperature = grid.Cell(0, row);
+        const std::string& resistance = grid.Cell(1, row);
+        if (temperature.empty() || resistance.empty())
+            continue;
+        int column = 0;
+        try {
+            const long double t = StrToFloatLenient(
+                NormalizeDecimalSeparator(temperature, decimalSeparator), decimalSeparator);
+            column = 1;
+            const long double R = StrToResistance(resistance, decimalSeparator);
+            if (auto problem =
+                    MeasuredPairProblem(static_cast<double>(t), static_cast<double>(R), fahrenheit))
+                throw Error(*problem);
+        } catch (const Error& error) {
+            throw Error(msg::FormatFileLine(path, row + 1, error.message()),
+                        TTextPosition{row, column + 1});
+        }
+    }
+}
+
 TStringGrid LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,
                                  TTableData& measured, char decimalSeparator) {
     TStringGrid grid = LoadMeasuredDataCsvFile(path, decimalSeparator);
+    CheckMeasuredDataFile(grid, path,
+                          configuration.InputTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit,
+                          decimalSeparator);
     ReadMeasuredDataGrid(grid, measured, decimalSeparator);
     if (measured.Count < 3)
         throw Error(std::string(msg::kNotEnoughData));

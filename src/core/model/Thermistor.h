@@ -33,6 +33,13 @@ using TCodeFunction = std::function<long double(long double Rt, long double Tk)>
 /// Receives the sweep's progress position, 0..100, after the rows that change it.
 using TProgressCallback = std::function<void(int position)>;
 
+/// What makes one measured pair (temperature in the input units, ohms) unfit for the fit,
+/// naming the pair: not a pair of finite numbers, a temperature at or below absolute
+/// zero, a resistance not above 0 or outside the 1e-300..1e300 ohms the fit handles.
+/// Nothing for a sound pair.
+std::optional<std::string> MeasuredPairProblem(double temperature, double resistance,
+                                               bool fahrenheit);
+
 /// What a thermistor computed: the fit of the measured data, the code range at the ends of
 /// the sweep and the table of the curve or the sweep. Assigning it to a thermistor gives it
 /// another's results while it stays bound to its own configuration and data.
@@ -138,8 +145,7 @@ class TThermistor : public TThermistorResults {
     static constexpr long long kMaxSweepRows = 2'000'000;
 
     /// Two-stage Levenberg–Marquardt fit of the measured data. Data no fit can describe is
-    /// refused first, with a message naming why: a pair that is not finite, a temperature
-    /// at or below absolute zero, a positive resistance outside 1e-300..1e300 ohms, fewer
+    /// refused first, with a message naming why: a pair MeasuredPairProblem refuses, fewer
     /// than three different temperatures or resistances.
     /// Every failure of the fit itself, and a fitted curve that is not finite, positive
     /// and monotonic over the measured resistances and temperatures, raises "The

@@ -128,16 +128,8 @@ void CheckMeasuredData(const TTableData& measured, bool fahrenheit) {
     for (int i = 0; i < rows; ++i) {
         const double t = measured.GetTemperature(i);
         const double R = measured.GetValue(i);
-        if (!std::isfinite(t) || !std::isfinite(R))
-            throw Error(msg::FillFields(msg::kMeasuredNotFiniteFormat,
-                                        {FormatGeneral(t), FormatGeneral(R)}));
-        // Compared in the units the data are written in, so that -273.15 as typed counts.
-        if (t <= (fahrenheit ? kAbsoluteZeroFahrenheit : kAbsoluteZeroCelsius))
-            throw Error(msg::FillFields(msg::kMeasuredBelowAbsoluteZeroFormat, {FormatGeneral(t)}));
-        // A resistance <= 0 is left to the fit, which fails on its logarithm.
-        if (R > 0 && (R < kSmallestMeasuredResistance || R > kLargestMeasuredResistance))
-            throw Error(msg::FillFields(msg::kMeasuredResistanceOutOfRangeFormat,
-                                        {FormatGeneral(R), FormatGeneral(t)}));
+        if (auto problem = MeasuredPairProblem(t, R, fahrenheit))
+            throw Error(*problem);
         temperatures.push_back(t);
         resistances.push_back(R);
     }
@@ -212,6 +204,21 @@ void CheckFittedCurve(TThermistor& thermistor, const TFitData& data) {
 }
 
 }  // namespace
+
+std::optional<std::string> MeasuredPairProblem(double t, double R, bool fahrenheit) {
+    if (!std::isfinite(t) || !std::isfinite(R))
+        return msg::FillFields(msg::kMeasuredNotFiniteFormat, {FormatGeneral(t), FormatGeneral(R)});
+    // Compared in the units the data are written in, so that -273.15 as typed counts.
+    if (t <= (fahrenheit ? kAbsoluteZeroFahrenheit : kAbsoluteZeroCelsius))
+        return msg::FillFields(msg::kMeasuredBelowAbsoluteZeroFormat, {FormatGeneral(t)});
+    if (!(R > 0))
+        return msg::FillFields(msg::kMeasuredResistanceNotPositiveFormat,
+                               {FormatGeneral(R), FormatGeneral(t)});
+    if (R < kSmallestMeasuredResistance || R > kLargestMeasuredResistance)
+        return msg::FillFields(msg::kMeasuredResistanceOutOfRangeFormat,
+                               {FormatGeneral(R), FormatGeneral(t)});
+    return std::nullopt;
+}
 
 bool TThermistor::FitCoefficients() {
     const bool fahrenheit =

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "util/Error.h"
+#include "util/Messages.h"
 #include "util/NumberEntry.h"
 #include "util/RealFormat.h"
 
@@ -24,7 +25,29 @@ std::string Trimmed(std::string text) {
     return text.substr(first, last - first + 1);
 }
 
+constexpr long double kAbsoluteZeroCelsius = -273.15L;
+constexpr long double kAbsoluteZeroFahrenheit = -459.67L;
+
 }  // namespace
+
+std::optional<TSweepProblem> FindSweepProblem(const TSweepInput& sweep, TTemperatureUnitsEnum units,
+                                              const std::array<std::string, 3>& names) {
+    const TProjectNumber* numbers[] = {&sweep.Min, &sweep.Max, &sweep.Step};
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(numbers[i]->Value))
+            return TSweepProblem{i, msg::FillFields(msg::kProjectNotFiniteFormat, {names[i]})};
+    const bool fahrenheit = units == TTemperatureUnitsEnum::mFahrenheit;
+    const long double zero = fahrenheit ? kAbsoluteZeroFahrenheit : kAbsoluteZeroCelsius;
+    const std::string unit = fahrenheit ? " F" : " C";
+    for (int i = 0; i < 2; ++i)
+        if (numbers[i]->Value <= zero)
+            return TSweepProblem{i, msg::FillFields(msg::kSweepAtOrBelowAbsoluteZeroFormat,
+                                                    {names[i], msg::RealText(zero) + unit,
+                                                     msg::RealText(numbers[i]->Value) + unit})};
+    if (sweep.Step.Value == 0)
+        return TSweepProblem{2, msg::FillFields(msg::kSweepStepZeroFormat, {names[2]})};
+    return std::nullopt;
+}
 
 TProjectNumber TProjectNumber::Of(long double value) {
     // A text is read as the double nearest to it: the number is that double.

@@ -107,7 +107,14 @@ struct TFormulaInput {
     std::string Preset;
     /// Values for parameters the formula declares, in place of the declared ones.
     TParameterSettings Parameters;
-    bool operator==(const TFormulaInput&) const = default;
+    /// Where the lines stand in the file they were read from (the preset file, or the
+    /// project file's text), for the places errors name. Not an input: it takes no part
+    /// in comparisons.
+    TFormulaOrigin Origin;
+    bool operator==(const TFormulaInput& other) const {
+        return Lines == other.Lines && File == other.File && Preset == other.Preset &&
+               Parameters == other.Parameters;
+    }
 };
 
 struct TAdcInput {
@@ -149,5 +156,19 @@ struct TProject {
     /// The result units in effect: Sweep.Units, or the characteristic's units.
     TTemperatureUnitsEnum ResultUnits() const { return Sweep.Units.value_or(Characteristic.Units); }
 };
+
+/// What is wrong with a sweep's numbers, in the order minimum, maximum, step.
+struct TSweepProblem {
+    int Field = 0;  ///< 0 the minimum, 1 the maximum, 2 the step
+    std::string Message;
+};
+
+/// The first of: a number that is not finite ("'%s' must be a finite number"), a minimum
+/// or maximum at or below absolute zero in `units` ("'%s' must be above absolute zero
+/// (-273.15 C), not -300 C"), a step of 0 ("'%s' must not be 0"); `names` are the
+/// minimum's, the maximum's and the step's as the user gave them ("sweep.min", "--tmin").
+/// Nothing when the sweep's numbers are sound.
+std::optional<TSweepProblem> FindSweepProblem(const TSweepInput& sweep, TTemperatureUnitsEnum units,
+                                              const std::array<std::string, 3>& names);
 
 }  // namespace quenlox

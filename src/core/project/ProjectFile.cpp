@@ -13,10 +13,13 @@
 #include "formula/FormulaEvaluator.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
+#include "model/Thermistor.h"
 #include "presets/CircuitPresets.h"
+#include "project/TomlScan.h"
 #include "script/Names.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/NumberEntry.h"
 
 namespace quenlox {
 
@@ -78,6 +81,10 @@ constexpr std::string_view kFormNames[] = {"analytical", "table", "beta",    "po
 static_assert(std::size(kFormNames) == kRepresentationFormCount);
 constexpr std::string_view kTypeNames[] = {"ntc", "ptc"};
 constexpr std::string_view kUnitNames[] = {"c", "f"};
+
+/// The most values a project file may hold, so that any file within the size limit is
+/// parsed in bounded memory: far beyond the measured pairs of any thermistor.
+constexpr std::size_t kMaxProjectValues = std::size_t{1} << 20;
 
 const TKnownKey* FindKnownKey(std::string_view path) {
     for (const TKnownKey& key : kKnownKeys)
@@ -145,7 +152,7 @@ class TProjectReader {
         ReadCharacteristic(Section("characteristic"), project.Characteristic);
         ReadFormula(Section("formula"), project.Formula);
         ReadAdc(Section("adc"), project.Adc);
-        ReadSweep(Section("sweep"), project.Sweep);
+        ReadSweep(Section("sweep"), project.Characteristic.Units, project.Sweep);
         ReadCode(Section("code"), project.Code);
         return project;
     }
@@ -172,14 +179,19 @@ class TProjectReader {
     }
 
     /// Byte offset of a 1-based line and column (columns count characters, not bytes).
+    /// Values are read in the file's order, so each search goes on from the last place
+    /// found on the same line: a line of many values costs no more than its length.
     std::size_t Offset(const toml::source_position& where) const {
-        const std::size_t line = std::min<std::size_t>(where.line, FLineStarts.size());
-        std::size_t at = line == 0 ? 0 : FLineStarts[line - 1];
-        for (toml::source_index column = 1; column < where.column && at < FText.size(); ++column) {
+        const std::size_t line = std::clamp<std::size_t>(where.line, 1, FLineStarts.size());
+        const bool onward = line == FCursor.Line && where.column >= FCursor.Column;
+        std::size_t at = onward ? FCursor.Offset : FLineStarts[line - 1];
+        toml::source_index column = onward ? FCursor.Column : 1;
+        for (; column < where.column && at < FText.size(); ++column) {
             ++at;
             while (at < FText.size() && (static_cast<unsigned char>(FText[at]) & 0xC0) == 0x80)
                 ++at;
         }
+        FCursor = {line, column, at};
         return at;
     }
 
@@ -191,11 +203,37 @@ class TProjectReader {
     }
 
     void Parse() {
+        if (const auto passed = TomlValueLimitPassed(FText, kMaxProjectValues))
+            Fail(Place(*passed), msg::FillFields(msg::kProjectTooManyValuesFormat,
+                                                 {std::to_string(kMaxProjectValues)}));
         try {
             FRoot = toml::parse(FText, std::string_view(FPath));
         } catch (const toml::parse_error& error) {
-            Fail(error.source(), error.description());
+            FailParse(error);
         }
+    }
+
+    static toml::source_position Place(TTextPosition position) {
+        return {static_cast<toml::source_index>(position.Line),
+                static_cast<toml::source_index>(position.Column)};
+    }
+
+    /// The parser's message, or for a number beyond what TOML holds (a float beyond the
+    /// double range, an integer beyond 64 bits) one naming the key, at the number.
+    [[noreturn]] void FailParse(const toml::parse_error& error) const {
+        const std::string_view description = error.description();
+        const bool integer = description.find("integer") != std::string_view::npos;
+        const bool range = description.ends_with("is not representable in 64 bits") ||
+                           description.ends_with("could not be interpreted as a value");
+        if (!range)
+            Fail(error.source(), description);
+        const TTextPosition end{static_cast<int>(error.source().begin.line),
+                                static_cast<int>(error.source().begin.column)};
+        const std::string key = TomlKeyAt(FText, end);
+        Fail(Place(TomlNumberStart(FText, end)),
+             msg::FillFields(
+                 integer ? msg::kProjectIntegerTooLargeFormat : msg::kProjectNotFiniteFormat,
+                 {key}));
     }
 
     void CheckFormat() {
@@ -273,6 +311,22 @@ class TProjectReader {
         } catch (const Error& error) {
             Fail(node.source(), error.message());
         }
+    }
+
+    /// A resistance: a number of ohms, or a text in the number entry of resistances
+    /// ("4K7", "10 kOhm"), kept as its value in ohms.
+    TProjectNumber Resistance(const toml::node& node, const std::string& name) const {
+        if (!node.is_string())
+            return Number(node, name);
+        const std::string text = *node.value<std::string>();
+        const TNumberReading reading = ReadQuantity(text, TQuantity::qResistance, '.');
+        if (reading.Fault == TNumberFault::nfNotFinite)
+            Fail(node.source(), msg::FillFields(msg::kProjectNotFiniteFormat, {name}));
+        if (!reading.Ok())
+            Fail(node.source(),
+                 NumberFaultMessage(reading.Fault, NormalizeDecimalSeparator(text, '.'),
+                                    TQuantity::qResistance));
+        return TProjectNumber::Of(reading.Value);
     }
 
     std::string String(const toml::node& node, const std::string& name,
@@ -402,7 +456,7 @@ class TProjectReader {
             if (!node)
                 Fail(beta.source(),
                      msg::FillFields(msg::kProjectFormNeedsFormat, {kFormNames[2], Quoted(path)}));
-            value = Number(*node, path);
+            value = key == "r0" ? Resistance(*node, path) : Number(*node, path);
         };
         field("r0", characteristic.Beta.R0);
         if (table->get("t0"))
@@ -423,7 +477,8 @@ class TProjectReader {
             const toml::array* pair = rows->get(i)->as_array();
             if (!pair || pair->size() != 2)
                 FailType(*rows->get(i), name, kThreePairs);
-            characteristic.Points[i] = {Number(*pair->get(0), name), Number(*pair->get(1), name)};
+            characteristic.Points[i] = {Number(*pair->get(0), name),
+                                        Resistance(*pair->get(1), name)};
         }
     }
 
@@ -461,12 +516,18 @@ class TProjectReader {
         const toml::array* rows = data->as_array();
         if (!rows)
             FailType(*data, name, kPairs);
+        const bool fahrenheit = characteristic.Units == TTemperatureUnitsEnum::mFahrenheit;
         for (const toml::node& row : *rows) {
             const toml::array* pair = row.as_array();
             if (!pair || pair->size() != 2)
                 FailType(row, name, kPairs);
-            characteristic.Data.push_back(
-                {Number(*pair->get(0), name), Number(*pair->get(1), name)});
+            const TMeasuredPoint point{Number(*pair->get(0), name),
+                                       Resistance(*pair->get(1), name)};
+            if (auto problem =
+                    MeasuredPairProblem(static_cast<double>(point.Temperature.Value),
+                                        static_cast<double>(point.Resistance.Value), fahrenheit))
+                Fail(row.source(), *problem);
+            characteristic.Data.push_back(point);
         }
     }
 
@@ -481,8 +542,16 @@ class TProjectReader {
                 if (sources[i].second && sources[k].second)
                     FailOnlyOne(section, sources[i].first, sources[k].first);
         const toml::node* source = text ? text : file ? file : preset;
-        if (text)
-            formula.Lines = SplitFormulaText(String(*text, section.PathOf("text")));
+        if (text) {
+            const std::string name = section.PathOf("text");
+            const std::string value = String(*text, name);
+            if (value.size() > kMaxFormulaFileBytes)
+                Fail(text->source(),
+                     msg::FillFields(msg::kProjectTextTooLongFormat,
+                                     {name, msg::FormatByteSize(kMaxFormulaFileBytes)}));
+            formula.Lines = SplitFormulaText(value);
+            formula.Origin = TextOrigin(*text);
+        }
         if (file) {
             formula.File = Path(*file, section.PathOf("file"), "a file name");
             try {
@@ -490,12 +559,27 @@ class TProjectReader {
             } catch (const Error& error) {
                 Fail(file->source(), error.message());
             }
+            formula.Origin = {formula.File, 1, 1};
         }
         if (preset)
             ReadPreset(*preset, section.PathOf("preset"), formula);
         if (const toml::node* parameters = section.Node("parameters"))
             ReadParameters(*parameters->as_table(), section.PathOf("parameters"),
                            source ? source->source() : section.Place, formula);
+    }
+
+    /// Where the content of a string value begins in the file: behind its opening quote,
+    /// or on the next line when a multi-line string starts with a line end there.
+    TFormulaOrigin TextOrigin(const toml::node& node) const {
+        const toml::source_position begin = node.source().begin;
+        const std::string_view from = FText.substr(Offset(begin));
+        const bool multiLine = from.starts_with(R"(''')") || from.starts_with(R"(""")");
+        const std::size_t quotes = multiLine ? 3 : 1;
+        const int line = static_cast<int>(begin.line);
+        if (multiLine &&
+            (from.substr(quotes).starts_with("\n") || from.substr(quotes).starts_with("\r\n")))
+            return {FPath, line + 1, 1};
+        return {FPath, line, static_cast<int>(begin.column + quotes)};
     }
 
     void ReadPreset(const toml::node& node, const std::string& name, TFormulaInput& formula) const {
@@ -506,6 +590,7 @@ class TProjectReader {
             TCircuitPreset preset = FindCircuitPreset(folder, presetName);
             formula.Preset = preset.Name;
             formula.Lines = std::move(preset.Lines);
+            formula.Origin = {preset.Path, 1, 1};
         } catch (const Error& error) {
             Fail(node.source(), error.message());
         }
@@ -519,6 +604,8 @@ class TProjectReader {
         try {
             declared = ParseFormulaParameters(formula.Lines);
         } catch (const Error& error) {
+            if (!formula.Origin.File.empty() && error.Position().Known())
+                RaiseAtOrigin(error, formula.Origin);
             Fail(formulaPlace, error.message());
         }
         const TParameterIndex index(declared);
@@ -587,7 +674,8 @@ class TProjectReader {
         }
     }
 
-    void ReadSweep(const TSection& section, TSweepInput& sweep) const {
+    void ReadSweep(const TSection& section, TTemperatureUnitsEnum characteristicUnits,
+                   TSweepInput& sweep) const {
         const std::pair<std::string_view, TProjectNumber*> numbers[] = {
             {"min", &sweep.Min}, {"max", &sweep.Max}, {"step", &sweep.Step}};
         for (const auto& [key, target] : numbers)
@@ -596,6 +684,13 @@ class TProjectReader {
         if (const toml::node* units = section.Node("units"))
             sweep.Units =
                 Choice<TTemperatureUnitsEnum>(*units, section.PathOf("units"), kUnitNames);
+        const std::array<std::string, 3> names = {section.PathOf("min"), section.PathOf("max"),
+                                                  section.PathOf("step")};
+        if (const auto problem =
+                FindSweepProblem(sweep, sweep.Units.value_or(characteristicUnits), names)) {
+            const toml::node* node = section.Node(numbers[problem->Field].first);
+            Fail(node ? node->source() : section.Place, problem->Message);
+        }
         if (const toml::node* maxError = section.Node("max_error")) {
             const std::string name = section.PathOf("max_error");
             sweep.MaxError = Number(*maxError, name);
@@ -624,6 +719,13 @@ class TProjectReader {
     std::string FFolder;
     const std::string& FPresetsFolder;
     std::vector<std::size_t> FLineStarts;
+    /// The last place Offset found.
+    struct TCursor {
+        std::size_t Line = 0;
+        toml::source_index Column = 1;
+        std::size_t Offset = 0;
+    };
+    mutable TCursor FCursor;
     toml::table FRoot;
 };
 
@@ -761,6 +863,14 @@ std::string PathForFile(const std::string& path, const std::string& projectPath)
     return relative.generic_string();
 }
 
+/// A measured pair the reader takes (the fit's own refusals).
+void CheckPair(const TMeasuredPoint& point, TTemperatureUnitsEnum units) {
+    if (auto problem = MeasuredPairProblem(static_cast<double>(point.Temperature.Value),
+                                           static_cast<double>(point.Resistance.Value),
+                                           units == TTemperatureUnitsEnum::mFahrenheit))
+        throw Error(*problem);
+}
+
 class TProjectWriter {
   public:
     explicit TProjectWriter(const std::string& path) : FPath(path) {}
@@ -772,7 +882,7 @@ class TProjectWriter {
         Section("adc");
         Line("bits = " + std::to_string(project.Adc.Bits));
         Line(std::string("signed = ") + (project.Adc.Signed ? "true" : "false"));
-        WriteSweep(project.Sweep);
+        WriteSweep(project.Sweep, project.ResultUnits());
         WriteCode(project.Code);
         return std::move(FOut);
     }
@@ -814,9 +924,11 @@ class TProjectWriter {
                     break;
                 }
                 Line("data = [");
-                for (const TMeasuredPoint& point : characteristic.Data)
+                for (const TMeasuredPoint& point : characteristic.Data) {
+                    CheckPair(point, characteristic.Units);
                     Line("    [" + NumberText(point.Temperature) + ", " +
                          NumberText(point.Resistance) + "],");
+                }
                 Line("]");
                 break;
             case TRepresentationForm::rfBeta: {
@@ -868,6 +980,10 @@ class TProjectWriter {
                     text += '\n';
                 text += formula.Lines[i];
             }
+            if (text.size() > kMaxFormulaFileBytes)
+                throw Error(
+                    msg::FillFields(msg::kProjectTextTooLongFormat,
+                                    {"formula.text", msg::FormatByteSize(kMaxFormulaFileBytes)}));
             Key("text", MultiLineString(text, "formula.text"));
         }
         if (formula.Parameters.empty())
@@ -892,11 +1008,20 @@ class TProjectWriter {
         return BasicString(setting.Text, "formula.parameters." + setting.Name);
     }
 
-    void WriteSweep(const TSweepInput& sweep) {
+    /// The sweep as the reader takes it: numbers it refuses are refused here.
+    void WriteSweep(const TSweepInput& sweep, TTemperatureUnitsEnum units) {
+        const std::string min = NumberText(sweep.Min);
+        const std::string max = NumberText(sweep.Max);
+        const std::string step = NumberText(sweep.Step);
+        if (const auto problem =
+                FindSweepProblem(sweep, units, {"sweep.min", "sweep.max", "sweep.step"}))
+            throw Error(problem->Message);
+        if (sweep.MaxError && !(sweep.MaxError->Value > 0))
+            throw Error(msg::FormatTargetErrorNotPositive(sweep.MaxError->Text));
         Section("sweep");
-        Key("min", NumberText(sweep.Min));
-        Key("max", NumberText(sweep.Max));
-        Key("step", NumberText(sweep.Step));
+        Key("min", min);
+        Key("max", max);
+        Key("step", step);
         if (sweep.Units)
             Key("units", BasicString(kUnitNames[static_cast<int>(*sweep.Units)], "sweep.units"));
         if (sweep.MaxError)

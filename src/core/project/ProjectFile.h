@@ -51,8 +51,10 @@ TProject LoadProjectFile(const std::string& path, const std::string& presetsFold
 /// writes `data_file`, else `data`; one with a formula File writes `file`, else one with
 /// a Preset `preset`, else `text` (a literal multi-line string unless the text contains
 /// '''), then its parameter settings in their order. Same project, same bytes.
-/// Raises "'%s' is not UTF-8 text and cannot be written to a project file" for a string
-/// TOML cannot hold.
+/// What the reader refuses is refused here with its message: "'%s' is not UTF-8 text and
+/// cannot be written to a project file" for a string TOML cannot hold, the sweep's numbers
+/// (FindSweepProblem, a target error not above 0), a formula text beyond 1 MiB, a
+/// measured pair the fit refuses.
 std::string WriteProjectText(const TProject& project, const std::string& path);
 
 /// A project's outputs go beside its file unless they were named: a project whose Code.Out

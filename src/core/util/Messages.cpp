@@ -48,6 +48,10 @@ std::string FormatProjectPlace(std::string_view file, int line, int column,
                       {file, std::to_string(line), std::to_string(column), message});
 }
 
+std::string FormatFileLine(std::string_view file, int line, std::string_view message) {
+    return FillFields(kFileLineFormat, {file, std::to_string(line), message});
+}
+
 std::string FormatIncorrectCoefficient(std::string_view name) {
     return FillFields(kIncorrectCoefficientFormat, {name});
 }
@@ -118,9 +122,6 @@ std::string FormatIndexedTargetUnreachable(std::string_view target, std::string_
     return FillFields(kIndexedTargetUnreachableFormat, {target, limit});
 }
 
-namespace {
-
-/// "16 MiB (16777216 bytes)", or "1000 bytes" for a size that is no whole number of MiB.
 std::string FormatByteSize(std::size_t bytes) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
     const std::string exact = std::to_string(bytes) + " bytes";
@@ -129,10 +130,12 @@ std::string FormatByteSize(std::size_t bytes) {
     return std::to_string(bytes / kMiB) + " MiB (" + exact + ")";
 }
 
-}  // namespace
-
 std::string FormatFileTooLarge(std::size_t limitBytes) {
     return FillFields(kFileTooLargeFormat, {FormatByteSize(limitBytes)});
+}
+
+std::string FormatTooManyCells(std::size_t limit) {
+    return FillFields(kTooManyCellsFormat, {std::to_string(limit)});
 }
 
 std::string FormatNotCIdentifier(std::string_view identifier) {

@@ -106,6 +106,10 @@ inline constexpr std::string_view kDescribeRtTableFormat = "R-T table of %s poin
 inline constexpr std::string_view kSweepNoRowsFormat =
     "The range %s to %s with step %s gives no rows: the step must go from the first "
     "temperature towards the last";
+/// The sweep's numbers as the user gave them, by their key or option ('sweep.step').
+inline constexpr std::string_view kSweepStepZeroFormat = "'%s' must not be 0";
+inline constexpr std::string_view kSweepAtOrBelowAbsoluteZeroFormat =
+    "'%s' must be above absolute zero (%s), not %s";
 inline constexpr std::string_view kSweepTooManyRowsFormat =
     "The range %s to %s with step %s gives too many rows: %s, more than the limit of %s";
 
@@ -127,6 +131,8 @@ inline constexpr std::string_view kMeasuredBelowAbsoluteZeroFormat =
 inline constexpr std::string_view kMeasuredResistanceOutOfRangeFormat =
     "The measured resistance %s at %s is outside the range the fit handles (1E-300 to 1E300 "
     "Ohm).";
+inline constexpr std::string_view kMeasuredResistanceNotPositiveFormat =
+    "The measured resistance %s at %s is not above 0 Ohm.";
 inline constexpr std::string_view kMeasuredNotFiniteFormat =
     "The measured pair %s, %s is not a pair of finite numbers.";
 
@@ -185,6 +191,8 @@ inline constexpr std::string_view kFileTooLargeFormat = "It is larger than the l
 inline constexpr std::string_view kNotRegularTargetFormat =
     "Cannot write \"%s\": it is not a regular file";
 inline constexpr std::string_view kNotRegularTargetReason = "It is not a regular file";
+inline constexpr std::string_view kTooManyCellsFormat =
+    "It has more than %s cells, more than a grid holds";
 inline constexpr std::string_view kBadInputFileFormat =
     "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
@@ -335,11 +343,18 @@ inline constexpr std::string_view kIndexedTargetUnreachableFormat =
     "limit the error to %s";
 // Project files: every message is shown after "FILE:LINE:COLUMN: ".
 inline constexpr std::string_view kProjectPlaceFormat = "%s:%d:%d: %s";
+/// A line of a measured-data file.
+inline constexpr std::string_view kFileLineFormat = "%s:%d: %s";
 inline constexpr std::string_view kProjectUnknownKeyFormat = "unknown key '%s'";
 inline constexpr std::string_view kProjectWrongTypeFormat = "'%s' must be %s";
 inline constexpr std::string_view kProjectOutOfRangeFormat = "'%s' must be between %s and %s";
 inline constexpr std::string_view kProjectNotOneOfFormat = "'%s' must be one of %s";
 inline constexpr std::string_view kProjectNotFiniteFormat = "'%s' must be a finite number";
+inline constexpr std::string_view kProjectIntegerTooLargeFormat =
+    "'%s' must be an integer of at most 64 bits";
+inline constexpr std::string_view kProjectTooManyValuesFormat =
+    "the file holds more than %s values, the most a project file may hold";
+inline constexpr std::string_view kProjectTextTooLongFormat = "'%s' is longer than the limit of %s";
 inline constexpr std::string_view kProjectMissingFormat = "missing 'format'";
 inline constexpr std::string_view kProjectUnknownFormatFormat =
     "unknown format %s: this version reads format %s";
@@ -415,6 +430,9 @@ std::string FormatBreakpointsTargetUnreachable(std::string_view codes, std::stri
 std::string FormatIndexedTargetUnreachable(std::string_view target, std::string_view limit);
 /// "It is larger than the limit of 16 MiB (16777216 bytes)"; whole MiB are named so.
 std::string FormatFileTooLarge(std::size_t limitBytes);
+/// "16 MiB (16777216 bytes)", or "1000 bytes" for a size that is no whole number of MiB.
+std::string FormatByteSize(std::size_t bytes);
+std::string FormatTooManyCells(std::size_t limit);
 std::string FormatNotCIdentifier(std::string_view identifier);
 std::string FormatBaseNameNotIncludable(std::string_view baseFileName);
 std::string FormatNotRegularTarget(std::string_view path);
@@ -432,6 +450,8 @@ std::string FormatDataFolderNotFound(std::string_view beside, std::string_view s
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
 
+/// "FILE:LINE: message": a line of a measured-data file.
+std::string FormatFileLine(std::string_view file, int line, std::string_view message);
 /// "FILE:LINE:COLUMN: message".
 std::string FormatProjectPlace(std::string_view file, int line, int column,
                                std::string_view message);

@@ -271,7 +271,8 @@ TEST_F(CharacteristicPage, LoadsADatasheetTableAndSavesItBack) {
 TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     page.SelectTableForm();
     const std::string missing = DataFile("no_such_table.csv");
-    EXPECT_EQ(ErrorMessageOf([&] { page.LoadDataFile(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(ErrorMessageOf([&] { page.LoadDataFile(missing); }),
+              "Cannot open file " + missing + ". No such file or directory");
     EXPECT_EQ(page.DataGrid.RowCount(), 10);
 
     const std::string bad = ::testing::TempDir() + "/quenlox_page_bad.csv";
@@ -281,7 +282,8 @@ TEST_F(CharacteristicPage, LoadFailuresNameTheFileOrTheCell) {
     grid.SetCell(0, 2, "30");
     grid.SetCell(1, 2, "2k2M");
     SaveCsvFile(grid, bad);
-    EXPECT_EQ(ErrorMessageOf([&] { page.LoadDataFile(bad); }), msg::FormatIncorrectCell(1, 2));
+    EXPECT_EQ(ErrorMessageOf([&] { page.LoadDataFile(bad); }),
+              bad + ":3: K and M suffixes simultaneous using are not enabled");
     EXPECT_EQ(page.DataGrid.Cell(1, 2), "2k2M");
     EXPECT_FALSE(page.DataChanged());
     std::filesystem::remove(bad);

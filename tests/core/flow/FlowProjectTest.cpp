@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                         p.Characteristic.Form = TRepresentationForm::rfTable;
                         p.Characteristic.DataFile = "/nonexistent/ntc.csv";
                     },
-                    "Cannot open file /nonexistent/ntc.csv"},
+                    "Cannot open file /nonexistent/ntc.csv. No such file or directory"},
         TBadProject{"BadSweepText",
                     [](TProject& p) { p.Sweep.Step = TProjectNumber::FromText("abc"); },
                     "'abc' is not a valid floating point value"},

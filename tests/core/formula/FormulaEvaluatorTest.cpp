@@ -123,6 +123,22 @@ TEST_F(FormulaEvaluatorTest, ErrorsCarryTheirMessages) {
     }
 }
 
+TEST_F(FormulaEvaluatorTest, ErrorsNameTheirPlaceInTheFileWhileTheTextIsTheFiles) {
+    const auto evaluate = [&] { return MessageOf([&] { evaluator.EvaluateFormula(5000, 25); }); };
+    evaluator.SetFormulaText("R1 = 1\nNadc = Rt / (R1 - 1)");
+    evaluator.SetFormulaOrigin({"fw/ntc.quenlox", 7, 9});
+    EXPECT_EQ(evaluate(), "fw/ntc.quenlox:8:11: Division by zero");
+    // On the first line the columns follow the text's own start in the file.
+    evaluator.SetFormulaText("Nadc = (1");
+    EXPECT_EQ(evaluate(), "Expected ) but found end of line at 1:10");
+    evaluator.SetFormulaOrigin({"fw/ntc.quenlox", 7, 9});
+    EXPECT_EQ(evaluate(), "fw/ntc.quenlox:7:18: Expected ) but found end of line");
+    evaluator.SetFormulaText("Nadc = (1");  // the same text again
+    EXPECT_EQ(evaluate(), "fw/ntc.quenlox:7:18: Expected ) but found end of line");
+    evaluator.SetFormulaText("Nadc = (1 ");
+    EXPECT_EQ(evaluate(), "Expected ) but found end of line at 1:11");
+}
+
 TEST_F(FormulaEvaluatorTest, SyntaxErrorStopsBeforeAnythingRuns) {
     std::vector<std::string> shown;
     evaluator.SetMessageHandler([&shown](const std::string& text) { shown.push_back(text); });

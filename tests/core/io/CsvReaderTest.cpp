@@ -117,7 +117,8 @@ TEST(LoadCsvFile, ReadsAFileAndNamesAMissingOne) {
         LoadCsvFile(missing, 2);
         ADD_FAILURE() << "a missing file loaded";
     } catch (const Error& e) {
-        EXPECT_EQ(e.what(), std::string(msg::kGridCannotOpenFile) + missing);
+        EXPECT_EQ(e.what(),
+                  std::string(msg::kGridCannotOpenFile) + missing + ". No such file or directory");
     }
 }
 

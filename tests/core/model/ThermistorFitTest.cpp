@@ -198,12 +198,15 @@ TEST_F(ThermistorFit, ExactlyThreeRowsFitAndTwoDoNot) {
     EXPECT_EQ(thermistor.ResultTable.Count, 0);
 }
 
-TEST_F(ThermistorFit, FailuresBecomeBadCalculatedAndKeepTheCoefficients) {
+TEST_F(ThermistorFit, ResistancesNotAboveZeroAreNamedAndKeepTheCoefficients) {
     const TCoefficients before = {1, 2, 3};
     struct TCase {
         const char* name;
         double resistance;  // of the middle row
-    } cases[] = {{"zero resistance", 0}, {"negative resistance", -10}};
+        const char* message;
+    } cases[] = {
+        {"zero resistance", 0, "The measured resistance 0 at 25 is not above 0 Ohm."},
+        {"negative resistance", -10, "The measured resistance -10 at 25 is not above 0 Ohm."}};
     for (const auto& c : cases) {
         measured.Clear();
         measured.Add(0, 32554);
@@ -216,7 +219,7 @@ TEST_F(ThermistorFit, FailuresBecomeBadCalculatedAndKeepTheCoefficients) {
             thermistor.FitCoefficients();
             ADD_FAILURE() << c.name << " was fitted";
         } catch (const Error& e) {
-            EXPECT_EQ(e.what(), msg::kParametersBadCalculated) << c.name;
+            EXPECT_STREQ(e.what(), c.message) << c.name;
         }
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(configuration.CoefficientValue(k), before[k]) << c.name;
@@ -272,7 +275,8 @@ TEST_F(ThermistorFit, RefusesDataNoCurveDescribesAndKeepsCoefficientsAndType) {
          {{0, 30000}, {25, 10000}, {50, 20000}, {75, 60000}},
          false,
          bad},
-        {"zero resistance", with(1, {25, 0}), false, bad},
+        {"zero resistance", with(1, {25, 0}), false,
+         msg::FillFields(msg::kMeasuredResistanceNotPositiveFormat, {"0", "25"})},
     };
     for (const auto& c : cases) {
         measured.Clear();

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ErrorMessage.h"
+#include "io/TextFile.h"
 #include "util/Error.h"
 
 namespace quenlox {
@@ -265,10 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "format = 1\n[characteristic]\nform = \"beta\"\n"
                    "beta = { r0 = 1e4, b = 3950, r25 = 1 }\n",
                    "4:30: unknown key 'characteristic.beta.r25'"},
+        TErrorCase{"BetaValueNotAResistance",
+                   "format = 1\n[characteristic]\nform = \"beta\"\n"
+                   "beta = { r0 = \"10KK\", b = 3950 }\n",
+                   "4:15: '10KK' is not a resistance: use a number with K or M (4.7K), or the 4K7 "
+                   "form"},
         TErrorCase{"BetaValueAString",
                    "format = 1\n[characteristic]\nform = \"beta\"\n"
-                   "beta = { r0 = \"10K\", b = 3950 }\n",
-                   "4:15: 'characteristic.beta.r0' must be a number"},
+                   "beta = { r0 = 1e4, b = \"3950\" }\n",
+                   "4:24: 'characteristic.beta.b' must be a number"},
         TErrorCase{"PointsWithoutPoints", "format = 1\n[characteristic]\nform = \"points\"\n",
                    "3:8: the points form needs 'characteristic.points'"},
         TErrorCase{"TwoPoints",
@@ -331,7 +338,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "2:19: 'sweep.max_error' must be a positive number"},
         TErrorCase{"EmptyOut",
                    "format = 1\ncode.out = \"\"\ncharacteristic.coefficients = [1, 2, 3]\n",
-                   "2:12: 'code.out' must be a file name"}),
+                   "2:12: 'code.out' must be a file name"},
+        // Numbers TOML cannot hold are named by their key, wherever they stand.
+        TErrorCase{"FloatBeyondTheDoubleRangeInAnArray",
+                   "format = 1\ncharacteristic.coefficients = [1, 1e999, 3]\n",
+                   "2:35: 'characteristic.coefficients' must be a finite number"},
+        TErrorCase{"FloatBeyondTheDoubleRangeInAnInlineTable",
+                   "format = 1\n[characteristic]\n# b = 1\nform = \"beta\"\n"
+                   "beta = { r0 = \"1e4\", b = -1.8e308 }\n",
+                   "5:26: 'characteristic.beta.b' must be a finite number"},
+        TErrorCase{"FloatBeyondTheDoubleRangeUnderADottedKey",
+                   "format = 1\n[\"sweep\"]\nmin.x = 1\n'max' = 1e309\n",
+                   "4:9: 'sweep.max' must be a finite number"},
+        TErrorCase{"IntegerBeyond64Bits", "format = 1\n[adc]\nbits = -99999999999999999999\n",
+                   "3:8: 'adc.bits' must be an integer of at most 64 bits"},
+        TErrorCase{"StepOfZero",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\nsweep.step = 0.0\n",
+                   "3:14: 'sweep.step' must not be 0"},
+        TErrorCase{"SweepBelowAbsoluteZero",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n"
+                   "characteristic.units = \"f\"\nsweep.max = -460\n",
+                   "4:13: 'sweep.max' must be above absolute zero (-459.67 F), not -460 F"},
+        TErrorCase{"SweepBelowAbsoluteZeroInTheResultUnits",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n"
+                   "characteristic.units = \"f\"\nsweep = { min = -400, units = \"c\" }\n",
+                   "4:17: 'sweep.min' must be above absolute zero (-273.15 C), not -400 C"},
+        TErrorCase{"PairWithAZeroResistance",
+                   "format = 1\n[characteristic]\nform = \"table\"\n"
+                   "data = [[0, \"32K5\"],\n        [25, 0]]\n",
+                   "5:9: The measured resistance 0 at 25 is not above 0 Ohm."},
+        TErrorCase{"PairBelowAbsoluteZero",
+                   "format = 1\n[characteristic]\nform = \"table\"\ndata = [[-300, 1e6]]\n",
+                   "4:9: The measured temperature -300 is at or below absolute zero (-273.15 C, "
+                   "-459.67 F)."},
+        TErrorCase{"ResistanceNotAResistance",
+                   "format = 1\n[characteristic]\nform = \"points\"\n"
+                   "points = [[0, \"32K5\"], [25, \"10 kohm\"], [50, \"3K6K\"]]\n",
+                   "4:46: '3K6K' is not a resistance: use a number with K or M (4.7K), or the "
+                   "4K7 form"}),
     [](const ::testing::TestParamInfo<TErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ProjectFile, HexadecimalIntegersGetTheirDecimalText) {
@@ -450,6 +494,28 @@ TEST(ProjectFileWriter, RefusesWhatTomlCannotHold) {
     project.Sweep.Min = TProjectNumber::FromText("abc");
     EXPECT_EQ(ErrorMessageOf([&] { WriteProjectText(project, kPath); }),
               "'abc' is not a valid floating point value");
+}
+
+TEST(ProjectFileWriter, NeverWritesWhatItsReaderRefuses) {
+    const std::pair<std::function<void(TProject&)>, std::string> cases[] = {
+        {[](TProject& p) { p.Sweep.Step = N("0"); }, "'sweep.step' must not be 0"},
+        {[](TProject& p) { p.Sweep.Min = N("-274"); },
+         "'sweep.min' must be above absolute zero (-273.15 C), not -274 C"},
+        {[](TProject& p) { p.Sweep.MaxError = N("-0.5"); },
+         "The target error must be a positive number of degrees, not -0.5"},
+        {[](TProject& p) { p.Formula.Lines = {std::string(kMaxFormulaFileBytes + 1, 'x')}; },
+         "'formula.text' is longer than the limit of 1 MiB (1048576 bytes)"},
+        {[](TProject& p) {
+             p.Characteristic.Form = TRepresentationForm::rfTable;
+             p.Characteristic.Data = {{N("25"), N("0")}};
+         },
+         "The measured resistance 0 at 25 is not above 0 Ohm."},
+    };
+    for (const auto& [spoil, message] : cases) {
+        TProject project = SampleProject();
+        spoil(project);
+        EXPECT_EQ(ErrorMessageOf([&] { WriteProjectText(project, kPath); }), message);
+    }
 }
 
 TEST(ProjectFileWriter, LoadSaveLoadGivesTheSameProject) {

@@ -103,7 +103,7 @@ TEST(ProjectPreset, ErrorsNameTheKeyAndThePlace) {
         {"[formula]\npreset = \"pullup-divider\"\n[formula.parameters]\nR_PULLUP = \"4k7M\"\n",
          "6:12: K and M suffixes simultaneous using are not enabled"},
         {"[formula]\ntext = \"' param X 1 - \\\"d\\\"\"\nparameters.X = 1\n",
-         "4:8: Expected '=' after the parameter name at 1:11"},
+         "4:19: Expected '=' after the parameter name"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
