@@ -153,7 +153,10 @@ TEST_F(CliFit, RefusesDataNoCurveDescribes) {
 
 // About 100 KB: a title of 10 000 fields over 12 000 pairs. A dense cell grid would need
 // about 4 GB; the fit must run in a 1 GB address space.
-TEST_F(CliFit, AWideLineCostsOnlyItsOwnCells) {
+/// Runs under an address-space limit.
+class CliFitAddressSpace : public CliFit {};
+
+TEST_F(CliFitAddressSpace, AWideLineCostsOnlyItsOwnCells) {
     std::string text = "T,R";
     for (int i = 2; i < 10000; ++i) text += ",x";
     text += "\n";

@@ -1,6 +1,7 @@
-// quenlox-cli under hostile input, as a whole process under an address-space limit: each
-// case must end with exit status 1 and its message, and leave the files of an earlier
-// good run as they were. ctest's timeout guards against hangs; nothing here times a run.
+// quenlox-cli under hostile input, as a whole process under an address-space limit (none
+// under AddressSanitizer): each case must end with exit status 1 and its message, and leave
+// the files of an earlier good run as they were. ctest's timeout guards against hangs;
+// nothing here times a run.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ constexpr const char* kNotRegular =
 constexpr long long kAddressSpace = 1LL << 30;
 
 using quenlox::testing::MakeSocket;
+using quenlox::testing::AddressSpaceLimit;
 using quenlox::testing::ReadBytes;
 using quenlox::testing::RunCommand;
 using quenlox::testing::SaveLeftovers;
@@ -66,8 +68,10 @@ class CliHostile : public quenlox::testing::TCliTest {
     /// and error go to files outside the checked folder's files.
     int Cli(const std::string& arguments, long long addressSpace = kAddressSpace,
             const std::string& limits = "") const {
-        return TCliTest::Cli(arguments,
-                             "prlimit --as=" + std::to_string(addressSpace) + " " + limits + " ");
+        std::string prefix = AddressSpaceLimit(addressSpace);
+        if (!limits.empty())
+            prefix = (prefix.empty() ? "prlimit " : prefix) + limits + " ";
+        return TCliTest::Cli(arguments, prefix);
     }
 
     /// A file of `bytes` bytes that takes no disk space.
@@ -590,6 +594,9 @@ TEST_F(CliHostile, APresetWithAByteOrderMarkLoads) {
     EXPECT_EQ(Out(), "5\n");
 }
 
+/// Runs under an address-space limit of its own choosing.
+class CliAddressSpace : public CliHostile {};
+
 /// The smallest address space, in steps of 2 MiB, in which the program starts and answers.
 long long SmallestWorkingAddressSpace(const CliHostile& f) {
     for (long long mib = 8; mib <= 256; mib += 2)
@@ -598,7 +605,7 @@ long long SmallestWorkingAddressSpace(const CliHostile& f) {
     return 0;
 }
 
-TEST_F(CliHostile, RunningOutOfMemoryIsReportedNotAnAbort) {
+TEST_F(CliAddressSpace, RunningOutOfMemoryIsReportedNotAnAbort) {
     // A project file within the size limit, read where there is not room for it.
     Write("large.quenlox", "format = 1\n# " + std::string(15 << 20, 'x') + "\n");
     const long long startable = SmallestWorkingAddressSpace(*this);
@@ -670,10 +677,10 @@ TEST_F(CliHostile, ConcurrentSavesToOneBaseNamePublishWholeSets) {
     // Eight runs at once, each with its own identifier and table size, all to one base.
     std::string script;
     for (int i = 0; i < 8; ++i)
-        script += "(prlimit --as=" + std::to_string(kAddressSpace) + " " + QUENLOX_CLI_PATH +
-                  " generate " + kCoefficients + " --identifier T" + std::to_string(i) +
-                  " --step " + std::to_string(0.01 + 0.002 * i) + " --out " + Quoted("set") +
-                  " >/dev/null 2>" + Quoted("run/err" + std::to_string(i)) + "; echo $? >" +
+        script += "(" + AddressSpaceLimit(kAddressSpace) + QUENLOX_CLI_PATH + " generate " +
+                  kCoefficients + " --identifier T" + std::to_string(i) + " --step " +
+                  std::to_string(0.01 + 0.002 * i) + " --out " + Quoted("set") + " >/dev/null 2>" +
+                  Quoted("run/err" + std::to_string(i)) + "; echo $? >" +
                   Quoted("run/rc" + std::to_string(i)) + ") & ";
     script += "wait; touch " + Quoted("run/done");
     std::thread runs([&] { RunCommand(script); });

@@ -12,6 +12,27 @@
 
 namespace quenlox::testing {
 
+/// Whether this build carries AddressSanitizer, whose shadow memory no address-space limit
+/// leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+/// The prefix that runs a command in an address space of `bytes` ("prlimit --as=N "), a
+/// guard against runaway memory; none under AddressSanitizer. Tests whose subject is the
+/// limit itself are named *AddressSpace.* and do not run in that build.
+inline std::string AddressSpaceLimit(long long bytes) {
+    return kAddressSanitizer ? std::string() : "prlimit --as=" + std::to_string(bytes) + " ";
+}
+
 class TCliTest : public TTempFolderTest {
   public:
     /// The path of `name` in the folder, quoted for the shell.
