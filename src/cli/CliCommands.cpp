@@ -22,6 +22,7 @@
 #include "util/NumberEntry.h"
 #include "util/RealFormat.h"
 #include "util/Rounding.h"
+#include "util/StopToken.h"
 
 namespace quenlox::cli {
 
@@ -260,7 +261,7 @@ std::vector<TWrittenFile> RunWrittenFiles(const TGenerateOptions& options, const
 /// finished first), the part number, and every file the run writes against every file it
 /// reads. Then --save-project is written.
 TProject ProjectToRun(const TGenerateOptions& options, bool generates) {
-    TProject project = BuildProject(options);
+    TProject project = RunStep(msg::kStepProjectRead, [&] { return BuildProject(options); });
     if (generates) {
         CheckBaseFileName(project.Code.Out);
         RecoverUnfinishedSave(project.Code.Out);
@@ -421,8 +422,10 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
     const TProject project = ProjectToRun(options, false);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
-    const TAccuracyReport report = ComputeAccuracyReport(
-        AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
+    const TAccuracyReport report = RunStep(msg::kStepAccuracyReport, [&] {
+        return ComputeAccuracyReport(
+            AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
+    });
     if (CsvToStandardOutput(options)) {
         out << AccuracyRowsCsvText(report);
         err << AccuracyReportLines(report);

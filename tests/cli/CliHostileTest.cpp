@@ -630,6 +630,26 @@ TEST_F(CliHostile, TheTimeLimitStopsALongSweep) {
     }
 }
 
+/// Every step of a run is inside the time limit, and the message names the one that ran out:
+/// here steps that take far longer than their limit of 10 ms and check nothing on their way.
+TEST_F(CliHostile, TheTimeLimitNamesTheStepThatRanOut) {
+    Write("comment.quenlox", kProjectCoefficients + "# " + std::string(15 << 20, 'x') + "\n");
+    std::string rows = "T,R\n";
+    for (int i = 0; i < 400'000; ++i)
+        rows += std::to_string(-40 + i * 0.0004) + "," + std::to_string(30000 - i * 0.05) + "\n";
+    Write("many.csv", rows);
+    const std::pair<std::string, std::string> cases[] = {
+        {"table --project " + Quoted("comment.quenlox"), "project read"},
+        {"table --measured " + Quoted("many.csv"), "measured-data read"},
+    };
+    for (const auto& [command, step] : cases) {
+        EXPECT_EQ(Cli(command + " --time-limit 0.01"), 1) << command;
+        EXPECT_EQ(Err(),
+                  "The " + step + " took longer than its time limit of 0.01 s and was stopped\n");
+        EXPECT_EQ(Out(), "");
+    }
+}
+
 /// The identifier of a generated text: every "Tn" it declares must be the same.
 std::set<std::string> IdentifiersIn(const std::string& text) {
     static const std::regex identifier("\\bT[0-9]+\\b");

@@ -10,6 +10,7 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 
@@ -33,25 +34,26 @@ void TQuenloxFlow::BuildState(const TProject& project, const TApplyOptions& opti
     BuildCharacteristic(project.Characteristic);
     if (options.Through == TApplyStage::asCharacteristic)
         return;
-    BuildSettings(project);
-    CheckRange();
+    RunStep(msg::kStepFormulaRead, [&] { BuildSettings(project); });
+    RunStep(msg::kStepRangeCheck, [&] { CheckRange(); });
     if (options.RangeChecked)
         options.RangeChecked(FState.RangeLabels);
     if (project.Sweep.MaxError) {
-        const long double step =
-            ChooseStepForTargetError(
-                AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings()),
-                project.Sweep.MaxError->Value)
+        const long double step = RunStep(msg::kStepStepChoice, [&] {
+            return ChooseStepForTargetError(
+                       AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings()),
+                       project.Sweep.MaxError->Value)
                 .Step;
+        });
         Configuration.TemperatureSteps = step;
         FState.StepOfMaxError = step;
         if (options.StepChosen)
             options.StepChosen(step);
     }
     if (options.Through == TApplyStage::asSweep)
-        RunSweep(options.Progress);
+        RunStep(msg::kStepSweep, [&] { RunSweep(options.Progress); });
     else
-        RunCodeTableGeneration(options.Progress);
+        RunStep(msg::kStepCodeGeneration, [&] { RunCodeTableGeneration(options.Progress); });
 }
 
 void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristic) {
@@ -61,8 +63,10 @@ void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristi
     switch (characteristic.Form) {
         case TRepresentationForm::rfTable:
             if (!characteristic.DataFile.empty()) {
-                dataRows = LoadMeasuredDataFile(characteristic.DataFile, Configuration,
+                dataRows = RunStep(msg::kStepDataRead, [&] {
+                    return LoadMeasuredDataFile(characteristic.DataFile, Configuration,
                                                 FState.MeasuredData, separator);
+                });
             } else {
                 StorePairs(characteristic.Data, FState.MeasuredData);
                 if (FState.MeasuredData.Count == 0)
@@ -70,7 +74,7 @@ void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristi
                 dataRows =
                     DataGridOf(characteristic.Data, Characteristic.DataGrid.RowCount(), separator);
             }
-            FitMeasuredData(FThermistor);
+            RunStep(msg::kStepFit, [&] { FitMeasuredData(FThermistor); });
             break;
         case TRepresentationForm::rfRtTable:
             dataRows = BuildRtTable(characteristic);

@@ -9,6 +9,7 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/RealFormat.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 
@@ -71,6 +72,7 @@ std::string TQuenloxFlow::CheckSyntax() {
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
+    const TStopStep step(msg::kStepSweep);
     FEvaluator.ResetMessageBudget();
     TTableData previous = FThermistor.ResultTable;
     try {

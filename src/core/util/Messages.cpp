@@ -192,10 +192,10 @@ std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
     return FillFields(kFilesSavedFormat, {asmFile, incFile, hFile, cFile});
 }
 
-std::string FormatTimeLimitExceeded(double seconds) {
+std::string FormatTimeLimitExceeded(std::string_view step, double seconds) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
-    return FillFields(kTimeLimitExceededFormat, {std::string_view(text, end - text)});
+    return FillFields(kTimeLimitExceededFormat, {step, std::string_view(text, end - text)});
 }
 
 std::string RealText(long double value) {

@@ -307,7 +307,17 @@ inline constexpr std::string_view kCliCharacteristicRequired =
 // Stopping a long job.
 inline constexpr std::string_view kSweepCancelled = "The sweep was cancelled";
 inline constexpr std::string_view kTimeLimitExceededFormat =
-    "The sweep took longer than its time limit of %s s and was stopped";
+    "The %s took longer than its time limit of %s s and was stopped";
+/// The steps of a job, as the time limit's message names them.
+inline constexpr std::string_view kStepProjectRead = "project read";
+inline constexpr std::string_view kStepDataRead = "measured-data read";
+inline constexpr std::string_view kStepFit = "fit";
+inline constexpr std::string_view kStepFormulaRead = "formula read";
+inline constexpr std::string_view kStepRangeCheck = "range check";
+inline constexpr std::string_view kStepStepChoice = "step choice";
+inline constexpr std::string_view kStepSweep = "sweep";
+inline constexpr std::string_view kStepCodeGeneration = "code generation";
+inline constexpr std::string_view kStepAccuracyReport = "accuracy report";
 
 // The integer-only lookup of the C template, when a table cannot have it (a C comment).
 inline constexpr std::string_view kCentiMinimumNotWholeFormat =
@@ -402,7 +412,7 @@ std::string FormatSweepNoRows(long double min, long double max, long double step
 /// `rows` may be far beyond any integer type: it is printed as a real.
 std::string FormatSweepTooManyRows(long double min, long double max, long double step,
                                    long double rows, long long limit);
-std::string FormatTimeLimitExceeded(double seconds);
+std::string FormatTimeLimitExceeded(std::string_view step, double seconds);
 std::string FormatUnexpectedError(std::string_view what);
 std::string FormatNotValidFloat(std::string_view text);
 /// "'1e999' is not a finite value": the text quoted.

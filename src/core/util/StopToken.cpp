@@ -9,6 +9,7 @@ namespace quenlox {
 
 namespace {
 thread_local const TStopToken* tCurrentToken = nullptr;
+thread_local std::string_view tCurrentStep = msg::kStepSweep;
 }  // namespace
 
 void TStopToken::SetTimeLimit(double seconds) {
@@ -25,7 +26,7 @@ void TStopToken::ThrowIfStopped() const {
     if (StopRequested())
         throw Error(std::string(msg::kSweepCancelled));
     if (TimeLimitExceeded())
-        throw Error(msg::FormatTimeLimitExceeded(FLimitSeconds));
+        throw Error(msg::FormatTimeLimitExceeded(CurrentStepName(), FLimitSeconds));
 }
 
 TStopScope::TStopScope(const TStopToken* token) noexcept : FPrevious(tCurrentToken) {
@@ -38,6 +39,18 @@ TStopScope::~TStopScope() {
 
 const TStopToken* CurrentStopToken() noexcept {
     return tCurrentToken;
+}
+
+TStopStep::TStopStep(std::string_view name) noexcept : FPrevious(tCurrentStep) {
+    tCurrentStep = name;
+}
+
+TStopStep::~TStopStep() {
+    tCurrentStep = FPrevious;
+}
+
+std::string_view CurrentStepName() noexcept {
+    return tCurrentStep;
 }
 
 }  // namespace quenlox

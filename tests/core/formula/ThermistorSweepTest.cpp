@@ -150,7 +150,8 @@ TEST_F(SweepFixture, TheTimeLimitEndsTheSweep) {
     token.SetTimeLimit(1e-9);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     TStopScope scope(&token);
-    EXPECT_EQ(ErrorMessageOf([&] { Sweep(0, 100, 1); }), msg::FormatTimeLimitExceeded(1e-9));
+    EXPECT_EQ(ErrorMessageOf([&] { Sweep(0, 100, 1); }),
+              msg::FormatTimeLimitExceeded("sweep", 1e-9));
     EXPECT_EQ(thermistor.ResultTable.Count, 0);
 }
 

@@ -39,5 +39,22 @@ TEST(StopToken, TimeLimitNamesItsBudget) {
               "The sweep took longer than its time limit of 1e-09 s and was stopped");
 }
 
+TEST(StopToken, TheMessageNamesTheStepThatRanOut) {
+    TStopToken token;
+    const TStopScope scope(&token);
+    EXPECT_EQ(RunStep("project read", [] { return 7; }), 7);
+    token.SetTimeLimit(1e-9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A step that checks nothing on its way is checked at its end; steps nest.
+    bool ran = false;
+    EXPECT_EQ(testing::ErrorMessageOf([&] { RunStep("fit", [&] { ran = true; }); }),
+              "The fit took longer than its time limit of 1e-09 s and was stopped");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(testing::ErrorMessageOf(
+                  [] { RunStep("code generation", [] { RunStep("sweep", [] {}); }); }),
+              "The sweep took longer than its time limit of 1e-09 s and was stopped");
+    EXPECT_EQ(CurrentStepName(), "sweep");
+}
+
 }  // namespace
 }  // namespace quenlox
