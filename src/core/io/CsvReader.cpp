@@ -16,21 +16,18 @@ namespace {
 constexpr char kSeparators[] = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-/// The lines of a text, each ended by LF with or without a CR before it; a final line
-/// without line end counts, a line end at the very end adds no line.
-std::vector<std::string_view> CsvLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
+/// Takes the next line off `text` into `line`: each line is ended by LF with or without a
+/// CR before it; a final line without line end counts, a line end at the very end adds no
+/// line. False when no line is left.
+bool NextCsvLine(std::string_view& text, std::string_view& line) {
+    if (text.empty())
+        return false;
+    const auto end = text.find('\n');
+    line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return true;
 }
 
 std::string Undoubled(std::string_view text) {
@@ -124,20 +121,22 @@ char DetectCsvSeparator(std::string_view firstLine, std::string_view secondLine)
 
 namespace {
 
-/// The cells a grid of the lines would hold at most: each line's fields (counting every
-/// separator, quoted or not), at least the minimum width.
-std::size_t CellCountAtMost(const std::vector<std::string_view>& lines, char separator,
-                            int minimumColumns) {
-    std::size_t cells = 0;
+/// The cells a grid of the text's lines would hold at most (each line's fields, counting
+/// every separator, quoted or not, and at least the minimum width), and the lines; counted
+/// without holding the lines, so that a text of too many costs nothing.
+std::pair<std::size_t, std::size_t> CellAndLineCount(std::string_view text, char separator,
+                                                     int minimumColumns) {
     const auto minimum = static_cast<std::size_t>(std::max(minimumColumns, 1));
-    for (std::string_view line : lines) {
+    std::size_t cells = 0;
+    std::size_t lines = 0;
+    for (std::string_view line; NextCsvLine(text, line); ++lines) {
         const auto fields =
             separator
                 ? static_cast<std::size_t>(std::count(line.begin(), line.end(), separator)) + 1
                 : 1;
         cells += std::max(fields, minimum);
     }
-    return cells;
+    return {cells, lines};
 }
 
 }  // namespace
@@ -145,16 +144,21 @@ std::size_t CellCountAtMost(const std::vector<std::string_view>& lines, char sep
 TStringGrid ReadCsvText(std::string_view text, int minimumColumns) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
-    const auto lines = CsvLines(text);
-    const char separator = DetectCsvSeparator(lines.empty() ? std::string_view{} : lines[0],
-                                              lines.size() < 2 ? std::string_view{} : lines[1]);
-    if (CellCountAtMost(lines, separator, minimumColumns) > kMaxCsvCells)
+    std::string_view rest = text;
+    std::string_view first;
+    std::string_view second;
+    if (NextCsvLine(rest, first))
+        NextCsvLine(rest, second);
+    const char separator = DetectCsvSeparator(first, second);
+    const auto [cells, lines] = CellAndLineCount(text, separator, minimumColumns);
+    if (cells > kMaxCsvCells)
         throw Error(msg::FormatTooManyCells(kMaxCsvCells));
-    TStringGrid grid(static_cast<int>(lines.size()), minimumColumns);
-    for (std::size_t row = 0; row < lines.size(); ++row) {
-        const auto fields = SplitFields(lines[row], separator);
+    TStringGrid grid(static_cast<int>(lines), minimumColumns);
+    int row = 0;
+    for (std::string_view line; NextCsvLine(text, line); ++row) {
+        const auto fields = SplitFields(line, separator);
         for (std::size_t column = 0; column < fields.size(); ++column)
-            grid.SetCell(static_cast<int>(column), static_cast<int>(row), fields[column]);
+            grid.SetCell(static_cast<int>(column), row, fields[column]);
     }
     return grid;
 }
