@@ -70,6 +70,12 @@ TEST_F(CliPresets, FormulaAndParamOptions) {
         {eval + "--formula pullup-divider --param r_pullup=10000 --param R_PULLUP=4.7K", 0,
          "696.59863945578229\n", ""},
         {eval + "--formula " + Quoted("mine.f") + " --param r1=2,5K", 0, "4\n", ""},
+        // The code of IEC 60062 as schematics write it, and a unit after the value.
+        {eval + "--formula pullup-divider --param R_PULLUP=2K2", 0, "839.34426229508199\n", ""},
+        {eval + "--formula pullup-divider --param \"R_PULLUP=2.2 kOhm\"", 0, "839.34426229508199\n",
+         ""},
+        {eval + "--formula supply-divider --param V_SUPPLY=5V0 --param V_REF=2V048", 0, "781.25\n",
+         ""},
         {eval + "--formula " + Quoted("mine.f"), 0, "10\n", ""},
         {eval + "--formula pullup-divider --param R_PULLDOWN=1", 1, "",
          "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP\n"},
