@@ -38,8 +38,8 @@ constexpr const char* kNotRegular =
     "It is not a regular file (a pipe, device or socket is not read)";
 constexpr long long kAddressSpace = 1LL << 30;
 
-using quenlox::testing::MakeSocket;
 using quenlox::testing::AddressSpaceLimit;
+using quenlox::testing::MakeSocket;
 using quenlox::testing::ReadBytes;
 using quenlox::testing::RunCommand;
 using quenlox::testing::SaveLeftovers;
@@ -184,8 +184,6 @@ std::string ProjectRun(const CliHostile& f, const std::string& project, const st
 
 std::string ShippedTemplate(const char* name) {
     return (fs::path(QUENLOX_CLI_PATH).parent_path() / name).string();
-std::string ProjectRun(const CliHostile& f, const std::string& project) {
-    return "generate --project " + f.Quoted(project) + " --out " + f.Quoted("good");
 }
 
 /// "FILE:PLACE: message" of a file in the folder, a line of standard error.
@@ -435,6 +433,7 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) { return ProjectRun(f, "pn.quenlox", ""); },
      [](const CliHostile& f) {
          return CommentMessage(f.Path("pn.quenlox") + ":5:15: 'code.part_number'");
+     }},
     {"parameter with a second multiplier", kNothing,
      [](const CliHostile& f) {
          return Generate(f, "--formula pullup-divider --param R_PULLUP=4.7KK");
@@ -467,7 +466,7 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) {
          f.Write("p.quenlox", kProjectCoefficients + "[sweep]\nstep = 0\n");
      },
-     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox", ""); },
      [](const CliHostile& f) {
          return Placed(f, "p.quenlox", "5:8", "'sweep.step' must not be 0");
      }},
@@ -475,7 +474,7 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) {
          f.Write("p.quenlox", kProjectCoefficients + "[sweep]\nmax = 1e400\n");
      },
-     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox", ""); },
      [](const CliHostile& f) {
          return Placed(f, "p.quenlox", "5:7", "'sweep.max' must be a finite number");
      }},
@@ -483,7 +482,7 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) {
          f.Write("p.quenlox", kProjectCoefficients + "[adc]\nbits = 99999999999999999999\n");
      },
-     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox", ""); },
      [](const CliHostile& f) {
          return Placed(f, "p.quenlox", "5:8", "'adc.bits' must be an integer of at most 64 bits");
      }},
@@ -492,7 +491,7 @@ const HostileCase kCases[] = {
          f.Write("p.quenlox", "format = 1\n[characteristic]\nform = \"table\"\ndata = [" +
                                   RepeatedText("[1,2],", 400'000) + "]\n");
      },
-     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox", ""); },
      [](const CliHostile& f) {
          // The 1048577th "=", "[" or ",": the trailing comma of the 349524th pair.
          return Placed(f, "p.quenlox", "4:" + std::to_string(8 + 6 * 349'524),
@@ -504,7 +503,7 @@ const HostileCase kCases[] = {
          f.Write("p.quenlox", kProjectCoefficients +
                                   "[formula]\ntext = '''\nR1 = 1\nNADC = Rt / (R1 - 1)\n'''\n");
      },
-     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox"); },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox", ""); },
      [](const CliHostile& f) { return Placed(f, "p.quenlox", "7:11", "Division by zero"); }},
     {"formula that never sets NADC", [](const CliHostile& f) { f.Write("never.f", "X = Rt\n"); },
      [](const CliHostile& f) { return Generate(f, "--formula " + f.Quoted("never.f")); },
