@@ -125,8 +125,10 @@ TEST(ParameterSettings, ValuesAssignmentsAndUnknownNames) {
         {{{"r_pullup", "1e999", 0}}, "R_PULLUP = 1e999 is not a finite value"},
         {{{"GAIN", "abc", 0}}, "'abc' is not a valid floating point value"},
     };
-    for (auto [given, message] : refused)
-        EXPECT_EQ(ErrorMessageOf([&] { ResolveParameterSettings(declared, given); }), message);
+    for (const auto& c : refused) {
+        TParameterSettings given = c.first;
+        EXPECT_EQ(ErrorMessageOf([&] { ResolveParameterSettings(declared, given); }), c.second);
+    }
     EXPECT_EQ(ErrorMessageOf([] {
                   TParameterSettings none = {{"X", "1", 0}};
                   ResolveParameterSettings({}, none);
