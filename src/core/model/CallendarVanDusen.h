@@ -17,10 +17,12 @@
 
 namespace quenlox {
 
+/// The defaults are IEC 60751's as the doubles nearest to them, the values their texts
+/// read as (util/NumberEntry.h).
 struct TCallendarVanDusenCoefficients {
-    long double A = 3.9083e-3L;
-    long double B = -5.775e-7L;
-    long double C = -4.183e-12L;
+    long double A = 3.9083e-3;
+    long double B = -5.775e-7;
+    long double C = -4.183e-12;
     bool operator==(const TCallendarVanDusenCoefficients&) const = default;
 };
 

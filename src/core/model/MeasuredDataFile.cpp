@@ -5,6 +5,7 @@
 #include "model/Thermistor.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/NumberEntry.h"
 
 namespace quenlox {
 

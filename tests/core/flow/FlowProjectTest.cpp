@@ -143,14 +143,6 @@ TProject PointsProject() {
     return project;
 }
 
-/// A generated text with the 16 hex digits of its run stamp left out.
-std::string WithoutRunStamp(std::string text) {
-    const std::size_t at = text.find("_RUN != 0x");
-    if (at != std::string::npos)
-        text.erase(at + 10, 16);
-    return text;
-}
-
 // The beta and three-point forms end as coefficients: the analytical form with those
 // coefficients gives the same table (the run stamp aside, which names the form), and the
 // inputs read back as they were given.
