@@ -12,9 +12,20 @@
 
 #include <stddef.h>
 
-const %IDENTIFIER_NAME%_t %IDENTIFIER_NAME%[%IDENTIFIER_NAME%_SIZE] = {
+%IDENTIFIER_NAME%_STORAGE const %IDENTIFIER_NAME%_t %IDENTIFIER_NAME%[%IDENTIFIER_NAME%_SIZE] = {
 %TABLE_DATA%};
 
+/* Entry i as a 32-bit code, read through %IDENTIFIER_NAME%_READ. */
+#define %IDENTIFIER_NAME%_ENTRY(i) ((int32_t)(%IDENTIFIER_NAME%_t)%IDENTIFIER_NAME%_READ(&%IDENTIFIER_NAME%[i]))
+
+#ifndef %IDENTIFIER_NAME%_NO_FLOAT
+#if %IDENTIFIER_NAME%_SIZE < 2
+float %IDENTIFIER_NAME%_Temperature(int32_t code)
+{
+    (void)code;
+    return (float)%IDENTIFIER_NAME%_TEMP_MIN;
+}
+#else
 static float %IDENTIFIER_NAME%_TemperatureAt(size_t index)
 {
     return (float)%IDENTIFIER_NAME%_TEMP_MIN + (float)index * (float)%IDENTIFIER_NAME%_TEMP_STEP;
@@ -22,21 +33,14 @@ static float %IDENTIFIER_NAME%_TemperatureAt(size_t index)
 
 float %IDENTIFIER_NAME%_Temperature(int32_t code)
 {
-    const size_t size = %IDENTIFIER_NAME%_SIZE;
     size_t low = 0;
-    size_t high;
-    int32_t first;
-    int32_t last;
-    int rising;
+    size_t high = %IDENTIFIER_NAME%_SIZE - 1;
+    const int32_t first = %IDENTIFIER_NAME%_ENTRY(0);
+    const int32_t last = %IDENTIFIER_NAME%_ENTRY(high);
+    const int rising = last >= first;
     int32_t lowCode;
     int32_t highCode;
 
-    if (size < 2)
-        return (float)%IDENTIFIER_NAME%_TEMP_MIN;
-    high = size - 1;
-    first = (int32_t)%IDENTIFIER_NAME%[0];
-    last = (int32_t)%IDENTIFIER_NAME%[high];
-    rising = last >= first;
     if (rising ? code <= first : code >= first)
         return %IDENTIFIER_NAME%_TemperatureAt(0);
     if (rising ? code >= last : code <= last)
@@ -45,21 +49,30 @@ float %IDENTIFIER_NAME%_Temperature(int32_t code)
     /* Bisect until code lies between the entries low and high = low + 1. */
     while (high - low > 1) {
         const size_t middle = low + (high - low) / 2;
-        const int32_t middleCode = (int32_t)%IDENTIFIER_NAME%[middle];
+        const int32_t middleCode = %IDENTIFIER_NAME%_ENTRY(middle);
         if (rising ? middleCode <= code : middleCode >= code)
             low = middle;
         else
             high = middle;
     }
-    lowCode = (int32_t)%IDENTIFIER_NAME%[low];
-    highCode = (int32_t)%IDENTIFIER_NAME%[high];
+    lowCode = %IDENTIFIER_NAME%_ENTRY(low);
+    highCode = %IDENTIFIER_NAME%_ENTRY(high);
     if (lowCode == highCode)
         return %IDENTIFIER_NAME%_TemperatureAt(low);
     return %IDENTIFIER_NAME%_TemperatureAt(low) + (float)%IDENTIFIER_NAME%_TEMP_STEP *
            (float)(code - lowCode) / (float)(highCode - lowCode);
 }
+#endif
+#endif
 
 #if %IDENTIFIER_NAME%_CENTI
+#if %IDENTIFIER_NAME%_SIZE < 2
+int16_t %IDENTIFIER_NAME%_TemperatureCenti(int32_t code)
+{
+    (void)code;
+    return (int16_t)%IDENTIFIER_NAME%_TEMP_MIN_CENTI;
+}
+#else
 static int32_t %IDENTIFIER_NAME%_CentiAt(size_t index)
 {
     return (int32_t)%IDENTIFIER_NAME%_TEMP_MIN_CENTI +
@@ -71,31 +84,27 @@ static int32_t %IDENTIFIER_NAME%_CentiAt(size_t index)
  * of an ADC of up to 16 bits keep |span| <= 65535: the product fits in 32 bits. */
 static int32_t %IDENTIFIER_NAME%_CentiFraction(int32_t offset, int32_t span)
 {
-    const int32_t step = %IDENTIFIER_NAME%_TEMP_STEP_CENTI;
-    const uint32_t s = step < 0 ? 0u - (uint32_t)step : (uint32_t)step;
     const uint32_t o = offset < 0 ? 0u - (uint32_t)offset : (uint32_t)offset;
     const uint32_t n = span < 0 ? 0u - (uint32_t)span : (uint32_t)span;
-    const uint32_t q = (s * o + n / 2u) / n;
-    return step < 0 ? -(int32_t)q : (int32_t)q;
+#if %IDENTIFIER_NAME%_TEMP_STEP_CENTI < 0
+    const uint32_t q = ((uint32_t)(-%IDENTIFIER_NAME%_TEMP_STEP_CENTI) * o + n / 2u) / n;
+    return -(int32_t)q;
+#else
+    const uint32_t q = ((uint32_t)%IDENTIFIER_NAME%_TEMP_STEP_CENTI * o + n / 2u) / n;
+    return (int32_t)q;
+#endif
 }
 
 int16_t %IDENTIFIER_NAME%_TemperatureCenti(int32_t code)
 {
-    const size_t size = %IDENTIFIER_NAME%_SIZE;
     size_t low = 0;
-    size_t high;
-    int32_t first;
-    int32_t last;
-    int rising;
+    size_t high = %IDENTIFIER_NAME%_SIZE - 1;
+    const int32_t first = %IDENTIFIER_NAME%_ENTRY(0);
+    const int32_t last = %IDENTIFIER_NAME%_ENTRY(high);
+    const int rising = last >= first;
     int32_t lowCode;
     int32_t highCode;
 
-    if (size < 2)
-        return (int16_t)%IDENTIFIER_NAME%_TEMP_MIN_CENTI;
-    high = size - 1;
-    first = (int32_t)%IDENTIFIER_NAME%[0];
-    last = (int32_t)%IDENTIFIER_NAME%[high];
-    rising = last >= first;
     if (rising ? code <= first : code >= first)
         return (int16_t)%IDENTIFIER_NAME%_CentiAt(0);
     if (rising ? code >= last : code <= last)
@@ -103,17 +112,18 @@ int16_t %IDENTIFIER_NAME%_TemperatureCenti(int32_t code)
 
     while (high - low > 1) {
         const size_t middle = low + (high - low) / 2;
-        const int32_t middleCode = (int32_t)%IDENTIFIER_NAME%[middle];
+        const int32_t middleCode = %IDENTIFIER_NAME%_ENTRY(middle);
         if (rising ? middleCode <= code : middleCode >= code)
             low = middle;
         else
             high = middle;
     }
-    lowCode = (int32_t)%IDENTIFIER_NAME%[low];
-    highCode = (int32_t)%IDENTIFIER_NAME%[high];
+    lowCode = %IDENTIFIER_NAME%_ENTRY(low);
+    highCode = %IDENTIFIER_NAME%_ENTRY(high);
     if (lowCode == highCode)
         return (int16_t)%IDENTIFIER_NAME%_CentiAt(low);
     return (int16_t)(%IDENTIFIER_NAME%_CentiAt(low) +
                      %IDENTIFIER_NAME%_CentiFraction(code - lowCode, highCode - lowCode));
 }
+#endif
 #endif

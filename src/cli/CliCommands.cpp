@@ -8,6 +8,7 @@
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyReportText.h"
 #include "codegen/DataFolder.h"
+#include "codegen/DependencyFile.h"
 #include "codegen/OutputNames.h"
 #include "codegen/SaveGenerated.h"
 #include "flow/Flow.h"
@@ -201,7 +202,7 @@ void ApplyCharacteristic(TQuenloxFlow& flow, const TCharacteristicOptions& optio
 /// The project's inputs applied through the sweep or the generated texts; the range
 /// check's saturation warning goes to `err`.
 void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage through,
-                 std::ostream& err) {
+                 std::ostream& err, bool quiet = false) {
     PrintMessagesTo(flow, err);
     TApplyOptions apply;
     apply.Through = through;
@@ -209,7 +210,8 @@ void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage throug
         if (labels.WarningRed)
             err << labels.WarningText << '\n';
     };
-    apply.StepChosen = [&err](long double step) { err << "step: " << G17(step) << '\n'; };
+    if (!quiet)
+        apply.StepChosen = [&err](long double step) { err << "step: " << G17(step) << '\n'; };
     flow.ApplyProject(project, apply);
 }
 
@@ -253,18 +255,33 @@ std::vector<TWrittenFile> RunWrittenFiles(const TGenerateOptions& options, const
         files.push_back({options.SaveProject, kProjectFileRole});
     if (!options.Csv.empty() && !CsvToStandardOutput(options))
         files.push_back({options.Csv, kResultsFileRole, true});
+    if (!options.Depfile.empty())
+        files.push_back({options.Depfile, kDependencyFileRole});
+    return files;
+}
+
+/// The generated files of the project's selection, as the run names them.
+std::vector<std::string> GeneratedFiles(const TProject& project) {
+    std::vector<std::string> files;
+    const bool all = project.Code.Outputs == TOutputSelection::osAll;
+    for (const char* extension : {".c", ".h", ".asm", ".inc"})
+        if (all || extension[1] == 'c' || extension[1] == 'h')
+            files.push_back(GeneratedFileName(project.Code.Out, extension));
     return files;
 }
 
 /// The inputs of the options, checked before anything is written: the names of the
 /// generated code (a save of that base name that a stopped process left unfinished is
-/// finished first), the part number, and every file the run writes against every file it
-/// reads. Then --save-project is written.
+/// finished first; --check only refuses to go on), the part number, and every file the
+/// run writes against every file it reads. Then --save-project is written.
 TProject ProjectToRun(const TGenerateOptions& options, bool generates) {
     TProject project = RunStep(msg::kStepProjectRead, [&] { return BuildProject(options); });
     if (generates) {
         CheckBaseFileName(project.Code.Out);
-        RecoverUnfinishedSave(project.Code.Out);
+        if (!options.Check)
+            RecoverUnfinishedSave(project.Code.Out);
+        else if (const auto record = UnfinishedSaveRecord(project.Code.Out))
+            throw Error(msg::FillFields(msg::kCheckUnfinishedSaveFormat, {*record}));
         CheckIdentifier(project.Code.Identifier);
     }
     CheckPartNumber(project.Code.PartNumber);
@@ -389,19 +406,47 @@ TProject BuildProject(const TGenerateOptions& options) {
         project.Code.Out = options.Out;
     if (!options.Templates.empty())
         project.Code.Templates = options.Templates;
+    if (!options.Asm.empty())
+        project.Code.Asm = options.Asm == "gnu" ? TAsmDialect::adGnu : TAsmDialect::adIntel;
+    if (!options.LineEnds.empty())
+        project.Code.LineEnds = options.LineEnds == "crlf" ? TLineEnd::leCrLf : TLineEnd::leLf;
+    if (!options.Only.empty())
+        project.Code.Outputs =
+            options.Only == "c" ? TOutputSelection::osCOnly : TOutputSelection::osAll;
     return project;
 }
 
-void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
+int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
     const TProject project = ProjectToRun(options, true);
+    // Made before anything is written, so that a path it cannot hold stops the run first.
+    const std::string dependencies =
+        options.Depfile.empty()
+            ? std::string()
+            : DependencyFileText(GeneratedFiles(project), RunInputFiles(options, project, true));
     TQuenloxFlow flow(ProgramDataFolder(project));
-    ApplyInputs(flow, project, TApplyStage::asCode, err);
+    flow.SetTemplateWarningHandler([&options, &err](const std::string& message) {
+        if (options.StrictTemplates)
+            throw Error(message);
+        err << message << '\n';
+    });
+    ApplyInputs(flow, project, TApplyStage::asCode, err, options.Quiet);
+    if (options.Check) {
+        const std::vector<std::string> differing =
+            DifferingGeneratedFiles(project.Code.Out, flow.GeneratedTexts(), project.Code.Outputs);
+        for (const std::string& file : differing) out << file << '\n';
+        return differing.empty() ? 0 : kCheckDiffersStatus;
+    }
     flow.SaveGeneratedCode();
-    // Standard output carries the table when --csv - asks for it; the names go aside.
-    std::ostream& names = CsvToStandardOutput(options) ? err : out;
-    for (const char* extension : {".c", ".h", ".asm", ".inc"})
-        names << GeneratedFileName(project.Code.Out, extension) << '\n';
+    if (!options.Quiet) {
+        // Standard output carries the table when --csv - asks for it; the names go aside.
+        std::ostream& names = CsvToStandardOutput(options) ? err : out;
+        for (const std::string& file : GeneratedFiles(project)) names << file << '\n';
+    }
     WriteResultsTable(options, flow, out);
+    if (!options.Depfile.empty())
+        if (const auto reason = TryWriteFileAtomic(options.Depfile, dependencies))
+            throw Error(msg::FormatCannotCreateFile(options.Depfile, *reason));
+    return 0;
 }
 
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
@@ -496,8 +541,10 @@ void RunPresets(std::ostream& out) {
     out << PresetListing(LoadCircuitPresets(FindPresetsFolder(ProgramFolder())));
 }
 
-void RunInputs(const std::string& projectPath, std::ostream& out) {
-    const TProject project = LoadProjectFile(projectPath);
+void RunInputs(const std::string& projectPath, const std::string& templates, std::ostream& out) {
+    TProject project = LoadProjectFile(projectPath);
+    if (!templates.empty())
+        project.Code.Templates = templates;
     CheckIdentifier(project.Code.Identifier);
     out << project.Code.Identifier << '\n';
     for (const std::string& file : ProjectInputFiles(project, ProgramDataFolder(project)))

@@ -56,8 +56,15 @@ struct TGenerateOptions {
     std::string Out = "./" + std::string(kDefaultBaseFileName);
     std::string Csv;        ///< generate: the results table; report: the per-row table; "-": stdout
     std::string Templates;  ///< empty = beside the program
-    bool Raw = false;       ///< table only
-    std::string Project;    ///< a project file; the options given beside it override it
+    std::string Asm;        ///< intel | gnu; empty = the project's (intel)
+    std::string LineEnds;   ///< lf | crlf; empty = the project's (each template's own)
+    std::string Only;       ///< c | all; empty = the project's (all four)
+    bool Check = false;     ///< generate: compare with the files instead of writing them
+    std::string Depfile;    ///< generate: the dependency file to write
+    bool Quiet = false;     ///< generate: print nothing on success
+    bool StrictTemplates = false;  ///< generate: an unknown placeholder is an error
+    bool Raw = false;              ///< table only
+    std::string Project;           ///< a project file; the options given beside it override it
     /// Write the inputs in effect here first; outputs no option named go beside it.
     std::string SaveProject;
     /// Names ("--bits") of the options given on the command line.
@@ -99,11 +106,19 @@ void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& 
 /// project file drops the file's max_error.
 TProject BuildProject(const TGenerateOptions& options);
 
+/// The exit status of a --check that found files to differ.
+inline constexpr int kCheckDiffersStatus = 3;
+
 /// Before anything else, finishes a save of the base name that a stopped process left
 /// unfinished; then checks every file the run writes (the four, BASE.lock, --csv,
-/// --save-project) against every file it reads, runs the pipeline, saves the four files as
-/// one unit and prints their names (to `err` when --csv - takes `out`).
-void RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
+/// --save-project, --depfile) against every file it reads, runs the pipeline, saves the
+/// four files as one unit (the C pair with --only c) and prints their names (to `err` when
+/// --csv - takes `out`; nothing with --quiet), then writes the dependency file. Unknown
+/// placeholders of the templates are warned of on `err` (an error with StrictTemplates).
+/// With Check it writes and finishes nothing: it fails naming the record of an unfinished
+/// save, and otherwise prints the files that would change, one per line. Returns 0, or
+/// kCheckDiffersStatus when Check found one.
+int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 /// The accuracy report of the table `table` would print, as `name: value` lines; with
 /// Csv, also its per-row table in that file (a pipe or device is written into), or on
@@ -119,8 +134,9 @@ void RunFit(const TCharacteristicOptions& options, bool report, std::ostream& ou
 void RunEval(const TEvalOptions& options, std::ostream& out, std::ostream& err);
 /// Lists the shipped circuit presets (PresetListing).
 void RunPresets(std::ostream& out);
-/// The project's identifier, then every file it reads, one absolute path per line. Raises
-/// the identifier's message when it is not a C identifier. Finishes no unfinished save.
-void RunInputs(const std::string& projectPath, std::ostream& out);
+/// The project's identifier, then every file it reads, one absolute path per line (the
+/// templates of `templates` when it is not empty). Raises the identifier's message when it
+/// is not a C identifier. Finishes no unfinished save.
+void RunInputs(const std::string& projectPath, const std::string& templates, std::ostream& out);
 
 }  // namespace quenlox::cli

@@ -185,8 +185,36 @@ void AddOutput(CLI::App& command, TGenerateOptions& options) {
                        "written into; - for standard output, the file names then go to "
                        "standard error)");
     command.add_option("--templates", options.Templates,
-                       "Folder of the four templates (default: beside the program, then "
+                       "Folder of the templates (default: beside the program, then "
                        "../share/quenlox relative to it)");
+    command
+        .add_option("--asm", options.Asm,
+                    "Assembler of the .asm and .inc files: intel (DB/DW, the Intel/IAR family; "
+                    "the default) or gnu (.byte/.2byte/.4byte, the GNU assembler)")
+        ->check(CLI::IsMember({"intel", "gnu"}));
+    command
+        .add_option("--line-ends", options.LineEnds,
+                    "Line ends of the generated files: lf or crlf (default: each template's)")
+        ->check(CLI::IsMember({"lf", "crlf"}));
+    command
+        .add_option("--only", options.Only,
+                    "c: write only BASE.c and BASE.h (no assembler templates needed); all: "
+                    "the four files")
+        ->check(CLI::IsMember({"c", "all"}));
+    command.add_option("--depfile", options.Depfile,
+                       "Also write a Make-syntax dependency file: the generated files depend "
+                       "on every file the run reads");
+    command.add_flag("--quiet", options.Quiet, "Print nothing on success");
+    command.add_flag("--strict-templates", options.StrictTemplates,
+                     "A %NAME% in a template that is not a placeholder is an error, not a "
+                     "warning");
+    CLI::Option* check = command.add_flag(
+        "--check", options.Check,
+        "Write nothing: exit 0 when the generated files hold exactly what this run would "
+        "write, 3 listing those that differ or are missing (one per line), 1 on an error");
+    for (const char* name : {"--csv", "--depfile", "--save-project"})
+        if (CLI::Option* other = command.get_option_no_throw(name))
+            check->excludes(other);
 }
 
 void AddProject(CLI::App& command, TGenerateOptions& options) {
@@ -301,11 +329,14 @@ int Run(int argc, char** argv) {
                            "parameter as NAME = VALUE UNIT  description");
 
     std::string inputsProject;
+    std::string inputsTemplates;
     CLI::App* inputsCommand = app.add_subcommand(
         "inputs", "Print the project's identifier, then every file it reads, one per line");
     if (runs(inputsCommand)) {
         inputsCommand->add_option("--project", inputsProject, "The .quenlox project file")
             ->required();
+        inputsCommand->add_option("--templates", inputsTemplates,
+                                  "The folder of templates generate is given with --templates");
     }
 
     try {
@@ -335,12 +366,13 @@ int Run(int argc, char** argv) {
     if (*generateCommand || *tableCommand || *reportCommand)
         stop.SetTimeLimit(timeLimit);
     const quenlox::TStopScope stopScope(&stop);
+    int status = 0;
     try {
         generate.Given = GivenOptions(*generateCommand);
         table.Given = GivenOptions(*tableCommand);
         report.Given = GivenOptions(*reportCommand);
         if (*generateCommand)
-            RunGenerate(generate, std::cout, std::cerr);
+            status = RunGenerate(generate, std::cout, std::cerr);
         if (*tableCommand)
             RunTable(table, std::cout, std::cerr);
         if (*reportCommand)
@@ -352,7 +384,7 @@ int Run(int argc, char** argv) {
         if (*evalCommand)
             RunEval(eval, std::cout, std::cerr);
         if (*inputsCommand)
-            RunInputs(inputsProject, std::cout);
+            RunInputs(inputsProject, inputsTemplates, std::cout);
         if (*presetsCommand)
             RunPresets(std::cout);
     } catch (const quenlox::Error& e) {
@@ -363,7 +395,7 @@ int Run(int argc, char** argv) {
         std::cerr << quenlox::msg::kCannotWriteStandardOutput << '\n';
         return 1;
     }
-    return 0;
+    return status;
 }
 
 /// Written without allocating: there may be no memory left.

@@ -285,7 +285,7 @@ class TestGeneratePage : public TWindowFixture {
         QCOMPARE(FileBytes(base + QStringLiteral(".c")), Bytes(flow.CSourceText()));
         QCOMPARE(FileBytes(base + QStringLiteral(".asm")), Bytes(flow.AsmSourceText()));
         QCOMPARE(FileBytes(base + QStringLiteral(".inc")), Bytes(flow.AsmIncludeText()));
-        QVERIFY(FileBytes(base + QStringLiteral(".h")).endsWith("\r\n"));
+        QVERIFY(FileBytes(base + QStringLiteral(".h")).endsWith("\n"));
     }
 
     void saveIntoAMissingFolderFails() {

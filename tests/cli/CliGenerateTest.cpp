@@ -32,15 +32,15 @@ TEST_F(CliFixture, GenerateWritesTheFourFilesAndNamesThem) {
     EXPECT_EQ(Out(), Path("table.c") + "\n" + Path("table.h") + "\n" + Path("table.asm") + "\n" +
                          Path("table.inc") + "\n");
     const std::string header = ReadBytes(Path("table.h"));
-    EXPECT_NE(header.find("#define ResistanceLookupTable_SIZE      21\r\n"), std::string::npos);
-    EXPECT_NE(header.find("typedef QUENLOX_TYPE_BYTE ResistanceLookupTable_t;\r\n"),
+    EXPECT_NE(header.find("#define ResistanceLookupTable_SIZE      21\n"), std::string::npos);
+    EXPECT_NE(header.find("typedef QUENLOX_TYPE_BYTE ResistanceLookupTable_t;\n"),
               std::string::npos);
-    EXPECT_NE(header.find("Part number: PART-NUM\r\n"), std::string::npos);
+    EXPECT_NE(header.find("Part number: PART-NUM\n"), std::string::npos);
     const std::string source = ReadBytes(Path("table.c"));
-    EXPECT_NE(source.find("#include \"table.h\"\r\n"), std::string::npos);
+    EXPECT_NE(source.find("#include \"table.h\"\n"), std::string::npos);
     EXPECT_NE(source.find("       238,   234,   229,"), std::string::npos);
     EXPECT_NE(ReadBytes(Path("table.asm")).find("  DB       238,     234,"), std::string::npos);
-    EXPECT_NE(ReadBytes(Path("table.inc")).find("ResistanceLookupTable_DBCOND  EQU  1\r\n"),
+    EXPECT_NE(ReadBytes(Path("table.inc")).find("ResistanceLookupTable_DBCOND  EQU  1\n"),
               std::string::npos);
     EXPECT_EQ(ReadBytes(Path("table.csv")).substr(0, 36),
               "\"Temp, C\",NADC Code\r\n-20.00,   238\r\n");
@@ -135,10 +135,10 @@ TEST_F(CliFixture, TheRunStampFollowsTheInputsOnly) {
     const auto stamp = [this](const std::string& base) {
         const std::string header = ReadBytes(Path(base + ".h"));
         const auto at = header.find("#define ResistanceLookupTable_RUN 0x");
-        return at == std::string::npos ? std::string() : header.substr(at + 36, 18);
+        return at == std::string::npos ? std::string() : header.substr(at + 36, 17);
     };
-    EXPECT_EQ(stamp("t").size(), 18u);
-    EXPECT_EQ(stamp("t").substr(16), "\r\n");
+    EXPECT_EQ(stamp("t").size(), 17u);
+    EXPECT_EQ(stamp("t").substr(16), "\n");
     ASSERT_EQ(Cli(run + "--out " + Quoted("renamed")), 0) << Err();
     EXPECT_EQ(stamp("renamed"), stamp("t"));
     const std::string other = std::string("generate ") + kCoefficients + " --part-number NTC-2 ";

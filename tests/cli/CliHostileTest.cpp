@@ -745,7 +745,7 @@ TEST_F(CliHostile, TheNextSaveRemovesTemporariesOfKilledSaves) {
     ASSERT_EQ(Cli(std::string("generate ") + kCoefficients + " --out " + Quoted("k")), 0) << Err();
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
-    EXPECT_NE(ReadBytes(Path("k.h")).find("ResistanceLookupTable_SIZE      21\r\n"),
+    EXPECT_NE(ReadBytes(Path("k.h")).find("ResistanceLookupTable_SIZE      21\n"),
               std::string::npos);
 }
 

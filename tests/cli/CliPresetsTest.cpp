@@ -109,7 +109,7 @@ TEST_F(CliPresets, TheReadmeExampleGeneratesTheClassicPrinterTable) {
         << Err();
     const double rt = NtcOhms(25);
     const long code = std::lrint(1024 * rt / (rt + 4700));
-    EXPECT_NE(ReadBytes(Path("printer.c")).find(" " + std::to_string(code) + "\r\n"),
+    EXPECT_NE(ReadBytes(Path("printer.c")).find(" " + std::to_string(code) + "\n"),
               std::string::npos)
         << code << "\n"
         << ReadBytes(Path("printer.c"));

@@ -18,6 +18,7 @@ file(REAL_PATH "${WORK_DIR}/moved" root)
 set(installed
     bin/quenlox-cli share/quenlox/ctemplate.h share/quenlox/ctemplate.c
     share/quenlox/asmtemplate.asm share/quenlox/asmtemplate.inc
+    share/quenlox/asmtemplate-gnu.asm share/quenlox/asmtemplate-gnu.inc
     ${LIBDIR}/cmake/Quenlox/QuenloxConfig.cmake ${LIBDIR}/cmake/Quenlox/QuenloxConfigVersion.cmake
     ${LIBDIR}/cmake/Quenlox/QuenloxTable.cmake)
 if(WITH_APP)

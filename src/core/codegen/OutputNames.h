@@ -86,5 +86,6 @@ std::string SaveRecordFileName(const std::string& baseFileName);
 inline constexpr std::string_view kGeneratedFileRole = "generated file";
 inline constexpr std::string_view kResultsFileRole = "results file";
 inline constexpr std::string_view kProjectFileRole = "project file";
+inline constexpr std::string_view kDependencyFileRole = "dependency file";
 
 }  // namespace quenlox

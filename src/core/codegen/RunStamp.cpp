@@ -47,8 +47,15 @@ std::string TRunStamp::Text() const {
     return text;
 }
 
-void AddTemplates(TRunStamp& stamp, const std::string& folder) {
-    for (const std::string& path : TemplatePaths(folder)) {
+std::string ContentHash(std::string_view bytes) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(XXH3_64bits(bytes.data(), bytes.size())));
+    return text;
+}
+
+void AddTemplates(TRunStamp& stamp, const std::string& folder, const TTemplateSet& set) {
+    for (const std::string& path : TemplatePaths(folder, set)) {
         std::string bytes;
         if (const auto reason = TryReadFile(path, bytes, kMaxTemplateFileBytes))
             stamp.Add("unreadable").Add(*reason);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/Templates.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 
@@ -36,9 +37,14 @@ class TRunStamp {
     std::unique_ptr<TState> FState;
 };
 
-/// The bytes of the four templates of `folder` (codegen/Templates.h), in the order header,
-/// source, assembler source, assembler include; one that cannot be read adds the reason.
-void AddTemplates(TRunStamp& stamp, const std::string& folder);
+/// The bytes of the templates of `set` in `folder` (codegen/Templates.h), in the order
+/// header, source, assembler source, assembler include; one that cannot be read adds the
+/// reason.
+void AddTemplates(TRunStamp& stamp, const std::string& folder, const TTemplateSet& set = {});
+
+/// The XXH3 hash of `bytes` as 16 lower-case hex digits: the content hash the generated
+/// comments name files by.
+std::string ContentHash(std::string_view bytes);
 /// Every setting of the configuration: form, coefficients, type, units, ADC, sweep,
 /// identifier, part number, element type, and the description of a characteristic of its
 /// own (its values; the table it gives is added with AddTable).

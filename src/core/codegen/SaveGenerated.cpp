@@ -85,6 +85,23 @@ std::vector<std::string> OutputFileNames(const std::string& baseFileName) {
     return names;
 }
 
+/// The outputs of the selection with their texts, in the order of writing.
+std::vector<TFileSetEntry> OutputEntries(const std::vector<std::string>& outputs,
+                                         const TGeneratedTexts& texts, TOutputSelection selection) {
+    std::vector<TFileSetEntry> entries = {{outputs[0], texts.CSource}, {outputs[1], texts.CHeader}};
+    if (selection == TOutputSelection::osAll) {
+        entries.push_back({outputs[2], texts.AsmSource});
+        entries.push_back({outputs[3], texts.AsmInclude});
+    }
+    return entries;
+}
+
+/// True when `path` is a file that holds exactly `bytes`.
+bool HoldsBytes(const std::string& path, std::string_view bytes) {
+    std::string existing;
+    return !TryReadFile(path, existing, bytes.size()) && existing == bytes;
+}
+
 /// The temporaries (and kept files) of saves whose process is gone.
 
 void RemoveStaleTemporariesOf(const std::vector<std::string>& outputs, const std::string& record) {
@@ -108,19 +125,32 @@ void FinishStoppedSaves(const std::vector<std::string>& outputs, const std::stri
 }  // namespace
 
 std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts,
-                                 const TFileSetObserver& observer) {
+                                 const TFileSetObserver& observer, TOutputSelection selection) {
     const std::vector<std::string> outputs = OutputFileNames(baseFileName);
     const std::string record = SaveRecordFileName(baseFileName);
     for (const std::string& output : outputs) CheckRegularTarget(output);
     CheckRegularTarget(record);
     const TSaveLock lock(GeneratedFileName(baseFileName, ".lock"), outputs[0]);
     FinishStoppedSaves(outputs, record);
-    ReplaceFileSet({{outputs[0], texts.CSource},
-                    {outputs[1], texts.CHeader},
-                    {outputs[2], texts.AsmSource},
-                    {outputs[3], texts.AsmInclude}},
-                   record, observer);
+    std::vector<TFileSetEntry> entries = OutputEntries(outputs, texts, selection);
+    std::erase_if(entries,
+                  [](const TFileSetEntry& entry) { return HoldsBytes(entry.Path, entry.Bytes); });
+    if (!entries.empty())
+        ReplaceFileSet(entries, record, observer);
+    if (selection == TOutputSelection::osCOnly)
+        return msg::FormatCFilesSaved(outputs[1], outputs[0]);
     return msg::FormatFilesSaved(outputs[2], outputs[3], outputs[1], outputs[0]);
+}
+
+std::vector<std::string> DifferingGeneratedFiles(const std::string& baseFileName,
+                                                 const TGeneratedTexts& texts,
+                                                 TOutputSelection selection) {
+    std::vector<std::string> differing;
+    for (const TFileSetEntry& entry :
+         OutputEntries(OutputFileNames(baseFileName), texts, selection))
+        if (!HoldsBytes(entry.Path, entry.Bytes))
+            differing.push_back(entry.Path);
+    return differing;
 }
 
 bool RecoverUnfinishedSave(const std::string& baseFileName) {

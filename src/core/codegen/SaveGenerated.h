@@ -4,12 +4,14 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "codegen/CodeStyle.h"
 #include "io/FileSet.h"
 
 namespace quenlox {
 
-/// The four generated texts as the bytes of their files (CR LF lines).
+/// The four generated texts as the bytes of their files.
 struct TGeneratedTexts {
     std::string CHeader;
     std::string CSource;
@@ -31,11 +33,22 @@ inline constexpr std::chrono::seconds kSaveLockWait{10};
 /// regular file" for an output, the lock or the record that is a folder, device, pipe or
 /// socket, before anything is written, and "Cannot create file "%s". %s" naming the file
 /// that failed (BASE.c when the folder is missing); the earlier files then stay as they
-/// were. `observer` sees the steps of the replacement (for tests). Returns the
+/// were. A file that already holds exactly its new bytes is left untouched, its time stamp
+/// too, so that a regeneration that changes nothing makes a build recompile nothing.
+/// With TOutputSelection::osCOnly only BASE.c and BASE.h are written. `observer` sees the
+/// steps of the replacement of the files that change (for tests). Returns the
 /// confirmation "Files: ... saved sucsesfully." with the names in the order .asm, .inc,
-/// .h, .c.
+/// .h, .c (.h, .c for the C pair).
 std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts,
-                                 const TFileSetObserver& observer = {});
+                                 const TFileSetObserver& observer = {},
+                                 TOutputSelection outputs = TOutputSelection::osAll);
+
+/// The generated files of a save under `baseFileName` that do not hold exactly `texts`
+/// (missing ones included), in the order .c, .h, .asm, .inc: what a save would write.
+/// Reads only; raises nothing (a file that cannot be read differs).
+std::vector<std::string> DifferingGeneratedFiles(
+    const std::string& baseFileName, const TGeneratedTexts& texts,
+    TOutputSelection outputs = TOutputSelection::osAll);
 
 /// Under the save lock of `baseFileName`, completes or undoes a save of it that a process
 /// stopped during its renames (its record is SaveRecordFileName), and removes the

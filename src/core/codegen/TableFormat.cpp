@@ -21,6 +21,7 @@ constexpr int kCValuesPerLine = 8;
 constexpr int kAsmValuesPerLine = 8;
 constexpr int kAsmWordPairsPerLine = 5;
 constexpr std::string_view kCLineStart = "    ";
+constexpr std::string_view kGnuLineStart = "        ";
 constexpr std::string_view kLineFeed = "\n";
 constexpr std::string_view kCrLf = "\r\n";
 
@@ -188,6 +189,37 @@ std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, TCType type,
     return text.Take();
 }
 
+/// The GNU assembler's data block: "        .2byte " and 8 values per line.
+std::string WriteGnuAsmBlock(const std::vector<std::int32_t>& codes, TCType type,
+                             std::string_view lineEnd) {
+    const std::size_t n = codes.size();
+    if (n == 0)
+        return {};
+    const std::string_view directive = GnuAsmDataDirective(type);
+    const std::size_t lines = (n + kAsmValuesPerLine - 1) / kAsmValuesPerLine;
+    TStagedText text(n * (kMaxValueWidth + 1) +
+                     lines * (kGnuLineStart.size() + directive.size() + 1 + lineEnd.size()));
+    char* p = text.Cursor();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % kAsmValuesPerLine == 0) {
+            p = Put(p, kGnuLineStart);
+            p = Put(p, directive);
+            *p++ = ' ';
+        }
+        p = PutPadded(p, codes[i]);
+        if (i == n - 1)
+            break;
+        if (i % kAsmValuesPerLine == kAsmValuesPerLine - 1) {
+            text.Advance(Put(p, lineEnd));
+            p = text.Cursor();
+        } else {
+            *p++ = ',';
+        }
+    }
+    text.Advance(p);
+    return text.Take();
+}
+
 std::vector<std::int32_t> ReducedCodes(const TTableData& table, TCType type) {
     std::vector<std::int32_t> codes(static_cast<std::size_t>(std::max(table.Count, 0)));
     const std::span<const double> values = table.CountedValues();
@@ -244,12 +276,43 @@ std::string_view AsmDataDirective(TCType type) {
     return "";
 }
 
+std::string_view GnuAsmDataDirective(TCType type) {
+    switch (ElementBytes(type)) {
+        case 1:
+            return ".byte";
+        case 2:
+            return ".2byte";
+        case 4:
+            return ".4byte";
+    }
+    return "";
+}
+
+int ElementBytes(TCType type) {
+    switch (type) {
+        case TCType::ctChar:
+        case TCType::ctByte:
+            return 1;
+        case TCType::ctInt:
+        case TCType::ctWord:
+            return 2;
+        case TCType::ctLong:
+        case TCType::ctDword:
+            return 4;
+    }
+    return 0;
+}
+
 std::string BuildCTableText(const TTableData& table, TCType type) {
     return WriteCBlock(ReducedCodes(table, type), kLineFeed);
 }
 
 std::string BuildAsmTableText(const TTableData& table, TCType type) {
     return WriteAsmBlock(ReducedCodes(table, type), type, kLineFeed);
+}
+
+std::string BuildGnuAsmTableText(const TTableData& table, TCType type) {
+    return WriteGnuAsmBlock(ReducedCodes(table, type), type, kLineFeed);
 }
 
 const std::vector<std::int32_t>& TTableTexts::Codes() {
@@ -264,7 +327,12 @@ const std::string& TTableTexts::CBlock() {
     return *FCBlock;
 }
 
-const std::string& TTableTexts::AsmBlock() {
+const std::string& TTableTexts::AsmBlock(TAsmDialect dialect) {
+    if (dialect == TAsmDialect::adGnu) {
+        if (!FGnuAsmBlock)
+            FGnuAsmBlock = WriteGnuAsmBlock(Codes(), FType, kCrLf);
+        return *FGnuAsmBlock;
+    }
     if (!FAsmBlock)
         FAsmBlock = WriteAsmBlock(Codes(), FType, kCrLf);
     return *FAsmBlock;

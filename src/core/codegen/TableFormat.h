@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/CodeStyle.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 
@@ -38,6 +39,11 @@ std::string FormatTableValueWords(long double value);
 /// "DB" for CHAR and BYTE, "DW" for the other four types, empty for any other value.
 std::string_view AsmDataDirective(TCType type);
 
+/// ".byte", ".2byte" or ".4byte" by the element type's size, empty for any other value.
+std::string_view GnuAsmDataDirective(TCType type);
+/// The bytes of one entry of the element type: 1, 2 or 4; 0 for any other value.
+int ElementBytes(TCType type);
+
 /// The C data block: rows of 8 values, each line opened by four blanks and ended by a
 /// line feed; values joined by ",", full lines end with ",". Empty for an empty table.
 std::string BuildCTableText(const TTableData& table, TCType type);
@@ -47,11 +53,16 @@ std::string BuildCTableText(const TTableData& table, TCType type);
 /// by a line feed, none after the last. Empty for an empty table.
 std::string BuildAsmTableText(const TTableData& table, TCType type);
 
+/// The GNU assembler's data block: lines of eight values, each line opened by eight blanks
+/// and GnuAsmDataDirective and a blank, values "%6d" joined by ","; lines separated by a
+/// line feed, none after the last. Empty for an empty table.
+std::string BuildGnuAsmTableText(const TTableData& table, TCType type);
+
 /// The table's text for the outputs of one generation: every code rounded and reduced
 /// once (ReducedTableValue), the C and assembler blocks written from those codes on first
-/// use and kept. The blocks are those of BuildCTableText and BuildAsmTableText with CR LF
-/// line ends, the form a generated text holds them in. Refers to the table, which must
-/// outlive this object and stay unchanged while it is used.
+/// use and kept. The blocks are those of BuildCTableText, BuildAsmTableText and
+/// BuildGnuAsmTableText with CR LF line ends, the form a generated text holds them in. Refers to
+/// the table, which must outlive this object and stay unchanged while it is used.
 class TTableTexts {
   public:
     TTableTexts(const TTableData& table, TCType type) : FTable(&table), FType(type) {}
@@ -60,7 +71,7 @@ class TTableTexts {
     /// that fails (every call, then).
     const std::vector<std::int32_t>& Codes();
     const std::string& CBlock();
-    const std::string& AsmBlock();
+    const std::string& AsmBlock(TAsmDialect dialect = TAsmDialect::adIntel);
 
   private:
     const TTableData* FTable;
@@ -68,6 +79,7 @@ class TTableTexts {
     std::optional<std::vector<std::int32_t>> FCodes;
     std::optional<std::string> FCBlock;
     std::optional<std::string> FAsmBlock;
+    std::optional<std::string> FGnuAsmBlock;
 };
 
 }  // namespace quenlox

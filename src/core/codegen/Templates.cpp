@@ -198,15 +198,44 @@ void ReplaceCTable(std::string& text, TTableTexts& tableTexts) {
                            [&tableTexts]() -> std::string_view { return tableTexts.CBlock(); });
 }
 
-void ReplaceAsmTable(std::string& text, TTableTexts& tableTexts) {
+void ReplaceAsmTable(std::string& text, TTableTexts& tableTexts, TAsmDialect dialect) {
     tableTexts.Codes();
-    ReplaceWithNormalLines(text, "%TABLE_DATA%",
-                           [&tableTexts]() -> std::string_view { return tableTexts.AsmBlock(); });
+    ReplaceWithNormalLines(text, "%TABLE_DATA%", [&tableTexts, dialect]() -> std::string_view {
+        return tableTexts.AsmBlock(dialect);
+    });
+}
+
+/// Every occurrence of %MADE_FROM% replaced by the lines, joined so that each line after
+/// the first starts with what stands before the placeholder on its line.
+void ReplaceMadeFrom(std::string& text, const std::vector<std::string>& lines) {
+    const std::string_view placeholder = kMadeFromPlaceholder;
+    if (FindPlaceholder(text, placeholder, 0) == std::string::npos)
+        return;
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t pos = 0; (pos = FindPlaceholder(text, placeholder, pos)) != text.npos;) {
+        const std::size_t lineStart =
+            text.find_last_of('\n', pos) == text.npos ? 0 : text.find_last_of('\n', pos) + 1;
+        const std::string_view prefix = std::string_view(text).substr(lineStart, pos - lineStart);
+        out.append(text, copied, pos - copied);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                out.append("\r\n").append(prefix);
+            out.append(lines[i]);
+        }
+        pos += placeholder.size();
+        copied = pos;
+        if (out.size() > kMaxExpandedTextBytes)
+            throw Error(msg::FormatExpandedTextTooLarge(placeholder, kMaxExpandedTextBytes));
+    }
+    out.append(text, copied, std::string::npos);
+    text = std::move(out);
 }
 
 /// The replacements that the C header and the C source share, after the identifier.
 void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configuration,
-                    const TTableData& table, TTableTexts& tableTexts) {
+                    const TTableData& table, TTableTexts& tableTexts,
+                    const TGenerationOptions& options) {
     ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
     ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
     ReplacePlaceholder(text, "%TABLE_SIZE%", CTableSize(table));
@@ -220,6 +249,7 @@ void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configura
     ReplacePlaceholder(text, "%TEMP_STEP_CENTI%", CentiStepText(centi));
     ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
     ReplaceCTable(text, tableTexts);
+    ReplaceMadeFrom(text, options.MadeFrom);
 }
 
 /// The replacements of both assembler outputs up to the directive.
@@ -233,6 +263,42 @@ void ReplaceAsmCommon(std::string& text, const TThermistorConfiguration& configu
     ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
     ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
     ReplacePlaceholder(text, "%BYTE_LEN%", std::string(directive) + "COND");
+    ReplacePlaceholder(text, "%ELEMENT_BYTES%",
+                       std::to_string(ElementBytes(configuration.ElementType)));
+}
+
+/// The name of `output`'s template without the extension: the shipped sets differ there.
+std::string_view TemplateStem(TGeneratedOutput output) {
+    return output == TGeneratedOutput::goCHeader || output == TGeneratedOutput::goCSource
+               ? "ctemplate"
+               : "asmtemplate";
+}
+
+std::string_view TemplateExtension(TGeneratedOutput output) {
+    constexpr std::string_view extensions[] = {".h", ".c", ".asm", ".inc"};
+    return extensions[static_cast<int>(output)];
+}
+
+bool IsAssemblerOutput(TGeneratedOutput output) {
+    return output == TGeneratedOutput::goAsmSource || output == TGeneratedOutput::goAsmInclude;
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+/// Loads the output's template of the set from `folder`, reports its unknown placeholders,
+/// expands it with `expand` and gives it its line end.
+template <typename Expand>
+std::string Generate(TGeneratedOutput output, const std::string& folder,
+                     const TGenerationOptions& options, Expand expand) {
+    const std::string path = TemplatePath(folder, TemplateFileName(output, options.Templates));
+    TTemplateText loaded = LoadTemplate(path);
+    if (options.TemplateWarning)
+        for (const TUnknownPlaceholder& unknown : UnknownPlaceholders(loaded.Text, output))
+            options.TemplateWarning(
+                msg::FormatUnknownPlaceholder(path, unknown.Line, unknown.Name));
+    return WithLineEnd(expand(std::move(loaded.Text)), options.LineEnds.value_or(loaded.LineEnd));
 }
 
 }  // namespace
@@ -242,6 +308,21 @@ void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::st
         text = NormalizeLines(text);
 }
 
+std::string TemplateFileName(TGeneratedOutput output, const TTemplateSet& set) {
+    std::string name(TemplateStem(output));
+    if (IsAssemblerOutput(output) && set.Asm == TAsmDialect::adGnu)
+        name += "-gnu";
+    name += TemplateExtension(output);
+    return name;
+}
+
+std::vector<TGeneratedOutput> SelectedOutputs(const TTemplateSet& set) {
+    using enum TGeneratedOutput;
+    if (set.Outputs == TOutputSelection::osCOnly)
+        return {goCHeader, goCSource};
+    return {goCHeader, goCSource, goAsmSource, goAsmInclude};
+}
+
 std::string TemplatePath(const std::string& folder, std::string_view name) {
     if (folder.empty())
         return std::string(name);
@@ -249,123 +330,212 @@ std::string TemplatePath(const std::string& folder, std::string_view name) {
     return folder + (last == '/' || last == '\\' ? "" : "/") + std::string(name);
 }
 
-std::vector<std::string> TemplatePaths(const std::string& folder) {
+std::vector<std::string> TemplatePaths(const std::string& folder, const TTemplateSet& set) {
     std::vector<std::string> paths;
-    for (std::string_view name : {kCHeaderTemplateName, kCSourceTemplateName,
-                                  kAsmSourceTemplateName, kAsmIncludeTemplateName})
-        paths.push_back(TemplatePath(folder, name));
+    for (TGeneratedOutput output : SelectedOutputs(set))
+        paths.push_back(TemplatePath(folder, TemplateFileName(output, set)));
     return paths;
 }
 
-std::string LoadTemplate(const std::string& folder, std::string_view name) {
-    const std::string path = TemplatePath(folder, name);
+TTemplateText LoadTemplate(const std::string& path) {
     std::string bytes;
     if (auto reason = TryReadFile(path, bytes, kMaxTemplateFileBytes))
         throw Error(msg::FormatCannotOpenFile(path, *reason));
-    return NormalizeLines(bytes);
+    TTemplateText loaded;
+    const std::size_t lineBreak = FindLineBreak(bytes, 0);
+    loaded.LineEnd =
+        lineBreak < bytes.size() && bytes[lineBreak] == '\r' ? TLineEnd::leCrLf : TLineEnd::leLf;
+    loaded.Text = NormalizeLines(bytes);
+    return loaded;
+}
+
+std::string WithLineEnd(std::string text, TLineEnd lineEnd) {
+    if (lineEnd == TLineEnd::leCrLf)
+        return text;
+    // Every CR of a text of CR LF lines is followed by its LF: dropping them all leaves LF.
+    std::erase(text, '\r');
+    return text;
+}
+
+const std::vector<std::string_view>& PlaceholdersOf(TGeneratedOutput output) {
+    static const std::vector<std::string_view> cHeader = {
+        kRunStampPlaceholder, "%IDENTIFIER_NAME%", "%PART_NUMBER%",     "%TABLE_SIZE%",
+        "%C_TYPE%",           "%TEMP_MIN%",        "%TEMP_MAX%",        "%TEMP_STEP%",
+        "%CENTI_LOOKUP%",     "%TEMP_MIN_CENTI%",  "%TEMP_STEP_CENTI%", "%THERM_TYPE%",
+        "%TABLE_DATA%",       kMadeFromPlaceholder};
+    static const std::vector<std::string_view> cSource = [] {
+        std::vector<std::string_view> names = cHeader;
+        names.insert(names.begin() + 1, "%C_HEADER_FILE%");
+        return names;
+    }();
+    static const std::vector<std::string_view> asmSource = {
+        kRunStampPlaceholder, "%PART_NUMBER%",   "%IDENTIFIER_NAME%", "%TABLE_SIZE%",
+        "%TEMP_MIN%",         "%TEMP_MAX%",      "%TEMP_STEP%",       "%THERM_TYPE%",
+        "%BYTE_LEN%",         "%ELEMENT_BYTES%", "%TABLE_DATA%",      kMadeFromPlaceholder};
+    static const std::vector<std::string_view> asmInclude = [] {
+        std::vector<std::string_view> names = asmSource;
+        std::erase(names, std::string_view("%TABLE_DATA%"));
+        return names;
+    }();
+    switch (output) {
+        case TGeneratedOutput::goCHeader:
+            return cHeader;
+        case TGeneratedOutput::goCSource:
+            return cSource;
+        case TGeneratedOutput::goAsmSource:
+            return asmSource;
+        case TGeneratedOutput::goAsmInclude:
+            break;
+    }
+    return asmInclude;
+}
+
+std::vector<TUnknownPlaceholder> UnknownPlaceholders(std::string_view text,
+                                                     TGeneratedOutput output) {
+    const std::vector<std::string_view>& known = PlaceholdersOf(output);
+    std::vector<TUnknownPlaceholder> unknown;
+    int line = 1;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (text[pos] == '\n') {
+            ++line;
+            continue;
+        }
+        if (text[pos] != '%')
+            continue;
+        std::size_t end = pos + 1;
+        while (end < text.size() && IsNameCharacter(text[end])) ++end;
+        if (end == pos + 1 || end == text.size() || text[end] != '%')
+            continue;
+        const std::string_view name = text.substr(pos, end + 1 - pos);
+        const bool isKnown = std::any_of(known.begin(), known.end(), [name](std::string_view p) {
+            return EqualsIgnoringCase(p, name);
+        });
+        if (!isKnown)
+            unknown.push_back({line, std::string(name)});
+        pos = end;  // the closing "%" opens no name
+    }
+    return unknown;
 }
 
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table, TTableTexts& tableTexts,
-                          std::string_view runStamp) {
+                          std::string_view runStamp, const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
-    ReplaceCCommon(text, configuration, table, tableTexts);
+    ReplaceCCommon(text, configuration, table, tableTexts, options);
     return text;
 }
 
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table, std::string_view baseFileName,
-                          TTableTexts& tableTexts, std::string_view runStamp) {
+                          TTableTexts& tableTexts, std::string_view runStamp,
+                          const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplacePlaceholder(text, "%C_HEADER_FILE%", FileNameOf(GeneratedFileName(baseFileName, ".h")));
-    ReplaceCCommon(text, configuration, table, tableTexts);
+    ReplaceCCommon(text, configuration, table, tableTexts, options);
     return text;
 }
 
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
                             const TTableData& table, TTableTexts& tableTexts,
-                            std::string_view runStamp) {
+                            std::string_view runStamp, const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmDataDirective(configuration.ElementType));
-    ReplaceAsmTable(text, tableTexts);
+    ReplaceAsmTable(text, tableTexts, options.Templates.Asm);
+    ReplaceMadeFrom(text, options.MadeFrom);
     return text;
 }
 
 std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
-                             const TTableData& table, std::string_view runStamp) {
+                             const TTableData& table, std::string_view runStamp,
+                             const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmIncludeDirective(configuration.ElementType));
+    ReplaceMadeFrom(text, options.MadeFrom);
     return text;
 }
 
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, std::string_view runStamp) {
+                          const TTableData& table, std::string_view runStamp,
+                          const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandCHeader(std::move(text), configuration, table, tableTexts, runStamp);
+    return ExpandCHeader(std::move(text), configuration, table, tableTexts, runStamp, options);
 }
 
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table, std::string_view baseFileName,
-                          std::string_view runStamp) {
+                          std::string_view runStamp, const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts, runStamp);
+    return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts, runStamp,
+                         options);
 }
 
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table, std::string_view runStamp) {
+                            const TTableData& table, std::string_view runStamp,
+                            const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandAsmSource(std::move(text), configuration, table, tableTexts, runStamp);
+    return ExpandAsmSource(std::move(text), configuration, table, tableTexts, runStamp, options);
 }
 
 std::string GenerateCHeader(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            TTableTexts& tableTexts, std::string_view runStamp) {
-    return ExpandCHeader(LoadTemplate(templateFolder, kCHeaderTemplateName), configuration, table,
-                         tableTexts, runStamp);
+                            TTableTexts& tableTexts, std::string_view runStamp,
+                            const TGenerationOptions& options) {
+    return Generate(TGeneratedOutput::goCHeader, templateFolder, options, [&](std::string text) {
+        return ExpandCHeader(std::move(text), configuration, table, tableTexts, runStamp, options);
+    });
 }
 
 std::string GenerateCSource(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
                             std::string_view baseFileName, TTableTexts& tableTexts,
-                            std::string_view runStamp) {
-    return ExpandCSource(LoadTemplate(templateFolder, kCSourceTemplateName), configuration, table,
-                         baseFileName, tableTexts, runStamp);
+                            std::string_view runStamp, const TGenerationOptions& options) {
+    return Generate(TGeneratedOutput::goCSource, templateFolder, options, [&](std::string text) {
+        return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts,
+                             runStamp, options);
+    });
 }
 
 std::string GenerateAsmSource(const std::string& templateFolder,
                               const TThermistorConfiguration& configuration,
                               const TTableData& table, TTableTexts& tableTexts,
-                              std::string_view runStamp) {
-    return ExpandAsmSource(LoadTemplate(templateFolder, kAsmSourceTemplateName), configuration,
-                           table, tableTexts, runStamp);
+                              std::string_view runStamp, const TGenerationOptions& options) {
+    return Generate(TGeneratedOutput::goAsmSource, templateFolder, options, [&](std::string text) {
+        return ExpandAsmSource(std::move(text), configuration, table, tableTexts, runStamp,
+                               options);
+    });
 }
 
 std::string GenerateCHeader(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view runStamp) {
-    return ExpandCHeader(LoadTemplate(templateFolder, kCHeaderTemplateName), configuration, table,
-                         runStamp);
+                            std::string_view runStamp, const TGenerationOptions& options) {
+    TTableTexts tableTexts(table, configuration.ElementType);
+    return GenerateCHeader(templateFolder, configuration, table, tableTexts, runStamp, options);
 }
 
 std::string GenerateCSource(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view baseFileName, std::string_view runStamp) {
-    return ExpandCSource(LoadTemplate(templateFolder, kCSourceTemplateName), configuration, table,
-                         baseFileName, runStamp);
+                            std::string_view baseFileName, std::string_view runStamp,
+                            const TGenerationOptions& options) {
+    TTableTexts tableTexts(table, configuration.ElementType);
+    return GenerateCSource(templateFolder, configuration, table, baseFileName, tableTexts, runStamp,
+                           options);
 }
 
 std::string GenerateAsmSource(const std::string& templateFolder,
                               const TThermistorConfiguration& configuration,
-                              const TTableData& table, std::string_view runStamp) {
-    return ExpandAsmSource(LoadTemplate(templateFolder, kAsmSourceTemplateName), configuration,
-                           table, runStamp);
+                              const TTableData& table, std::string_view runStamp,
+                              const TGenerationOptions& options) {
+    TTableTexts tableTexts(table, configuration.ElementType);
+    return GenerateAsmSource(templateFolder, configuration, table, tableTexts, runStamp, options);
 }
 
 std::string GenerateAsmInclude(const std::string& templateFolder,
                                const TThermistorConfiguration& configuration,
-                               const TTableData& table, std::string_view runStamp) {
-    return ExpandAsmInclude(LoadTemplate(templateFolder, kAsmIncludeTemplateName), configuration,
-                            table, runStamp);
+                               const TTableData& table, std::string_view runStamp,
+                               const TGenerationOptions& options) {
+    return Generate(TGeneratedOutput::goAsmInclude, templateFolder, options, [&](std::string text) {
+        return ExpandAsmInclude(std::move(text), configuration, table, runStamp, options);
+    });
 }
 
 }  // namespace quenlox

@@ -18,6 +18,7 @@ void TQuenloxFlow::ApplyProject(const TProject& project, const TApplyOptions& op
     TQuenloxFlow built(FTemplateFolder, FDecimalSeparator);
     if (FMessageHandler)
         built.SetMessageHandler(FMessageHandler);
+    built.SetTemplateWarningHandler(FTemplateWarningHandler);
     built.BuildState(project, options);
     // The objects stay; their content is the built flow's.
     FState = std::move(built.FState);

@@ -211,6 +211,9 @@ TProject TQuenloxFlow::CurrentProject() const {
     project.Code.PartNumber = Configuration.PartNumber;
     project.Code.Out = FState.Inputs.Code.Out;
     project.Code.Templates = FState.Inputs.Code.Templates;
+    project.Code.Asm = FState.Inputs.Code.Asm;
+    project.Code.LineEnds = FState.Inputs.Code.LineEnds;
+    project.Code.Outputs = FState.Inputs.Code.Outputs;
     return project;
 }
 

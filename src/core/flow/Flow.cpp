@@ -32,7 +32,7 @@ void TQuenloxFlow::SetDecimalSeparator(char separator) {
 }
 
 std::vector<std::string> TQuenloxFlow::InputFiles() const {
-    std::vector<std::string> files = TemplatePaths(TemplateFolder());
+    std::vector<std::string> files = TemplatePaths(TemplateFolder(), TemplateSet());
     for (const std::string* file :
          {&Characteristic.DataFileName(), &FState.Inputs.Formula.File, &FProjectFile})
         if (!file->empty())

@@ -27,6 +27,7 @@
 #include "codegen/Results.h"
 #include "codegen/SaveGenerated.h"
 #include "codegen/TableFormat.h"
+#include "codegen/Templates.h"
 #include "flow/CharacteristicPage.h"
 #include "flow/FlowState.h"
 #include "formula/FormulaEvaluator.h"
@@ -121,6 +122,12 @@ class TQuenloxFlow {
 
     /// Formula messages (ShowMessage) go to `handler`.
     void SetMessageHandler(std::function<void(const std::string&)> handler);
+    /// Each unknown placeholder of a template read by a generation goes to `handler` as
+    /// its message (codegen/Templates.h); the handler may raise to stop the generation.
+    /// Without one they pass unnoticed.
+    void SetTemplateWarningHandler(std::function<void(const std::string&)> handler) {
+        FTemplateWarningHandler = std::move(handler);
+    }
     /// The measured pairs as last read.
     const TTableData& MeasuredData() const { return FState.MeasuredData; }
     /// The thermistor's results: the fitted coefficients, the code or resistance table.
@@ -243,6 +250,24 @@ class TQuenloxFlow {
     /// caller.
     void SetBaseFileName(std::string name);
     const std::string& BaseFileName() const { return FState.Inputs.Code.Out; }
+    /// The assembler dialect and the line ends of the generated files (code.asm,
+    /// code.line_ends; unset = each template's own); the caller regenerates.
+    void SetAsmDialect(TAsmDialect dialect) { FState.Inputs.Code.Asm = dialect; }
+    TAsmDialect AsmDialect() const { return FState.Inputs.Code.Asm; }
+    void SetLineEnds(std::optional<TLineEnd> lineEnds) { FState.Inputs.Code.LineEnds = lineEnds; }
+    std::optional<TLineEnd> LineEnds() const { return FState.Inputs.Code.LineEnds; }
+    /// The templates the generation reads and the outputs it makes.
+    TTemplateSet TemplateSet() const {
+        return {FState.Inputs.Code.Asm, FState.Inputs.Code.Outputs};
+    }
+    /// The lines of %MADE_FROM%: the characteristic's form and values (with the fitted
+    /// coefficients and the data file's name and content hash, or the pairs' hash, in the
+    /// table form), the formula (its file's name, its preset or its typed lines, and a hash
+    /// of its text), the parameter values, the ADC, the sweep, the shape and the version.
+    /// Names carry no folder, so the same inputs give the same lines anywhere. Raises
+    /// "The name of the data file contains a control character ..." for a name that
+    /// cannot stand in a comment.
+    std::vector<std::string> MadeFrom();
     /// Writes BASE.c, .h, .asm, .inc as one unit (codegen/SaveGenerated.h). First refuses
     /// an identifier that is not a C identifier, a part number that cannot stand in a
     /// comment, a base name that cannot name the files, and outputs that are not regular
@@ -253,7 +278,8 @@ class TQuenloxFlow {
     TSaveResult SaveGeneratedCode(
         const std::function<void(const std::string&)>& rememberFolder = {});
 
-    /// The four generated texts as file bytes (CR LF lines); empty before the first run.
+    /// The generated texts as file bytes (the line ends of their templates, or the ones
+    /// set); empty before the first run, the assembler ones empty for a C-only project.
     const TGeneratedTexts& GeneratedTexts() const { return FState.Texts; }
     const std::string& CHeaderText() const { return FState.Texts.CHeader; }
     const std::string& CSourceText() const { return FState.Texts.CSource; }
@@ -264,8 +290,9 @@ class TQuenloxFlow {
     /// parameter values and the table; not the base name, which only the C source's
     /// #include line shows, so a new base name regenerates that text alone.
     std::string RunStamp() const;
-    /// The four texts anew from the table in effect: C header, assembler source, assembler
-    /// include, C source, in this order (a missing template stops there).
+    /// The texts anew from the table in effect: C header, assembler source, assembler
+    /// include, C source, in this order (a missing template stops there); the assembler
+    /// texts are emptied when only the C pair is made.
     void GenerateAll();
     void GenerateCHeader();
     void GenerateCSource();
@@ -278,11 +305,17 @@ class TQuenloxFlow {
     void SaveResultsTable(const std::string& path) const;
 
   private:
-    /// The generators of one batch, sharing the table's text and the run stamp.
-    void GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp);
-    void GenerateCSource(TTableTexts& tableTexts, std::string_view runStamp);
-    void GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp);
-    void GenerateAsmInclude(std::string_view runStamp);
+    /// What every generator of a batch takes beyond the table (MadeFrom included).
+    TGenerationOptions GenerationOptions();
+    bool MakesAssembler() const { return FState.Inputs.Code.Outputs == TOutputSelection::osAll; }
+    /// The generators of one batch, sharing the table's text, the run stamp and the options.
+    void GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp,
+                         const TGenerationOptions& options);
+    void GenerateCSource(TTableTexts& tableTexts, std::string_view runStamp,
+                         const TGenerationOptions& options);
+    void GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp,
+                           const TGenerationOptions& options);
+    void GenerateAsmInclude(std::string_view runStamp, const TGenerationOptions& options);
 
     /// The state for `project`, built on this fresh flow (ApplyProject.cpp).
     void BuildState(const TProject& project, const TApplyOptions& options);
@@ -301,6 +334,7 @@ class TQuenloxFlow {
     void SendParameterSettings();
 
     std::function<void(const std::string&)> FMessageHandler;
+    std::function<void(const std::string&)> FTemplateWarningHandler;
     std::string FTemplateFolder;
     std::string FProjectFile;
     char FDecimalSeparator;

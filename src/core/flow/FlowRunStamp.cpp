@@ -8,7 +8,12 @@ namespace quenlox {
 std::string TQuenloxFlow::RunStamp() const {
     TRunStamp stamp;
     stamp.Add("Quenlox").Add(QUENLOX_VERSION);
-    AddTemplates(stamp, TemplateFolder());
+    AddTemplates(stamp, TemplateFolder(), TemplateSet());
+    const TCodeInput& code = FState.Inputs.Code;
+    stamp.Add("code")
+        .AddInteger(static_cast<int>(code.Asm))
+        .AddInteger(code.LineEnds ? static_cast<int>(*code.LineEnds) : -1)
+        .AddInteger(static_cast<int>(code.Outputs));
     AddConfiguration(stamp, Configuration);
     stamp.Add("measured data");
     AddTable(stamp, FState.MeasuredData);

@@ -34,57 +34,70 @@ TSaveResult TQuenloxFlow::SaveGeneratedCode(
     result.WorkingFolder = FolderOf(baseFileName);
     if (rememberFolder)
         rememberFolder(result.WorkingFolder);
-    result.Message = SaveAllGeneratedCode(baseFileName, FState.Texts);
+    result.Message = SaveAllGeneratedCode(baseFileName, FState.Texts, {}, TemplateSet().Outputs);
     return result;
 }
 
 void TQuenloxFlow::GenerateAll() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     const std::string stamp = RunStamp();
-    GenerateCHeader(tableTexts, stamp);
-    GenerateAsmSource(tableTexts, stamp);
-    GenerateAsmInclude(stamp);
-    GenerateCSource(tableTexts, stamp);
+    const TGenerationOptions options = GenerationOptions();
+    GenerateCHeader(tableTexts, stamp, options);
+    GenerateAsmSource(tableTexts, stamp, options);
+    GenerateAsmInclude(stamp, options);
+    GenerateCSource(tableTexts, stamp, options);
 }
 
 void TQuenloxFlow::GenerateCHeader() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCHeader(tableTexts, RunStamp());
+    GenerateCHeader(tableTexts, RunStamp(), GenerationOptions());
 }
 
 void TQuenloxFlow::GenerateCSource() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCSource(tableTexts, RunStamp());
+    GenerateCSource(tableTexts, RunStamp(), GenerationOptions());
 }
 
 void TQuenloxFlow::GenerateAsmSource() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateAsmSource(tableTexts, RunStamp());
+    GenerateAsmSource(tableTexts, RunStamp(), GenerationOptions());
 }
 
 void TQuenloxFlow::GenerateAsmInclude() {
-    GenerateAsmInclude(RunStamp());
+    GenerateAsmInclude(RunStamp(), GenerationOptions());
 }
 
-void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp) {
-    FState.Texts.CHeader = quenlox::GenerateCHeader(TemplateFolder(), Configuration,
-                                                    FThermistor.ResultTable, tableTexts, runStamp);
+void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp,
+                                   const TGenerationOptions& options) {
+    FState.Texts.CHeader = quenlox::GenerateCHeader(
+        TemplateFolder(), Configuration, FThermistor.ResultTable, tableTexts, runStamp, options);
 }
 
-void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts, std::string_view runStamp) {
+void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts, std::string_view runStamp,
+                                   const TGenerationOptions& options) {
     FState.Texts.CSource =
         quenlox::GenerateCSource(TemplateFolder(), Configuration, FThermistor.ResultTable,
-                                 FState.Inputs.Code.Out, tableTexts, runStamp);
+                                 FState.Inputs.Code.Out, tableTexts, runStamp, options);
 }
 
-void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp) {
+void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp,
+                                     const TGenerationOptions& options) {
+    if (!MakesAssembler()) {
+        FState.Texts.AsmSource.clear();
+        return;
+    }
     FState.Texts.AsmSource = quenlox::GenerateAsmSource(
-        TemplateFolder(), Configuration, FThermistor.ResultTable, tableTexts, runStamp);
+        TemplateFolder(), Configuration, FThermistor.ResultTable, tableTexts, runStamp, options);
 }
 
-void TQuenloxFlow::GenerateAsmInclude(std::string_view runStamp) {
-    FState.Texts.AsmInclude = quenlox::GenerateAsmInclude(TemplateFolder(), Configuration,
-                                                          FThermistor.ResultTable, runStamp);
+void TQuenloxFlow::GenerateAsmInclude(std::string_view runStamp,
+                                      const TGenerationOptions& options) {
+    if (!MakesAssembler()) {
+        FState.Texts.AsmInclude.clear();
+        return;
+    }
+    FState.Texts.AsmInclude = quenlox::GenerateAsmInclude(
+        TemplateFolder(), Configuration, FThermistor.ResultTable, runStamp, options);
 }
 
 void TQuenloxFlow::SaveResultsTable(const std::string& path) const {

@@ -90,10 +90,11 @@ void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
     RunSweep(progress);
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     const std::string stamp = RunStamp();
-    GenerateCSource(tableTexts, stamp);
-    GenerateCHeader(tableTexts, stamp);
-    GenerateAsmSource(tableTexts, stamp);
-    GenerateAsmInclude(stamp);
+    const TGenerationOptions options = GenerationOptions();
+    GenerateCSource(tableTexts, stamp, options);
+    GenerateCHeader(tableTexts, stamp, options);
+    GenerateAsmSource(tableTexts, stamp, options);
+    GenerateAsmInclude(stamp, options);
 }
 
 }  // namespace quenlox

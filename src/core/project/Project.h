@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/CodeStyle.h"
 #include "codegen/OutputNames.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaParameters.h"
@@ -142,6 +143,12 @@ struct TCodeInput {
     std::string Out{kDefaultBaseFileName};
     /// Folder of the four templates; empty = the program's own.
     std::string Templates;
+    /// The assembler the assembler files are written for (code.asm).
+    TAsmDialect Asm = TAsmDialect::adIntel;
+    /// The line end of the outputs (code.line_ends); unset = each template's own.
+    std::optional<TLineEnd> LineEnds;
+    /// All four outputs, or only the C pair (code.only = "c").
+    TOutputSelection Outputs = TOutputSelection::osAll;
     bool operator==(const TCodeInput&) const = default;
 };
 

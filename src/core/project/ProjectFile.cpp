@@ -73,6 +73,9 @@ constexpr TKnownKey kKnownKeys[] = {
     {"code.part_number", TKeyKind::Value},
     {"code.out", TKeyKind::Value},
     {"code.templates", TKeyKind::Value},
+    {"code.asm", TKeyKind::Value},
+    {"code.line_ends", TKeyKind::Value},
+    {"code.only", TKeyKind::Value},
 };
 
 /// The file's names of the enumerations' values, indexed by the value.
@@ -712,6 +715,13 @@ class TProjectReader {
             code.Out = Path(*out, section.PathOf("out"), "a file name");
         if (const toml::node* templates = section.Node("templates"))
             code.Templates = Path(*templates, section.PathOf("templates"), "a folder name");
+        if (const toml::node* dialect = section.Node("asm"))
+            code.Asm = Choice<TAsmDialect>(*dialect, section.PathOf("asm"), kAsmDialectNames);
+        if (const toml::node* lineEnds = section.Node("line_ends"))
+            code.LineEnds = Choice<TLineEnd>(*lineEnds, section.PathOf("line_ends"), kLineEndNames);
+        if (const toml::node* only = section.Node("only"))
+            code.Outputs =
+                Choice<TOutputSelection>(*only, section.PathOf("only"), kOutputSelectionNames);
     }
 
     std::string_view FText;
@@ -1037,6 +1047,14 @@ class TProjectWriter {
         PathKey("code", "out", code.Out);
         if (!code.Templates.empty())
             PathKey("code", "templates", code.Templates);
+        if (code.Asm != TAsmDialect::adIntel)
+            Key("asm", BasicString(kAsmDialectNames[static_cast<int>(code.Asm)], "code.asm"));
+        if (code.LineEnds)
+            Key("line_ends",
+                BasicString(kLineEndNames[static_cast<int>(*code.LineEnds)], "code.line_ends"));
+        if (code.Outputs != TOutputSelection::osAll)
+            Key("only",
+                BasicString(kOutputSelectionNames[static_cast<int>(code.Outputs)], "code.only"));
     }
 
     const std::string& FPath;
@@ -1090,7 +1108,9 @@ std::vector<std::string> ProjectInputFiles(const TProject& project,
     const std::string& folder =
         project.Code.Templates.empty() ? defaultTemplateFolder : project.Code.Templates;
     if (!folder.empty())
-        for (const std::string& path : TemplatePaths(folder)) files.push_back(AbsolutePath(path));
+        for (const std::string& path :
+             TemplatePaths(folder, {project.Code.Asm, project.Code.Outputs}))
+            files.push_back(AbsolutePath(path));
     return files;
 }
 

@@ -69,7 +69,8 @@ void SaveProjectFile(const TProject& project, const std::string& path);
 
 /// Every file the project reads, absolute: the data file (table and R-T table form, when
 /// given), the formula file or the circuit preset's file (looked up as ParseProjectText
-/// does), then the four templates of Code.Templates or, when that is empty, of
+/// does), then the templates of the project's outputs (its assembler dialect; the C pair
+/// alone for code.only = "c") in Code.Templates or, when that is empty, in
 /// `defaultTemplateFolder` (none when that is empty too).
 std::vector<std::string> ProjectInputFiles(const TProject& project,
                                            const std::string& defaultTemplateFolder,

@@ -150,6 +150,14 @@ std::string FormatNotRegularTarget(std::string_view path) {
     return FillFields(kNotRegularTargetFormat, {path});
 }
 
+std::string FormatCFilesSaved(std::string_view hFile, std::string_view cFile) {
+    return FillFields(kCFilesSavedFormat, {hFile, cFile});
+}
+
+std::string FormatUnknownPlaceholder(std::string_view path, int line, std::string_view name) {
+    return FillFields(kUnknownPlaceholderFormat, {path, std::to_string(line), name});
+}
+
 std::string FormatUnusableSaveRecord(std::string_view record, std::string_view reason) {
     return FillFields(kUnusableSaveRecordFormat, {record, reason});
 }

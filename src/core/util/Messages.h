@@ -193,10 +193,19 @@ inline constexpr std::string_view kNotRegularTargetFormat =
 inline constexpr std::string_view kNotRegularTargetReason = "It is not a regular file";
 inline constexpr std::string_view kTooManyCellsFormat =
     "It has more than %s cells, more than a grid holds";
+/// A name between two "%" in a template that no output replaces: path, line, the name.
+inline constexpr std::string_view kUnknownPlaceholderFormat =
+    "%s:%s: %s is not a placeholder: it is copied into the generated file as it stands";
+inline constexpr std::string_view kCheckUnfinishedSaveFormat =
+    "A save of these files was stopped halfway and its record \"%s\" is still there: run "
+    "generate without --check to finish it";
+inline constexpr std::string_view kDependencyLineBreakFormat =
+    "The path \"%s\" holds a line break, which a dependency file cannot hold";
 inline constexpr std::string_view kBadInputFileFormat =
     "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
     "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
+inline constexpr std::string_view kCFilesSavedFormat = "Files: \n %s ,\n %s\n saved sucsesfully.";
 inline constexpr std::string_view kDataFolderNotFoundFormat =
     "The program's templates were not found: looked in \"%s\" and \"%s\"";
 
@@ -237,6 +246,25 @@ inline constexpr std::string_view kUnsafeCommentTextFormat =
     "%s contains a control character, /* or */, which cannot stand in a comment of the "
     "generated code";
 inline constexpr std::string_view kPartNumberField = "The part number";
+inline constexpr std::string_view kDataFileNameField = "The name of the data file";
+inline constexpr std::string_view kFormulaFileNameField = "The name of the formula file";
+
+// What a table was made from, line by line in the generated files' comments.
+inline constexpr std::string_view kMadeFromCharacteristicFormat = "Characteristic: %s";
+inline constexpr std::string_view kMadeFromFittedFormat = "Fitted:         A = %s, B = %s, C = %s";
+inline constexpr std::string_view kMadeFromDataFileFormat = "Data file:      %s, XXH3 %s";
+inline constexpr std::string_view kMadeFromDataPairsFormat =
+    "Data:           %s pairs in the project, XXH3 %s";
+inline constexpr std::string_view kMadeFromPresetFormat = "Formula:        preset %s, XXH3 %s";
+inline constexpr std::string_view kMadeFromFormulaFileFormat = "Formula:        %s, XXH3 %s";
+inline constexpr std::string_view kMadeFromTypedFormulaFormat =
+    "Formula:        %s lines typed in, XXH3 %s";
+inline constexpr std::string_view kMadeFromParametersFormat = "Parameters:     %s";
+inline constexpr std::string_view kMadeFromAdcFormat = "ADC:            %s bits, %s";
+inline constexpr std::string_view kMadeFromSweepFormat =
+    "Sweep:          %s to %s in steps of %s, %s";
+inline constexpr std::string_view kMadeFromShapeFormat = "Shape:          %s";
+inline constexpr std::string_view kMadeFromVersionFormat = "Quenlox:        %s";
 /// Two files of one run that are one file: the later role and path, then the earlier.
 inline constexpr std::string_view kWouldReplaceFormat =
     "The %s \"%s\" would replace the %s \"%s\": choose another name";
@@ -446,6 +474,8 @@ std::string FormatTooManyCells(std::size_t limit);
 std::string FormatNotCIdentifier(std::string_view identifier);
 std::string FormatBaseNameNotIncludable(std::string_view baseFileName);
 std::string FormatNotRegularTarget(std::string_view path);
+std::string FormatCFilesSaved(std::string_view hFile, std::string_view cFile);
+std::string FormatUnknownPlaceholder(std::string_view path, int line, std::string_view name);
 std::string FormatUnusableSaveRecord(std::string_view record, std::string_view reason);
 std::string FormatBaseNameIsFolder(std::string_view baseFileName);
 std::string FormatBaseNameOnlyExtension(std::string_view baseFileName);

@@ -178,13 +178,34 @@ TEST(GenerateTemplates, MissingTemplateNamesThePath) {
     }
 }
 
-TEST(GenerateTemplates, TemplateWithoutPlaceholdersIsKeptLineForLine) {
+/// A template is kept line for line, with the line end of its first line (a lone CR reads
+/// as CR LF, a template of one line as LF) unless one is asked for.
+TEST(GenerateTemplates, TemplateWithoutPlaceholdersIsKeptLineForLineWithItsLineEnd) {
     const auto folder = std::filesystem::temp_directory_path() / "quenlox-templates-test";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "asmtemplate.inc", std::ios::binary) << "line 1\n  line 2  \r\n\r\nend";
+    struct Case {
+        const char* bytes;
+        std::optional<TLineEnd> asked;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"line 1\n  line 2  \r\n\r\nend", std::nullopt, "line 1\n  line 2  \n\nend\n"},
+        {"line 1\r\n  line 2  \n\nend", std::nullopt, "line 1\r\n  line 2  \r\n\r\nend\r\n"},
+        {"line 1\rend", std::nullopt, "line 1\r\nend\r\n"},
+        {"one line", std::nullopt, "one line\n"},
+        {"line 1\r\nend\r\n", TLineEnd::leLf, "line 1\nend\n"},
+        {"line 1\nend\n", TLineEnd::leCrLf, "line 1\r\nend\r\n"},
+    };
     const TThermistorConfiguration configuration;
-    EXPECT_EQ(GenerateAsmInclude(folder.string(), configuration, TTableData(0), kStamp),
-              "line 1\r\n  line 2  \r\n\r\nend\r\n");
+    for (const Case& c : cases) {
+        std::ofstream(folder / "asmtemplate.inc", std::ios::binary) << c.bytes;
+        TGenerationOptions options;
+        options.LineEnds = c.asked;
+        EXPECT_EQ(
+            GenerateAsmInclude(folder.string(), configuration, TTableData(0), kStamp, options),
+            c.expected)
+            << c.bytes;
+    }
     std::filesystem::remove_all(folder);
 }
 

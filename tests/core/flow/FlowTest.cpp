@@ -50,10 +50,10 @@ TEST_F(FlowFixture, DefaultRoadProducesTheTableAndTheFourTexts) {
     EXPECT_EQ(progress.back(), 95);
     EXPECT_EQ(flow.Results().Cell(0, 1), "-20.00");
     EXPECT_EQ(flow.Results().Cell(1, 1), "   238");
-    EXPECT_NE(flow.CSourceText().find("#include \"ADCLookUpTable.h\"\r\n"), std::string::npos);
-    EXPECT_NE(flow.CHeaderText().find("Part number: PART-NUM\r\n"), std::string::npos);
+    EXPECT_NE(flow.CSourceText().find("#include \"ADCLookUpTable.h\"\n"), std::string::npos);
+    EXPECT_NE(flow.CHeaderText().find("Part number: PART-NUM\n"), std::string::npos);
     EXPECT_NE(flow.AsmSourceText().find("  DB       238,"), std::string::npos);
-    EXPECT_NE(flow.AsmIncludeText().find("EQU        21\r\n"), std::string::npos);
+    EXPECT_NE(flow.AsmIncludeText().find("EQU        21\n"), std::string::npos);
 }
 
 /// The four texts of one state carry one stamp, which follows the inputs and the
@@ -66,10 +66,10 @@ TEST_F(FlowFixture, TheRunStampFollowsTheInputsAndTheTemplates) {
     PressNext(flow);
     const std::string stamp = flow.RunStamp();
     ASSERT_EQ(stamp.size(), 16u);
-    EXPECT_NE(flow.CHeaderText().find("_RUN 0x" + stamp + "\r\n"), std::string::npos);
-    EXPECT_NE(flow.CSourceText().find("_RUN != 0x" + stamp + "\r\n"), std::string::npos);
-    EXPECT_NE(flow.AsmSourceText().find("EQU  0" + stamp + "h\r\n"), std::string::npos);
-    EXPECT_NE(flow.AsmIncludeText().find("EQU  0" + stamp + "h\r\n"), std::string::npos);
+    EXPECT_NE(flow.CHeaderText().find("_RUN 0x" + stamp + "\n"), std::string::npos);
+    EXPECT_NE(flow.CSourceText().find("_RUN != 0x" + stamp + "\n"), std::string::npos);
+    EXPECT_NE(flow.AsmSourceText().find("EQU  0" + stamp + "h\n"), std::string::npos);
+    EXPECT_NE(flow.AsmIncludeText().find("EQU  0" + stamp + "h\n"), std::string::npos);
 
     flow.SetBaseFileName("/elsewhere/probe");
     flow.GenerateCSource();
@@ -119,7 +119,7 @@ TEST_F(FlowFixture, SettingsRegenerateTheOutputsThatUseThem) {
     EXPECT_EQ(flow.AsmSourceText(), before.AsmSource);
     flow.SetIdentifier("Probe");
     flow.GenerateAll();
-    EXPECT_NE(flow.CHeaderText().find("extern const Probe_t Probe[Probe_SIZE];"),
+    EXPECT_NE(flow.CHeaderText().find("extern Probe_STORAGE const Probe_t Probe[Probe_SIZE];"),
               std::string::npos);
     EXPECT_NE(flow.AsmIncludeText().find("EXTERN  Probe"), std::string::npos);
     EXPECT_NE(flow.CSourceText().find("const Probe_t Probe[Probe_SIZE]"), std::string::npos);

@@ -124,23 +124,23 @@ struct LookupCase {
 
 TEST_F(GeneratedLookup, BothLookupsMatchTheReportForEveryCode) {
     const LookupCase cases[] = {
-        {"NTC, 10 bits, step 1", {10, false, "-40", "125", "1"}, "#define T_CENTI 1\r\n"},
-        {"falling temperatures", {12, false, "80", "-20", "-2.5"}, "#define T_CENTI 1\r\n"},
+        {"NTC, 10 bits, step 1", {10, false, "-40", "125", "1"}, "#define T_CENTI 1\n"},
+        {"falling temperatures", {12, false, "80", "-20", "-2.5"}, "#define T_CENTI 1\n"},
         {"signed codes",
          {16, true, "-40", "125", "0.5", "NADC = Tk * 100\n"},
-         "#define T_CENTI 1\r\n"},
-        {"equal neighbours", {8, false, "-40", "125", "0.05"}, "#define T_CENTI 1\r\n"},
+         "#define T_CENTI 1\n"},
+        {"equal neighbours", {8, false, "-40", "125", "0.05"}, "#define T_CENTI 1\n"},
         {"a peak",
          {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"},
-         "#define T_CENTI 1\r\n"},
+         "#define T_CENTI 1\n"},
         {"a step of no whole hundredths",
          {8, false, "-20", "80", "0.333333333333333"},
          "#define T_CENTI 0 /* no integer lookup: the step 0.333333333333333 is not a whole "
-         "number of hundredths */\r\n"},
+         "number of hundredths */\n"},
         {"beyond int16_t hundredths",
          {8, false, "-40", "400", "10", "NADC = Tk / 2\n"},
          "#define T_CENTI 0 /* no integer lookup: the table reaches 400, beyond the +/-327.67 "
-         "that int16_t hundredths hold */\r\n"},
+         "that int16_t hundredths hold */\n"},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.name);

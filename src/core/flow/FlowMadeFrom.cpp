@@ -1,0 +1,124 @@
+// What the generated files say they were made from, and the options of a generation.
+
+#include <string>
+#include <vector>
+
+#include "codegen/OutputNames.h"
+#include "codegen/RunStamp.h"
+#include "flow/Flow.h"
+#include "io/TextFile.h"
+#include "model/SensorCharacteristic.h"
+#include "script/Names.h"
+#include "util/Messages.h"
+
+namespace quenlox {
+
+namespace {
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text.append(line).append("\n");
+    return text;
+}
+
+/// The hash of a file's bytes, or of nothing when it cannot be read (it was read to make
+/// the table; a file gone since then is named with what is left of it).
+std::string FileHash(const std::string& path) {
+    std::string bytes;
+    TryReadFile(path, bytes);
+    return ContentHash(bytes);
+}
+
+/// A file by its name alone, so that the same inputs in another folder give the same text.
+std::string CommentFileName(const std::string& path, std::string_view field) {
+    std::string name = FileNameOf(path);
+    CheckCommentText(field, name);
+    return name;
+}
+
+std::string TableHash(const TTableData& table) {
+    std::string bytes;
+    for (int i = 0; i < table.Count; ++i) {
+        const double pair[] = {table.GetTemperature(i), table.GetValue(i)};
+        bytes.append(reinterpret_cast<const char*>(pair), sizeof pair);
+    }
+    return ContentHash(bytes);
+}
+
+std::string_view UnitsName(TTemperatureUnitsEnum units) {
+    return units == TTemperatureUnitsEnum::mFahrenheit ? "Fahrenheit" : "Celsius";
+}
+
+}  // namespace
+
+std::vector<std::string> TQuenloxFlow::MadeFrom() {
+    using msg::FillFields;
+    using msg::RealText;
+    std::vector<std::string> lines;
+    lines.push_back(FillFields(msg::kMadeFromCharacteristicFormat,
+                               {FThermistor.PrepareCharacteristic()->Description()}));
+    if (Configuration.RepresentationForm() == TRepresentationForm::rfTable &&
+        !Configuration.Characteristic()) {
+        const std::vector<double>& fitted = FThermistor.FittedCoefficients;
+        lines.push_back(
+            FillFields(msg::kMadeFromFittedFormat,
+                       {RealText(fitted[1]), RealText(fitted[2]), RealText(fitted[3])}));
+        const std::string& dataFile = Characteristic.DataFileName();
+        if (!dataFile.empty())
+            lines.push_back(FillFields(
+                msg::kMadeFromDataFileFormat,
+                {CommentFileName(dataFile, msg::kDataFileNameField), FileHash(dataFile)}));
+        else
+            lines.push_back(FillFields(
+                msg::kMadeFromDataPairsFormat,
+                {std::to_string(FState.MeasuredData.Count), TableHash(FState.MeasuredData)}));
+    }
+
+    const std::string formulaHash = ContentHash(JoinedLines(FormulaLines()));
+    const TFormulaInput& formula = FState.Inputs.Formula;
+    if (!formula.File.empty())
+        lines.push_back(
+            FillFields(msg::kMadeFromFormulaFileFormat,
+                       {CommentFileName(formula.File, msg::kFormulaFileNameField), formulaHash}));
+    else if (const std::string preset = FormulaPreset(); !preset.empty())
+        lines.push_back(FillFields(msg::kMadeFromPresetFormat, {preset, formulaHash}));
+    else
+        lines.push_back(FillFields(msg::kMadeFromTypedFormulaFormat,
+                                   {std::to_string(FormulaLines().size()), formulaHash}));
+
+    std::string parameters;
+    for (const TFormulaParameter& parameter : FormulaParameters()) {
+        std::string value = parameter.ValueText;
+        for (const TParameterSetting& setting : ParameterSettings())
+            if (script::SameName(setting.Name, parameter.Name))
+                value = setting.Text;
+        if (!parameters.empty())
+            parameters += ", ";
+        parameters += parameter.Name + " = " + value;
+    }
+    if (!parameters.empty())
+        lines.push_back(FillFields(msg::kMadeFromParametersFormat, {parameters}));
+
+    lines.push_back(
+        FillFields(msg::kMadeFromAdcFormat, {std::to_string(Configuration.ADCBits()),
+                                             Configuration.ADCSigned() ? "signed" : "unsigned"}));
+    lines.push_back(
+        FillFields(msg::kMadeFromSweepFormat,
+                   {RealText(Configuration.TempratureMin), RealText(Configuration.TempratureMax),
+                    RealText(Configuration.TemperatureSteps),
+                    UnitsName(Configuration.ResultTemperatureUnits)}));
+    lines.push_back(FillFields(msg::kMadeFromShapeFormat, {"uniform"}));
+    lines.push_back(FillFields(msg::kMadeFromVersionFormat, {QUENLOX_VERSION}));
+    return lines;
+}
+
+TGenerationOptions TQuenloxFlow::GenerationOptions() {
+    TGenerationOptions options;
+    options.Templates = TemplateSet();
+    options.LineEnds = FState.Inputs.Code.LineEnds;
+    options.MadeFrom = MadeFrom();
+    options.TemplateWarning = FTemplateWarningHandler;
+    return options;
+}
+
+}  // namespace quenlox
