@@ -15,7 +15,15 @@
 #   ASM         a variable that receives the generated .asm and .inc paths
 #
 # The generated .c is added to <target>'s sources and the folder of the .h to its include
-# path, so `#include "<identifier>.h"` works. Call it in the folder that defines <target>.
+# path, so `#include "<identifier>.h"` works; the project needs the C language enabled.
+# Call it in the folder that defines <target>. Several targets may share one table: called
+# again with the same PROJECT, OUTPUT_DIR and TEMPLATES, it adds the same files to the
+# other target, and the table is still generated once (by the target quenlox_table_<id>).
+# Two tables with one identifier stop the configure step naming both project files.
+#
+# The command writes only the files whose bytes change and then touches the stamp
+# <dir>/<identifier>.stamp, the command's output; the generated files are its byproducts, so
+# an unchanged table recompiles nothing and a changed one recompiles what includes it.
 # With Ninja the project file and the files it reads may have a ";" in their paths; the
 # Makefile generators cannot take one (make reads it as the start of a recipe), nor can
 # OUTPUT_DIR and TEMPLATES: the configure step then stops naming the path.
@@ -45,6 +53,12 @@ function(quenlox_add_table target)
   if(NOT TARGET Quenlox::quenlox-cli)
     message(FATAL_ERROR "quenlox_add_table: Quenlox::quenlox-cli is missing; call find_package(Quenlox) first")
   endif()
+  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+  if(NOT "C" IN_LIST languages)
+    message(FATAL_ERROR "quenlox_add_table: the table of '${target}' is C source, but this "
+                        "project has no C language enabled: add C to project(... LANGUAGES C ...) "
+                        "or call enable_language(C)")
+  endif()
 
   get_filename_component(project "${arg_PROJECT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   if(NOT EXISTS "${project}")
@@ -56,19 +70,17 @@ function(quenlox_add_table target)
     get_filename_component(out_dir "${arg_OUTPUT_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
   _quenlox_check_semicolon("${out_dir}" "output folder" FALSE)
+  set(templates "")
   set(templates_option)
-  set(template_files)
   if(arg_TEMPLATES)
     get_filename_component(templates "${arg_TEMPLATES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     _quenlox_check_semicolon("${templates}" "template folder" FALSE)
     set(templates_option --templates "${templates}")
-    foreach(name ctemplate.h ctemplate.c asmtemplate.asm asmtemplate.inc)
-      list(APPEND template_files "${templates}/${name}")
-    endforeach()
   endif()
 
+  # The templates inputs lists are those of TEMPLATES when it is given, else the installed ones.
   get_target_property(cli Quenlox::quenlox-cli LOCATION)
-  execute_process(COMMAND "${cli}" inputs --project "${project}"
+  execute_process(COMMAND "${cli}" inputs --project "${project}" ${templates_option}
                   RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE problem)
   if(NOT status EQUAL 0)
     string(STRIP "${problem}" problem)
@@ -100,17 +112,51 @@ function(quenlox_add_table target)
   string(REPLACE "\n" ";" inputs "${paths}")
 
   set(base "${out_dir}/${identifier}")
-  set(outputs "${base}.c" "${base}.h" "${base}.asm" "${base}.inc")
-  file(MAKE_DIRECTORY "${out_dir}")
-  add_custom_command(
-    OUTPUT ${outputs}
-    COMMAND Quenlox::quenlox-cli generate --project "${project}" --out "${base}" ${templates_option}
-    DEPENDS "${project_item};${inputs}" ${template_files} "${cli}"
-    COMMENT "Generating the lookup table ${identifier} from ${project}"
-    VERBATIM)
+  set(outputs "${base}.c" "${base}.h")
+  # A project of code.only = "c" reads no assembler template and writes no assembler file.
+  if(paths MATCHES "asmtemplate[^/\n]*\\.asm(\n|$)")
+    list(APPEND outputs "${base}.asm" "${base}.inc")
+  endif()
+
+  set(key "${project}|${out_dir}|${templates}")
+  get_property(known_key GLOBAL PROPERTY QUENLOX_TABLE_${identifier})
+  if(known_key AND NOT known_key STREQUAL key)
+    get_property(known_project GLOBAL PROPERTY QUENLOX_TABLE_${identifier}_PROJECT)
+    message(FATAL_ERROR "quenlox_add_table: two tables are named ${identifier}, from "
+                        "'${known_project}' and from '${project}': give one of them another "
+                        "identifier (a table shared by several targets takes the same PROJECT, "
+                        "OUTPUT_DIR and TEMPLATES)")
+  endif()
+  if(NOT known_key)
+    set_property(GLOBAL PROPERTY QUENLOX_TABLE_${identifier} "${key}")
+    set_property(GLOBAL PROPERTY QUENLOX_TABLE_${identifier}_PROJECT "${project}")
+    file(MAKE_DIRECTORY "${out_dir}")
+    set(stamp "${base}.stamp")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      BYPRODUCTS ${outputs}
+      COMMAND Quenlox::quenlox-cli generate --project "${project}" --out "${base}" ${templates_option} --quiet
+      COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+      DEPENDS "${project_item};${inputs}" "${cli}"
+      COMMENT "Generating the lookup table ${identifier} from ${project}"
+      VERBATIM)
+    add_custom_target(quenlox_table_${identifier} DEPENDS "${stamp}")
+  endif()
+  add_dependencies(${target} quenlox_table_${identifier})
   target_sources(${target} PRIVATE "${base}.c" "${base}.h")
+  if(NOT CMAKE_VERSION VERSION_LESS 3.18)
+    set_source_files_properties("${base}.c" "${base}.h" TARGET_DIRECTORY ${target}
+                                PROPERTIES GENERATED TRUE)
+  else()
+    set_source_files_properties("${base}.c" "${base}.h" PROPERTIES GENERATED TRUE)
+  endif()
   target_include_directories(${target} PRIVATE "${out_dir}")
   if(arg_ASM)
-    set(${arg_ASM} "${base}.asm" "${base}.inc" PARENT_SCOPE)
+    list(LENGTH outputs count)
+    if(count GREATER 2)
+      set(${arg_ASM} "${base}.asm" "${base}.inc" PARENT_SCOPE)
+    else()
+      set(${arg_ASM} "" PARENT_SCOPE)
+    endif()
   endif()
 endfunction()
