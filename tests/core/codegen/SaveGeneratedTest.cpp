@@ -81,6 +81,40 @@ TEST_F(SaveFixture, WritesFourFilesAndReportsThemAsmFirst) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+/// A file that already holds its new bytes is not written again: same inode, same time
+/// stamp; the files that change are replaced. The C pair alone leaves the assembler files.
+TEST_F(SaveFixture, FilesThatWouldNotChangeAreLeftUntouched) {
+    SaveAllGeneratedCode(Base(), kOld);
+    const auto old = fs::last_write_time(File(".h"));
+    struct stat before;
+    ASSERT_EQ(::stat(File(".h").c_str(), &before), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TGeneratedTexts texts = kOld;
+    texts.CSource = kNew.CSource;
+    EXPECT_EQ(DifferingGeneratedFiles(Base(), texts), std::vector<std::string>{File(".c")});
+    std::vector<std::size_t> replaced;
+    SaveAllGeneratedCode(Base(), texts, [&](TFileSetStep step, std::size_t index) {
+        if (step == TFileSetStep::fsRenamed)
+            replaced.push_back(index);
+    });
+    EXPECT_EQ(replaced, std::vector<std::size_t>{0});
+    struct stat after;
+    ASSERT_EQ(::stat(File(".h").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(fs::last_write_time(File(".h")), old);
+    EXPECT_EQ(ReadBytes(File(".c")), kNew.CSource);
+    EXPECT_TRUE(DifferingGeneratedFiles(Base(), texts).empty());
+
+    EXPECT_EQ(SaveAllGeneratedCode(Base(), kNew, {}, TOutputSelection::osCOnly),
+              "Files: \n " + File(".h") + " ,\n " + File(".c") + "\n saved sucsesfully.");
+    EXPECT_EQ(ReadBytes(File(".h")), kNew.CHeader);
+    EXPECT_EQ(ReadBytes(File(".asm")), kOld.AsmSource);
+    EXPECT_EQ(DifferingGeneratedFiles(Base(), kNew, TOutputSelection::osCOnly).size(), 0u);
+    fs::remove(File(".inc"));
+    EXPECT_EQ(DifferingGeneratedFiles(Base(), kNew),
+              (std::vector<std::string>{File(".asm"), File(".inc")}));
+}
+
 TEST_F(SaveFixture, MissingFolderFailsWithThePath) {
     const std::string base = (folder / "missing" / "table").string();
     EXPECT_EQ(ErrorMessageOf([&] {

@@ -102,5 +102,18 @@ TEST(BuildAsmTableText, LineEnds) {
     EXPECT_EQ(dword.substr(dword.find('\n') + 1), "  DW         0,      6");
 }
 
+TEST(BuildGnuAsmTableText, DirectiveBySizeAndLines) {
+    EXPECT_EQ(BuildGnuAsmTableText(TableOf({}), TCType::ctByte), "");
+    EXPECT_EQ(BuildGnuAsmTableText(TableOf({1, 2, 3, 4, 5, 6, 7, 8, 200}), TCType::ctChar),
+              "        .byte      1,     2,     3,     4,     5,     6,     7,     8\n"
+              "        .byte    -56");
+    EXPECT_EQ(BuildGnuAsmTableText(TableOf({40000, -1}), TCType::ctInt),
+              "        .2byte -25536,    -1");
+    // 32-bit codes are one value each, printed as the signed 32 bits the C table holds.
+    EXPECT_EQ(BuildGnuAsmTableText(TableOf({4294967295.0, 1000000}), TCType::ctDword),
+              "        .4byte     -1,1000000");
+    EXPECT_EQ(GnuAsmDataDirective(static_cast<TCType>(6)), "");
+}
+
 }  // namespace
 }  // namespace quenlox

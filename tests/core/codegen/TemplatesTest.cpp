@@ -211,3 +211,95 @@ TEST(GenerateTemplates, TemplateWithoutPlaceholdersIsKeptLineForLineWithItsLineE
 
 }  // namespace
 }  // namespace quenlox
+
+namespace quenlox {
+namespace {
+
+/// %MADE_FROM% gives one output line per line of its value, each after what stands before
+/// the placeholder on its line; it is replaced last, so a "%NAME%" in it stays as it is.
+TEST_F(ExpandFixture, MadeFromRepeatsTheTextBeforeItOnEveryLine) {
+    TGenerationOptions options;
+    options.MadeFrom = {"Data file: a%TEMP_MIN%.csv", "ADC: 10 bits"};
+    EXPECT_EQ(ExpandCHeader(Lines(" *   %MADE_FROM%\n */"), configuration, table, kStamp, options),
+              " *   Data file: a%TEMP_MIN%.csv\r\n *   ADC: 10 bits\r\n */\r\n");
+    EXPECT_EQ(ExpandAsmInclude(Lines("; %made_from% ;"), configuration, table, kStamp, options),
+              "; Data file: a%TEMP_MIN%.csv\r\n; ADC: 10 bits ;\r\n");
+    options.MadeFrom.clear();
+    EXPECT_EQ(ExpandAsmSource(Lines("; %MADE_FROM%"), configuration, table, kStamp, options),
+              "; \r\n");
+}
+
+TEST_F(ExpandFixture, TheGnuDialectWritesItsOwnTableAndTheEntrySize) {
+    TGenerationOptions options;
+    options.Templates.Asm = TAsmDialect::adGnu;
+    EXPECT_EQ(ExpandAsmSource(Lines(".balign %ELEMENT_BYTES%\n%TABLE_DATA%"), configuration, table,
+                              kStamp, options),
+              ".balign 1\r\n"
+              "        .byte    254,   250,   245,   239,   232,   224,   215,   205\r\n"
+              "        .byte    194,   182\r\n");
+    configuration.ElementType = TCType::ctLong;
+    EXPECT_EQ(ExpandAsmInclude(Lines("%ELEMENT_BYTES%"), configuration, table, kStamp, options),
+              "4\r\n");
+}
+
+TEST(TemplateFileName, NamesEachOutputsTemplateOfTheSet) {
+    using enum TGeneratedOutput;
+    const TTemplateSet gnu{TAsmDialect::adGnu};
+    EXPECT_EQ(TemplateFileName(goCHeader), "ctemplate.h");
+    EXPECT_EQ(TemplateFileName(goCSource, gnu), "ctemplate.c");
+    EXPECT_EQ(TemplateFileName(goAsmSource), "asmtemplate.asm");
+    EXPECT_EQ(TemplateFileName(goAsmSource, gnu), "asmtemplate-gnu.asm");
+    EXPECT_EQ(TemplateFileName(goAsmInclude, gnu), "asmtemplate-gnu.inc");
+    EXPECT_EQ(TemplatePaths("t", {TAsmDialect::adGnu, TOutputSelection::osCOnly}),
+              (std::vector<std::string>{"t/ctemplate.h", "t/ctemplate.c"}));
+}
+
+TEST(UnknownPlaceholders, NamesTheLineAndTheName) {
+    using enum TGeneratedOutput;
+    struct Case {
+        const char* text;
+        TGeneratedOutput output;
+        std::vector<std::pair<int, std::string>> expected;
+    };
+    const Case cases[] = {
+        {"a\n/* %PART_NUMBR% */\n%table_size% %MADE_FROM%", goCHeader, {{2, "%PART_NUMBR%"}}},
+        {"%C_HEADER_FILE%", goCHeader, {{1, "%C_HEADER_FILE%"}}},
+        {"%C_HEADER_FILE% %CENTI_LOOKUP%", goCSource, {}},
+        {"%C_TYPE%\n\n%X1_y%%TABLE_DATA%",
+         goAsmInclude,
+         {{1, "%C_TYPE%"}, {3, "%X1_y%"}, {3, "%TABLE_DATA%"}}},
+        {"100% and 50%, %% %a b% %-x%", goAsmSource, {}},
+        {"%BYTE_LEN%%ELEMENT_BYTES%%", goAsmSource, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, std::string>> found;
+        for (const TUnknownPlaceholder& u : UnknownPlaceholders(NormalizeLines(c.text), c.output))
+            found.emplace_back(u.Line, u.Name);
+        EXPECT_EQ(found, c.expected) << c.text;
+    }
+}
+
+/// The generators hand each unknown placeholder to the warning, which may stop them.
+TEST(GenerateTemplates, UnknownPlaceholdersAreWarnedOfWithTheTemplatesPath) {
+    const auto folder = std::filesystem::temp_directory_path() / "quenlox-unknown-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "ctemplate.h", std::ios::binary) << "x\r\n%PART_NUMBR%\r\n";
+    std::vector<std::string> warnings;
+    TGenerationOptions options;
+    options.TemplateWarning = [&](const std::string& message) { warnings.push_back(message); };
+    const TThermistorConfiguration configuration;
+    EXPECT_EQ(GenerateCHeader(folder.string(), configuration, TTableData(0), kStamp, options),
+              "x\r\n%PART_NUMBR%\r\n");
+    EXPECT_EQ(warnings, std::vector<std::string>{(folder / "ctemplate.h").string() +
+                                                 ":2: %PART_NUMBR% is not a placeholder: it is "
+                                                 "copied into the generated file as it stands"});
+    options.TemplateWarning = [](const std::string& message) { throw Error(message); };
+    EXPECT_NE(testing::ErrorMessageOf([&] {
+                  GenerateCHeader(folder.string(), configuration, TTableData(0), kStamp, options);
+              }),
+              testing::kNoError);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quenlox

@@ -255,6 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"RtTableWithoutData", "format = 1\n[characteristic]\nform = \"rt-table\"\n",
                    "3:8: the rt-table form needs 'characteristic.data_file' or "
                    "'characteristic.data'"},
+        TErrorCase{"UnknownAssembler",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\nasm = \"arm\"\n",
+                   "4:7: 'code.asm' must be one of \"intel\" or \"gnu\""},
+        TErrorCase{
+            "UnknownLineEnd",
+            "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\nline_ends = \"cr\"\n",
+            "4:13: 'code.line_ends' must be one of \"lf\" or \"crlf\""},
         TErrorCase{"BetaWithoutBeta", "format = 1\n[characteristic]\nform = \"beta\"\n",
                    "3:8: the beta form needs 'characteristic.beta'"},
         TErrorCase{"BetaWithoutB",
@@ -462,6 +469,20 @@ TEST(ProjectFileWriter, MaxErrorFollowsTheStepAndReadsBack) {
     const std::string text = WriteProjectText(project, kPath);
     EXPECT_NE(text.find("step = 0.1\nmax_error = 0.10\n"), std::string::npos) << text;
     EXPECT_EQ(Parse(text), project);
+}
+
+TEST(ProjectFileWriter, HowTheCodeIsWrittenReadsBack) {
+    TProject project = SampleProject();
+    EXPECT_EQ(WriteProjectText(project, kPath).find("asm ="), std::string::npos);
+    project.Code.Asm = TAsmDialect::adGnu;
+    project.Code.LineEnds = TLineEnd::leCrLf;
+    project.Code.Outputs = TOutputSelection::osCOnly;
+    const std::string text = WriteProjectText(project, kPath);
+    EXPECT_NE(text.find("asm = \"gnu\"\nline_ends = \"crlf\"\nonly = \"c\"\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(Parse(text), project);
+    project.Code.LineEnds = TLineEnd::leLf;
+    EXPECT_EQ(Parse(WriteProjectText(project, kPath)), project);
 }
 
 TEST(ProjectFileWriter, FormulaTextALiteralStringCannotHold) {
