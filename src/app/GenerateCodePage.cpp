@@ -1,5 +1,6 @@
 #include "GenerateCodePage.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -93,9 +94,20 @@ QWidget* TGenerateCodePage::BuildSettingsGroup() {
     Describe(FPartNum, "EditPartNum", txt::kPartNumHint, 168);
     auto* identLabel = new QLabel(QString::fromUtf8(txt::kIdentNameLabel), group);
     Describe(identLabel, nullptr, nullptr, 155);
+    FAsmDialect = new QComboBox(group);
+    Describe(FAsmDialect, "ComboBoxAsmDialect", txt::kAsmDialectHint, 154);
+    for (const char* item : txt::kAsmDialectItems) FAsmDialect->addItem(QString::fromUtf8(item));
+    FLineEnds = new QComboBox(group);
+    Describe(FLineEnds, "ComboBoxLineEnds", txt::kLineEndsHint, 154);
+    for (const char* item : txt::kLineEndsItems) FLineEnds->addItem(QString::fromUtf8(item));
     auto* form = new QFormLayout(group);
     form->addRow(identLabel, FIdentName);
     form->addRow(new QLabel(QString::fromUtf8(txt::kPartNumLabel), group), FPartNum);
+    auto* style = new QHBoxLayout;
+    style->addWidget(FAsmDialect, 1);
+    style->addWidget(new QLabel(QString::fromUtf8(txt::kLineEndsLabel), group));
+    style->addWidget(FLineEnds, 1);
+    form->addRow(new QLabel(QString::fromUtf8(txt::kAsmDialectLabel), group), style);
     return group;
 }
 
@@ -185,6 +197,10 @@ void TGenerateCodePage::ConnectControls() {
     connect(FIdentName, &QLineEdit::textChanged, this,
             &TGenerateCodePage::LabeledEditIdentNameChange);
     connect(FPartNum, &QLineEdit::textChanged, this, &TGenerateCodePage::EditPartNumChange);
+    connect(FAsmDialect, &QComboBox::currentIndexChanged, this,
+            &TGenerateCodePage::ComboBoxAsmDialectChange);
+    connect(FLineEnds, &QComboBox::currentIndexChanged, this,
+            &TGenerateCodePage::ComboBoxLineEndsChange);
     connect(FBaseFileName, &QLineEdit::textChanged, this,
             &TGenerateCodePage::FilenameEditResultFileNameChange);
     connect(FBrowse, &QToolButton::clicked, this, &TGenerateCodePage::BrowseBaseFileName);
@@ -205,7 +221,29 @@ void TGenerateCodePage::PageEntered() {
         SetBoxText(FPartNum, FromCoreText(FFlow.Configuration.PartNumber));
         SetBoxText(FIdentName, FromCoreText(FFlow.Configuration.Identifier));
     });
+    ShowCodeStyle();
     FTabs->setCurrentIndex(0);
+}
+
+void TGenerateCodePage::ShowCodeStyle() {
+    const QSignalBlocker blockDialect(FAsmDialect);
+    const QSignalBlocker blockLineEnds(FLineEnds);
+    FAsmDialect->setCurrentIndex(static_cast<int>(FFlow.AsmDialect()));
+    const std::optional<quenlox::TLineEnd> lineEnds = FFlow.LineEnds();
+    FLineEnds->setCurrentIndex(lineEnds ? 1 + static_cast<int>(*lineEnds) : 0);
+}
+
+void TGenerateCodePage::ComboBoxAsmDialectChange() {
+    FFlow.SetAsmDialect(FAsmDialect->currentIndex() == 1 ? quenlox::TAsmDialect::adGnu
+                                                         : quenlox::TAsmDialect::adIntel);
+    MarkOutputsStale(true);
+}
+
+void TGenerateCodePage::ComboBoxLineEndsChange() {
+    const int index = FLineEnds->currentIndex();
+    FFlow.SetLineEnds(index <= 0 ? std::nullopt
+                                 : std::optional(static_cast<quenlox::TLineEnd>(index - 1)));
+    MarkOutputsStale(true);
 }
 
 void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& progress) {

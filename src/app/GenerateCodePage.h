@@ -10,6 +10,7 @@
 #include "CodeEditor.h"
 #include "WizardPage.h"
 
+class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class QTimer;
@@ -78,6 +79,11 @@ class TGenerateCodePage : public TWizardPage {
     // Handlers, each run inside the error guard.
     void LabeledEditIdentNameChange();
     void EditPartNumChange();
+    /// The assembler dialect and the line ends of the outputs: all four are regenerated.
+    void ComboBoxAsmDialectChange();
+    void ComboBoxLineEndsChange();
+    /// The two drop-downs as the flow holds them (after a project was opened).
+    void ShowCodeStyle();
     void FilenameEditResultFileNameChange();
     void BrowseBaseFileName();
 
@@ -94,6 +100,8 @@ class TGenerateCodePage : public TWizardPage {
 
     QLineEdit* FIdentName = nullptr;
     QLineEdit* FPartNum = nullptr;
+    QComboBox* FAsmDialect = nullptr;
+    QComboBox* FLineEnds = nullptr;
     QLineEdit* FBaseFileName = nullptr;
     QToolButton* FBrowse = nullptr;
     QToolButton* FSaveAll = nullptr;

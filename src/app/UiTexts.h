@@ -260,6 +260,14 @@ inline constexpr const char* kIdentNameLabel = "Identifier name:";
 inline constexpr const char* kIdentNameHint = "Identifier name.";
 inline constexpr const char* kPartNumLabel = "Part number:";
 inline constexpr const char* kPartNumHint = "Device part mumber.";
+inline constexpr const char* kAsmDialectLabel = "Assembler:";
+inline constexpr const char* kAsmDialectHint =
+    "The assembler the .asm and .inc files are written for";
+inline constexpr const char* kAsmDialectItems[] = {"Intel / IAR (DB, DW)",
+                                                   "GNU assembler (.byte, .2byte)"};
+inline constexpr const char* kLineEndsLabel = "Line ends:";
+inline constexpr const char* kLineEndsHint = "The line ends of the generated files";
+inline constexpr const char* kLineEndsItems[] = {"As the templates", "LF", "CR LF"};
 inline constexpr const char* kBaseNameGroupCaption = "Base file name and path:";
 inline constexpr const char* kBaseFileNameHint =
     "Select base path and filename there result files are stored";

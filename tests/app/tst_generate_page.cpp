@@ -2,6 +2,7 @@
 // filter, regeneration on edits, Save all (against quenlox-cli generate too), the results
 // grid and chart, and the results file.
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -286,6 +287,26 @@ class TestGeneratePage : public TWindowFixture {
         QCOMPARE(FileBytes(base + QStringLiteral(".asm")), Bytes(flow.AsmSourceText()));
         QCOMPARE(FileBytes(base + QStringLiteral(".inc")), Bytes(flow.AsmIncludeText()));
         QVERIFY(FileBytes(base + QStringLiteral(".h")).endsWith("\n"));
+    }
+
+    /// The drop-downs choose the assembler and the line ends of all four files, and the
+    /// project the window saves keeps them.
+    void theAssemblerAndTheLineEndsAreChosenOnThePage() {
+        QVERIFY(WalkToGeneratePage(*FWindow, *FUi));
+        const QString base = FOut.filePath(QStringLiteral("styled"));
+        Edit("FilenameEditResultFileName")->setText(base);
+        Child<QComboBox>(FWindow.get(), "ComboBoxAsmDialect")->setCurrentIndex(1);
+        Child<QComboBox>(FWindow.get(), "ComboBoxLineEnds")->setCurrentIndex(2);
+        Child<QToolButton>(FWindow.get(), "SpeedButtonSaveAll")->click();
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
+        const QByteArray assembler = FileBytes(base + QStringLiteral(".asm"));
+        QVERIFY2(assembler.contains("\r\n        .byte "), assembler.constData());
+        QVERIFY(!FileBytes(base + QStringLiteral(".h")).replace("\r\n", "").contains('\n'));
+        const quenlox::TProject project = FWindow->Flow().CurrentProject();
+        QCOMPARE(project.Code.Asm, quenlox::TAsmDialect::adGnu);
+        QCOMPARE(project.Code.LineEnds, std::optional(quenlox::TLineEnd::leCrLf));
+        Child<QComboBox>(FWindow.get(), "ComboBoxLineEnds")->setCurrentIndex(0);
+        QCOMPARE(FWindow->Flow().LineEnds(), std::optional<quenlox::TLineEnd>());
     }
 
     void saveIntoAMissingFolderFails() {
