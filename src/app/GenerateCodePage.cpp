@@ -95,10 +95,10 @@ QWidget* TGenerateCodePage::BuildSettingsGroup() {
     auto* identLabel = new QLabel(QString::fromUtf8(txt::kIdentNameLabel), group);
     Describe(identLabel, nullptr, nullptr, 155);
     FAsmDialect = new QComboBox(group);
-    Describe(FAsmDialect, "ComboBoxAsmDialect", txt::kAsmDialectHint, 154);
+    Describe(FAsmDialect, "ComboBoxAsmDialect", txt::kAsmDialectHint, 218);
     for (const char* item : txt::kAsmDialectItems) FAsmDialect->addItem(QString::fromUtf8(item));
     FLineEnds = new QComboBox(group);
-    Describe(FLineEnds, "ComboBoxLineEnds", txt::kLineEndsHint, 154);
+    Describe(FLineEnds, "ComboBoxLineEnds", txt::kLineEndsHint, 218);
     for (const char* item : txt::kLineEndsItems) FLineEnds->addItem(QString::fromUtf8(item));
     auto* form = new QFormLayout(group);
     form->addRow(identLabel, FIdentName);

@@ -119,6 +119,8 @@ class TestKeyboard : public TWindowFixture {
         QTest::newRow("generate code") << 2 << false
                                        << QStringList{"LabeledEditIdentName",
                                                       "EditPartNum",
+                                                      "ComboBoxAsmDialect",
+                                                      "ComboBoxLineEnds",
                                                       "FilenameEditResultFileName",
                                                       "FilenameEditResultFileNameBrowse",
                                                       "SpeedButtonSaveAll",
