@@ -44,17 +44,6 @@ function(build_and_check step generated size low high mark)
   endif()
 endfunction()
 
-# Ninja and make compare modification times: let every edit be visibly newer.
-function(edit file from to)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
-  file(READ "${file}" text)
-  string(REPLACE "${from}" "${to}" changed "${text}")
-  if(changed STREQUAL text)
-    fail("the fixture ${file} has no '${from}'")
-  endif()
-  file(WRITE "${file}" "${changed}")
-endfunction()
-
 build_and_check("first build" TRUE 11 24.5 25.5 0)
 build_and_check("nothing changed" FALSE 11 24.5 25.5 0)
 

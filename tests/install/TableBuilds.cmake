@@ -76,13 +76,6 @@ function(expect_temperature build program pattern)
   endif()
 endfunction()
 
-function(edit file from to)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
-  file(READ "${file}" text)
-  string(REPLACE "${from}" "${to}" changed "${text}")
-  file(WRITE "${file}" "${changed}")
-endfunction()
-
 set(generators "Unix Makefiles")
 find_program(NINJA ninja)
 if(NINJA)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "codegen/TableShape.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/Rounding.h"
@@ -18,8 +19,8 @@ namespace {
 constexpr int kValueWidth = 6;
 constexpr std::size_t kMaxValueWidth = 11;  // "-2147483648"
 constexpr int kCValuesPerLine = 8;
-constexpr int kAsmValuesPerLine = 8;
-constexpr int kAsmWordPairsPerLine = 5;
+constexpr std::size_t kAsmValuesPerLine = 8;
+constexpr std::size_t kAsmWordPairsPerLine = 5;
 constexpr std::string_view kCLineStart = "    ";
 constexpr std::string_view kGnuLineStart = "        ";
 constexpr std::string_view kLineFeed = "\n";
@@ -156,60 +157,44 @@ std::string WriteCBlock(const std::vector<std::int32_t>& codes, std::string_view
     return text.Take();
 }
 
-std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, TCType type,
+/// How an assembler dialect lays out its data lines.
+struct TAsmLayout {
+    std::string LineStart;   ///< before the first value of a line
+    std::string_view Space;  ///< before every value
+    std::size_t PerLine;
+    bool Words;  ///< a 32-bit code as its two 16-bit words
+};
+
+TAsmLayout AsmLayout(TCType type, TAsmDialect dialect) {
+    if (dialect == TAsmDialect::adGnu)
+        return {std::string(kGnuLineStart) + std::string(GnuAsmDataDirective(type)) + " ", "",
+                kAsmValuesPerLine, false};
+    const bool words = IsWordPairType(type);
+    return {"  " + std::string(AsmDataDirective(type)) + "  ", "  ",
+            words ? kAsmWordPairsPerLine : kAsmValuesPerLine, words};
+}
+
+/// The assembler data block: lines of `PerLine` values joined by ",", separated by
+/// `lineEnd`, none after the last.
+std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, const TAsmLayout& layout,
                           std::string_view lineEnd) {
     const std::size_t n = codes.size();
     if (n == 0)
         return {};
-    const std::string_view directive = AsmDataDirective(type);
-    const bool words = IsWordPairType(type);
-    const std::size_t perLine = words ? kAsmWordPairsPerLine : kAsmValuesPerLine;
+    const std::size_t perLine = layout.PerLine;
     const std::size_t lines = (n + perLine - 1) / perLine;
-    const std::size_t valueBound = 2 + (words ? 2 * kValueWidth + 2 : kMaxValueWidth) + 1;
-    TStagedText text(n * valueBound + lines * (directive.size() + 4 + lineEnd.size()));
+    const std::size_t valueBound =
+        layout.Space.size() + (layout.Words ? 2 * kValueWidth + 2 : kMaxValueWidth) + 1;
+    TStagedText text(n * valueBound + lines * (layout.LineStart.size() + lineEnd.size()));
     char* p = text.Cursor();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i % perLine == 0) {
-            p = Put(p, "  ");
-            p = Put(p, directive);
-            p = Put(p, "  ");
-        }
-        p = Put(p, "  ");
-        p = words ? PutWords(p, codes[i]) : PutPadded(p, codes[i]);
+        if (i % perLine == 0)
+            p = Put(p, layout.LineStart);
+        p = Put(p, layout.Space);
+        p = layout.Words ? PutWords(p, codes[i]) : PutPadded(p, codes[i]);
         if (i == n - 1)
             break;
         if (i % perLine == perLine - 1) {
-            text.Advance(Put(p, lineEnd));
-            p = text.Cursor();
-        } else {
-            *p++ = ',';
-        }
-    }
-    text.Advance(p);
-    return text.Take();
-}
-
-/// The GNU assembler's data block: "        .2byte " and 8 values per line.
-std::string WriteGnuAsmBlock(const std::vector<std::int32_t>& codes, TCType type,
-                             std::string_view lineEnd) {
-    const std::size_t n = codes.size();
-    if (n == 0)
-        return {};
-    const std::string_view directive = GnuAsmDataDirective(type);
-    const std::size_t lines = (n + kAsmValuesPerLine - 1) / kAsmValuesPerLine;
-    TStagedText text(n * (kMaxValueWidth + 1) +
-                     lines * (kGnuLineStart.size() + directive.size() + 1 + lineEnd.size()));
-    char* p = text.Cursor();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i % kAsmValuesPerLine == 0) {
-            p = Put(p, kGnuLineStart);
-            p = Put(p, directive);
-            *p++ = ' ';
-        }
-        p = PutPadded(p, codes[i]);
-        if (i == n - 1)
-            break;
-        if (i % kAsmValuesPerLine == kAsmValuesPerLine - 1) {
             text.Advance(Put(p, lineEnd));
             p = text.Cursor();
         } else {
@@ -277,30 +262,16 @@ std::string_view AsmDataDirective(TCType type) {
 }
 
 std::string_view GnuAsmDataDirective(TCType type) {
-    switch (ElementBytes(type)) {
+    if (AsmDataDirective(type).empty())
+        return "";
+    switch (ElementTypeBytes(type)) {
         case 1:
             return ".byte";
         case 2:
             return ".2byte";
-        case 4:
+        default:
             return ".4byte";
     }
-    return "";
-}
-
-int ElementBytes(TCType type) {
-    switch (type) {
-        case TCType::ctChar:
-        case TCType::ctByte:
-            return 1;
-        case TCType::ctInt:
-        case TCType::ctWord:
-            return 2;
-        case TCType::ctLong:
-        case TCType::ctDword:
-            return 4;
-    }
-    return 0;
 }
 
 std::string BuildCTableText(const TTableData& table, TCType type) {
@@ -308,11 +279,12 @@ std::string BuildCTableText(const TTableData& table, TCType type) {
 }
 
 std::string BuildAsmTableText(const TTableData& table, TCType type) {
-    return WriteAsmBlock(ReducedCodes(table, type), type, kLineFeed);
+    return WriteAsmBlock(ReducedCodes(table, type), AsmLayout(type, TAsmDialect::adIntel),
+                         kLineFeed);
 }
 
 std::string BuildGnuAsmTableText(const TTableData& table, TCType type) {
-    return WriteGnuAsmBlock(ReducedCodes(table, type), type, kLineFeed);
+    return WriteAsmBlock(ReducedCodes(table, type), AsmLayout(type, TAsmDialect::adGnu), kLineFeed);
 }
 
 const std::vector<std::int32_t>& TTableTexts::Codes() {
@@ -328,14 +300,10 @@ const std::string& TTableTexts::CBlock() {
 }
 
 const std::string& TTableTexts::AsmBlock(TAsmDialect dialect) {
-    if (dialect == TAsmDialect::adGnu) {
-        if (!FGnuAsmBlock)
-            FGnuAsmBlock = WriteGnuAsmBlock(Codes(), FType, kCrLf);
-        return *FGnuAsmBlock;
-    }
-    if (!FAsmBlock)
-        FAsmBlock = WriteAsmBlock(Codes(), FType, kCrLf);
-    return *FAsmBlock;
+    std::optional<std::string>& block = dialect == TAsmDialect::adGnu ? FGnuAsmBlock : FAsmBlock;
+    if (!block)
+        block = WriteAsmBlock(Codes(), AsmLayout(FType, dialect), kCrLf);
+    return *block;
 }
 
 }  // namespace quenlox

@@ -41,8 +41,6 @@ std::string_view AsmDataDirective(TCType type);
 
 /// ".byte", ".2byte" or ".4byte" by the element type's size, empty for any other value.
 std::string_view GnuAsmDataDirective(TCType type);
-/// The bytes of one entry of the element type: 1, 2 or 4; 0 for any other value.
-int ElementBytes(TCType type);
 
 /// The C data block: rows of 8 values, each line opened by four blanks and ended by a
 /// line feed; values joined by ",", full lines end with ",". Empty for an empty table.

@@ -6,6 +6,7 @@
 #include "codegen/CentiLookup.h"
 #include "codegen/OutputNames.h"
 #include "codegen/TableFormat.h"
+#include "codegen/TableShape.h"
 #include "io/TextFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -264,7 +265,7 @@ void ReplaceAsmCommon(std::string& text, const TThermistorConfiguration& configu
     ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
     ReplacePlaceholder(text, "%BYTE_LEN%", std::string(directive) + "COND");
     ReplacePlaceholder(text, "%ELEMENT_BYTES%",
-                       std::to_string(ElementBytes(configuration.ElementType)));
+                       std::to_string(ElementTypeBytes(configuration.ElementType)));
 }
 
 /// The name of `output`'s template without the extension: the shipped sets differ there.

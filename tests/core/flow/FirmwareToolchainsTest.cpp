@@ -146,27 +146,21 @@ int main(void) { t = T_Temperature(code); centi = T_TemperatureCenti(code); retu
     EXPECT_NE(Run("avr-gcc" + avr + "T.c main.c -o ram.elf"), 0) << "the table fits into RAM";
     EXPECT_NE(log.find("not within region"), std::string::npos) << log;
 
-    ASSERT_EQ(Run("avr-gcc" + avr +
-                  "-std=gnu99 -Wconversion -Wmissing-prototypes "
-                  "-DT_STORAGE=__flash T.c main.c -o flash.elf && "
-                  "avr-size flash.elf && avr-nm flash.elf"),
-              0)
-        << log;
-    std::cout << "avr-gcc, __flash:\n" << log.substr(0, log.find('\n', log.find('\n') + 1)) << "\n";
-    const long inFlash = AvrAddress(log, "T");
-    EXPECT_GE(inFlash, 0) << log;
-    EXPECT_LT(inFlash, 0x800000) << log;
-
-    ASSERT_EQ(Run("avr-g++" + avr +
-                  "-include avr/pgmspace.h -DT_STORAGE=PROGMEM "
-                  "'-DT_READ(p)=pgm_read_word(p)' -x c++ T.c main.cpp -o "
-                  "progmem.elf && avr-size progmem.elf && avr-nm progmem.elf"),
-              0)
-        << log;
-    std::cout << "avr-g++, PROGMEM:\n" << log.substr(0, log.find('\n', log.find('\n') + 1)) << "\n";
-    const long inProgmem = AvrAddress(log, "T");
-    EXPECT_GE(inProgmem, 0) << log;
-    EXPECT_LT(inProgmem, 0x800000) << log;
+    // Links the program, prints its sizes and finds the table in flash.
+    const auto expectInFlash = [&](const std::string& build, const std::string& what) {
+        ASSERT_EQ(Run(build + " -o fw.elf && avr-size fw.elf && avr-nm fw.elf"), 0) << log;
+        std::cout << what << ":\n" << log.substr(0, log.find('\n', log.find('\n') + 1)) << "\n";
+        const long address = AvrAddress(log, "T");
+        EXPECT_GE(address, 0) << what << "\n" << log;
+        EXPECT_LT(address, 0x800000) << what << "\n" << log;
+    };
+    expectInFlash("avr-gcc" + avr +
+                      "-std=gnu99 -Wconversion -Wmissing-prototypes -DT_STORAGE=__flash T.c main.c",
+                  "avr-gcc, __flash");
+    expectInFlash("avr-g++" + avr +
+                      "-include avr/pgmspace.h -DT_STORAGE=PROGMEM '-DT_READ(p)=pgm_read_word(p)' "
+                      "-x c++ T.c main.cpp",
+                  "avr-g++, PROGMEM");
 }
 
 /// The ROM bytes of a linked sdcc program, from its memory map.
