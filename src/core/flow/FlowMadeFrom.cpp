@@ -57,22 +57,25 @@ std::vector<std::string> TQuenloxFlow::MadeFrom() {
     std::vector<std::string> lines;
     lines.push_back(FillFields(msg::kMadeFromCharacteristicFormat,
                                {FThermistor.PrepareCharacteristic()->Description()}));
-    if (Configuration.RepresentationForm() == TRepresentationForm::rfTable &&
-        !Configuration.Characteristic()) {
-        const std::vector<double>& fitted = FThermistor.FittedCoefficients;
-        lines.push_back(
-            FillFields(msg::kMadeFromFittedFormat,
-                       {RealText(fitted[1]), RealText(fitted[2]), RealText(fitted[3])}));
-        const std::string& dataFile = Characteristic.DataFileName();
-        if (!dataFile.empty())
-            lines.push_back(FillFields(
-                msg::kMadeFromDataFileFormat,
-                {CommentFileName(dataFile, msg::kDataFileNameField), FileHash(dataFile)}));
-        else
-            lines.push_back(FillFields(
-                msg::kMadeFromDataPairsFormat,
-                {std::to_string(FState.MeasuredData.Count), TableHash(FState.MeasuredData)}));
+    const TRepresentationForm form = Characteristic.Form();
+    const bool fitted = form == TRepresentationForm::rfTable;
+    if (fitted) {
+        const std::vector<double>& coefficients = FThermistor.FittedCoefficients;
+        lines.push_back(FillFields(
+            msg::kMadeFromFittedFormat,
+            {RealText(coefficients[1]), RealText(coefficients[2]), RealText(coefficients[3])}));
     }
+    const std::string& dataFile = Characteristic.DataFileName();
+    const bool readsData =
+        form == TRepresentationForm::rfTable || form == TRepresentationForm::rfRtTable;
+    if (readsData && !dataFile.empty())
+        lines.push_back(
+            FillFields(msg::kMadeFromDataFileFormat,
+                       {CommentFileName(dataFile, msg::kDataFileNameField), FileHash(dataFile)}));
+    else if (fitted)
+        lines.push_back(FillFields(
+            msg::kMadeFromDataPairsFormat,
+            {std::to_string(FState.MeasuredData.Count), TableHash(FState.MeasuredData)}));
 
     const std::string formulaHash = ContentHash(JoinedLines(FormulaLines()));
     const TFormulaInput& formula = FState.Inputs.Formula;

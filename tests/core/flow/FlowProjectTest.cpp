@@ -237,6 +237,58 @@ struct TBadProject {
     const char* message;
 };
 
+/// What the texts say they were made from, for each kind of input, in the header's comment.
+TEST(FlowMadeFrom, NamesEveryInputWithoutItsFolder) {
+    struct Case {
+        const char* name;
+        TProject project;
+        std::vector<std::string> lines;
+    };
+    TProject measured = MeasuredProject();
+    TProject pairs = AnalyticalProject();
+    pairs.Characteristic.Form = TRepresentationForm::rfTable;
+    pairs.Characteristic.Data = {{N("0"), N("32554")}, {N("25"), N("10000")}, {N("50"), N("3605")}};
+    TProject rtTable = AnalyticalProject();
+    rtTable.Characteristic.Form = TRepresentationForm::rfRtTable;
+    rtTable.Characteristic.DataFile = kMeasuredFile;
+    TProject preset = AnalyticalProject();
+    preset.Formula.Preset = "pullup-divider";
+    preset.Formula.Lines = {"' param R_PULLUP = 4.7K ohm \"Pull-up\"",
+                            "NADC = Rt / (Rt + R_PULLUP)"};
+    preset.Formula.Parameters = {{"r_pullup", "10K", 10000}};
+    const Case cases[] = {
+        {"measured data file",
+         measured,
+         {"Fitted:         A = ", "Data file:      ntcle100e3103.csv, XXH3 ",
+          "Sweep:          -20 to 80 in steps of 2.5, Fahrenheit"}},
+        {"typed pairs",
+         pairs,
+         {"Fitted:         A = ", "Data:           3 pairs in the project, XXH3 "}},
+        {"R-T table",
+         rtTable,
+         {"Characteristic: R-T table of 29 points", "Data file:      ntcle100e3103.csv"}},
+        {"preset with a parameter",
+         preset,
+         {"Characteristic: NTC, Steinhart-Hart A = 0.001009249522",
+          "Formula:        preset pullup-divider, XXH3 ", "Parameters:     R_PULLUP = 10K",
+          "ADC:            10 bits, unsigned", "Shape:          uniform",
+          std::string("Quenlox:        ") + QUENLOX_VERSION}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(c.project);
+        const std::vector<std::string> lines = flow.MadeFrom();
+        std::string all = "\n";
+        for (const std::string& line : lines) all += line + "\n";
+        for (const std::string& expected : c.lines)
+            EXPECT_NE(all.find("\n" + expected), std::string::npos) << expected << "\n" << all;
+        EXPECT_EQ(all.find('/'), std::string::npos) << all;
+        EXPECT_EQ(flow.CHeaderText().find(" *   " + lines.front() + "\n *   " + lines[1] + "\n"),
+                  flow.CHeaderText().find(" *   Characteristic: "));
+    }
+}
+
 class FlowProjectErrors : public ::testing::TestWithParam<TBadProject> {};
 
 TEST_P(FlowProjectErrors, ChangeNothing) {
