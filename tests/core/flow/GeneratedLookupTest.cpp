@@ -165,7 +165,7 @@ TEST_F(GeneratedLookup, Pt1000OnAPullUpMatchesTheReport) {
     project.Code.Identifier = "T";
     TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
     flow.ApplyProject(project);
-    EXPECT_NE(flow.CHeaderText().find("#define T_CENTI 1\r\n"), std::string::npos);
+    EXPECT_NE(flow.CHeaderText().find("#define T_CENTI 1\n"), std::string::npos);
     ExpectTheReportsLookups(flow);
 }
 
