@@ -121,7 +121,7 @@ void TCircuitControls::CircuitChosen(int index) {
     const TCircuitPreset& preset = FPresets[static_cast<std::size_t>(index - 1)];
     if (FFlow.FormulaModified() &&
         !FErrors.Ui().Confirm(
-            FCircuit, QString::fromUtf8(txt::kExitConfirmCaption),
+            FCircuit, QString::fromUtf8(txt::kConfirmCaption),
             QString::fromUtf8(txt::kCircuitReplaceText).arg(FCircuit->itemText(index)))) {
         ShowFormulaState();
         return;

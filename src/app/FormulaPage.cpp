@@ -23,6 +23,7 @@
 #include "AppLocale.h"
 #include "BackgroundJob.h"
 #include "CircuitControls.h"
+#include "OpenEdits.h"
 #include "PageHelpers.h"
 #include "ProgressBarForm.h"
 #include "ScriptAdvMemo.h"
@@ -390,7 +391,7 @@ void TFormulaPage::ShowFormulaErrorPlace(const std::function<void()>& body) {
 bool TFormulaPage::MayReplaceFormula() {
     if (!FEditor->document()->isModified())
         return true;
-    return FErrors.Ui().Confirm(this, QString::fromUtf8(txt::kExitConfirmCaption),
+    return FErrors.Ui().Confirm(this, QString::fromUtf8(txt::kConfirmCaption),
                                 QString::fromUtf8(txt::kNewFormulaConfirmText));
 }
 
@@ -447,6 +448,7 @@ void TFormulaPage::PageEntered() {
 }
 
 void TFormulaPage::CheckRangeExecute() {
+    CommitOpenEdits(this);
     FErrors.Guard([this] {
         RunRangeCheckStep([this]() -> const quenlox::TRangeLabels& { return FFlow.CheckRange(); });
     });
@@ -463,8 +465,14 @@ void TFormulaPage::ComboBoxADCSettingsChange() {
 }
 
 void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
-    FErrors.Guard(
-        [this] { FFlow.SetResultUnits(quenlox::ResultUnitsOfItem(FResultUnits->currentIndex())); });
+    FErrors.Guard([this] {
+        FFlow.SwitchResultUnits(quenlox::ResultUnitsOfItem(FResultUnits->currentIndex()));
+        // The edits show the converted range; their change handlers store what they show.
+        const quenlox::TSweepView view = FFlow.SweepView();
+        FTempMin->setText(FromCoreText(view.TempMinText));
+        FTempMax->setText(FromCoreText(view.TempMaxText));
+        FTempStep->setText(FromCoreText(view.TempStepText));
+    });
     ForgetStaleRangeLabels();
 }
 

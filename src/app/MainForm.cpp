@@ -81,6 +81,8 @@ void TfrmMain::FormCreate() {
         new TProjectActions(this, *FFlow, *FWizard, *FCharacteristicPage, FUi, FErrors);
     FActions.Action(QStringLiteral("ShowPoints"))->setChecked(false);
     FCharacteristicPage->ShowStartState();
+    // Until a project is opened or saved, the inputs are compared with the start state.
+    FFlow->MarkInputsSaved();
 }
 
 void TfrmMain::FormDestroy() {
@@ -125,18 +127,7 @@ void TfrmMain::BuildWizard() {
 }
 
 void TfrmMain::WizardMainCancelButtonClick() {
-    FErrors.Guard([this] {
-        // An open project with unsaved changes asks Save, Discard or Cancel instead.
-        if (const auto leave = FProjectActions->AskBeforeLeaving();
-            leave != TProjectActions::TLeave::Unasked) {
-            if (leave == TProjectActions::TLeave::Leave)
-                close();
-            return;
-        }
-        if (FUi.Confirm(this, QString::fromUtf8(txt::kExitConfirmCaption),
-                        QString::fromUtf8(txt::kExitConfirmText)))
-            close();
-    });
+    FErrors.Guard([this] { FProjectActions->Leave(); });
 }
 
 void TfrmMain::CentreOnScreen() {

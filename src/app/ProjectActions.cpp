@@ -11,9 +11,11 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include "AppException.h"
+#include "OpenEdits.h"
 #include "PageHelpers.h"
 #include "ProgressBarForm.h"
 #include "RadioGroup.h"
@@ -32,6 +34,7 @@ namespace quenlox::app {
 namespace {
 
 constexpr const char* kRecentProjectsKey = "RecentProjects";
+constexpr int kTitleUpdateDelayMs = 200;
 
 QString Text(const char* text) {
     return QString::fromUtf8(text);
@@ -68,6 +71,10 @@ TProjectActions::TProjectActions(QWidget* window, quenlox::TQuenloxFlow& flow, T
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), txt::kSaveProjectAsHelpContext),
         &QAction::triggered, this, [this] { SaveProjectAs(); });
     AddButton();
+    FTitleTimer = new QTimer(this);
+    FTitleTimer->setSingleShot(true);
+    FTitleTimer->setInterval(kTitleUpdateDelayMs);
+    connect(FTitleTimer, &QTimer::timeout, this, &TProjectActions::UpdateTitle);
     WatchInputControls();
     window->installEventFilter(this);
 }
@@ -112,46 +119,52 @@ void TProjectActions::AddButton() {
 void TProjectActions::WatchInputControls() {
     for (auto* edit : FWindow->findChildren<QLineEdit*>())
         if (!edit->isReadOnly())
-            connect(edit, &QLineEdit::textEdited, this, &TProjectActions::MarkModified);
+            connect(edit, &QLineEdit::textEdited, this, &TProjectActions::ScheduleTitleUpdate);
     for (auto* box : FWindow->findChildren<QComboBox*>())
-        connect(box, &QComboBox::activated, this, &TProjectActions::MarkModified);
+        connect(box, &QComboBox::activated, this, &TProjectActions::ScheduleTitleUpdate);
     for (auto* group : FWindow->findChildren<TRadioGroup*>())
-        connect(group, &TRadioGroup::Clicked, this, &TProjectActions::MarkModified);
+        connect(group, &TRadioGroup::Clicked, this, &TProjectActions::ScheduleTitleUpdate);
     for (auto* editor : FWindow->findChildren<QPlainTextEdit*>())
         if (!editor->isReadOnly())
-            connect(editor, &QPlainTextEdit::textChanged, this, &TProjectActions::MarkModified);
+            connect(editor, &QPlainTextEdit::textChanged, this,
+                    &TProjectActions::ScheduleTitleUpdate);
     for (auto* view : FWindow->findChildren<QTableView*>()) {
         if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !view->model())
             continue;
         QAbstractItemModel* model = view->model();
-        connect(model, &QAbstractItemModel::dataChanged, this, &TProjectActions::MarkModified);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &TProjectActions::MarkModified);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &TProjectActions::MarkModified);
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                &TProjectActions::ScheduleTitleUpdate);
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                &TProjectActions::ScheduleTitleUpdate);
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                &TProjectActions::ScheduleTitleUpdate);
     }
     // Commands that replace a grid or the formula at once.
     for (const char* name : {"LoadCSV", "ClearGrid", "SortCSV", "NewPreset", "LoadPreset"})
         if (QAction* action = FindAction(FWindow, name))
-            connect(action, &QAction::triggered, this, &TProjectActions::MarkModified);
+            connect(action, &QAction::triggered, this, &TProjectActions::ScheduleTitleUpdate);
 }
 
-void TProjectActions::MarkModified() {
-    if (FShowing || FModified)
-        return;
-    FModified = true;
-    UpdateTitle();
+void TProjectActions::ScheduleTitleUpdate() {
+    FTitleTimer->start();
+}
+
+bool TProjectActions::Modified() const {
+    return FFlow.InputsModified();
 }
 
 void TProjectActions::SetClean() {
-    FModified = false;
+    FFlow.MarkInputsSaved();
     UpdateTitle();
 }
 
 void TProjectActions::UpdateTitle() {
+    FTitleTimer->stop();
     if (FPath.isEmpty()) {
         FWindow->setWindowTitle(FBaseTitle);
         return;
     }
-    const QString mark = FModified ? QStringLiteral(" *") : QString();
+    const QString mark = Modified() ? QStringLiteral(" *") : QString();
     FWindow->setWindowTitle(QFileInfo(FPath).fileName() + mark + QStringLiteral(" - ") +
                             FBaseTitle);
 }
@@ -175,11 +188,18 @@ void TProjectActions::FillRecentMenu() {
     FRecentMenu->setEnabled(!recent.isEmpty());
     for (const QString& path : recent) {
         QAction* action = FRecentMenu->addAction(path);
-        connect(action, &QAction::triggered, this, [this, path] { OpenProject(path); });
+        connect(action, &QAction::triggered, this, [this, path] { OpenRecentProject(path); });
     }
 }
 
+void TProjectActions::OpenRecentProject(const QString& path) {
+    if (MayDiscardInputs(true))
+        OpenProject(path);
+}
+
 void TProjectActions::OpenProjectExecute() {
+    if (!MayDiscardInputs(true))
+        return;
     const QString path = FUi.GetOpenFileName(
         FWindow, FileRequest(txt::kOpenProjectCaption, txt::kProjectFilter,
                              txt::kProjectProposedName, WorkingPath(), txt::kProjectSuffix));
@@ -211,7 +231,6 @@ bool TProjectActions::OpenProject(const QString& path) {
 }
 
 void TProjectActions::ShowFlowOnThePages(const std::optional<quenlox::TProjectNumber>& maxError) {
-    FShowing = true;
     // The generate page's boxes first: page 2's entry reads the part number from its box.
     // The target error box shows the target that chose the step, if one did.
     const std::pair<const char*, QString> boxes[] = {
@@ -228,14 +247,15 @@ void TProjectActions::ShowFlowOnThePages(const std::optional<quenlox::TProjectNu
         editor->SetLines(ToLines(FFlow.FormulaLines()));
     FCharacteristicPage.ShowFlowState();
     while (FWizard.CurrentIndex() > 0) FWizard.Back();
-    FShowing = false;
 }
 
 bool TProjectActions::SaveProject() {
+    CommitOpenEdits(FWindow);
     return FPath.isEmpty() ? SaveProjectAs() : SaveTo(FPath);
 }
 
 bool TProjectActions::SaveProjectAs() {
+    CommitOpenEdits(FWindow);
     const QString proposed =
         FPath.isEmpty() ? Text(txt::kProjectProposedName) : QFileInfo(FPath).completeBaseName();
     TFileDialogRequest request =
@@ -261,25 +281,33 @@ bool TProjectActions::SaveTo(const QString& path) {
     });
 }
 
-TProjectActions::TLeave TProjectActions::AskBeforeLeaving() {
-    if (FLeaving)
-        return TLeave::Leave;
-    if (FPath.isEmpty() || !FModified)
-        return TLeave::Unasked;
+bool TProjectActions::MayDiscardInputs(bool opening) {
+    CommitOpenEdits(FWindow);
+    if (!Modified())
+        return true;
+    const QString text =
+        FPath.isEmpty() ? Text(opening ? txt::kUnsavedInputsOpenText : txt::kUnsavedInputsText)
+                        : Text(opening ? txt::kUnsavedChangesOpenText : txt::kUnsavedChangesText)
+                              .arg(QFileInfo(FPath).fileName());
     const TUnsavedChoice choice =
-        FUi.AskUnsavedChanges(FWindow, Text(txt::kUnsavedChangesCaption),
-                              Text(txt::kUnsavedChangesText).arg(QFileInfo(FPath).fileName()));
-    const bool leave =
-        choice == TUnsavedChoice::Discard || (choice == TUnsavedChoice::Save && SaveProject());
-    FLeaving = leave;
-    return leave ? TLeave::Leave : TLeave::Stay;
+        FUi.AskUnsavedChanges(FWindow, Text(txt::kUnsavedChangesCaption), text);
+    return choice == TUnsavedChoice::Discard || (choice == TUnsavedChoice::Save && SaveProject());
+}
+
+void TProjectActions::Leave() {
+    if (!MayDiscardInputs())
+        return;
+    FLeaving = true;
+    FWindow->close();
 }
 
 bool TProjectActions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FWindow && event->type() == QEvent::Close &&
-        AskBeforeLeaving() == TLeave::Stay) {
-        event->ignore();
-        return true;
+    if (watched == FWindow && event->type() == QEvent::Close && !FLeaving) {
+        if (!MayDiscardInputs()) {
+            event->ignore();
+            return true;
+        }
+        FLeaving = true;
     }
     return QObject::eventFilter(watched, event);
 }

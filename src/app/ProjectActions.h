@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace quenlox {
@@ -50,15 +51,18 @@ class TProjectActions : public QObject {
     bool SaveProjectAs();
 
     QString ProjectPath() const { return FPath; }
-    bool Modified() const { return FModified; }
+    /// Whether the inputs changed since the last open or save (or since start).
+    bool Modified() const;
     /// The projects offered under Recent, newest first.
     static QStringList RecentProjects();
 
-    /// The Exit button's question: with an open project that has unsaved changes, asks
-    /// Save, Discard or Cancel and returns whether to leave (after saving for Save).
-    /// Returns Unasked when there is nothing to ask.
-    enum class TLeave { Unasked, Leave, Stay };
-    TLeave AskBeforeLeaving();
+    /// What Exit, Esc, the title bar's close button and Open ask before the inputs go:
+    /// nothing while they are unchanged since the last open or save (or since start);
+    /// otherwise Save, Discard or Cancel. True when the inputs may go (after a save that
+    /// succeeded, for Save).
+    bool MayDiscardInputs(bool opening = false);
+    /// Exit: closes the window once MayDiscardInputs agrees, without asking again.
+    void Leave();
 
     QToolButton* Button() const { return FButton; }
 
@@ -70,7 +74,9 @@ class TProjectActions : public QObject {
                        QKeySequence shortcut, int helpContext);
     void AddButton();
     void WatchInputControls();
-    void MarkModified();
+    /// Shows the modified mark once the typing pauses (comparing the inputs costs a read
+    /// of the project's inputs).
+    void ScheduleTitleUpdate();
     void SetClean();
     void UpdateTitle();
     void RememberRecent(const QString& path);
@@ -80,6 +86,7 @@ class TProjectActions : public QObject {
     void ShowFlowOnThePages(const std::optional<quenlox::TProjectNumber>& maxError);
     bool SaveTo(const QString& path);
     void OpenProjectExecute();
+    void OpenRecentProject(const QString& path);
 
     QWidget* FWindow;
     quenlox::TQuenloxFlow& FFlow;
@@ -89,11 +96,9 @@ class TProjectActions : public QObject {
     TAppExceptionHandler& FErrors;
     QString FBaseTitle;
     QString FPath;
-    bool FModified = false;
-    /// Set while the pages are refilled from the flow, so that is no user change.
-    bool FShowing = false;
     /// Set once the question was answered, so closing the window does not ask again.
     bool FLeaving = false;
+    QTimer* FTitleTimer = nullptr;
     QToolButton* FButton = nullptr;
     QMenu* FRecentMenu = nullptr;
 };

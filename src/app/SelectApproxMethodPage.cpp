@@ -18,6 +18,7 @@
 #include "ActionList.h"
 #include "AppException.h"
 #include "CoreText.h"
+#include "OpenEdits.h"
 #include "RadioGroup.h"
 #include "ResistanceChartView.h"
 #include "StringGridView.h"
@@ -441,16 +442,19 @@ void TSelectApproxMethodPage::RadioGroupTemperatureUnitsClick(int index) {
 }
 
 void TSelectApproxMethodPage::ClearGridExecute() {
+    CommitOpenEdits(this);
     FErrors.Guard([this] { FPage.ClearData(); });
     ShowGrids();
 }
 
 void TSelectApproxMethodPage::SortCSVExecute() {
+    CommitOpenEdits(this);
     FErrors.Guard([this] { FPage.SortData(); });
     ShowGrids();
 }
 
 void TSelectApproxMethodPage::LoadCSVExecute() {
+    CommitOpenEdits(this);
     TFileDialogRequest request{Text(txt::kLoadCsvCaption), Text(txt::kCsvFilter),
                                Text(txt::kCsvProposedName), WorkingPath(), Text(txt::kCsvSuffix)};
     const QString path = FErrors.Ui().GetOpenFileName(this, request);
@@ -475,6 +479,7 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
 }
 
 void TSelectApproxMethodPage::SaveAsCSVExecute() {
+    CommitOpenEdits(this);
     TFileDialogRequest request{Text(txt::kSaveCsvCaption), Text(txt::kCsvFilter),
                                Text(txt::kCsvProposedName), WorkingPath(), Text(txt::kCsvSuffix)};
     const QString path = FErrors.Ui().GetSaveFileName(this, request);
@@ -485,6 +490,7 @@ void TSelectApproxMethodPage::SaveAsCSVExecute() {
 }
 
 void TSelectApproxMethodPage::RefreshChartExecute() {
+    CommitOpenEdits(this);
     FErrors.Guard([this] {
         RememberErrorCell([this] { FPage.DrawChart(ChartTempMinText(), ChartTempMaxText()); });
     });

@@ -9,6 +9,7 @@
 
 #include "AppException.h"
 #include "AppLocale.h"
+#include "OpenEdits.h"
 #include "PageHelpers.h"
 #include "TemperatureKeyFilter.h"
 #include "UiTexts.h"
@@ -63,6 +64,7 @@ TTargetErrorBox::TTargetErrorBox(quenlox::TQuenloxFlow& flow, TAppExceptionHandl
 }
 
 void TTargetErrorBox::ChooseStepExecute() {
+    CommitOpenEdits(this);
     FChosen->clear();
     FErrors.Guard([this] {
         const char separator = FFlow.DecimalSeparator();

@@ -10,8 +10,7 @@ inline constexpr const char* kBackButton = "< &Back";
 inline constexpr const char* kNextButton = "&Next >";
 inline constexpr const char* kExitButton = "Exit";
 inline constexpr const char* kHelpButton = "&Help";
-inline constexpr const char* kExitConfirmCaption = "Confirm";
-inline constexpr const char* kExitConfirmText = "Are you shure want to exit from application now?";
+inline constexpr const char* kConfirmCaption = "Confirm";
 inline constexpr const char* kNewFormulaConfirmText =
     "The formula has changes that are not saved. Discard them?";
 inline constexpr const char* kPage1Title = "Select Presentation form";
@@ -358,5 +357,13 @@ inline constexpr const char* kProjectSuffix = "quenlox";
 inline constexpr const char* kUnsavedChangesCaption = "Unsaved changes";
 inline constexpr const char* kUnsavedChangesText =
     "The project %1 has unsaved changes. Save them before leaving?";
+inline constexpr const char* kUnsavedChangesOpenText =
+    "The project %1 has unsaved changes. Save them before opening another project?";
+inline constexpr const char* kUnsavedInputsText =
+    "The inputs have changes that are not saved in a project. Save them as a project before "
+    "leaving?";
+inline constexpr const char* kUnsavedInputsOpenText =
+    "The inputs have changes that are not saved in a project. Save them as a project before "
+    "opening another?";
 
 }  // namespace quenlox::app::txt

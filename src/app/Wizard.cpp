@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "OpenEdits.h"
 #include "UiTexts.h"
 #include "WizardPage.h"
 
@@ -84,6 +85,7 @@ TWizardPage* TWizard::CurrentPage() const {
 }
 
 void TWizard::Next() {
+    CommitOpenEdits(this);
     const int index = CurrentIndex();
     if (index < 0 || index + 1 >= PageCount())
         return;
@@ -93,6 +95,7 @@ void TWizard::Next() {
 }
 
 void TWizard::Back() {
+    CommitOpenEdits(this);
     const int index = CurrentIndex();
     if (index <= 0)
         return;

@@ -1,6 +1,6 @@
 // The main window and its wizard: start state, page buttons, Next refusal and page
-// entry, Esc and the exit confirmation, the error box, the remembered working folder and
-// help.
+// entry, Esc and Exit without a question while nothing changed, the error box, the remembered
+// working folder and help.
 
 #include <QAction>
 #include <QDir>
@@ -147,33 +147,21 @@ class TestMainWindow : public TWindowFixture {
         QCOMPARE(help.takeFirst().at(0).toInt(), 184);
     }
 
-    void exitConfirmation_data() {
+    void unchangedInputsLeaveWithoutAQuestion_data() {
         QTest::addColumn<bool>("useEsc");
-        QTest::addColumn<bool>("answerYes");
-        QTest::newRow("Exit button, No keeps the window") << false << false;
-        QTest::newRow("Exit button, Yes closes") << false << true;
-        QTest::newRow("Esc in an edit, No keeps the window") << true << false;
-        QTest::newRow("Esc in an edit, Yes closes") << true << true;
+        QTest::newRow("Exit button") << false;
+        QTest::newRow("Esc in an edit") << true;
     }
-    void exitConfirmation() {
+    void unchangedInputsLeaveWithoutAQuestion() {
         QFETCH(bool, useEsc);
-        QFETCH(bool, answerYes);
-        FUi->confirmAnswers = {answerYes};
         auto* edit = Child<QLineEdit>(FWindow.get(), "EditChartTempMin");
         edit->setFocus();
-        edit->setText(QStringLiteral("-20"));
         if (useEsc)
             QTest::keyClick(edit, Qt::Key_Escape);
         else
             FWindow->Wizard()->ExitButton()->click();
-        QCOMPARE(FUi->boxes.size(), 1);
-        QCOMPARE(FUi->boxes.first().kind, TShownBox::Kind::Confirmation);
-        QCOMPARE(FUi->boxes.first().caption, QStringLiteral("Confirm"));
-        QCOMPARE(FUi->boxes.first().text,
-                 QStringLiteral("Are you shure want to exit from application now?"));
-        QCOMPARE(FWindow->isVisible(), !answerYes);
-        if (!answerYes)
-            QCOMPARE(edit->text(), QStringLiteral("-20"));
+        QVERIFY(FUi->boxes.isEmpty());
+        QVERIFY(!FWindow->isVisible());
     }
 
     void closeBoxAsksNothing() {

@@ -105,6 +105,7 @@ class TestProject : public TWindowFixture {
         // Start away from page 1 with other inputs: opening replaces them all.
         QVERIFY(WalkToGeneratePage(*FWindow, *FUi, TCharacteristic::Measured));
         FUi->openAnswers.append(path);
+        FUi->unsavedAnswers = {TUnsavedChoice::Discard};
         PressShortcut(Qt::Key_O);
         QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join('\n')));
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
@@ -219,7 +220,7 @@ class TestProject : public TWindowFixture {
         step->selectAll();
         QTest::keyClicks(step, QStringLiteral("5"));
         QVERIFY(FWindow->ProjectActions()->Modified());
-        QCOMPARE(FWindow->windowTitle().left(15), QStringLiteral("ntc.quenlox * -"));
+        QTRY_COMPARE(FWindow->windowTitle().left(15), QStringLiteral("ntc.quenlox * -"));
 
         FUi->ClearRecords();
         FUi->unsavedAnswers = {TUnsavedChoice::Cancel};

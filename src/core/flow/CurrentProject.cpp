@@ -217,4 +217,25 @@ TProject TQuenloxFlow::CurrentProject() const {
     return project;
 }
 
+void TQuenloxFlow::MarkInputsSaved() {
+    try {
+        FSavedInputs = CurrentProject();
+    } catch (const Error&) {
+        FSavedInputs.reset();
+    }
+}
+
+bool TQuenloxFlow::InputsModified() const {
+    if (!FSavedInputs)
+        return true;
+    try {
+        TProject now = CurrentProject();
+        if (!FState.BaseFileNameChosen)
+            now.Code.Out = FSavedInputs->Code.Out;
+        return now != *FSavedInputs;
+    } catch (const Error&) {
+        return true;
+    }
+}
+
 }  // namespace quenlox

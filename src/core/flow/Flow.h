@@ -119,6 +119,13 @@ class TQuenloxFlow {
     /// the flow holds, otherwise the pairs or the lines are given. Raises the grids' cell
     /// messages when a cell does not convert.
     TProject CurrentProject() const;
+    /// Takes the inputs in effect as the ones last opened or saved (at start: the
+    /// defaults), against which InputsModified compares.
+    void MarkInputsSaved();
+    /// Whether the inputs differ from those of the last MarkInputsSaved: CurrentProject
+    /// compared, a base name that was only proposed left aside. A grid cell that does not
+    /// convert is a change.
+    bool InputsModified() const;
 
     /// Formula messages (ShowMessage) go to `handler`.
     void SetMessageHandler(std::function<void(const std::string&)> handler);
@@ -182,6 +189,10 @@ class TQuenloxFlow {
     void SetResultUnits(TTemperatureUnitsEnum units) {
         Configuration.ResultTemperatureUnits = units;
     }
+    /// The formula page's choice of the result units: the sweep's range is converted into
+    /// them (t x 9/5 + 32, or back) and its step too (x 9/5, or back, with no offset), so
+    /// the table covers the same temperatures.
+    void SwitchResultUnits(TTemperatureUnitsEnum units);
     /// An ADC of `bits` bits, signed or not. Raises "'adc.bits' must be between 6 and 16"
     /// (nothing changes).
     void SetAdc(int bits, bool isSigned);
@@ -335,6 +346,7 @@ class TQuenloxFlow {
 
     std::function<void(const std::string&)> FMessageHandler;
     std::function<void(const std::string&)> FTemplateWarningHandler;
+    std::optional<TProject> FSavedInputs;
     std::string FTemplateFolder;
     std::string FProjectFile;
     char FDecimalSeparator;

@@ -10,6 +10,7 @@
 #include "util/Messages.h"
 #include "util/RealFormat.h"
 #include "util/StopToken.h"
+#include "util/Rounding.h"
 
 namespace quenlox {
 
@@ -28,6 +29,19 @@ void TQuenloxFlow::FollowInputUnits() {
         applied.Sweep.Units && applied.Characteristic.Units == Configuration.InputTemperatureUnits;
     if (!projectChoseResultUnits)
         Configuration.ResultTemperatureUnits = Configuration.InputTemperatureUnits;
+}
+
+void TQuenloxFlow::SwitchResultUnits(TTemperatureUnitsEnum units) {
+    if (units == Configuration.ResultTemperatureUnits)
+        return;
+    const bool toFahrenheit = units == TTemperatureUnitsEnum::mFahrenheit;
+    const auto convert = [toFahrenheit](long double t) {
+        return toFahrenheit ? CelsiusToFahrenheit(t) : FahrenheitToCelsius(t);
+    };
+    Configuration.TempratureMin = convert(Configuration.TempratureMin);
+    Configuration.TempratureMax = convert(Configuration.TempratureMax);
+    Configuration.TemperatureSteps *= toFahrenheit ? 9.0L / 5.0L : 5.0L / 9.0L;
+    Configuration.ResultTemperatureUnits = units;
 }
 
 void TQuenloxFlow::SetAdc(int bits, bool isSigned) {
