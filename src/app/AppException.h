@@ -12,7 +12,7 @@ namespace quenlox::app {
 class TUiServices;
 
 /// Application title: the caption of every error box.
-inline constexpr const char* kApplicationTitle = "Temperature sensor lookup generation tool";
+inline constexpr const char* kApplicationTitle = "Temperature sensor lookup table generation tool";
 
 /// The message as the error box shows it: "." appended unless the message is empty or
 /// ends in a character whose code is not above that of ".".

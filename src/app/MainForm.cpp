@@ -58,7 +58,7 @@ TfrmMain::TfrmMain(TUiServices& ui, QWidget* parent)
       FErrors(ui, this),
       FActions(this) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString::fromUtf8(txt::kMainWindowCaption));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setFixedSize(kClientWidth, kClientHeight);
     FormCreate();
 }

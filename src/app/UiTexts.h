@@ -5,7 +5,6 @@
 namespace quenlox::app::txt {
 
 // Window and wizard.
-inline constexpr const char* kMainWindowCaption = "Temperature sensor lookup table generation tool";
 inline constexpr const char* kBackButton = "< &Back";
 inline constexpr const char* kNextButton = "&Next >";
 inline constexpr const char* kExitButton = "Exit";
@@ -30,7 +29,7 @@ inline constexpr const char* kUsageText =
 // Help.
 inline constexpr const char* kHelpFileSuffix = ".hlp";
 inline constexpr const char* kHelpViewerCaption =
-    "Temperature sensor lookup generation tool - Help";
+    "Temperature sensor lookup table generation tool - Help";
 inline constexpr const char* kHelpFileMissing = "The help file %1 cannot be found.";
 inline constexpr const char* kHelpTopicMissing = "There is no help topic %1 in the help file.";
 

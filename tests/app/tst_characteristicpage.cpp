@@ -208,7 +208,9 @@ class TestCharacteristicPage : public TWindowFixture {
                                        << "" << 0.0;
         QTest::newRow("too few rows left after a failed fit")
             << "few"
-            << "Not enough data to approximate Steinhart-Hart coefficients." << 0.0;
+            << "At least 3 rows are needed to fit the Steinhart-Hart coefficients: type or load at "
+               "least 3 measured pairs."
+            << 0.0;
     }
     void tableNextFitsTheDataAsItStandsNow() {
         QFETCH(QString, after);

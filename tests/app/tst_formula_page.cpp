@@ -39,7 +39,7 @@ using namespace quenlox::app::test;
 namespace {
 
 const QString kRangeWarning = QStringLiteral(
-    "Warning! Possible lost of accuracy. Possible ADC saturation. Check your formula.");
+    "Warning! Possible loss of accuracy. Possible ADC saturation. Check your formula.");
 const QString kNoWarning = QString(27, u' ');
 
 bool IsRed(const QLabel* label) {
@@ -266,10 +266,9 @@ class TestFormulaPage : public TWindowFixture {
         QTest::newRow("an empty step is marked")
             << "EditTempStep" << QString() << "Step: '' is not a valid floating point value."
             << 5.0;
-        QTest::newRow("step 0 names the Step field")
-            << "EditTempStep"
-            << "0"
-            << "Step: Floating point division by zero." << 5.0;
+        QTest::newRow("step 0 names the Step field") << "EditTempStep"
+                                                     << "0"
+                                                     << "Step must not be 0." << 5.0;
         QTest::newRow("maximum") << "EditTempMax"
                                  << "7x" << QString() << 7.0;  // the key filter drops "x"
     }

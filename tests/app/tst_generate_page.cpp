@@ -278,7 +278,7 @@ class TestGeneratePage : public TWindowFixture {
         QCOMPARE(FUi->boxes.size(), 1);
         QCOMPARE(FUi->boxes.first().kind, TShownBox::Kind::Information);
         QCOMPARE(FUi->boxes.first().text,
-                 QStringLiteral("Files: \n %1.asm ,\n %1.inc\n %1.h\n %1.c\n saved sucsesfully.")
+                 QStringLiteral("Files:\n %1.asm\n %1.inc\n %1.h\n %1.c\nsaved successfully.")
                      .arg(base));
         QCOMPARE(WorkingPath(), FOut.filePath(QStringLiteral("sub")) + u'/');
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();

@@ -196,7 +196,7 @@ class TestKeyboard : public TWindowFixture {
                 QTest::keyClick(box, static_cast<Qt::Key>(key));
             }
         });
-        const QString title = QStringLiteral("Temperature sensor lookup generation tool");
+        const QString title = QStringLiteral("Temperature sensor lookup table generation tool");
         QCOMPARE(boxes.Confirm(FWindow.get(), title, QStringLiteral("Sure?")), answer);
         QCOMPARE(caption, title);
         // Wide enough for the caption, not only for the short text.

@@ -102,7 +102,7 @@ class TestMainWindow : public TWindowFixture {
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
         QCOMPARE(FUi->boxes.size(), 1);
         QCOMPARE(FUi->boxes.first().caption,
-                 QStringLiteral("Temperature sensor lookup generation tool"));
+                 QStringLiteral("Temperature sensor lookup table generation tool"));
         QCOMPARE(FUi->boxes.first().text,
                  QStringLiteral("Please enter all non-zero Steinhart-Hart coefficients."));
     }

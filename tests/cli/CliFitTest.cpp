@@ -102,8 +102,8 @@ TEST_F(CliFit, AByteOrderMarkIsSkipped) {
 
 TEST_F(CliFit, RefusesDataNoCurveDescribes) {
     const std::string fewPoints =
-        "Not enough data to approximate Steinhart-Hart coefficients: the measured data need at "
-        "least three different temperatures and three different resistances.\n";
+        "At least 3 rows with three different temperatures and three different resistances are "
+        "needed to fit the Steinhart-Hart coefficients.\n";
     const struct {
         const char* name;
         const char* rows;
@@ -136,9 +136,12 @@ TEST_F(CliFit, RefusesDataNoCurveDescribes) {
         {"a malformed temperature", "0,32554\n2.5.1,10K\n50,3605\n", "c", 3,
          "'2.5.1' is not a valid floating point value\n"},
         {"curve turning back", "0,30000\n25,10000\n50,20000\n75,60000\n", "c", 0,
-         "The parameters were bad calculated!\n"},
+         "The fit gives no Steinhart-Hart curve that follows the measured data: check the rows "
+         "for a typing error or a resistance in the wrong unit (the resistance must fall, or "
+         "rise, throughout).\n"},
         {"two rows", "0,30000\n25,10000\n", "c", 0,
-         "Not enough data to approximate Steinhart-Hart coefficients.\n"},
+         "At least 3 rows are needed to fit the Steinhart-Hart coefficients: type or load at "
+         "least 3 measured pairs.\n"},
     };
     for (const auto& c : cases) {
         Write("data.csv", std::string("T,R\n") + c.rows);

@@ -37,7 +37,7 @@ inline constexpr std::chrono::seconds kSaveLockWait{10};
 /// too, so that a regeneration that changes nothing makes a build recompile nothing.
 /// With TOutputSelection::osCOnly only BASE.c and BASE.h are written. `observer` sees the
 /// steps of the replacement of the files that change (for tests). Returns the
-/// confirmation "Files: ... saved sucsesfully." with the names in the order .asm, .inc,
+/// confirmation "Files: ... saved successfully." with the names in the order .asm, .inc,
 /// .h, .c (.h, .c for the C pair).
 std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts,
                                  const TFileSetObserver& observer = {},

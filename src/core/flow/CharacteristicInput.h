@@ -91,9 +91,9 @@ void StorePairs(const std::vector<TMeasuredPoint>& pairs, TTableData& measured);
 /// temperature with their texts in the locale's decimal point, at least `rows` rows.
 TStringGrid DataGridOf(const std::vector<TMeasuredPoint>& pairs, int rows, char decimalSeparator);
 
-/// The table form's fit: raises "Not enough data to approximate Steinhart-Hart
-/// coefficients." for fewer than 3 pairs and "The parameters were bad calculated!" when the
-/// fit fails, then stores the type the fit implies and attaches the fitted characteristic
+/// The table form's fit: raises "At least 3 rows are needed to fit the Steinhart-Hart
+/// coefficients: ..." for fewer than 3 pairs and "The fit gives no Steinhart-Hart curve
+/// that follows the measured data: ..." when the fit fails, then stores the type the fit implies and attaches the fitted characteristic
 /// (valid over the measured temperatures) to the configuration.
 void FitMeasuredData(TThermistor& thermistor);
 /// Attaches the fit just made (the thermistor's table-form curve) to the configuration.

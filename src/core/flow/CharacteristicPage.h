@@ -276,8 +276,8 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// Does nothing while no data was entered. Otherwise empties the chart, reads the grid
     /// of the form, fits (table form) and samples the curve from TMin towards TMax (in
     /// InputTemperatureUnits; an R-T table only within its range), and fills Chart().
-    /// Raises "Not enough data to approximate Steinhart-Hart coefficients." (table form,
-    /// fewer than 3 pairs), "Please enter all non-zero Steinhart-Hart coefficients."
+    /// Raises "At least 3 rows are needed to fit the Steinhart-Hart coefficients: ..." (table
+    /// form, fewer than 3 pairs), "Please enter all non-zero Steinhart-Hart coefficients."
     /// (analytical form), the forms' refusals or the fit's and the curve's messages; the
     /// chart then stays emptied. The range check of the table and R-T table forms takes TMin
     /// and TMax as the values of the range edits.

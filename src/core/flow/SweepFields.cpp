@@ -30,8 +30,7 @@ TSweepFieldValue ReadSweepField(TSweepField field, std::string_view text, char d
     }
     // The sweep divides the range by the step.
     if (field == TSweepField::sfStep && result.Value == 0) {
-        result.Message =
-            msg::FormatSweepField(SweepFieldName(field), msg::kFloatingPointDivisionByZero);
+        result.Message = std::string(msg::kStepMustNotBeZero);
         return result;
     }
     result.Valid = true;

@@ -19,7 +19,7 @@ struct TSweepFieldValue {
     bool Valid = false;
     long double Value = 0;
     /// Empty when valid; else "<field>: <reason>", e.g. "Step: '' is not a valid floating
-    /// point value" or "Step: Floating point division by zero" for a step of 0.
+    /// point value" or "Step must not be 0".
     std::string Message;
 };
 

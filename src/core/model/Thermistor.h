@@ -148,8 +148,8 @@ class TThermistor : public TThermistorResults {
     /// refused first, with a message naming why: a pair MeasuredPairProblem refuses, fewer
     /// than three different temperatures or resistances.
     /// Every failure of the fit itself, and a fitted curve that is not finite, positive
-    /// and monotonic over the measured resistances and temperatures, raises "The
-    /// parameters were bad calculated!". On failure the configuration's coefficients and
+    /// and monotonic over the measured resistances and temperatures, raises "The fit gives
+    /// no Steinhart-Hart curve that follows the measured data: ...". On failure the configuration's coefficients and
     /// type are unchanged; on success it holds the stage-2 A, B, C.
     bool FitCoefficients();
     /// Fits in the table form, then samples 256 points of the resistance curve from

@@ -41,10 +41,8 @@ long long TThermistor::SweepRowCount() const {
     const long double max = Configuration.TempratureMax;
     const long double span = max - min;
     const long double step = Configuration.TemperatureSteps;
-    if (step == 0) {
-        throw Error(std::string(span == 0 ? msg::kInvalidFloatingPointOperation
-                                          : msg::kFloatingPointDivisionByZero));
-    }
+    if (step == 0)
+        throw Error(std::string(msg::kStepMustNotBeZero));
     const long double quotient = span / step;
     CheckFinite(quotient);
     // Checked as a real before the cast: a count outside long long must not reach it.

@@ -120,12 +120,16 @@ inline constexpr std::string_view kCannotSolveLinear = "cannot solve linear eque
 inline constexpr std::string_view kNotConvergence = "Not convergence into LM method";
 inline constexpr std::string_view kBadFlagPattern =
     "The fitted parameters must be the leading ones: every flag of parameters 1..mfit must be set";
-inline constexpr std::string_view kParametersBadCalculated = "The parameters were bad calculated!";
+inline constexpr std::string_view kParametersBadCalculated =
+    "The fit gives no Steinhart-Hart curve that follows the measured data: check the rows for a "
+    "typing error or a resistance in the wrong unit (the resistance must fall, or rise, "
+    "throughout).";
 inline constexpr std::string_view kNotEnoughData =
-    "Not enough data to approximate Steinhart-Hart coefficients.";
+    "At least 3 rows are needed to fit the Steinhart-Hart coefficients: type or load at least 3 "
+    "measured pairs.";
 inline constexpr std::string_view kTooFewDistinctPoints =
-    "Not enough data to approximate Steinhart-Hart coefficients: the measured data need at "
-    "least three different temperatures and three different resistances.";
+    "At least 3 rows with three different temperatures and three different resistances are "
+    "needed to fit the Steinhart-Hart coefficients.";
 inline constexpr std::string_view kMeasuredBelowAbsoluteZeroFormat =
     "The measured temperature %s is at or below absolute zero (-273.15 C, -459.67 F).";
 inline constexpr std::string_view kMeasuredResistanceOutOfRangeFormat =
@@ -164,6 +168,7 @@ inline constexpr std::string_view kSweepFieldFormat = "%s: %s";
 inline constexpr std::string_view kSweepFieldMinimum = "Minimum";
 inline constexpr std::string_view kSweepFieldMaximum = "Maximum";
 inline constexpr std::string_view kSweepFieldStep = "Step";
+inline constexpr std::string_view kStepMustNotBeZero = "Step must not be 0";
 
 // Formula and range check.
 inline constexpr std::string_view kCantCalculateFormula =
@@ -173,7 +178,7 @@ inline constexpr std::string_view kNadcNeverAssigned = "NADC is never assigned";
 inline constexpr std::string_view kFormulaSyntaxCorrect = "Formula syntax is correct";
 inline constexpr std::string_view kCannotRepresentRange = "We can not represent all values range.";
 inline constexpr std::string_view kRangeWarning =
-    "Warning! Possible lost of accuracy. Possible ADC saturation. Check your formula.";
+    "Warning! Possible loss of accuracy. Possible ADC saturation. Check your formula.";
 /// What the warning label shows when no warning is due: 27 blanks.
 inline constexpr std::string_view kNoRangeWarning = "                           ";
 
@@ -204,8 +209,8 @@ inline constexpr std::string_view kDependencyLineBreakFormat =
 inline constexpr std::string_view kBadInputFileFormat =
     "Bad input file format or filesystem error: \"%s\". %s";
 inline constexpr std::string_view kFilesSavedFormat =
-    "Files: \n %s ,\n %s\n %s\n %s\n saved sucsesfully.";
-inline constexpr std::string_view kCFilesSavedFormat = "Files: \n %s ,\n %s\n saved sucsesfully.";
+    "Files:\n %s\n %s\n %s\n %s\nsaved successfully.";
+inline constexpr std::string_view kCFilesSavedFormat = "Files:\n %s\n %s\nsaved successfully.";
 inline constexpr std::string_view kDataFolderNotFoundFormat =
     "The program's templates were not found: looked in \"%s\" and \"%s\"";
 

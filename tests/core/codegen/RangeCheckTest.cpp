@@ -45,7 +45,7 @@ TEST_F(RangeFixture, OutsideTheRangeWarnsAndRoundsToEven) {
     EXPECT_TRUE(labels.NadcMinRed);
     EXPECT_TRUE(labels.NadcMaxRed);
     EXPECT_EQ(labels.WarningText,
-              "Warning! Possible lost of accuracy. Possible ADC saturation. Check your formula.");
+              "Warning! Possible loss of accuracy. Possible ADC saturation. Check your formula.");
     EXPECT_EQ(labels.NadcMinText, "Nadc Min = 0");
     EXPECT_EQ(labels.NadcMaxText, "Nadc Max = 256");
     EXPECT_EQ(configuration.ElementType, TCType::ctInt);

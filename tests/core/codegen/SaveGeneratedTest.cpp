@@ -69,8 +69,8 @@ class SaveFixture : public quenlox::testing::TTempFolderTest {
 TEST_F(SaveFixture, WritesFourFilesAndReportsThemAsmFirst) {
     const std::string message = SaveAllGeneratedCode(Path("probe.txt"), kOld);
     const std::string stem = Path("probe.txt");
-    EXPECT_EQ(message, "Files: \n " + stem + ".asm ,\n " + stem + ".inc\n " + stem + ".h\n " +
-                           stem + ".c\n saved sucsesfully.");
+    EXPECT_EQ(message, "Files:\n " + stem + ".asm\n " + stem + ".inc\n " + stem + ".h\n " + stem +
+                           ".c\nsaved successfully.");
     EXPECT_EQ(ReadBytes(stem + ".h"), "old h\r\n");
     EXPECT_EQ(ReadBytes(stem + ".c"), "old c\r\n");
     EXPECT_EQ(ReadBytes(stem + ".asm"), "old asm\r\n");
@@ -106,7 +106,7 @@ TEST_F(SaveFixture, FilesThatWouldNotChangeAreLeftUntouched) {
     EXPECT_TRUE(DifferingGeneratedFiles(Base(), texts).empty());
 
     EXPECT_EQ(SaveAllGeneratedCode(Base(), kNew, {}, TOutputSelection::osCOnly),
-              "Files: \n " + File(".h") + " ,\n " + File(".c") + "\n saved sucsesfully.");
+              "Files:\n " + File(".h") + "\n " + File(".c") + "\nsaved successfully.");
     EXPECT_EQ(ReadBytes(File(".h")), kNew.CHeader);
     EXPECT_EQ(ReadBytes(File(".asm")), kOld.AsmSource);
     EXPECT_EQ(DifferingGeneratedFiles(Base(), kNew, TOutputSelection::osCOnly).size(), 0u);

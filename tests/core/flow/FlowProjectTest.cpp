@@ -343,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                         p.Characteristic.Form = TRepresentationForm::rfTable;
                         p.Characteristic.Data = {{N("0"), N("30000")}, {N("25"), N("10000")}};
                     },
-                    "Not enough data to approximate Steinhart-Hart coefficients."},
+                    "At least 3 rows are needed to fit the Steinhart-Hart coefficients: type or "
+                    "load at least 3 measured pairs."},
         TBadProject{"MissingDataFile",
                     [](TProject& p) {
                         p.Characteristic.Form = TRepresentationForm::rfTable;

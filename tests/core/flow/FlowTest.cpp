@@ -174,7 +174,7 @@ TEST_F(FlowFixture, PresetsAndSave) {
     std::string remembered = "unset";
     const TSaveResult saved = flow.SaveGeneratedCode([&](const std::string& f) { remembered = f; });
     EXPECT_EQ(remembered, dir);
-    EXPECT_EQ(saved.Message.rfind("Files: \n " + dir + "out.asm ,\n", 0), 0u);
+    EXPECT_EQ(saved.Message.rfind("Files:\n " + dir + "out.asm\n", 0), 0u);
     EXPECT_TRUE(fs::exists(dir + "out.inc"));
     flow.SaveResultsTable(dir + "thermistor.csv");
     EXPECT_EQ(fs::file_size(dir + "thermistor.csv"), 21u + 21 * 15);

@@ -23,7 +23,7 @@ TEST(SweepFields, EachTextIsReadOrNamesItsField) {
         {TSweepField::sfMaximum, "8x", false, 0,
          "Maximum: '8x' is not a valid floating point value"},
         {TSweepField::sfStep, "", false, 0, "Step: '' is not a valid floating point value"},
-        {TSweepField::sfStep, "0", false, 0, "Step: Floating point division by zero"},
+        {TSweepField::sfStep, "0", false, 0, "Step must not be 0"},
         {TSweepField::sfStep, "-0,5", true, -0.5L, ""},
         {TSweepField::sfMinimum, "0", true, 0, ""},  // only the step may not be 0
     };
@@ -43,7 +43,7 @@ TEST(SweepFields, CheckRaisesTheFirstInvalidField) {
     EXPECT_EQ(ErrorMessageOf([] { CheckSweepFields("-20", "", "0", '.'); }),
               "Maximum: '' is not a valid floating point value");
     EXPECT_EQ(ErrorMessageOf([] { CheckSweepFields("-20", "80", "0", '.'); }),
-              "Step: Floating point division by zero");
+              "Step must not be 0");
 }
 
 }  // namespace

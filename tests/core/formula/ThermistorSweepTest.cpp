@@ -163,7 +163,7 @@ TEST_F(SweepFixture, ZeroStepFailsBeforeAnyRow) {
             try {
                 thermistor.BuildCodeTable();
             } catch (const Error& e) {
-                EXPECT_EQ(e.message(), "Floating point division by zero");
+                EXPECT_EQ(e.message(), "Step must not be 0");
                 throw;
             }
         },
@@ -174,7 +174,7 @@ TEST_F(SweepFixture, ZeroStepFailsBeforeAnyRow) {
         thermistor.BuildCodeTable();
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Invalid floating point operation");
+        EXPECT_EQ(e.message(), "Step must not be 0");
     }
 }
 
