@@ -14,6 +14,7 @@
 
 #include "AppException.h"
 #include "PageHelpers.h"
+#include "StringGridView.h"
 #include "UiTexts.h"
 #include "flow/Flow.h"
 #include "util/Error.h"
@@ -63,7 +64,9 @@ TCircuitControls::TCircuitControls(quenlox::TQuenloxFlow& flow, TAppExceptionHan
     FCircuit->setMinimumContentsLength(kShownCharacters);
     FLabel->setBuddy(FCircuit);
 
-    FTable = new QTableWidget(0, static_cast<int>(std::size(txt::kParameterTableTitles)), parent);
+    FTable = new TTabLeavingView<QTableWidget>(
+        0, static_cast<int>(std::size(txt::kParameterTableTitles)), parent);
+    FTable->setTabKeyNavigation(false);
     Describe(FTable, "ParameterTable", txt::kParameterTableHint, kParameterTableHelpContext);
     QStringList titles;
     for (const char* title : txt::kParameterTableTitles) titles << QString::fromUtf8(title);

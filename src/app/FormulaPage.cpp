@@ -174,8 +174,11 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     form->addRow(NewLabel(txt::kTempMaxLabel, group), FTempMax);
     form->addRow(NewLabel(txt::kTempStepLabel, group), FTempStep);
     form->addRow(NewLabel(txt::kUnitsLabel, group), FResultUnits);
-    form->addRow(NewLabel(txt::kTargetErrorLabel, group),
-                 new TTargetErrorBox(FFlow, FErrors, FTempStep, group));
+    auto* targetLabel = NewLabel(txt::kTargetErrorLabel, group);
+    auto* target = new TTargetErrorBox(FFlow, FErrors, FTempStep, group);
+    form->addRow(targetLabel, target);
+    // The label's access key reaches the field for the target, not the box around it.
+    targetLabel->setBuddy(target->TargetField());
     form->addRow(FSweepStatus);
     return group;
 }
@@ -243,8 +246,9 @@ QToolBar* TFormulaPage::BuildFormulaToolBar() {
             action->setIcon(style()->standardIcon(item.icon));
         auto* button = new QToolButton(FToolBar);
         button->setObjectName(QStringLiteral("ToolButton") + QString::fromUtf8(item.action));
+        // The tool button shows the icon text; its "&" makes the access key.
+        action->setIconText(QString::fromUtf8(item.caption));
         button->setDefaultAction(action);
-        button->setText(QString::fromUtf8(item.caption));
         button->setToolTip(action->toolTip());
         button->setToolButtonStyle(item.iconOnly ? Qt::ToolButtonIconOnly
                                                  : Qt::ToolButtonTextBesideIcon);

@@ -118,7 +118,9 @@ QWidget* TGenerateCodePage::BuildBaseNameGroup() {
     Describe(FBaseFileName, "FilenameEditResultFileName", txt::kBaseFileNameHint, 139);
     FBrowse = new QToolButton(group);
     Describe(FBrowse, "FilenameEditResultFileNameBrowse", txt::kBrowseHint, 139);
-    FBrowse->setText(QStringLiteral("..."));
+    FBrowse->setText(QString::fromUtf8(txt::kBrowseButton));
+    FActions.Action(QStringLiteral("SaveAllGeneratedCode"))
+        ->setIconText(QString::fromUtf8(txt::kSaveAllButton));
     FSaveAll = NewActionButton(FActions.Action(QStringLiteral("SaveAllGeneratedCode")),
                                "SpeedButtonSaveAll", group);
     FSaveAll->setAutoRaise(false);
@@ -132,9 +134,10 @@ QWidget* TGenerateCodePage::BuildBaseNameGroup() {
 QWidget* TGenerateCodePage::BuildResultsTab() {
     auto* tab = new QWidget(FTabs);
     Describe(tab, "TabSheetResults", nullptr, 141);
+    FActions.Action(QStringLiteral("SaveResGrid"))
+        ->setIconText(QString::fromUtf8(txt::kSaveResGridItem));
     auto* saveButton =
         NewActionButton(FActions.Action(QStringLiteral("SaveResGrid")), "SpeedButton1", tab);
-    saveButton->setText(QString::fromUtf8(txt::kSaveResGridItem));
 
     FResultsModel = new TResultsModel(FFlow.Results(), this);
     FResultsGrid = new TResultsGridView(FResultsModel, tab);

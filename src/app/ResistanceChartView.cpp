@@ -111,9 +111,9 @@ void TResistanceChartView::ShowChart(const quenlox::TResistanceChart& content) {
     FitAxesToContent();
 }
 
-void TResistanceChartView::SetTemperatureUnit(const QString& letter) {
-    FXAxis->setTitleText(QString::fromUtf8(txt::kTemperatureAxisTitle) + letter);
-    FResidualAxis->setTitleText(QString::fromUtf8(txt::kResidualAxisTitle) + letter);
+void TResistanceChartView::SetTemperatureUnit(const QString& symbol) {
+    FXAxis->setTitleText(QString::fromUtf8(txt::kTemperatureAxisTitle) + symbol);
+    FResidualAxis->setTitleText(QString::fromUtf8(txt::kResidualAxisTitle) + symbol);
 }
 
 void TResistanceChartView::ShowResiduals(const QList<QPointF>& residuals) {

@@ -27,7 +27,7 @@ class TResistanceChartView : public QChartView {
     /// none hides the series and its axis. ShowChart removes them: show them after it.
     void ShowResiduals(const QList<QPointF>& residuals);
     /// "C" or "F": the temperature axis title and the residual axis title.
-    void SetTemperatureUnit(const QString& letter);
+    void SetTemperatureUnit(const QString& symbol);
     void SetLogarithmic(bool logarithmic);
     bool Logarithmic() const { return FLogarithmic; }
     /// The chart as a picture on the clipboard.

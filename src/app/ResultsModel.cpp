@@ -38,6 +38,8 @@ int TResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString TResultsModel::Title(int column) const {
+    if (column == 0)
+        return FromCoreText(quenlox::ResultsShownTemperatureTitle(FView.Units()));
     return FromCoreText(FView.Cell(column, 0));
 }
 

@@ -72,6 +72,8 @@ Widget* Named(Widget* widget, const char* objectName, int helpContext, const cha
 QToolButton* ToolBarItem(QToolBar* toolBar, QAction* action, const char* caption,
                          QStyle::StandardPixmap icon, bool iconOnly) {
     auto* item = new QAction(toolBar->style()->standardIcon(icon), Text(caption), toolBar);
+    // A tool button shows the icon text: with its "&" the caption is the button's access key.
+    item->setIconText(Text(caption));
     item->setObjectName(action->objectName() + QStringLiteral("Item"));
     item->setToolTip(action->toolTip());
     item->setEnabled(action->isEnabled());
@@ -305,13 +307,14 @@ QWidget* TSelectApproxMethodPage::BuildChartColumn() {
         Named(new QLabel(column), "LabelChartTempMin", 173, txt::kChartTempMinHint);
     FChartTempMaxLabel =
         Named(new QLabel(column), "LabelChartTempMax", 174, txt::kChartTempMaxHint);
-    FChartTempMin = Named(new QLineEdit(Text(txt::kChartTempMinText), column), "EditChartTempMin",
-                          177, txt::kChartTempMinHint);
-    FChartTempMax = Named(new QLineEdit(Text(txt::kChartTempMaxText), column), "EditChartTempMax",
-                          178, txt::kChartTempMaxHint);
-    auto* refresh =
-        Named(new QPushButton(FActions.Action(QStringLiteral("RefreshChart"))->text(), column),
-              "BitBtn1", 179);
+    const QChar separator = QChar::fromLatin1(FFlow.DecimalSeparator());
+    FChartTempMin =
+        Named(new QLineEdit(Text(txt::kChartTempMinText).replace(u'.', separator), column),
+              "EditChartTempMin", 177, txt::kChartTempMinHint);
+    FChartTempMax =
+        Named(new QLineEdit(Text(txt::kChartTempMaxText).replace(u'.', separator), column),
+              "EditChartTempMax", 178, txt::kChartTempMaxHint);
+    auto* refresh = Named(new QPushButton(Text(txt::kRefreshChartButton), column), "BitBtn1", 179);
     refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     refresh->setToolTip(FActions.Action(QStringLiteral("RefreshChart"))->toolTip());
     refresh->setMinimumWidth(refresh->sizeHint().width());
@@ -331,6 +334,8 @@ QWidget* TSelectApproxMethodPage::BuildChartColumn() {
     // Tab runs along the row as laid out: minimum, Refresh Chart, maximum.
     setTabOrder(FChartTempMin, refresh);
     setTabOrder(refresh, FChartTempMax);
+    FChartTempMinLabel->setBuddy(FChartTempMin);
+    FChartTempMaxLabel->setBuddy(FChartTempMax);
     for (QLineEdit* edit : {FChartTempMin, FChartTempMax}) {
         edit->setFixedWidth(64);
         FKeyFilter->Install(edit);
@@ -524,6 +529,8 @@ void TSelectApproxMethodPage::ApplyControls() {
 
 void TSelectApproxMethodPage::ShowGrids() {
     FCoefficientsModel->Reload();
+    FDataModel->SetShownTitles(
+        {FromCoreText(FPage.ShownDataGridTitle(0)), FromCoreText(FPage.ShownDataGridTitle(1))});
     ShowCoefficientsGrid();
     FDataModel->Reload();
     FDataGrid->setColumnWidth(0, kTemperatureColumnWidth);
@@ -645,10 +652,10 @@ void TSelectApproxMethodPage::UpdateTemperatureUnitLabels() {
     const bool fahrenheit =
         FFlow.Configuration.InputTemperatureUnits == quenlox::TTemperatureUnitsEnum::mFahrenheit;
     FTemperatureUnits->SetItemIndex(fahrenheit ? 1 : 0);
-    const QString letter = Text(fahrenheit ? txt::kFahrenheitLetter : txt::kCelsiusLetter);
-    FChartTempMinLabel->setText(Text(txt::kChartTempMinLabel) + letter);
-    FChartTempMaxLabel->setText(Text(txt::kChartTempMaxLabel) + letter);
-    FChart->SetTemperatureUnit(letter);
+    const QString symbol = Text(fahrenheit ? txt::kFahrenheitSymbol : txt::kCelsiusSymbol);
+    FChartTempMinLabel->setText(Text(txt::kChartTempMinLabel) + symbol);
+    FChartTempMaxLabel->setText(Text(txt::kChartTempMaxLabel) + symbol);
+    FChart->SetTemperatureUnit(symbol);
 }
 
 std::string TSelectApproxMethodPage::ChartTempMinText() const {

@@ -85,8 +85,13 @@ QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
 QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (orientation == Qt::Horizontal)
-        return IsExtraColumn(section) ? FExtraTitle : FromCoreText(FGrid.Cell(section, 0));
+    if (orientation == Qt::Horizontal) {
+        if (IsExtraColumn(section))
+            return FExtraTitle;
+        if (section < FShownTitles.size())
+            return FShownTitles.at(section);
+        return FromCoreText(FGrid.Cell(section, 0));
+    }
     return section + 1;
 }
 
@@ -110,8 +115,22 @@ Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
+QModelIndex NextEditableCell(const QAbstractItemModel& model, const QModelIndex& from,
+                             bool forward) {
+    const int columns = model.columnCount();
+    const int cells = model.rowCount() * columns;
+    const int step = forward ? 1 : -1;
+    for (int cell = from.row() * columns + from.column() + step; cell >= 0 && cell < cells;
+         cell += step) {
+        const QModelIndex index = model.index(cell / columns, cell % columns);
+        if (model.flags(index) & Qt::ItemIsEditable)
+            return index;
+    }
+    return {};
+}
+
 TStringGridView::TStringGridView(TStringGridModel* model, TGridKeys keys, QWidget* parent)
-    : QTableView(parent), FModel(model), FKeys(keys) {
+    : TTabLeavingView<QTableView>(parent), FModel(model), FKeys(keys) {
     setModel(model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -149,7 +168,7 @@ void TStringGridView::keyPressEvent(QKeyEvent* event) {
         setCurrentIndex(FModel->index(row + 1, column));
         return;
     }
-    QTableView::keyPressEvent(event);
+    TTabLeavingView<QTableView>::keyPressEvent(event);
 }
 
 void TStringGridView::focusInEvent(QFocusEvent* event) {

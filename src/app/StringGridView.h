@@ -4,7 +4,9 @@
 // The view adds the grid keys (Insert, Delete, Down arrow on the last row) and marks the
 // selection only while it has the focus.
 
+#include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -25,6 +27,8 @@ class TStringGridModel : public QAbstractTableModel {
     /// A read-only column after the grid's own, not part of the core grid: `cell` gives
     /// the text of each core row (1..). A second call replaces the first.
     void SetExtraColumn(const QString& title, std::function<QString(int row)> cell);
+    /// Column titles to show in place of the grid's row 0 (which files keep as it is).
+    void SetShownTitles(const QStringList& titles) { FShownTitles = titles; }
     /// Shows the core grid anew after the core changed it.
     void Reload();
 
@@ -52,8 +56,51 @@ class TStringGridModel : public QAbstractTableModel {
     quenlox::TStringGrid& FGrid;
     int FFixedColumns;
     QStringList FColumnHints;
+    QStringList FShownTitles;
     QString FExtraTitle;
     std::function<QString(int row)> FExtraCell;
+};
+
+/// The cell after (before) `from` that takes edits, row by row; invalid past the last
+/// (before the first).
+QModelIndex NextEditableCell(const QAbstractItemModel& model, const QModelIndex& from,
+                             bool forward);
+
+/// An item view that never holds the keyboard: Tab and Shift+Tab (also with Ctrl) move the
+/// focus on to the next control, while in an open cell editor Tab and Shift+Tab commit the
+/// cell and open the next (previous) one that takes edits, read-only columns skipped, and
+/// leave the view after the last (first). The view's own tab key navigation must be off.
+template <typename View>
+class TTabLeavingView : public View {
+  public:
+    using View::View;
+
+  protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const bool next = hint == QAbstractItemDelegate::EditNextItem;
+        if (!next && hint != QAbstractItemDelegate::EditPreviousItem) {
+            View::closeEditor(editor, hint);
+            return;
+        }
+        const QModelIndex target = NextEditableCell(*this->model(), this->currentIndex(), next);
+        View::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (target.isValid()) {
+            this->setCurrentIndex(target);
+            this->edit(target);
+        } else {
+            this->focusNextPrevChild(next);
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        if (tab && (event->modifiers() & Qt::ControlModifier)) {
+            const bool back =
+                event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+            this->focusNextPrevChild(!back);
+            return;
+        }
+        View::keyPressEvent(event);
+    }
 };
 
 /// Which grid keys the view handles.
@@ -62,7 +109,7 @@ struct TGridKeys {
     bool appendOnDown = false;      ///< Down arrow on the last row appends a row
 };
 
-class TStringGridView : public QTableView {
+class TStringGridView : public TTabLeavingView<QTableView> {
     Q_OBJECT
   public:
     TStringGridView(TStringGridModel* model, TGridKeys keys, QWidget* parent);

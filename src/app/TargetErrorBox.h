@@ -27,6 +27,8 @@ class TTargetErrorBox : public QWidget {
     TTargetErrorBox(quenlox::TQuenloxFlow& flow, TAppExceptionHandler& errors, QLineEdit* stepEdit,
                     QWidget* parent);
 
+    QLineEdit* TargetField() const { return FTarget; }
+
   private:
     /// Runs inside the error guard.
     void ChooseStepExecute();

@@ -2,10 +2,12 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include "CoreText.h"
 #include "UiServices.h"
 #include "util/KeyFilters.h"
+#include "util/Messages.h"
 
 namespace quenlox::app {
 
@@ -27,10 +29,17 @@ bool TTemperatureKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return FilterKey(edit, typed);
 }
 
+void TTemperatureKeyFilter::ShowRefusal(QLineEdit* edit, const QString& reason) {
+    // Under the edit, where the eye is, until the next key or a few seconds pass.
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), reason, edit);
+}
+
 bool TTemperatureKeyFilter::FilterKey(QLineEdit* edit, const QString& typed) {
     const char16_t code = typed.at(0).unicode();
     if (code >= 128) {
         FUi.Beep();
+        ShowRefusal(edit,
+                    FromCoreText(msg::FillFields(msg::kKeyRefusedFormat, {ToCoreText(typed)})));
         return true;
     }
     const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
@@ -40,6 +49,7 @@ bool TTemperatureKeyFilter::FilterKey(QLineEdit* edit, const QString& typed) {
     if (!decision.accept) {
         if (decision.beep)
             FUi.Beep();
+        ShowRefusal(edit, FromCoreText(decision.reason));
         return true;
     }
     if (decision.key == static_cast<char>(code))

@@ -1,7 +1,8 @@
 #pragma once
 // The key filter of the temperature edits: "." and "," become the locale's separator, a
-// second separator is dropped silently, other refused keys sound the beep. Keys without
-// text (arrows, Home, …) pass untouched; a non-ASCII character is refused.
+// second separator is refused, other refused keys sound the beep too; a refused key shows
+// why beside the edit. Keys without text (arrows, Home, …) pass untouched; a non-ASCII
+// character is refused.
 
 #include <QObject>
 
@@ -25,6 +26,7 @@ class TTemperatureKeyFilter : public QObject {
   private:
     /// True when the key event was handled here (dropped or typed as a replacement).
     bool FilterKey(QLineEdit* edit, const QString& typed);
+    static void ShowRefusal(QLineEdit* edit, const QString& reason);
 
     TUiServices& FUi;
     char FDecimalSeparator;

@@ -7,7 +7,7 @@ namespace quenlox::app::txt {
 // Window and wizard.
 inline constexpr const char* kBackButton = "< &Back";
 inline constexpr const char* kNextButton = "&Next >";
-inline constexpr const char* kExitButton = "Exit";
+inline constexpr const char* kExitButton = "E&xit";
 inline constexpr const char* kHelpButton = "&Help";
 inline constexpr const char* kConfirmCaption = "Confirm";
 inline constexpr const char* kNewFormulaConfirmText =
@@ -36,14 +36,14 @@ inline constexpr const char* kHelpTopicMissing = "There is no help topic %1 in t
 // Characteristic page: selectors.
 inline constexpr const char* kFunctionFormCaption = "Function representation:";
 inline constexpr const char* kFunctionFormItems[] = {
-    "Analytical",   "Table",        "Beta (R0, T0, B)", "Three points",
-    "Platinum RTD", "KTY (Si PTC)", "R-T table"};
+    "Anal&ytical",   "Ta&ble",        "Beta (&R0, T0, B)", "Three po&ints",
+    "Platinum RT&D", "&KTY (Si PTC)", "R-&T table"};
 inline constexpr const char* kFunctionFormHint = "Function representation radio button.";
 inline constexpr const char* kThermistorTypeCaption = "Thermistor type:";
-inline constexpr const char* kThermistorTypeItems[] = {"NTC ", "PTC"};
+inline constexpr const char* kThermistorTypeItems[] = {"NT&C ", "&PTC"};
 inline constexpr const char* kThermistorTypeHint = "Thermistor type radio button.";
 inline constexpr const char* kTemperatureUnitsCaption = "Temperature units";
-inline constexpr const char* kTemperatureUnitsItems[] = {"Celsius", "Fahrenheit"};
+inline constexpr const char* kTemperatureUnitsItems[] = {"Celsi&us", "Fahr&enheit"};
 inline constexpr const char* kTemperatureUnitsHint =
     "Temperature units of input data and X axis of chart.";
 
@@ -125,8 +125,9 @@ inline constexpr const char* kFitReportHint =
     "How far the fitted curve lies from the measured data: root mean square and largest "
     "residual, model minus measured";
 
-inline constexpr const char* kClearGridItem = "&Clear";
-inline constexpr const char* kLoadCSVItem = "&Load CSV";
+// Access keys unique on the page beside the button bar's and the selectors'.
+inline constexpr const char* kClearGridItem = "C&lear";
+inline constexpr const char* kLoadCSVItem = "Load CS&V";
 inline constexpr const char* kSaveAsCSVItem = "&Save";
 inline constexpr const char* kSortCSVItem = "S&ort data in table";
 inline constexpr const char* kCsvFilter = "Comma separated values files (*.csv);;All files (*)";
@@ -140,39 +141,41 @@ inline constexpr const char* kResistanceChartTitle = "Resistance vs. Temperature
 inline constexpr const char* kResistanceChartHint =
     "Thermistor resistance versus temperature graph.";
 inline constexpr const char* kTemperatureAxisTitle = "Temperature, ";
-inline constexpr const char* kResistanceAxisOhm = "Resistance, Ohm";
+inline constexpr const char* kResistanceAxisOhm = "Resistance, \u03A9";
 inline constexpr const char* kResidualAxisTitle = "Residual, ";
-inline constexpr const char* kChartTempMinLabel = "Min temp, ";
-inline constexpr const char* kChartTempMaxLabel = "Max temp, ";
-inline constexpr const char* kChartTempMinText = "-40,0";
-inline constexpr const char* kChartTempMaxText = "80,0";
+inline constexpr const char* kChartTempMinLabel = "&Min temp, ";
+inline constexpr const char* kChartTempMaxLabel = "M&ax temp, ";
+inline constexpr const char* kRefreshChartButton = "Re&fresh Chart";
+/// The chart's default range; "." stands for the locale's decimal separator.
+inline constexpr const char* kChartTempMinText = "-40.0";
+inline constexpr const char* kChartTempMaxText = "80.0";
 inline constexpr const char* kChartTempMinHint =
     "Denoted minimal temperature range in which we approximate curve.";
 inline constexpr const char* kChartTempMaxHint =
     "Denoted maximum temperature range in which we approximate curve.";
 inline constexpr const char* kCopyToClipBoardItem = "Copy to ClipBoard";
-inline constexpr const char* kCelsiusLetter = "C";
-inline constexpr const char* kFahrenheitLetter = "F";
+inline constexpr const char* kCelsiusSymbol = "\u00B0C";
+inline constexpr const char* kFahrenheitSymbol = "\u00B0F";
 
 // Formula page, generate-code page, progress window and results view.
 // Formula page: ADC settings.
 inline constexpr const char* kAdcGroupCaption = "ADC settings:";
 inline constexpr const char* kAdcGroupHint = "ADC miscellaneous settings.";
-inline constexpr const char* kResolutionLabel = "Resolution:";
+inline constexpr const char* kResolutionLabel = "&Resolution:";
 /// An item of the resolution list, one for every width the core offers: "6 bit" .. "16 bit".
 inline constexpr const char* kResolutionItemFormat = "%1 bit";
 inline constexpr int kResolutionDefaultIndex = 2;
 inline constexpr const char* kResolutionHint = "ADC Resolution.";
-inline constexpr const char* kAdcTypeLabel = "Type:";
+inline constexpr const char* kAdcTypeLabel = "T&ype:";
 inline constexpr const char* kAdcTypeItems[] = {"unsigned", "signed"};
 inline constexpr const char* kAdcTypeHint = "ADC type";
 
 // Formula page: temperature properties.
 inline constexpr const char* kTemperatureGroupCaption = "Temperature properties:";
 inline constexpr const char* kTemperatureGroupHint = "Temperature range settings.";
-inline constexpr const char* kTempMinLabel = "Minimum:";
-inline constexpr const char* kTempMaxLabel = "Maximum:";
-inline constexpr const char* kTempStepLabel = "Step:";
+inline constexpr const char* kTempMinLabel = "&Minimum:";
+inline constexpr const char* kTempMaxLabel = "M&aximum:";
+inline constexpr const char* kTempStepLabel = "&Step:";
 inline constexpr const char* kTempMinText = "-40,0";
 inline constexpr const char* kTempMaxText = "80,0";
 inline constexpr const char* kTempStepText = "5,00";
@@ -182,7 +185,7 @@ inline constexpr const char* kTempMaxHint =
     "Determine maximum temperature for which we must calculate ADC codes.";
 inline constexpr const char* kTempStepHint =
     "Determine temperature step with which we must calculate ADC codes.";
-inline constexpr const char* kUnitsLabel = "Units:";
+inline constexpr const char* kUnitsLabel = "&Units:";
 inline constexpr const char* kUnitsItems[] = {"Celsius", "Fahrenheit"};
 inline constexpr const char* kUnitsHint = "Result temperature units.";
 
@@ -193,7 +196,7 @@ inline constexpr const char* kNadcMinText = "Nadc Min:";
 inline constexpr const char* kNadcMaxText = "Nadc Max:";
 inline constexpr const char* kNadcMinHint = "Denote minimal ADC code value calculated by formula. ";
 inline constexpr const char* kNadcMaxHint = "Denote maximal ADC code value calculated by formula.";
-inline constexpr const char* kCheckRangeButton = "Check Range";
+inline constexpr const char* kCheckRangeButton = "Chec&k Range";
 inline constexpr const char* kCheckRangeButtonHint = "Output values range.";
 
 // Formula page: reserved formula variables.
@@ -220,10 +223,10 @@ inline constexpr TFixedLabel kReservedLabels[] = {
 };
 
 // Formula page: toolbar and editor.
-// "&N" belongs to Next on this page.
+// "&N" belongs to Next and "&S" to Step on this page.
 inline constexpr const char* kNewPresetItem = "Ne&w Formula with defaults";
 inline constexpr const char* kLoadPresetItem = "&Load Formula";
-inline constexpr const char* kSaveAsPresetItem = "Save";
+inline constexpr const char* kSaveAsPresetItem = "Sa&ve";
 inline constexpr const char* kCheckSyntaxItem = "&Check Syntax";
 inline constexpr const char* kFormulaEditorHint = "Formula window";
 inline constexpr const char* kPresetFilter = "Formula files (*.f);;All files (*)";
@@ -232,7 +235,7 @@ inline constexpr const char* kPresetSuffix = "f";
 inline constexpr const char* kLoadPresetCaption = "Load formula";
 inline constexpr const char* kSaveAsPresetCaption = "Save formula";
 // Formula page: circuit presets and the formula's parameters.
-inline constexpr const char* kCircuitLabel = "Circuit:";
+inline constexpr const char* kCircuitLabel = "C&ircuit:";
 inline constexpr const char* kCircuitHint =
     "Circuit presets: pick the circuit in front of your ADC to replace the formula with it";
 inline constexpr const char* kCircuitOwnFormulaItem = "(own formula)";
@@ -254,19 +257,21 @@ inline constexpr const char* kProgressCancelButton = "Cancel";
 inline constexpr const char* kSettingsGroupCaption = "Code generation settings:";
 inline constexpr const char* kSettingsGroupHint =
     "Miscellaneous options related to code generation process.";
-inline constexpr const char* kIdentNameLabel = "Identifier name:";
+inline constexpr const char* kIdentNameLabel = "&Identifier name:";
 inline constexpr const char* kIdentNameHint = "Identifier name.";
-inline constexpr const char* kPartNumLabel = "Part number:";
+inline constexpr const char* kPartNumLabel = "&Part number:";
 inline constexpr const char* kPartNumHint = "Device part mumber.";
-inline constexpr const char* kAsmDialectLabel = "Assembler:";
+inline constexpr const char* kAsmDialectLabel = "Asse&mbler:";
 inline constexpr const char* kAsmDialectHint =
     "The assembler the .asm and .inc files are written for";
 inline constexpr const char* kAsmDialectItems[] = {"Intel / IAR (DB, DW)",
                                                    "GNU assembler (.byte, .2byte)"};
-inline constexpr const char* kLineEndsLabel = "Line ends:";
+inline constexpr const char* kLineEndsLabel = "&Line ends:";
 inline constexpr const char* kLineEndsHint = "The line ends of the generated files";
 inline constexpr const char* kLineEndsItems[] = {"As the templates", "LF", "CR LF"};
-inline constexpr const char* kBaseNameGroupCaption = "Base file name and path:";
+inline constexpr const char* kBaseNameGroupCaption = "Base file &name and path:";
+inline constexpr const char* kBrowseButton = "Bro&wse...";
+inline constexpr const char* kSaveAllButton = "&Save";
 inline constexpr const char* kBaseFileNameHint =
     "Select base path and filename there result files are stored";
 inline constexpr const char* kBrowseHint =
@@ -276,18 +281,18 @@ inline constexpr const char* kBaseNameFilter = "All files (*)";
 inline constexpr const char* kTabsHint = "Assembler file";
 
 // Generate-code page: tabs.
-inline constexpr const char* kResultsTab = "Table presentation and chart";
-inline constexpr const char* kCHeaderTab = "C Header file";
-inline constexpr const char* kCSourceTab = "C file";
-inline constexpr const char* kAsmSourceTab = "Assembler file";
-inline constexpr const char* kAsmIncludeTab = "Assembler include file";
+inline constexpr const char* kResultsTab = "&Table presentation and chart";
+inline constexpr const char* kCHeaderTab = "C Hea&der file";
+inline constexpr const char* kCSourceTab = "C &file";
+inline constexpr const char* kAsmSourceTab = "Assembler fil&e";
+inline constexpr const char* kAsmIncludeTab = "Assembler in&clude file";
 inline constexpr const char* kCHeaderHint = "C Header file";
 inline constexpr const char* kCSourceHint = "C file";
 inline constexpr const char* kAsmIncludeHint = "Assembler include file";
 
 // Results grid and chart.
 inline constexpr const char* kResultsGridHint = "Table of Temperature / ADC code characterisitc.";
-inline constexpr const char* kSaveResGridItem = "Save";
+inline constexpr const char* kSaveResGridItem = "Sa&ve";
 inline constexpr const char* kResultsCsvFilter =
     "Comma separated values files (*.csv);;All files (*)";
 inline constexpr const char* kResultsCsvProposedName = "thermistor";
@@ -298,7 +303,7 @@ inline constexpr const char* kResultChartHint = "NADC code versus Temperature";
 inline constexpr const char* kResultChartYTitle = "NADC Code";
 
 // Generate-code page: accuracy tab. %1.. are filled by QString::arg.
-inline constexpr const char* kAccuracyTab = "Accuracy";
+inline constexpr const char* kAccuracyTab = "&Accuracy";
 inline constexpr const char* kAccuracyTabHint =
     "How far the temperature the generated lookup returns lies from the true one.";
 inline constexpr const char* kAccuracyComputing = "computing\u2026";
@@ -325,16 +330,16 @@ inline constexpr const char* kAccuracyErrorSeriesName = "Lookup error";
 inline constexpr const char* kAccuracyBandSeriesName = "\u00B1\u00BD count";
 
 // Formula page: step from a target error.
-inline constexpr const char* kTargetErrorLabel = "Target error:";
+inline constexpr const char* kTargetErrorLabel = "&Target error:";
 inline constexpr const char* kTargetErrorHint =
     "Largest error of the lookup's temperature you accept, in the result units (optional).";
-inline constexpr const char* kChooseStepButton = "Choose step";
+inline constexpr const char* kChooseStepButton = "Ch&oose step";
 inline constexpr const char* kChooseStepButtonHint =
     "Choose the largest step whose table keeps the lookup within the target error.";
 inline constexpr const char* kChosenStepText = "Step %1: largest error %2 %3";
 
 // Project files: the Project button in the wizard's button bar and its menu.
-inline constexpr const char* kProjectButton = "Project";
+inline constexpr const char* kProjectButton = "Pro&ject";
 inline constexpr const char* kProjectButtonHint =
     "Open or save every input of the three pages as a project file.";
 inline constexpr int kProjectButtonHelpContext = 220;

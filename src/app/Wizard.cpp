@@ -1,5 +1,6 @@
 #include "Wizard.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -106,6 +107,23 @@ void TWizard::EnterPage(int index) {
     FStack->setCurrentIndex(index);
     UpdateButtons();
     FPages.at(index)->PageEntered();
+    FocusPage(FPages.at(index));
+}
+
+void TWizard::FocusPage(TWizardPage* page) {
+    // The focus was on the page just left (or in the progress window of its Next): the
+    // keyboard goes on with the first control of the page shown, in the active window.
+    if (window()->isVisible() && !window()->isActiveWindow())
+        window()->activateWindow();
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused->isVisible() && window()->isAncestorOf(focused))
+        return;
+    for (QWidget* next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus) && next->focusProxy() == nullptr) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void TWizard::UpdateButtons() {

@@ -46,6 +46,7 @@ class TWizard : public QWidget {
   private:
     QPushButton* AddButton(const char* objectName, const char* caption);
     void EnterPage(int index);
+    void FocusPage(TWizardPage* page);
     void UpdateButtons();
 
     QStackedWidget* FStack = nullptr;

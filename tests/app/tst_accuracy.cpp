@@ -81,7 +81,7 @@ class TestAccuracy : public TWindowFixture {
         FWindow->Wizard()->Next();
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
         auto* tabs = Child<QTabWidget>(FWindow.get(), "PageControlSequence");
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Accuracy"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("&Accuracy"));
         QCOMPARE(tabs->widget(1), Tab());
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(Tab()->Summary()->text(), QStringLiteral("computing\u2026"));

@@ -114,9 +114,9 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(form->title(), QStringLiteral("Function representation:"));
         QCOMPARE(form->ItemIndex(), 0);
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(0)->text(),
-                 QStringLiteral("NTC "));
+                 QStringLiteral("NT&C "));
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->text(),
-                 QStringLiteral("Fahrenheit"));
+                 QStringLiteral("&Fahrenheit"));
         QCOMPARE(GridTexts(Coefficients()),
                  (QStringList{"Name", "Value", "A", "  0", "B", "  0", "C", "  0"}));
         QCOMPARE(Coefficients()->columnWidth(0), 45);
@@ -128,10 +128,11 @@ class TestCharacteristicPage : public TWindowFixture {
                  QStringLiteral("Temperature"));
         QCOMPARE(Coefficients()->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Steinhart-Hart coefficient value"));
+        // Shown with the locale's decimal separator, as every other number.
         QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMin")->text(),
-                 QStringLiteral("-40,0"));
+                 QStringLiteral("-40") + QLocale().decimalPoint() + u'0');
         QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChartTempMax")->text(),
-                 QStringLiteral("Max temp, C"));
+                 QStringLiteral("Max t&emp, \u00B0C"));
         QCOMPARE(Child<QAction>(FWindow.get(), "CopyToClipBoardItem")->text(),
                  QStringLiteral("Copy to ClipBoard"));
     }
@@ -187,7 +188,7 @@ class TestCharacteristicPage : public TWindowFixture {
         QVERIFY(!FWindow->Actions().Action(QStringLiteral("LoadCSV"))->isEnabled());
         QCOMPARE(Cell(Data(), 0, 0), QString());
         QCOMPARE(Data()->model()->headerData(0, Qt::Horizontal).toString(),
-                 QStringLiteral("Temp, C"));
+                 QStringLiteral("Temp, \u00B0C"));
         QCOMPARE(Cell(Coefficients(), 2, 1), QStringLiteral("  0"));
     }
 
@@ -268,7 +269,7 @@ class TestCharacteristicPage : public TWindowFixture {
         QVERIFY(Chart()->CurveSeries() != nullptr);
         QVERIFY(Chart()->CurveSeries()->count() > 100);
         QCOMPARE(Chart()->MeasuredSeries()->count(), 29);
-        QCOMPARE(Chart()->ResistanceAxis()->titleText(), QStringLiteral("Resistance, kOhm"));
+        QCOMPARE(Chart()->ResistanceAxis()->titleText(), QStringLiteral("Resistance, k\u03A9"));
         // 332094 ohms at -40 °C, drawn in kilo-ohms.
         QCOMPARE(Chart()->MeasuredSeries()->at(0), QPointF(-40, 332.094));
 
@@ -348,7 +349,8 @@ class TestCharacteristicPage : public TWindowFixture {
                  QPointF(report->Points[0].Temperature, report->Points[0].Residual));
         QVERIFY(Chart()->ResidualAxis()->isVisible());
         QCOMPARE(Chart()->ResidualAxis()->titleText(),
-                 QStringLiteral("Residual, ") + (units == 1 ? "F" : "C"));
+                 QString(units == 1 ? QStringLiteral("Residual, \u00B0F")
+                                    : QStringLiteral("Residual, \u00B0C")));
         QVERIFY(Chart()->ResidualAxis()->max() >= report->MaxAbsResidual);
 
         // Saving writes the file's two columns only.
@@ -459,8 +461,8 @@ class TestCharacteristicPage : public TWindowFixture {
         SelectForm(form);
         auto* formGroup = Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm");
         QCOMPARE(formGroup->ItemIndex(), form);
-        QCOMPARE(formGroup->Item(2)->text(), QStringLiteral("Beta (R0, T0, B)"));
-        QCOMPARE(formGroup->Item(3)->text(), QStringLiteral("Three points"));
+        QCOMPARE(formGroup->Item(2)->text(), QStringLiteral("&Beta (R0, T0, B)"));
+        QCOMPARE(formGroup->Item(3)->text(), QStringLiteral("Three po&ints"));
         const QStringList names = form == 2 ? QStringList{"R0", "T0", "B"}
                                             : QStringList{"T1", "R1", "T2", "R2", "T3", "R3"};
         QCOMPARE(Coefficients()->model()->rowCount(), names.size());
@@ -976,11 +978,11 @@ class TestCharacteristicPage : public TWindowFixture {
         Edit(Data(), 0, 0, QStringLiteral("25"));
         Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
         QCOMPARE(Data()->model()->headerData(0, Qt::Horizontal).toString(),
-                 QStringLiteral("Temp, F"));
+                 QStringLiteral("Temp, \u00B0F"));
         QCOMPARE(Cell(Data(), 0, 0), QStringLiteral("25"));
         QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChartTempMin")->text(),
-                 QStringLiteral("Min temp, F"));
-        QCOMPARE(Chart()->TemperatureAxis()->titleText(), QStringLiteral("Temperature, F"));
+                 QStringLiteral("&Min temp, \u00B0F"));
+        QCOMPARE(Chart()->TemperatureAxis()->titleText(), QStringLiteral("Temperature, \u00B0F"));
     }
 
   private:

@@ -70,8 +70,9 @@ class TestGeneratePage : public TWindowFixture {
         QCOMPARE(tabs->currentIndex(), 0);
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i) captions.append(tabs->tabText(i));
-        QCOMPARE(captions, QStringList({"Table presentation and chart", "Accuracy", "C Header file",
-                                        "C file", "Assembler file", "Assembler include file"}));
+        QCOMPARE(captions,
+                 QStringList({"&Table presentation and chart", "&Accuracy", "C Hea&der file",
+                              "C fi&le", "Assembler fil&e", "Assembler in&clude file"}));
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();
         QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(),
                  GeneratedTextForEditor(flow.CHeaderText()));
@@ -444,13 +445,14 @@ class TestGeneratePage : public TWindowFixture {
         QAbstractItemModel* model = grid->model();
         QCOMPARE(model->rowCount(), 21);
         QCOMPARE(model->columnCount(), 2);
-        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Temp, C"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Temp, \u00B0C"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NADC Code"));
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("-20.00"));
         QCOMPARE(model->index(5, 0).data().toString(), QStringLiteral("  5.00"));
         QCOMPARE(model->index(20, 0).data().toString(), QStringLiteral(" 80.00"));
         QCOMPARE(model->index(3, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("NADC Code"));
-        QCOMPARE(model->index(3, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Temp, C"));
+        QCOMPARE(model->index(3, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Temp, \u00B0C"));
         const QString code = model->index(0, 1).data().toString();
         QCOMPARE(code.size(), 6);
         QCOMPARE(QString::fromStdString(FWindow->Flow().Results().Cell(1, 1)), code);
@@ -466,7 +468,7 @@ class TestGeneratePage : public TWindowFixture {
         QVERIFY(!series->pointsVisible());
         QCOMPARE(series->at(0).x(), -20.0);
         QCOMPARE(series->at(0).y(), FWindow->Flow().Results().ChartValue(0));
-        QCOMPARE(chart->TemperatureAxis()->titleText(), QStringLiteral("Temperature, C"));
+        QCOMPARE(chart->TemperatureAxis()->titleText(), QStringLiteral("Temperature, \u00B0C"));
         QCOMPARE(chart->CodeAxis()->titleText(), QStringLiteral("NADC Code"));
         QVERIFY(chart->TemperatureAxis()->min() <= -20 && chart->TemperatureAxis()->max() >= 80);
 

@@ -3,18 +3,25 @@
 // real confirmation box answers No to Enter.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "AppTestSupport.h"
 #include "MainForm.h"
+#include "ProjectActions.h"
 #include "UiServices.h"
 #include "Wizard.h"
 #include "WizardWalk.h"
@@ -116,6 +123,29 @@ class TestKeyboard : public TWindowFixture {
                            "NextButton",
                            "ExitButton",
                            "HelpButton"};
+        QTest::newRow("formula with parameters: the parameter table is left by Tab")
+            << 3 << false
+            << QStringList{"ComboBoxADCResolution",
+                           "ComboBoxADCType",
+                           "EditTempMin",
+                           "EditTempMax",
+                           "EditTempStep",
+                           "ComboBoxResultTemperatureUnits",
+                           "EditTargetError",
+                           "ButtonChooseStep",
+                           "BitBtn2",
+                           "ToolButtonNewPreset",
+                           "ToolButtonLoadPreset",
+                           "ToolButtonSaveAsPreset",
+                           "ToolButtonCheckSyntax",
+                           "ComboBoxCircuit",
+                           "ScriptAdvMemo",
+                           "ParameterTable",
+                           "ProjectButton",
+                           "BackButton",
+                           "NextButton",
+                           "ExitButton",
+                           "HelpButton"};
         QTest::newRow("generate code") << 2 << false
                                        << QStringList{"LabeledEditIdentName",
                                                       "EditPartNum",
@@ -144,30 +174,144 @@ class TestKeyboard : public TWindowFixture {
         QVERIFY2(cycle == order, qPrintable(cycle.join(u' ')));
     }
 
-    void accessKeysAreUniqueOnEveryPage_data() {
+    void everyLabelAndButtonHasAWorkingUniqueAccessKey_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("tableForm");
+        QTest::newRow("characteristic, analytical") << 0 << false;
         QTest::newRow("characteristic, table form") << 0 << true;
         QTest::newRow("formula") << 1 << false;
         QTest::newRow("generate code") << 2 << false;
     }
-    void accessKeysAreUniqueOnEveryPage() {
+    void everyLabelAndButtonHasAWorkingUniqueAccessKey() {
         QFETCH(int, page);
         QFETCH(bool, tableForm);
         GoToPage(page, tableForm);
         QMap<QString, QStringList> owners;
-        for (QAbstractButton* button : FWindow->findChildren<QAbstractButton*>())
-            if (button->isVisible() && !button->shortcut().isEmpty())
-                owners[button->shortcut().toString()].append(button->objectName());
-        for (QLabel* label : FWindow->findChildren<QLabel*>()) {
-            const QKeySequence key = QKeySequence::mnemonic(label->text());
-            if (label->isVisible() && label->buddy() != nullptr && !key.isEmpty())
-                owners[key.toString()].append(label->objectName());
+        const auto own = [&owners](const QString& text, const QString& owner) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            QVERIFY2(!key.isEmpty(), qPrintable(owner + QStringLiteral(" has no access key")));
+            owners[key.toString()].append(owner);
+        };
+        for (QAbstractButton* button : FWindow->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || button->objectName().startsWith(QStringLiteral("qt_")))
+                continue;
+            const QString owner = button->objectName() + u' ' + button->text();
+            own(button->text(), owner);
+            // A button works by the key its text shows only when it holds that shortcut.
+            QVERIFY2(button->shortcut() == QKeySequence::mnemonic(button->text()),
+                     qPrintable(owner));
         }
+        for (QLabel* label : FWindow->findChildren<QLabel*>())
+            if (label->isVisible() && label->buddy() != nullptr)
+                own(label->text(), label->text());
+        for (QTabBar* tabs : FWindow->findChildren<QTabBar*>())
+            for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i)
+                own(tabs->tabText(i), tabs->tabText(i));
         QVERIFY(owners.contains(QStringLiteral("Alt+H")));
         for (auto it = owners.cbegin(); it != owners.cend(); ++it)
             QVERIFY2(it.value().size() == 1,
                      qPrintable(it.key() + QStringLiteral(": ") + it.value().join(u' ')));
+    }
+
+    void accessKeysDoWhatTheyShow() {
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(1)->click();
+        auto* data = Child<QAbstractItemView>(FWindow.get(), "DataGrid");
+        data->model()->setData(data->model()->index(0, 0), QStringLiteral("25"));
+        PressAlt(Qt::Key_L);  // Clear, on the data toolbar
+        QTRY_COMPARE(data->model()->index(0, 0).data().toString(), QString());
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(0)->click();
+        PressAlt(Qt::Key_P);
+        QTRY_VERIFY(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(1)->isChecked());
+        PressAlt(Qt::Key_M);
+        QCOMPARE(NamedFocus(), QStringLiteral("EditChartTempMin"));
+
+        GoToPage(1, false);
+        PressAlt(Qt::Key_T);
+        QCOMPARE(NamedFocus(), QStringLiteral("EditTargetError"));
+        PressAlt(Qt::Key_K);  // Check Range
+        QTRY_VERIFY(Child<QLabel>(FWindow.get(), "LblNadcMin")->text().contains(u'='));
+
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        // The keyboard goes on in the page shown.
+        QTRY_COMPARE(NamedFocus(), QStringLiteral("LabeledEditIdentName"));
+        PressAlt(Qt::Key_A);
+        QTRY_COMPARE(Child<QTabWidget>(FWindow.get(), "PageControlSequence")->currentIndex(), 1);
+    }
+
+    void tabInAnOpenCellEditorMovesOnAndLeavesAfterTheLastCell_data() {
+        QTest::addColumn<bool>("tableForm");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("coefficients: the names are skipped") << false << "CoefficientsGrid"
+                                                             << "RadioGroupTemperatureUnits";
+        QTest::newRow("measured data: the residuals are skipped") << true << "DataGrid"
+                                                                  << "ResistanceChart";
+    }
+    void tabInAnOpenCellEditorMovesOnAndLeavesAfterTheLastCell() {
+        QFETCH(bool, tableForm);
+        QFETCH(QString, grid);
+        QFETCH(QString, after);
+        GoToPage(0, tableForm);
+        auto* view = FWindow->findChild<QAbstractItemView*>(grid);
+        const int rows = view->model()->rowCount();
+        const int first = tableForm ? 0 : 1;
+        QModelIndex cell = view->model()->index(0, first);
+        view->setFocus();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QStringList visited;
+        for (int presses = 0; presses < 2 * rows && view->indexWidget(cell) != nullptr; ++presses) {
+            QTest::keyClick(view->indexWidget(cell), Qt::Key_Tab);
+            cell = view->currentIndex();
+            visited.append(QStringLiteral("%1,%2").arg(cell.row()).arg(cell.column()));
+        }
+        QStringList expected;
+        for (int row = 0; row < rows; ++row)
+            for (int column = first; column <= (tableForm ? 1 : 1); ++column)
+                if (row != 0 || column != first)
+                    expected.append(QStringLiteral("%1,%2").arg(row).arg(column));
+        expected.append(expected.last());  // the last cell stays current as the focus leaves
+        QCOMPARE(visited, expected);
+        QCOMPARE(NamedFocus(), after);
+    }
+
+    void escInAnOpenCellEditorCancelsTheEditOnly() {
+        auto* view = Child<QAbstractItemView>(FWindow.get(), "CoefficientsGrid");
+        const QModelIndex cell = view->model()->index(0, 1);
+        view->setFocus();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        QVERIFY(editor != nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(view->indexWidget(cell), nullptr);
+        QCOMPARE(cell.data().toString(), QStringLiteral("  0"));
+        QVERIFY(FWindow->isVisible());
+        QVERIFY(FUi->boxes.isEmpty());
+        QVERIFY(!FWindow->ProjectActions()->Modified());
+    }
+
+    void keysATemperatureFieldRefusesAreExplained() {
+        GoToPage(1, false);
+        auto* minimum = Child<QLineEdit>(FWindow.get(), "EditTempMin");
+        minimum->setFocus();
+        minimum->clear();
+        QTest::keyClicks(minimum, QStringLiteral("1e"));
+        QCOMPARE(minimum->text(), QStringLiteral("1e"));
+        QVERIFY(minimum->property("invalid").toBool());
+        QVERIFY(!Child<QLabel>(FWindow.get(), "LabelSweepStatus")->text().isEmpty());
+        QTest::keyClicks(minimum, QStringLiteral("5"));
+        QCOMPARE(minimum->text(), QStringLiteral("1e5"));
+        QVERIFY(!minimum->property("invalid").toBool());
+        QCOMPARE(double(FWindow->Flow().Configuration.TempratureMin), 1e5);
+        QTest::keyClicks(minimum, QStringLiteral("x"));
+        QCOMPARE(minimum->text(), QStringLiteral("1e5"));
+        QCOMPARE(FUi->beeps, 1);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith(QStringLiteral("'x' cannot be typed here")));
     }
 
     void confirmationAnswersNoToEnter_data() {
@@ -204,6 +348,10 @@ class TestKeyboard : public TWindowFixture {
     }
 
   private:
+    void PressAlt(Qt::Key key) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : FWindow.get(), key, Qt::AltModifier);
+    }
     void GoToPage(int page, bool tableForm) {
         if (tableForm) {
             Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(1)->click();
@@ -211,6 +359,15 @@ class TestKeyboard : public TWindowFixture {
         }
         if (page >= 1)
             QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        if (page == 3) {
+            // The formula page with a circuit whose parameters show in the table.
+            auto* circuit = Child<QComboBox>(FWindow.get(), "ComboBoxCircuit");
+            const int index = circuit->findData(QStringLiteral("pullup-divider"));
+            QVERIFY(index > 0);
+            circuit->setCurrentIndex(index);
+            emit circuit->activated(index);
+            QTRY_VERIFY(Child<QWidget>(FWindow.get(), "ParameterTable")->isVisible());
+        }
         if (page == 2) {
             FWindow->Wizard()->Next();
             QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);

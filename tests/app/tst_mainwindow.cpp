@@ -80,7 +80,7 @@ class TestMainWindow : public TWindowFixture {
         QCOMPARE(FWindow->size(), QSize(801, 527));
         QCOMPARE(FWindow->minimumSize(), FWindow->maximumSize());
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
-        QCOMPARE(ButtonState(*FWindow->Wizard()), QStringLiteral("&Next > Exit &Help"));
+        QCOMPARE(ButtonState(*FWindow->Wizard()), QStringLiteral("&Next > E&xit &Help"));
         for (const char* name : {"ClearGrid", "LoadCSV", "SaveAsCSV", "SortCSV"}) {
             QVERIFY2(!FWindow->Actions().Action(QString::fromUtf8(name))->isEnabled(), name);
             auto* button =
@@ -92,7 +92,7 @@ class TestMainWindow : public TWindowFixture {
         QVERIFY(!FWindow->Actions().Action(QStringLiteral("ShowPoints"))->isChecked());
         auto* chart = Child<TResistanceChartView>(FWindow.get(), "ResistanceChart");
         QVERIFY(chart->chart()->series().isEmpty());
-        QCOMPARE(chart->TemperatureAxis()->titleText(), QStringLiteral("Temperature, C"));
+        QCOMPARE(chart->TemperatureAxis()->titleText(), QStringLiteral("Temperature, \u00B0C"));
         QVERIFY(!Child<QWidget>(FWindow.get(), "DataGrid")->isEnabled());
         QVERIFY(FUi->boxes.isEmpty());
     }
@@ -113,7 +113,7 @@ class TestMainWindow : public TWindowFixture {
         FWindow->Wizard()->NextButton()->click();
         QCOMPARE(FUi->ErrorTexts(), QStringList());
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
-        QCOMPARE(ButtonState(*FWindow->Wizard()), QStringLiteral("< &Back &Next > Exit &Help"));
+        QCOMPARE(ButtonState(*FWindow->Wizard()), QStringLiteral("< &Back &Next > E&xit &Help"));
         FWindow->Wizard()->BackButton()->click();
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
         // Back keeps what page 1 showed.
@@ -137,7 +137,7 @@ class TestMainWindow : public TWindowFixture {
         first->acceptNext = true;
         wizard.NextButton()->click();
         wizard.NextButton()->click();
-        QCOMPARE(ButtonState(wizard), QStringLiteral("< &Back Exit &Help"));
+        QCOMPARE(ButtonState(wizard), QStringLiteral("< &Back E&xit &Help"));
         wizard.BackButton()->click();
         wizard.BackButton()->click();
         QCOMPARE(log, (QStringList{"next 184", "next 184", "entered 185", "next 185", "entered 186",

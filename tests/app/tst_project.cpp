@@ -266,7 +266,7 @@ class TestProject : public TWindowFixture {
         QCOMPARE(saved.Code.Out, (FOut.path() + QStringLiteral("/ADCLookUpTable")).toStdString());
         QVERIFY(saved == FWindow->Flow().CurrentProject());
         QCOMPARE(FWindow->findChild<QToolButton*>(QStringLiteral("ProjectButton"))->text(),
-                 QStringLiteral("Project"));
+                 QStringLiteral("Pro&ject"));
     }
 
     /// Texts beyond ASCII cross from the widgets to the core and back as UTF-8: the part

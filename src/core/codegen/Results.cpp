@@ -27,7 +27,13 @@ std::string_view ResultsTemperatureTitle(TTemperatureUnitsEnum units) {
 }
 
 std::string_view ResultsChartXTitle(TTemperatureUnitsEnum units) {
-    return units == TTemperatureUnitsEnum::mFahrenheit ? "Temperature, F" : "Temperature, C";
+    return units == TTemperatureUnitsEnum::mFahrenheit ? "Temperature, \u00B0F"
+                                                       : "Temperature, \u00B0C";
+}
+
+std::string_view ResultsShownTemperatureTitle(TTemperatureUnitsEnum units) {
+    return units == TTemperatureUnitsEnum::mFahrenheit ? msg::kShownTempFahrenheitTitle
+                                                       : msg::kShownTempCelsiusTitle;
 }
 
 std::string ResultsTemperatureText(double temperature) {

@@ -18,6 +18,9 @@ inline constexpr std::string_view kResultsCodeTitle = "NADC Code";
 /// "Temp, C" or "Temp, F": the title of the grid's temperature column.
 std::string_view ResultsTemperatureTitle(TTemperatureUnitsEnum units);
 /// "Temperature, C" or "Temperature, F": the chart's X axis title.
+/// "Temp, °C" or "Temp, °F": that title as the window shows it.
+std::string_view ResultsShownTemperatureTitle(TTemperatureUnitsEnum units);
+/// "Temperature, °C" or "Temperature, °F": the results chart's X axis.
 std::string_view ResultsChartXTitle(TTemperatureUnitsEnum units);
 /// A temperature as the results file stores it: "%6.2f" with "." whatever the locale.
 std::string ResultsTemperatureText(double temperature);

@@ -258,6 +258,14 @@ void TCharacteristicPage::UpdateDataGridHeaders() {
     DataGrid.SetCell(1, 0, std::string(msg::kResistanceTitle));
 }
 
+std::string TCharacteristicPage::ShownDataGridTitle(int column) const {
+    if (column != 0)
+        return std::string(msg::kShownResistanceTitle);
+    const bool fahrenheit =
+        FConfiguration.InputTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit;
+    return std::string(fahrenheit ? msg::kShownTempFahrenheitTitle : msg::kShownTempCelsiusTitle);
+}
+
 void TCharacteristicPage::SortData() {
     SortGridByTemperature(DataGrid, DecimalSeparator);
     FDataFromFile = false;
@@ -393,7 +401,7 @@ const TResistanceChart& TCharacteristicPage::DrawResistanceChart(long double TMi
 void TCharacteristicPage::ClearResistanceChart() {
     FChart = TResistanceChart{};
     ClearFitReport();
-    FChart.YAxisTitle = std::string(msg::kResistanceTitle);
+    FChart.YAxisTitle = std::string(msg::kShownResistanceTitle);
     FChart.ThermistorType = FConfiguration.ThermistorType;
 }
 
@@ -443,7 +451,7 @@ void TCharacteristicPage::FillChart() {
     for (int i = 0; i < curve.Count; ++i)
         FChart.Curve.push_back({curve.GetTemperature(i), curve.GetValue(i) / unit});
     FChart.YAxisTitle =
-        std::string(FChart.KiloOhms ? msg::kResistanceKOhmTitle : msg::kResistanceTitle);
+        std::string(FChart.KiloOhms ? msg::kShownResistanceKOhmTitle : msg::kShownResistanceTitle);
 }
 
 const TChartRangeCheck& TCharacteristicPage::CheckChartRange(const std::string& minText,

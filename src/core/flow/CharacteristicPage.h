@@ -64,7 +64,7 @@ struct TResistanceChart {
     /// Series 2, the measured pairs (table form only).
     std::vector<TChartPoint> Measured;
     bool KiloOhms = false;
-    /// "Resistance, kOhm" or "Resistance, Ohm".
+    /// "Resistance, kΩ" or "Resistance, Ω".
     std::string YAxisTitle;
     /// The item the thermistor type selector shows after the drawing.
     TThermistorType ThermistorType = TThermistorType::ttNTC;
@@ -227,6 +227,9 @@ class TCharacteristicPage : public TCharacteristicPageState {
     // Data grid.
     /// Titles "Temp, C" / "Temp, F" (by InputTemperatureUnits) and "Resistance, Ohm".
     void UpdateDataGridHeaders();
+    /// The data grid's title of `column` as the window shows it: "Temp, °C" or "Temp, °F",
+    /// "Resistance, Ω" (the grid and its files keep "Temp, C" and "Resistance, Ohm").
+    std::string ShownDataGridTitle(int column) const;
     /// Data rows ascending by temperature, empty temperatures last, equal ones in order.
     void SortData();
     /// Empties every cell (the row count stays), then writes the titles.

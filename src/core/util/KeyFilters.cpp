@@ -1,5 +1,9 @@
 #include "util/KeyFilters.h"
 
+#include <algorithm>
+
+#include "util/Messages.h"
+
 namespace quenlox {
 
 namespace {
@@ -8,6 +12,9 @@ bool IsControl(char key) {
 }
 bool IsDigit(char key) {
     return key >= '0' && key <= '9';
+}
+bool IsExponent(char key) {
+    return key == 'e' || key == 'E';
 }
 bool IsLetter(char key) {
     return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
@@ -18,8 +25,13 @@ constexpr std::size_t kIdentifierLimit = 80;
 bool NumericKeyFilter(char key, std::string_view text, int caretPosition, char decimalSeparator) {
     if (IsControl(key) || IsDigit(key))
         return true;
-    if (caretPosition == 0 && (key == '-' || key == '+'))
-        return true;
+    const auto caret = static_cast<std::size_t>(std::max(caretPosition, 0));
+    const std::string_view before = text.substr(0, std::min(caret, text.size()));
+    if (key == '-' || key == '+')
+        return before.empty() || IsExponent(before.back());
+    if (IsExponent(key))
+        return text.find_first_of("eE") == std::string_view::npos &&
+               std::any_of(before.begin(), before.end(), IsDigit);
     return key == decimalSeparator && text.find(decimalSeparator) == std::string_view::npos;
 }
 
@@ -28,11 +40,11 @@ TKeyDecision ChartTempKeyPress(char key, std::string_view text, int selectionSta
     if (key == '.' || key == ',') {
         key = decimalSeparator;
         if (text.find(decimalSeparator) != std::string_view::npos)
-            return {false, key, false};
+            return {false, key, false, std::string(msg::kKeySecondSeparator)};
     }
     if (!NumericKeyFilter(key, text, selectionStart, decimalSeparator))
-        return {false, key, true};
-    return {true, key, false};
+        return {false, key, true, msg::FillFields(msg::kKeyRefusedFormat, {std::string(1, key)})};
+    return {true, key, false, {}};
 }
 
 bool IsIdentifierKey(char key, std::string_view text) {

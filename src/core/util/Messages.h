@@ -163,6 +163,12 @@ inline constexpr std::string_view kNotAVoltageFormat =
 inline constexpr std::string_view kNotACurrentFormat =
     "'%s' is not a current: use a number with m, u or n (50u), or the 2A5 form";
 
+// Keys a temperature edit refuses: why the key was not typed.
+inline constexpr std::string_view kKeySecondSeparator = "The number has its decimal point already";
+inline constexpr std::string_view kKeyRefusedFormat =
+    "'%s' cannot be typed here: a temperature takes digits, one decimal point, a sign at the "
+    "start or after the exponent, and an exponent such as 1e5";
+
 // Sweep edits of the formula page: "<field>: <reason>".
 inline constexpr std::string_view kSweepFieldFormat = "%s: %s";
 inline constexpr std::string_view kSweepFieldMinimum = "Minimum";
@@ -283,6 +289,12 @@ inline constexpr std::string_view kTempCelsiusTitle = "Temp, C";
 inline constexpr std::string_view kTempFahrenheitTitle = "Temp, F";
 inline constexpr std::string_view kResistanceTitle = "Resistance, Ohm";
 inline constexpr std::string_view kResistanceKOhmTitle = "Resistance, kOhm";
+// The same titles as the window shows them, with the units' symbols; files keep the ones
+// above.
+inline constexpr std::string_view kShownTempCelsiusTitle = "Temp, \u00B0C";
+inline constexpr std::string_view kShownTempFahrenheitTitle = "Temp, \u00B0F";
+inline constexpr std::string_view kShownResistanceTitle = "Resistance, \u03A9";
+inline constexpr std::string_view kShownResistanceKOhmTitle = "Resistance, k\u03A9";
 
 // Script engine: compile errors (shown with " at line:column") and run-time errors.
 inline constexpr std::string_view kScriptExpectedFoundFormat = "Expected %s but found %s";

@@ -37,7 +37,7 @@ TEST(ResultsView, CellsTitlesAndChart) {
     EXPECT_EQ(view.Cell(1, 1), "   -56");
     EXPECT_EQ(view.Cell(0, 2), "-100.00");
     EXPECT_EQ(view.ChartValue(0), -56);
-    EXPECT_EQ(ResultsChartXTitle(view.Units()), "Temperature, F");
+    EXPECT_EQ(ResultsChartXTitle(view.Units()), "Temperature, \u00B0F");
     EXPECT_EQ(view.Cell(0, 3), "");
 }
 

@@ -118,7 +118,7 @@ TEST_F(CharacteristicPage, AnalyticalChartShowsTheCurveInKiloOhms) {
     EXPECT_EQ(chart.Curve.size(), 256u);
     EXPECT_TRUE(chart.Measured.empty());
     EXPECT_TRUE(chart.KiloOhms);
-    EXPECT_EQ(chart.YAxisTitle, "Resistance, kOhm");
+    EXPECT_EQ(chart.YAxisTitle, "Resistance, k\u03A9");
     EXPECT_NEAR(chart.Curve[0].Resistance, thermistor.ResistanceAt(-40) / 1000, 1e-9);
     EXPECT_EQ(page.CoefficientsGrid.Cell(1, 1), "1.129148e-3");  // as typed
 }
@@ -214,7 +214,7 @@ TEST_F(CharacteristicPage, MeasuredPointsFollowTheCurveIntoKiloOhms) {
     ASSERT_TRUE(chart.Drawn);
     EXPECT_TRUE(chart.KiloOhms);
     EXPECT_EQ(chart.Measured.front().Resistance, 0.9);
-    EXPECT_EQ(chart.YAxisTitle, "Resistance, kOhm");
+    EXPECT_EQ(chart.YAxisTitle, "Resistance, k\u03A9");
 }
 
 TEST_F(CharacteristicPage, RangeCheckFlagsTenPercentInKelvin) {

@@ -133,10 +133,21 @@ TEST(KeyFilters, TemperatureEdits) {
         bool beep;
     } cases[] = {
         {',', "25", 2, '.', true, '.', false},    // "," becomes the locale's separator
-        {'.', "25.", 3, '.', false, '.', false},  // a second separator is dropped silently
-        {'a', "25", 2, '.', false, 'a', true},   {'\b', "25", 2, '.', true, '\b', false},
-        {'-', "25", 1, '.', false, '-', true},   {'-', "-25", 0, '.', true, '-', false},
-        {'.', "25", 2, ',', true, ',', false},   {'7', "", 0, '.', true, '7', false},
+        {'.', "25.", 3, '.', false, '.', false},  // a second separator: no beep
+        {'a', "25", 2, '.', false, 'a', true},
+        {'\b', "25", 2, '.', true, '\b', false},
+        {'-', "25", 1, '.', false, '-', true},
+        {'-', "-25", 0, '.', true, '-', false},
+        {'.', "25", 2, ',', true, ',', false},
+        {'7', "", 0, '.', true, '7', false},
+        // An exponent after a digit, once, with its sign right after it.
+        {'e', "1", 1, '.', true, 'e', false},
+        {'E', "2.5", 3, '.', true, 'E', false},
+        {'e', "", 0, '.', false, 'e', true},
+        {'e', "1e5", 3, '.', false, 'e', true},
+        {'-', "1e", 2, '.', true, '-', false},
+        {'+', "1E", 2, '.', true, '+', false},
+        {'-', "1e5", 3, '.', false, '-', true},
     };
     for (const auto& test : cases) {
         const TKeyDecision decision =
@@ -146,6 +157,7 @@ TEST(KeyFilters, TemperatureEdits) {
         if (decision.accept) {
             EXPECT_EQ(decision.key, test.typed);
         }
+        EXPECT_EQ(decision.reason.empty(), decision.accept) << test.key << " in " << test.text;
     }
 }
 
