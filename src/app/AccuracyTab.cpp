@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QSplitter>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -30,6 +31,8 @@ namespace {
 constexpr int kSpeculativeStartMs = 250;
 
 constexpr int kTabHelpContext = 214;
+/// Enough for the axes, their titles and a readable curve.
+constexpr int kChartMinimumHeight = 220;
 constexpr int kChartHelpContext = 215;
 /// Significant digits of the figures the tab shows.
 constexpr int kShownDigits = 4;
@@ -166,12 +169,22 @@ TAccuracyTab::TAccuracyTab(QWidget* parent)
     FWarnings->setPalette(palette);
     FChart = new TAccuracyChartView(this);
 
-    auto* texts = new QHBoxLayout;
+    auto* textPanel = new QWidget(this);
+    auto* texts = new QHBoxLayout(textPanel);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->addWidget(FSummary, 1);
     texts->addWidget(FWarnings, 1);
+    // The chart takes the room the report's lines leave; the user may give them more.
+    auto* rows = new QSplitter(Qt::Vertical, this);
+    rows->setObjectName(QStringLiteral("SplitterAccuracy"));
+    rows->setChildrenCollapsible(false);
+    rows->addWidget(textPanel);
+    rows->addWidget(FChart);
+    rows->setStretchFactor(0, 0);
+    rows->setStretchFactor(1, 1);
+    FChart->setMinimumHeight(kChartMinimumHeight);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(texts);
-    layout->addWidget(FChart, 1);
+    layout->addWidget(rows);
     // Queued computations of older tables are dropped; one may still be stopping.
     FPool.setMaxThreadCount(2);
     FStartTimer = new QTimer(this);

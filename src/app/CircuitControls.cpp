@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "AppException.h"
+#include "ElidingComboBox.h"
 #include "PageHelpers.h"
 #include "StringGridView.h"
 #include "UiTexts.h"
@@ -57,11 +58,13 @@ TCircuitControls::TCircuitControls(quenlox::TQuenloxFlow& flow, TAppExceptionHan
                                    QWidget* parent)
     : QObject(parent), FFlow(flow), FErrors(errors) {
     FLabel = new QLabel(QString::fromUtf8(txt::kCircuitLabel), parent);
-    FCircuit = new QComboBox(parent);
+    FCircuit = new TElidingComboBox(parent);
     Describe(FCircuit, "ComboBoxCircuit", txt::kCircuitHint, kCircuitHelpContext);
-    // Narrow enough for the formula toolbar; the list opens as wide as its descriptions.
+    // As wide as its row allows, at least a few words; the list opens as wide as its
+    // descriptions.
     FCircuit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FCircuit->setMinimumContentsLength(kShownCharacters);
+    FCircuit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FLabel->setBuddy(FCircuit);
 
     FTable = new TTabLeavingView<QTableWidget>(

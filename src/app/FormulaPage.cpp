@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -101,9 +102,9 @@ int TFormulaPage::PageHelpContext() const {
 }
 
 void TFormulaPage::BuildControls() {
-    // A fixed width keeps the column still when the wrapped warning appears.
+    // A least width keeps the column still when the wrapped warning appears.
     auto* leftColumn = new QWidget(this);
-    leftColumn->setFixedWidth(kLeftColumnWidth);
+    leftColumn->setMinimumWidth(kLeftColumnWidth);
     auto* left = new QVBoxLayout(leftColumn);
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(BuildAdcGroup());
@@ -114,15 +115,29 @@ void TFormulaPage::BuildControls() {
     FEditor = new TScriptAdvMemo(this);
     Describe(FEditor, "ScriptAdvMemo", txt::kFormulaEditorHint, 105);
     FCircuit = new TCircuitControls(FFlow, FErrors, this);
-    auto* right = new QVBoxLayout;
+    auto* rightColumn = new QWidget(this);
+    auto* right = new QVBoxLayout(rightColumn);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(BuildReservedVariablesGroup());
     right->addWidget(BuildFormulaToolBar());
+    // The circuit's description is long: it has a row of its own, as wide as the column.
+    auto* circuitRow = new QHBoxLayout;
+    circuitRow->addWidget(FCircuit->CircuitLabel());
+    circuitRow->addWidget(FCircuit->CircuitBox(), 1);
+    right->addLayout(circuitRow);
     right->addWidget(FEditor, 1);
     right->addWidget(FCircuit->ParameterTable());
 
+    // Extra room goes to the editor; the splitter lets the user widen the left column.
+    auto* columns = new QSplitter(Qt::Horizontal, this);
+    columns->setObjectName(QStringLiteral("SplitterFormulaPage"));
+    columns->setChildrenCollapsible(false);
+    columns->addWidget(leftColumn);
+    columns->addWidget(rightColumn);
+    columns->setStretchFactor(0, 0);
+    columns->setStretchFactor(1, 1);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(leftColumn);
-    layout->addLayout(right, 1);
+    layout->addWidget(columns);
 
     // Tab follows the layout: the left column, then the toolbar above the editor.
     QWidget* previous = FCheckRangeButton;
@@ -254,9 +269,6 @@ QToolBar* TFormulaPage::BuildFormulaToolBar() {
                                                  : Qt::ToolButtonTextBesideIcon);
         FToolBar->addWidget(button);
     }
-    FToolBar->addSeparator();
-    FToolBar->addWidget(FCircuit->CircuitLabel());
-    FToolBar->addWidget(FCircuit->CircuitBox());
     return FToolBar;
 }
 

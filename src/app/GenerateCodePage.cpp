@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -156,12 +157,20 @@ QWidget* TGenerateCodePage::BuildResultsTab() {
     connect(FResultChart, &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint& at) { menu->popup(FResultChart->mapToGlobal(at)); });
 
-    auto* gridColumn = new QVBoxLayout;
+    auto* gridPanel = new QWidget(tab);
+    auto* gridColumn = new QVBoxLayout(gridPanel);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
     gridColumn->addWidget(saveButton, 0, Qt::AlignLeft);
     gridColumn->addWidget(FResultsGrid, 1);
+    auto* columns = new QSplitter(Qt::Horizontal, tab);
+    columns->setObjectName(QStringLiteral("SplitterResults"));
+    columns->setChildrenCollapsible(false);
+    columns->addWidget(gridPanel);
+    columns->addWidget(FResultChart);
+    columns->setStretchFactor(0, 1);
+    columns->setStretchFactor(1, 3);
     auto* layout = new QHBoxLayout(tab);
-    layout->addLayout(gridColumn, 1);
-    layout->addWidget(FResultChart, 3);
+    layout->addWidget(columns);
     return tab;
 }
 
@@ -268,6 +277,9 @@ void TGenerateCodePage::ShowResults() {
     FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines(),
                                                      FFlow.ParameterSettings()));
     FResultsModel->Reload();
+    FResultsGrid->setMinimumWidth(
+        FResultsGrid->ColumnTextWidth(0) + FResultsGrid->ColumnTextWidth(1) +
+        FResultsGrid->verticalScrollBar()->sizeHint().width() + 2 * FResultsGrid->frameWidth());
     FResultsGrid->SetupResultsGrid();
     const quenlox::TResultsView& results = FFlow.Results();
     FErrors.Guard([&] {

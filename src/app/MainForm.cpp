@@ -9,6 +9,7 @@
 #include "AppLocale.h"
 #include "CoreText.h"
 #include "HelpSystem.h"
+#include "LayoutMemory.h"
 #include "ProjectActions.h"
 #include "SelectApproxMethodPage.h"
 #include "UiServices.h"
@@ -52,15 +53,16 @@ QString DataFolder(TAppExceptionHandler& errors) {
 
 TfrmMain::TfrmMain(TUiServices& ui, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowContextHelpButtonHint),
+                          Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
       FUi(ui),
       FErrors(ui, this),
       FActions(this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    setFixedSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     FormCreate();
+    FLayoutRestored = RestoreLayout(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -86,6 +88,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormDestroy() {
+    SaveLayout(this);
     // The pages work on the flow: they go first.
     delete FProjectActions;
     FProjectActions = nullptr;
@@ -131,6 +134,9 @@ void TfrmMain::WizardMainCancelButtonClick() {
 }
 
 void TfrmMain::CentreOnScreen() {
+    // The last run's place is kept.
+    if (FLayoutRestored)
+        return;
     const QScreen* screen =
         this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)

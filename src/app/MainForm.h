@@ -1,7 +1,8 @@
 #pragma once
-// The main window: a fixed-size frame whose client area is the three-page wizard. It
-// owns the flow object (configuration, measured data, thermistor, formula, outputs),
-// the action list, the error box handler and help; the pages work on the flow.
+// The main window: a resizable frame whose client area is the three-page wizard, at the
+// size and with the splitter positions of the last run. It owns the flow object
+// (configuration, measured data, thermistor, formula, outputs), the action list, the
+// error box handler and help; the pages work on the flow.
 
 #include <QString>
 #include <QWidget>
@@ -22,9 +23,9 @@ class TSelectApproxMethodPage;
 class TUiServices;
 class TWizard;
 
-/// The window's client area.
-inline constexpr int kClientWidth = 801;
-inline constexpr int kClientHeight = 527;
+/// The window's client area at the first start; later starts take the last run's size.
+inline constexpr int kClientWidth = 1024;
+inline constexpr int kClientHeight = 680;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -34,7 +35,7 @@ class TfrmMain : public QWidget {
     /// Runs FormDestroy.
     ~TfrmMain() override;
 
-    /// Places the window in the middle of its screen.
+    /// Places the window in the middle of its screen, unless it took the last run's place.
     void CentreOnScreen();
 
     TWizard* Wizard() const { return FWizard; }
@@ -59,6 +60,7 @@ class TfrmMain : public QWidget {
     TWizard* FWizard = nullptr;
     TSelectApproxMethodPage* FCharacteristicPage = nullptr;
     TProjectActions* FProjectActions = nullptr;
+    bool FLayoutRestored = false;
 };
 
 }  // namespace quenlox::app

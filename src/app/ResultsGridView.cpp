@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "ResultsModel.h"
 
@@ -25,10 +27,28 @@ TResultsGridView::TResultsGridView(TResultsModel* model, QWidget* parent) : QTab
     SetupResultsGrid();
 }
 
+int TResultsGridView::ColumnTextWidth(int column) const {
+    // The texts of a column have one width but for the sign and the integer digits, which
+    // the ends of the sweep and the title hold at their widest.
+    const QAbstractItemModel* rows = model();
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    int widest = horizontalHeader()->fontMetrics().horizontalAdvance(
+                     rows->headerData(column, Qt::Horizontal).toString()) +
+                 padding;
+    for (int row : {0, rows->rowCount() - 1})
+        if (row >= 0)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(
+                                          rows->index(row, column).data().toString()) +
+                                          padding);
+    return widest;
+}
+
 void TResultsGridView::SetupResultsGrid() {
     const int third = width() / 3;
-    setColumnWidth(0, third);
-    setColumnWidth(1, qMax(0, 2 * third - verticalScrollBar()->sizeHint().width() - 10));
+    const int first = std::max(third, ColumnTextWidth(0));
+    setColumnWidth(0, first);
+    setColumnWidth(1, std::max({ColumnTextWidth(1),
+                                width() - first - verticalScrollBar()->sizeHint().width() - 10}));
 }
 
 void TResultsGridView::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The results grid: read-only, the column titles as header, no row header, a selection
-// that does not stand out, and the column widths of a third and two thirds of the grid.
+// that does not stand out, and the column widths of a third and two thirds of the grid,
+// each at least as wide as its texts.
 
 #include <QTableView>
 
@@ -13,8 +14,11 @@ class TResultsGridView : public QTableView {
   public:
     TResultsGridView(TResultsModel* model, QWidget* parent);
 
-    /// Column 0: width / 3; column 1: twice that less the scroll bar's width and 10.
+    /// Column 0: width / 3, column 1: the rest less the scroll bar's width and 10; each at
+    /// least ColumnTextWidth.
     void SetupResultsGrid();
+    /// The width that shows every text of the column and its title.
+    int ColumnTextWidth(int column) const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,10 +42,9 @@ constexpr int kPageHelpContext = 184;
 constexpr int kResultingCoefficientsHelpContext = 241;
 /// The platinum RTD, the silicon PTC and the R-T table.
 constexpr int kSensorHelpContext = 242;
-constexpr int kDataGridWidth = 250;
-constexpr int kTemperatureColumnWidth = 65;
-constexpr int kResistanceColumnWidth = 104;
-constexpr int kScrollBarWidth = 21;
+constexpr int kDataGridWidth = 240;
+constexpr int kTemperatureColumnWidth = 60;
+constexpr int kResistanceColumnWidth = 96;
 constexpr int kGridRowHeight = 22;
 constexpr int kLeftColumnWidth = 258;
 
@@ -115,9 +115,17 @@ TSelectApproxMethodPage::TSelectApproxMethodPage(quenlox::TQuenloxFlow& flow, TA
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 6);
     layout->setSpacing(8);
-    layout->addWidget(BuildLeftColumn());
-    layout->addWidget(BuildDataColumn());
-    layout->addWidget(BuildChartColumn(), 1);
+    // The chart takes the extra room; the splitters let the user widen the data grid.
+    auto* columns = new QSplitter(Qt::Horizontal, this);
+    columns->setObjectName(QStringLiteral("SplitterCharacteristicPage"));
+    columns->setChildrenCollapsible(false);
+    columns->addWidget(BuildLeftColumn());
+    columns->addWidget(BuildDataColumn());
+    columns->addWidget(BuildChartColumn());
+    columns->setStretchFactor(0, 0);
+    columns->setStretchFactor(1, 0);
+    columns->setStretchFactor(2, 1);
+    layout->addWidget(columns);
     ConnectActions();
 }
 
@@ -127,7 +135,7 @@ int TSelectApproxMethodPage::PageHelpContext() const {
 
 QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
     auto* column = new QWidget(this);
-    column->setFixedWidth(kLeftColumnWidth);
+    column->setMinimumWidth(kLeftColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -200,7 +208,7 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
 
 QWidget* TSelectApproxMethodPage::BuildDataColumn() {
     auto* column = new QWidget(this);
-    column->setFixedWidth(kDataGridWidth);
+    column->setMinimumWidth(kDataGridWidth);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     FDataPanel = new QWidget(column);
@@ -220,9 +228,11 @@ QWidget* TSelectApproxMethodPage::BuildDataColumn() {
     FDataGrid = Named(new TStringGridView(FDataModel, {true, true}, column), "DataGrid", 159,
                       txt::kDataGridHint);
     FDataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FDataGrid->setFixedWidth(kDataGridWidth);
+    // The residual column takes what the others leave.
+    FDataGrid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(FDataGrid, 1);
     FFitReportLine = Named(new QLabel(column), "LabelFitReport", 240, txt::kFitReportHint);
+    FFitReportLine->setWordWrap(true);
     layout->addWidget(FFitReportLine);
     const auto dataEdited = [this] {
         FPage.DataEdited();
@@ -535,8 +545,6 @@ void TSelectApproxMethodPage::ShowGrids() {
     FDataModel->Reload();
     FDataGrid->setColumnWidth(0, kTemperatureColumnWidth);
     FDataGrid->setColumnWidth(1, kResistanceColumnWidth);
-    FDataGrid->setColumnWidth(
-        2, kDataGridWidth - kTemperatureColumnWidth - kResistanceColumnWidth - kScrollBarWidth);
     ShowFitReport();
 }
 

@@ -122,8 +122,8 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(Coefficients()->columnWidth(0), 45);
         QCOMPARE(Coefficients()->columnWidth(1), 170);
         QCOMPARE(Data()->model()->rowCount(), 9);
-        QCOMPARE(Data()->columnWidth(0), 65);
-        QCOMPARE(Data()->columnWidth(1), 104);
+        QCOMPARE(Data()->columnWidth(0), 60);
+        QCOMPARE(Data()->columnWidth(1), 96);
         QCOMPARE(Data()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Temperature"));
         QCOMPARE(Coefficients()->model()->index(0, 1).data(Qt::ToolTipRole).toString(),

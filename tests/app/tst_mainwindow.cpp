@@ -77,8 +77,7 @@ class TestMainWindow : public TWindowFixture {
     void startState() {
         QCOMPARE(FWindow->windowTitle(),
                  QStringLiteral("Temperature sensor lookup table generation tool"));
-        QCOMPARE(FWindow->size(), QSize(801, 527));
-        QCOMPARE(FWindow->minimumSize(), FWindow->maximumSize());
+        QCOMPARE(FWindow->size(), QSize(kClientWidth, kClientHeight));
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 0);
         QCOMPARE(ButtonState(*FWindow->Wizard()), QStringLiteral("&Next > E&xit &Help"));
         for (const char* name : {"ClearGrid", "LoadCSV", "SaveAsCSV", "SortCSV"}) {
