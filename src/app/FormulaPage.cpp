@@ -62,6 +62,13 @@ QLabel* NewLabel(const char* text, QWidget* parent) {
     return new QLabel(QString::fromUtf8(text), parent);
 }
 
+/// A field's label, whose access key reaches the field.
+QLabel* FieldLabel(const char* text, QWidget* field, QWidget* parent) {
+    QLabel* label = NewLabel(text, parent);
+    label->setBuddy(field);
+    return label;
+}
+
 QStringList ToLines(const std::vector<std::string>& lines) {
     QStringList result;
     result.reserve(static_cast<qsizetype>(lines.size()));
@@ -164,8 +171,8 @@ QGroupBox* TFormulaPage::BuildAdcGroup() {
     FADCType = NewDropDown(txt::kAdcTypeItems, group);
     Describe(FADCType, "ComboBoxADCType", txt::kAdcTypeHint, 116);
     auto* form = new QFormLayout(group);
-    form->addRow(NewLabel(txt::kResolutionLabel, group), FADCResolution);
-    form->addRow(NewLabel(txt::kAdcTypeLabel, group), FADCType);
+    form->addRow(FieldLabel(txt::kResolutionLabel, FADCResolution, group), FADCResolution);
+    form->addRow(FieldLabel(txt::kAdcTypeLabel, FADCType, group), FADCType);
     return group;
 }
 
@@ -185,10 +192,10 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     FSweepStatus->setWordWrap(true);
     SetTextColour(FSweepStatus, true);
     auto* form = new QFormLayout(group);
-    form->addRow(NewLabel(txt::kTempMinLabel, group), FTempMin);
-    form->addRow(NewLabel(txt::kTempMaxLabel, group), FTempMax);
-    form->addRow(NewLabel(txt::kTempStepLabel, group), FTempStep);
-    form->addRow(NewLabel(txt::kUnitsLabel, group), FResultUnits);
+    form->addRow(FieldLabel(txt::kTempMinLabel, FTempMin, group), FTempMin);
+    form->addRow(FieldLabel(txt::kTempMaxLabel, FTempMax, group), FTempMax);
+    form->addRow(FieldLabel(txt::kTempStepLabel, FTempStep, group), FTempStep);
+    form->addRow(FieldLabel(txt::kUnitsLabel, FResultUnits, group), FResultUnits);
     auto* targetLabel = NewLabel(txt::kTargetErrorLabel, group);
     auto* target = new TTargetErrorBox(FFlow, FErrors, FTempStep, group);
     form->addRow(targetLabel, target);

@@ -102,13 +102,20 @@ QWidget* TGenerateCodePage::BuildSettingsGroup() {
     Describe(FLineEnds, "ComboBoxLineEnds", txt::kLineEndsHint, 218);
     for (const char* item : txt::kLineEndsItems) FLineEnds->addItem(QString::fromUtf8(item));
     auto* form = new QFormLayout(group);
+    identLabel->setBuddy(FIdentName);
+    auto* partNumLabel = new QLabel(QString::fromUtf8(txt::kPartNumLabel), group);
+    partNumLabel->setBuddy(FPartNum);
     form->addRow(identLabel, FIdentName);
-    form->addRow(new QLabel(QString::fromUtf8(txt::kPartNumLabel), group), FPartNum);
+    form->addRow(partNumLabel, FPartNum);
+    auto* lineEndsLabel = new QLabel(QString::fromUtf8(txt::kLineEndsLabel), group);
+    lineEndsLabel->setBuddy(FLineEnds);
+    auto* asmDialectLabel = new QLabel(QString::fromUtf8(txt::kAsmDialectLabel), group);
+    asmDialectLabel->setBuddy(FAsmDialect);
     auto* style = new QHBoxLayout;
     style->addWidget(FAsmDialect, 1);
-    style->addWidget(new QLabel(QString::fromUtf8(txt::kLineEndsLabel), group));
+    style->addWidget(lineEndsLabel);
     style->addWidget(FLineEnds, 1);
-    form->addRow(new QLabel(QString::fromUtf8(txt::kAsmDialectLabel), group), style);
+    form->addRow(asmDialectLabel, style);
     return group;
 }
 

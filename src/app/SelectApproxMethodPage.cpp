@@ -230,6 +230,7 @@ QWidget* TSelectApproxMethodPage::BuildDataColumn() {
     FDataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The residual column takes what the others leave.
     FDataGrid->horizontalHeader()->setStretchLastSection(true);
+    FDataGrid->horizontalHeader()->setMinimumSectionSize(kGridRowHeight);
     layout->addWidget(FDataGrid, 1);
     FFitReportLine = Named(new QLabel(column), "LabelFitReport", 240, txt::kFitReportHint);
     FFitReportLine->setWordWrap(true);

@@ -201,9 +201,15 @@ class TestKeyboard : public TWindowFixture {
             QVERIFY2(button->shortcut() == QKeySequence::mnemonic(button->text()),
                      qPrintable(owner));
         }
-        for (QLabel* label : FWindow->findChildren<QLabel*>())
-            if (label->isVisible() && label->buddy() != nullptr)
+        for (QLabel* label : FWindow->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->textFormat() == Qt::RichText)
+                continue;
+            // Without a buddy a label shows its "&" as it stands.
+            QVERIFY2(label->buddy() != nullptr || !label->text().contains(u'&'),
+                     qPrintable(label->text()));
+            if (label->buddy() != nullptr)
                 own(label->text(), label->text());
+        }
         for (QTabBar* tabs : FWindow->findChildren<QTabBar*>())
             for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i)
                 own(tabs->tabText(i), tabs->tabText(i));
