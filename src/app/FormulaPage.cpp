@@ -302,6 +302,8 @@ void TFormulaPage::ConnectControls() {
             [this] { SweepFieldChange(quenlox::TSweepField::sfMaximum); });
     connect(FTempStep, &QLineEdit::textChanged, this,
             [this] { SweepFieldChange(quenlox::TSweepField::sfStep); });
+    for (QLineEdit* end : {FTempMin, FTempMax})
+        connect(end, &QLineEdit::textEdited, this, [this] { FFlow.MarkSweepRangeTyped(); });
     connect(FADCResolution, &QComboBox::currentIndexChanged, this,
             &TFormulaPage::ComboBoxADCSettingsChange);
     connect(FADCType, &QComboBox::currentIndexChanged, this,

@@ -202,6 +202,10 @@ QWidget* TSelectApproxMethodPage::BuildLeftColumn() {
     connect(FCoefficientsModel, &TStringGridModel::CellEdited, this, [this] {
         FPage.CoefficientsEdited();
         ShowCoefficientsGrid();
+        // A drawing of the coefficients typed before would be stale; in the table form the
+        // next drawing fits the data and does not read the grid.
+        if (FPage.Form() != quenlox::TRepresentationForm::rfTable)
+            RedrawChart();
     });
     return column;
 }
@@ -454,13 +458,21 @@ void TSelectApproxMethodPage::ThermistorTypeRadioClick(int index) {
 void TSelectApproxMethodPage::RadioGroupTemperatureUnitsClick(int index) {
     FErrors.Guard([this, index] { FPage.SetInputUnits(quenlox::InputUnitsOfItem(index)); });
     UpdateTemperatureUnitLabels();
+    RedrawChart();
     ShowGrids();
 }
 
 void TSelectApproxMethodPage::ClearGridExecute() {
     CommitOpenEdits(this);
     FErrors.Guard([this] { FPage.ClearData(); });
+    RedrawChart();
     ShowGrids();
+}
+
+void TSelectApproxMethodPage::RedrawChart() {
+    // Silently, as the range edits do: a drawing that fails leaves the chart emptied.
+    FPage.SetChartRange(ChartTempMinText(), ChartTempMaxText());
+    ShowChart();
 }
 
 void TSelectApproxMethodPage::SortCSVExecute() {
@@ -483,6 +495,7 @@ void TSelectApproxMethodPage::LoadCSVExecute() {
             ShowGrids();
             if (!rangeTexts)
                 return;
+            FFlow.SweepOverMeasuredRange();
             FChartTempMin->setText(FromCoreText(rangeTexts->MinText));
             FChartTempMax->setText(FromCoreText(rangeTexts->MaxText));
             FPage.DrawResistanceChart(FFlow.MeasuredData().MinTemperature,

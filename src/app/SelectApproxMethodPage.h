@@ -87,6 +87,8 @@ class TSelectApproxMethodPage : public TWizardPage {
     std::string ChartTempMinText() const;
     std::string ChartTempMaxText() const;
     void DrawFlowCurve();
+    /// Draws the chart anew over the range edits after an input it shows changed.
+    void RedrawChart();
 
     quenlox::TQuenloxFlow& FFlow;
     quenlox::TCharacteristicPage& FPage;

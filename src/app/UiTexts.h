@@ -217,7 +217,8 @@ inline constexpr TFixedLabel kReservedLabels[] = {
      "temperature.",
      126},
     {"Nadc - target ADC code", "NADC - system variable in which we return result.", 127},
-    {"Tk - current temperature", "Tk - current temperature.", 128},
+    {"Tk - current temperature, \u00B0C",
+     "Tk - current temperature in \u00B0C, whatever the units of the pages.", 128},
     {"A,B,C - Steinhart-Hart  ", "A,B,C - Steinhart-Hart  coefficients.", 107},
     {"coefficients", nullptr, 108},
 };

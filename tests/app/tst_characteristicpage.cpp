@@ -371,7 +371,6 @@ class TestCharacteristicPage : public TWindowFixture {
         QTest::newRow("a row deleted") << "delete";
         QTest::newRow("a row inserted") << "insert";
         QTest::newRow("grid cleared") << "clear";
-        QTest::newRow("units switched") << "units";
         QTest::newRow("analytical form") << "analytical";
     }
     void fitReportClearsWhenTheDataChange() {
@@ -390,8 +389,6 @@ class TestCharacteristicPage : public TWindowFixture {
             QTest::keyClick(Data(), change == "delete" ? Qt::Key_Delete : Qt::Key_Insert);
         } else if (change == "clear") {
             FWindow->Actions().Action(QStringLiteral("ClearGrid"))->trigger();
-        } else if (change == "units") {
-            Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->click();
         } else {
             SelectForm(0);
         }

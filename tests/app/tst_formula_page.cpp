@@ -38,6 +38,9 @@ using namespace quenlox::app::test;
 
 namespace {
 
+/// The formula the editor starts with.
+const QStringList kStartLines{"R1 = 5000", "K = Rt/(Rt + R1)", "NADC = NADCMax * K", ""};
+
 const QString kRangeWarning = QStringLiteral(
     "Warning! Possible loss of accuracy. Possible ADC saturation. Check your formula.");
 const QString kNoWarning = QString(27, u' ');
@@ -423,7 +426,7 @@ class TestFormulaPage : public TWindowFixture {
         QTest::addColumn<bool>("edited");
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<int>("questions");
-        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<bool>("restarted");
         QTest::newRow("start formula: no question") << false << QList<bool>{} << 0 << true;
         QTest::newRow("edited, No keeps it") << true << QList<bool>{false} << 1 << false;
         QTest::newRow("edited, Yes starts anew") << true << QList<bool>{true} << 1 << true;
@@ -432,7 +435,7 @@ class TestFormulaPage : public TWindowFixture {
         QFETCH(bool, edited);
         QFETCH(QList<bool>, answers);
         QFETCH(int, questions);
-        QFETCH(bool, emptied);
+        QFETCH(bool, restarted);
         QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
         if (edited) {
             Editor()->moveCursor(QTextCursor::End);
@@ -449,7 +452,8 @@ class TestFormulaPage : public TWindowFixture {
                                                   "Discard them?"));
             }
         QCOMPARE(asked, questions);
-        QCOMPARE(Editor()->Lines(), emptied ? QStringList() : before);
+        // "New formula with defaults" fills the editor with the start formula.
+        QCOMPARE(Editor()->Lines(), restarted ? kStartLines : before);
     }
 
     void cancelStopsTheSweepAndKeepsTheEarlierTable() {
@@ -546,8 +550,12 @@ class TestFormulaPage : public TWindowFixture {
                  QStringLiteral("Formula files (*.f);;All files (*)"));
         QCOMPARE(WorkingPath(), folder.path() + u'/');
 
+        Editor()->setPlainText(QStringLiteral("NADC = 1"));
+        FUi->confirmAnswers = {true};
         FWindow->Actions().Action(QStringLiteral("NewPreset"))->trigger();
-        QCOMPARE(Editor()->Lines(), QStringList());
+        QCOMPARE(Editor()->Lines(), kStartLines);
+        Editor()->setPlainText(QStringLiteral("NADC = 1"));
+        FUi->confirmAnswers = {true};
         FUi->openAnswers.append(path);
         FWindow->Actions().Action(QStringLiteral("LoadPreset"))->trigger();
         QCOMPARE(FUi->openRequests.first().initialFolder, folder.path() + u'/');

@@ -122,6 +122,7 @@ void TQuenloxFlow::BuildSettings(const TProject& project) {
     };
     Configuration.ResultTemperatureUnits = project.ResultUnits();
     Configuration.PartNumber = project.Code.PartNumber;
+    FState.SweepRangeChosen = true;
     Configuration.TempratureMin = number(project.Sweep.Min);
     Configuration.TempratureMax = number(project.Sweep.Max);
     Configuration.TemperatureSteps = number(project.Sweep.Step);

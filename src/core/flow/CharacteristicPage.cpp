@@ -41,13 +41,14 @@ long double ToKelvin(long double t, bool fahrenheit) {
     return (fahrenheit ? FahrenheitToCelsius(t) : t) + kKelvinOffset;
 }
 
-/// Out of range when either ratio reaches 1.1 in magnitude or cannot be formed.
-bool RatioOutOfRange(long double p, long double q) {
-    const long double forward = p / q;
-    const long double backward = q / p;
-    if (!std::isfinite(forward) || !std::isfinite(backward))
+/// Whether `higher` / `lower` (kelvin) reaches 1.1: the chart's end lies 10 % or more
+/// beyond the measured data, where the curve is extrapolated. A ratio that cannot be formed
+/// (a temperature at or below 0 K) counts too.
+bool RatioReaches(long double higher, long double lower) {
+    if (!(higher > 0) || !(lower > 0))
         return true;
-    return std::fabs(forward) >= kRangeRatio || std::fabs(backward) >= kRangeRatio;
+    const long double ratio = higher / lower;
+    return !std::isfinite(ratio) || ratio >= kRangeRatio;
 }
 
 }  // namespace
@@ -471,8 +472,9 @@ const TChartRangeCheck& TCharacteristicPage::CheckChartRange(long double chartMi
         FConfiguration.InputTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit;
     const long double low = ToKelvin(FMeasuredData.MinTemperature, fahrenheit);
     const long double high = ToKelvin(FMeasuredData.MaxTemperature, fahrenheit);
-    FChartRange.MinOutOfRange = RatioOutOfRange(low, ToKelvin(chartMin, fahrenheit));
-    FChartRange.MaxOutOfRange = RatioOutOfRange(ToKelvin(chartMax, fahrenheit), high);
+    // Only a chart end beyond the data extrapolates: one inside them is no warning.
+    FChartRange.MinOutOfRange = RatioReaches(low, ToKelvin(chartMin, fahrenheit));
+    FChartRange.MaxOutOfRange = RatioReaches(ToKelvin(chartMax, fahrenheit), high);
     return FChartRange;
 }
 
@@ -494,16 +496,7 @@ bool TCharacteristicPage::TryDrawChart(const std::string& minText, const std::st
 }
 
 bool TCharacteristicPage::SetChartRange(const std::string& minText, const std::string& maxText) {
-    try {
-        FConfiguration.TempratureMin = StrToFloatAnySep(minText, DecimalSeparator);
-        FConfiguration.TempratureMax = StrToFloatAnySep(maxText, DecimalSeparator);
-        if (!FDataChanged)
-            return false;
-        DrawResistanceChart(FConfiguration.TempratureMin, FConfiguration.TempratureMax);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return TryDrawChart(minText, maxText);
 }
 
 void TCharacteristicPage::SetThermistorType(TThermistorType type) {

@@ -285,8 +285,9 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// chart then stays emptied. The range check of the table and R-T table forms takes TMin
     /// and TMax as the values of the range edits.
     const TResistanceChart& DrawResistanceChart(long double TMin, long double TMax);
-    /// Flags a range edit whose kelvin value strays by a factor of 1.1 or more from the
-    /// measured extremes; nothing is flagged without measured data. The texts raise the
+    /// Flags a range edit whose kelvin value lies beyond the measured extremes by a factor of
+    /// 1.1 or more (the minimum below the lowest, the maximum above the highest), where the
+    /// curve is extrapolated; nothing is flagged without measured data. The texts raise the
     /// conversion error.
     const TChartRangeCheck& CheckChartRange(const std::string& minText, const std::string& maxText);
     const TChartRangeCheck& CheckChartRange(long double chartMin, long double chartMax);
@@ -296,9 +297,10 @@ class TCharacteristicPage : public TCharacteristicPageState {
     /// DrawChart, any failure swallowed (the chart then stays emptied): the drawing a switch
     /// of form shows. Returns whether a drawing completed.
     bool TryDrawChart(const std::string& minText, const std::string& maxText);
-    /// The chart range as typed: TempratureMin, then TempratureMax, take the texts, then
-    /// the chart is drawn. Any failure is swallowed; what was done before it stays.
-    /// Returns whether a drawing completed.
+    /// The chart range as typed, or a redraw after its inputs changed: the chart is drawn
+    /// over the texts. The range zooms the chart only: the sweep range is not touched. Any
+    /// failure is swallowed (the chart then stays emptied). Returns whether a drawing
+    /// completed.
     bool SetChartRange(const std::string& minText, const std::string& maxText);
 
     // Selectors.

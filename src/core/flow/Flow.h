@@ -186,6 +186,11 @@ class TQuenloxFlow {
     void SetSweepMin(long double value) { Configuration.TempratureMin = value; }
     void SetSweepMax(long double value) { Configuration.TempratureMax = value; }
     void SetSweepStep(long double value) { Configuration.TemperatureSteps = value; }
+    /// The user typed the sweep's minimum or maximum: loaded measured data keep it.
+    void MarkSweepRangeTyped() { FState.SweepRangeChosen = true; }
+    /// After measured data were loaded: the sweep takes their range, lowest to highest
+    /// temperature, while its range was neither typed nor applied from a project.
+    void SweepOverMeasuredRange();
     void SetResultUnits(TTemperatureUnitsEnum units) {
         Configuration.ResultTemperatureUnits = units;
     }
@@ -220,7 +225,8 @@ class TQuenloxFlow {
     void SetFormulaLines(std::vector<std::string> lines);
     /// The editor's whole text; lines split at CR LF, lone CR or LF.
     void SetFormulaText(std::string_view text);
-    /// Empties the formula (and forgets its file).
+    /// "New formula with defaults": the start formula in place of the formula (whose file
+    /// is forgotten).
     void NewPreset();
     /// Replaces the formula with the file's lines and remembers the file; raises "Cannot
     /// open file "%s". %s" (the formula stays).

@@ -33,7 +33,7 @@ void TQuenloxFlow::StartFormula(std::vector<std::string> lines, TFormulaOrigin o
 }
 
 void TQuenloxFlow::NewPreset() {
-    StartFormula({});
+    StartFormula(kStartFormulaLines);
 }
 
 void TQuenloxFlow::LoadPreset(const std::string& path) {

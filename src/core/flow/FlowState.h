@@ -42,6 +42,9 @@ struct TFlowState {
     /// is the user's own (or the applied project's), so that no proposal replaces it.
     std::string ProposedBaseFileName{kDefaultBaseFileName};
     bool BaseFileNameChosen = false;
+    /// The sweep range was typed on the formula page or applied from a project, so that
+    /// loading measured data no longer moves it to the data's range.
+    bool SweepRangeChosen = false;
 
     /// The results: the range check's labels, the four generated texts (file bytes, CR LF
     /// lines; empty before the first run) and the results grid and chart of the last

@@ -31,6 +31,13 @@ void TQuenloxFlow::FollowInputUnits() {
         Configuration.ResultTemperatureUnits = Configuration.InputTemperatureUnits;
 }
 
+void TQuenloxFlow::SweepOverMeasuredRange() {
+    if (FState.SweepRangeChosen || FState.MeasuredData.Count < 1)
+        return;
+    Configuration.TempratureMin = FState.MeasuredData.MinTemperature;
+    Configuration.TempratureMax = FState.MeasuredData.MaxTemperature;
+}
+
 void TQuenloxFlow::SwitchResultUnits(TTemperatureUnitsEnum units) {
     if (units == Configuration.ResultTemperatureUnits)
         return;

@@ -229,7 +229,9 @@ TEST_F(CharacteristicPage, RangeCheckFlagsTenPercentInKelvin) {
     } cases[] = {{"-20", "100", false, false},
                  {"-40", "100", true, false},
                  {"0", "150", false, true},
-                 {"-273.15", "100", true, false}};
+                 {"-273.15", "100", true, false},
+                 // Inside the data the curve is no extrapolation, however narrow the range.
+                 {"60", "20", false, false}};
     for (const auto& c : cases) {
         const TChartRangeCheck& check = page.CheckChartRange(c.min, c.max);
         EXPECT_EQ(check.MinOutOfRange, c.minOut) << c.min;
@@ -237,14 +239,16 @@ TEST_F(CharacteristicPage, RangeCheckFlagsTenPercentInKelvin) {
     }
 }
 
-TEST_F(CharacteristicPage, ChartRangeChangeIsSilentAndKeepsWhatWasDone) {
+TEST_F(CharacteristicPage, ChartRangeChangeIsSilentAndZoomsTheChartOnly) {
     page.SelectTableForm();
     EnterRows({{"0", "32554"}, {"50", "3605"}});
     EXPECT_FALSE(page.SetChartRange("-10", "-"));
-    EXPECT_EQ(configuration.TempratureMin, -10);
-    EXPECT_EQ(configuration.TempratureMax, 80);
     EXPECT_FALSE(page.SetChartRange("0", "50"));  // too few points, swallowed
-    EXPECT_EQ(configuration.TempratureMax, 50);
+    EnterRows({{"0", "32554"}, {"50", "3605"}, {"100", "677.3"}});
+    EXPECT_TRUE(page.SetChartRange("10", "60"));
+    EXPECT_EQ(page.Chart().Curve.front().Temperature, 10);
+    EXPECT_EQ(configuration.TempratureMin, -20);
+    EXPECT_EQ(configuration.TempratureMax, 80);
 }
 
 TEST_F(CharacteristicPage, LoadsADatasheetTableAndSavesItBack) {

@@ -163,8 +163,10 @@ TEST_F(FlowFixture, CheckSyntaxRunsOnSampleValuesBeforeAnySweep) {
 TEST_F(FlowFixture, PresetsAndSave) {
     const std::string dir = TempFolder();
     flow.SaveAsPreset(dir + "formula.f");
+    flow.SetFormulaText("NADC = 1\n");
     flow.NewPreset();
-    EXPECT_TRUE(flow.FormulaLines().empty());
+    EXPECT_EQ(flow.FormulaLines(), kStartFormulaLines);
+    flow.SetFormulaText("NADC = 1\n");
     flow.LoadPreset(dir + "formula.f");
     EXPECT_EQ(flow.FormulaLines(), kStartFormulaLines);
 
