@@ -1,7 +1,6 @@
 #include "BackgroundJob.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <exception>
@@ -62,13 +61,6 @@ void RunInBackground(TProgressBarForm& progress, int from, int to,
         progress.SetPosition(from + (to - from) * position / 100);
     if (failure)
         std::rethrow_exception(failure);
-}
-
-void CallOnGuiThread(QObject* context, const std::function<void()>& call) {
-    if (QThread::currentThread() == context->thread())
-        call();
-    else
-        QMetaObject::invokeMethod(context, call, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace quenlox::app

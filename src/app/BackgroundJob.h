@@ -19,12 +19,9 @@ class TProgressBarForm;
 /// which also checks the token, so a cancel ends the work at its next report at the
 /// latest; the bar shows the report mapped onto `from`..`to`. Returns when the work has
 /// ended; its error, including "The sweep was cancelled", is raised again here. `work`
-/// must not touch widgets; a formula's ShowMessage is carried to the GUI thread by its
-/// handler (see CallOnGuiThread).
+/// must not touch widgets; a formula's ShowMessage is collected by its handler and shown
+/// once the work is over.
 void RunInBackground(TProgressBarForm& progress, int from, int to,
                      const std::function<void(const quenlox::TProgressCallback&)>& work);
-
-/// Runs `call` on the thread of `context` and waits for it; at once when already there.
-void CallOnGuiThread(QObject* context, const std::function<void()>& call);
 
 }  // namespace quenlox::app

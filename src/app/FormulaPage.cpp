@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <mutex>
 
 #include "ActionList.h"
 #include "AppException.h"
@@ -95,12 +96,11 @@ TFormulaPage::TFormulaPage(quenlox::TQuenloxFlow& flow, TActionList& actions,
     ConnectActions();
     ConnectControls();
     ShowFormulaFromFlow();
-    // The sweep runs on a worker thread: its messages are shown by the GUI thread.
+    // The sweep runs on a worker thread: its messages are collected there and shown
+    // together once the command is over, so no box per row holds up the sweep.
     FFlow.SetMessageHandler([this](const std::string& message) {
-        CallOnGuiThread(this, [this, &message] {
-            FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
-                                         FromCoreText(message));
-        });
+        const std::lock_guard<std::mutex> lock(FMessagesLock);
+        FFormulaMessages.append(FromCoreText(message));
     });
 }
 
@@ -407,7 +407,10 @@ void TFormulaPage::ShowFormulaErrorPlace(const std::function<void()>& body) {
             cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
                                 std::clamp(column - 1, 0, block.length() - 1));
             FEditor->setTextCursor(cursor);
+            FEditor->MarkErrorLine(block.blockNumber() + 1);
             FEditor->setFocus();
+            // The error box comes next: the editor shows the mark behind it.
+            FEditor->repaint();
         }
         throw;
     }
@@ -418,6 +421,26 @@ bool TFormulaPage::MayReplaceFormula() {
         return true;
     return FErrors.Ui().Confirm(this, QString::fromUtf8(txt::kConfirmCaption),
                                 QString::fromUtf8(txt::kNewFormulaConfirmText));
+}
+
+void TFormulaPage::ShowFormulaMessages() {
+    QStringList messages;
+    {
+        const std::lock_guard<std::mutex> lock(FMessagesLock);
+        messages.swap(FFormulaMessages);
+    }
+    if (!messages.isEmpty())
+        FErrors.Ui().ShowMessageList(this, QString::fromUtf8(kApplicationTitle), messages);
+}
+
+void TFormulaPage::RunShowingMessages(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (...) {
+        ShowFormulaMessages();
+        throw;
+    }
+    ShowFormulaMessages();
 }
 
 void TFormulaPage::ShowADCRangeLabels(const QString& minText, const QString& maxText) {
@@ -475,16 +498,33 @@ void TFormulaPage::PageEntered() {
 void TFormulaPage::CheckRangeExecute() {
     CommitOpenEdits(this);
     FErrors.Guard([this] {
-        RunRangeCheckStep([this]() -> const quenlox::TRangeLabels& { return FFlow.CheckRange(); });
+        RunShowingMessages([this] {
+            // The formula runs at every row, behind the progress window as at Next.
+            TProgressBarForm progress(this);
+            progress.ShowAndPaint();
+            try {
+                RunRangeCheckAnd(progress, 100, [this](const quenlox::TProgressCallback& report) {
+                    FFlow.RunFormulaOverSweep(report);
+                });
+            } catch (...) {
+                progress.close();
+                if (progress.CancelRequested())
+                    return;
+                throw;
+            }
+            progress.close();
+        });
     });
 }
 
 void TFormulaPage::ComboBoxADCSettingsChange() {
     FErrors.Guard([this] {
-        RunRangeCheckStep([this]() -> const quenlox::TRangeLabels& {
-            FFlow.SetAdc(quenlox::AdcBitsOfItem(FADCResolution->currentIndex()),
-                         FADCType->currentIndex() != 0);
-            return FFlow.CheckRange();
+        RunShowingMessages([this] {
+            RunRangeCheckStep([this]() -> const quenlox::TRangeLabels& {
+                FFlow.SetAdc(quenlox::AdcBitsOfItem(FADCResolution->currentIndex()),
+                             FADCType->currentIndex() != 0);
+                return FFlow.CheckRange();
+            });
         });
     });
 }
@@ -504,7 +544,7 @@ void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
 void TFormulaPage::CheckSyntaxExecute() {
     FErrors.Guard([this] {
         std::string message;
-        ShowFormulaErrorPlace([&] { message = FFlow.CheckSyntax(); });
+        RunShowingMessages([&] { ShowFormulaErrorPlace([&] { message = FFlow.CheckSyntax(); }); });
         FErrors.Ui().ShowInformation(this, QString::fromUtf8(kApplicationTitle),
                                      FromCoreText(message));
     });
@@ -526,6 +566,7 @@ bool TFormulaPage::NextPressed() {
             progress.SetPosition(100);
         } catch (...) {
             progress.close();
+            ShowFormulaMessages();
             // What a cancelled run raised is of no interest to the user who cancelled it.
             if (progress.CancelRequested()) {
                 cancelled = true;
@@ -534,23 +575,31 @@ bool TFormulaPage::NextPressed() {
             throw;
         }
         progress.close();
+        ShowFormulaMessages();
     });
     return accepted && !cancelled;
 }
 
 void TFormulaPage::RunNextWork(TProgressBarForm& progress) {
-    // The flow's Next in two steps, so the labels show what the range check found even
-    // when the sweep fails or is cancelled after it.
+    RunRangeCheckAnd(progress, kSweepShare, [this](const quenlox::TProgressCallback& report) {
+        FFlow.RunCodeTableGeneration(report);
+    });
+}
+
+void TFormulaPage::RunRangeCheckAnd(
+    TProgressBarForm& progress, int to,
+    const std::function<void(const quenlox::TProgressCallback&)>& sweep) {
+    // In two steps, so the labels show what the range check found even when the sweep
+    // fails or is cancelled after it.
     bool checked = false;
     try {
         ShowFormulaErrorPlace([&] {
-            RunInBackground(progress, 0, kSweepShare,
-                            [&](const quenlox::TProgressCallback& report) {
-                                FFlow.CheckRange();
-                                checked = true;
-                                quenlox::CheckStop();
-                                FFlow.RunCodeTableGeneration(report);
-                            });
+            RunInBackground(progress, 0, to, [&](const quenlox::TProgressCallback& report) {
+                FFlow.CheckRange();
+                checked = true;
+                quenlox::CheckStop();
+                sweep(report);
+            });
         });
     } catch (const std::exception& error) {
         if (checked || error.what() == quenlox::msg::kCannotRepresentRange) {

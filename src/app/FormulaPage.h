@@ -4,12 +4,15 @@
 // its Next runs the range check and the sweep behind the progress window.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "WizardPage.h"
 #include "flow/RangeInputs.h"
 #include "flow/SweepFields.h"
+#include "model/Thermistor.h"
 
 class QComboBox;
 class QGroupBox;
@@ -51,6 +54,9 @@ class TFormulaPage : public TWizardPage {
     /// nothing and keeps the earlier results.
     bool NextPressed() override;
     int PageHelpContext() const override;
+    /// Shows the messages the formula gave (ShowMessage) since the last call, all in one
+    /// box; nothing when there were none.
+    void ShowFormulaMessages();
 
     /// Fills the next page's views after a successful sweep, reporting 0..100.
     using TFillNextPage = std::function<void(const std::function<void(int)>&)>;
@@ -83,6 +89,12 @@ class TFormulaPage : public TWizardPage {
     /// there before it continues to the caller.
     void ShowFormulaErrorPlace(const std::function<void()>& body);
     void RunNextWork(TProgressBarForm& progress);
+    /// The range check, then `sweep`, on a worker thread behind `progress` (0..`to`); the
+    /// range labels show what the check found, also when the sweep fails after it.
+    void RunRangeCheckAnd(TProgressBarForm& progress, int to,
+                          const std::function<void(const quenlox::TProgressCallback&)>& sweep);
+    /// Runs `body`, then shows the messages it made the formula give, also when it fails.
+    void RunShowingMessages(const std::function<void()>& body);
 
     // Sweep edits: checked on every change, marked red with the message in the status
     // line while invalid.
@@ -128,6 +140,9 @@ class TFormulaPage : public TWizardPage {
     std::optional<quenlox::TRangeCheckInputs> FRangeLabelsInputs;
     /// The message of each invalid sweep edit (empty when valid), by TSweepField.
     QString FSweepFieldMessages[3];
+    /// The formula's messages since they were last shown; filled on the sweep's thread.
+    std::mutex FMessagesLock;
+    QStringList FFormulaMessages;
 };
 
 }  // namespace quenlox::app

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "AppException.h"
+#include "FormulaPage.h"
 #include "OpenEdits.h"
 #include "PageHelpers.h"
 #include "ProgressBarForm.h"
@@ -218,9 +219,11 @@ bool TProjectActions::OpenProject(const QString& path) {
             FFlow.ApplyProject(project, options);
         } catch (...) {
             progress.close();
+            ShowFormulaMessages();
             throw;
         }
         progress.close();
+        ShowFormulaMessages();
         SetWorkingPathFromFile(path);
         FPath = path;
         FFlow.SetProjectFile(ToCorePath(path));
@@ -228,6 +231,11 @@ bool TProjectActions::OpenProject(const QString& path) {
         SetClean();
         RememberRecent(path);
     });
+}
+
+void TProjectActions::ShowFormulaMessages() {
+    if (auto* formulaPage = FWindow->findChild<TFormulaPage*>())
+        formulaPage->ShowFormulaMessages();
 }
 
 void TProjectActions::ShowFlowOnThePages(const std::optional<quenlox::TProjectNumber>& maxError) {

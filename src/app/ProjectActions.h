@@ -85,6 +85,8 @@ class TProjectActions : public QObject {
     /// target error, shown in the Target error box.
     void ShowFlowOnThePages(const std::optional<quenlox::TProjectNumber>& maxError);
     bool SaveTo(const QString& path);
+    /// What the formula showed while the project was applied.
+    void ShowFormulaMessages();
     void OpenProjectExecute();
     void OpenRecentProject(const QString& path);
 

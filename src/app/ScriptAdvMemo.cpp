@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QTextBlock>
 #include <QToolTip>
 
 #include "CoreText.h"
@@ -16,6 +17,7 @@ namespace quenlox::app {
 namespace {
 
 constexpr int kRightMarginColumn = 80;
+const QColor kErrorLineColour(255, 210, 210);
 
 /// The library's functions, the variables a formula is given and the keywords, in the
 /// order of a case-insensitive sort.
@@ -42,6 +44,26 @@ TScriptAdvMemo::TScriptAdvMemo(QWidget* parent)
     FCompleter->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
     connect(FCompleter, qOverload<const QString&>(&QCompleter::activated), this,
             &TScriptAdvMemo::InsertCompletion);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!extraSelections().isEmpty())
+            setExtraSelections({});
+    });
+}
+
+void TScriptAdvMemo::MarkErrorLine(int line) {
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return;
+    QTextEdit::ExtraSelection mark;
+    mark.format.setBackground(kErrorLineColour);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    mark.cursor = QTextCursor(block);
+    setExtraSelections({mark});
+}
+
+int TScriptAdvMemo::MarkedErrorLine() const {
+    const QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    return marks.isEmpty() ? 0 : marks.first().cursor.blockNumber() + 1;
 }
 
 QString TScriptAdvMemo::ParameterHint(const QString& routine) {

@@ -19,6 +19,10 @@ class TScriptAdvMemo : public TCodeEditor {
     static QString ParameterHint(const QString& routine);
     /// Opens the completion list for the word before the caret.
     void ShowCompletion();
+    /// Marks the line (from 1) an error names, until the text changes.
+    void MarkErrorLine(int line);
+    /// The line the error mark is on (from 1); 0 without a mark.
+    int MarkedErrorLine() const;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

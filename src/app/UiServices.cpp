@@ -1,10 +1,17 @@
 #include "UiServices.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include "UiTexts.h"
 
 namespace quenlox::app {
 
@@ -65,6 +72,30 @@ TUnsavedChoice TUiServices::AskUnsavedChanges(QWidget* parent, const QString& ca
     if (box.clickedButton() == save)
         return TUnsavedChoice::Save;
     return box.clickedButton() == discard ? TUnsavedChoice::Discard : TUnsavedChoice::Cancel;
+}
+
+void TUiServices::ShowMessageList(QWidget* parent, const QString& caption,
+                                  const QStringList& messages) {
+    if (messages.size() == 1) {
+        ShowInformation(parent, caption, messages.first());
+        return;
+    }
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("FormulaMessages"));
+    box.setWindowTitle(caption);
+    auto* list = new QPlainTextEdit(&box);
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setPlainText(messages.join(u'\n'));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(
+        new QLabel(QString::fromUtf8(txt::kFormulaMessagesIntro).arg(messages.size()), &box));
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    box.resize(560, 360);
+    box.exec();
 }
 
 bool TQtUiServices::Confirm(QWidget* parent, const QString& caption, const QString& text) {

@@ -40,6 +40,10 @@ class TUiServices {
     /// Question box with "&Save", "&Discard" and "Cancel" (the default, and Esc).
     virtual TUnsavedChoice AskUnsavedChanges(QWidget* parent, const QString& caption,
                                              const QString& text);
+    /// The messages a formula showed during one command, in one box: a single message as an
+    /// information box, more in a scrollable list.
+    virtual void ShowMessageList(QWidget* parent, const QString& caption,
+                                 const QStringList& messages);
 };
 
 /// The real boxes and dialogs.

@@ -250,6 +250,9 @@ inline constexpr const char* kParameterTableTitles[] = {"Name", "Value", "Unit",
 /// The part-number box's text before the generate-code page was ever shown.
 inline constexpr const char* kPartNumBoxText = "PART-NUM";
 
+// The messages a formula showed during one command (ShowMessage), in one list.
+inline constexpr const char* kFormulaMessagesIntro = "The formula showed %1 messages:";
+
 // Progress window.
 inline constexpr const char* kProgressText = "Calculating values please wait...";
 inline constexpr const char* kProgressCancelButton = "Cancel";

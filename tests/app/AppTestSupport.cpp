@@ -18,11 +18,20 @@ QString TakeFirstOrEmpty(QStringList& answers) {
 }  // namespace
 
 void TScriptedUiServices::ShowError(QWidget*, const QString& caption, const QString& text) {
+    if (onBox)
+        onBox();
     boxes.append({TShownBox::Kind::Error, caption, text});
 }
 
 void TScriptedUiServices::ShowInformation(QWidget*, const QString& caption, const QString& text) {
+    if (onBox)
+        onBox();
     boxes.append({TShownBox::Kind::Information, caption, text});
+}
+
+void TScriptedUiServices::ShowMessageList(QWidget* parent, const QString& caption,
+                                          const QStringList& messages) {
+    ShowInformation(parent, caption, messages.join(u'\n'));
 }
 
 bool TScriptedUiServices::Confirm(QWidget*, const QString& caption, const QString& text) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "UiServices.h"
@@ -40,6 +41,9 @@ class TScriptedUiServices : public TUiServices {
     void Beep() override { ++beeps; }
     TUnsavedChoice AskUnsavedChanges(QWidget* parent, const QString& caption,
                                      const QString& text) override;
+    /// Recorded as one information box whose text is the messages, one a line.
+    void ShowMessageList(QWidget* parent, const QString& caption,
+                         const QStringList& messages) override;
 
     /// Texts of the error boxes shown so far.
     QStringList ErrorTexts() const;
@@ -55,6 +59,8 @@ class TScriptedUiServices : public TUiServices {
     QList<TFileDialogRequest> openRequests;
     QList<TFileDialogRequest> saveRequests;
     int beeps = 0;
+    /// Runs whenever a box is shown (tests look at the window at that moment).
+    std::function<void()> onBox;
 };
 
 /// Points QSettings (user scope, every format) at a fresh temporary folder for the

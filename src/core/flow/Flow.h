@@ -207,6 +207,12 @@ class TQuenloxFlow {
     /// failure too (see CheckRangeExecute in codegen/RangeCheck.h).
     const TRangeLabels& CheckRange();
     const TRangeLabels& RangeLabels() const { return FState.RangeLabels; }
+    /// The range check, then the formula at every row of the sweep (progress 0..100),
+    /// raising the first row's error as the sweep would; the results of the last sweep
+    /// stay as they were.
+    void CheckRangeOverSweep(const TProgressCallback& progress = {});
+    /// The second half of CheckRangeOverSweep: the formula at every row of the sweep.
+    void RunFormulaOverSweep(const TProgressCallback& progress = {});
     /// Runs the formula once: with the first row of ResultTable (value as Rt, temperature
     /// as Tk) when it has rows, else with Rt = 10000 ohms and Tk = 25 °C. Returns
     /// "Formula syntax is correct"; raises the formula's error.

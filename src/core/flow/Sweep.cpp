@@ -78,23 +78,51 @@ TSweepView TQuenloxFlow::SweepView() const {
 
 const TRangeLabels& TQuenloxFlow::CheckRange() {
     FEvaluator.ResetMessageBudget();
+    // A compile error belongs to no row: it is raised before the rows run.
+    FEvaluator.Compile();
     CheckRangeExecute(FThermistor, FState.RangeLabels);
     return FState.RangeLabels;
 }
 
 std::string TQuenloxFlow::CheckSyntax() {
     FEvaluator.ResetMessageBudget();
+    FEvaluator.Compile();
     const TTableData& table = FThermistor.ResultTable;
-    if (table.Count > 0)
-        FEvaluator.EvaluateFormula(table.GetValue(0), table.GetTemperature(0));
-    else
-        FEvaluator.EvaluateFormula(kSampleResistance, kSampleTemperature);
+    const bool sample = table.Count == 0;
+    const long double Rt = sample ? kSampleResistance : table.GetValue(0);
+    const long double Tk = sample ? kSampleTemperature : table.GetTemperature(0);
+    try {
+        FEvaluator.EvaluateFormula(Rt, Tk);
+    } catch (const Error& error) {
+        // The run's Tk is in degrees Celsius whatever the units of the pages.
+        throw Error(msg::FormatFormulaErrorAtRow(error.what(), Tk, 'C', static_cast<double>(Rt)),
+                    error.Position());
+    }
     return std::string(msg::kFormulaSyntaxCorrect);
+}
+
+void TQuenloxFlow::CheckRangeOverSweep(const TProgressCallback& progress) {
+    CheckRange();
+    RunFormulaOverSweep(progress);
+}
+
+void TQuenloxFlow::RunFormulaOverSweep(const TProgressCallback& progress) {
+    // Every row of the sweep runs the formula, so that an error at one row shows at Check
+    // Range and not only at Next; the table of the last sweep stays.
+    TTableData previous = FThermistor.ResultTable;
+    try {
+        FThermistor.BuildCodeTable(progress);
+    } catch (...) {
+        FThermistor.ResultTable = std::move(previous);
+        throw;
+    }
+    FThermistor.ResultTable = std::move(previous);
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
     const TStopStep step(msg::kStepSweep);
     FEvaluator.ResetMessageBudget();
+    FEvaluator.Compile();
     TTableData previous = FThermistor.ResultTable;
     try {
         FThermistor.BuildCodeTable(progress);

@@ -243,6 +243,10 @@ inline const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
     return *FFormula;
 }
 
+void TFormulaEvaluator::Compile() {
+    CurrentFormula();
+}
+
 void TFormulaEvaluator::FillHostNumbers() {
     const TADCCodeRange range = ADCCodeRange(FConfiguration.ADCSigned(), FConfiguration.ADCBits());
     double* values = FValues.data();

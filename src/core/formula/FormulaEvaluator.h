@@ -69,6 +69,9 @@ class TFormulaEvaluator {
     /// The runs so far by the way they took.
     const script::TRunCounts& RunCounts() const;
 
+    /// Compiles the formula for the current host names unless it is compiled already;
+    /// raises the compile error, so that a run's errors are the run-time ones.
+    void Compile();
     /// Runs the formula once; returns Nadc unrounded. Raises quenlox::Error with
     /// "<message> at <line>:<column>" and its position on a compile or run-time error (a
     /// malformed parameter declaration, a parameter named like another host variable or

@@ -7,6 +7,7 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/Rounding.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 
@@ -89,7 +90,20 @@ long double TThermistor::CodeAt(long double t) {
     const long double tc = ResultTemperatureInCelsius(t);
     const double R = CheckedCharacteristic(t, tc, Configuration.ResultTemperatureUnits)
                          .ResistanceAt(static_cast<double>(tc));
-    return CodeFunction(R, tc);
+    try {
+        return CodeFunction(R, tc);
+    } catch (const Error& error) {
+        RaiseFormulaErrorAt(error, t, R);
+    }
+}
+
+void TThermistor::RaiseFormulaErrorAt(const Error& error, long double t, double R) const {
+    if (const TStopToken* token = CurrentStopToken();
+        token != nullptr && (token->StopRequested() || token->TimeLimitExceeded()))
+        throw error;
+    const bool celsius = Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius;
+    throw Error(msg::FormatFormulaErrorAtRow(error.what(), t, celsius ? 'C' : 'F', R),
+                error.Position());
 }
 
 double TThermistor::ResistanceAtInput(long double t) {

@@ -24,6 +24,8 @@
 
 namespace quenlox {
 
+class Error;
+
 /// Number of Steinhart–Hart coefficients; coefficient vectors are used 1-based (1..3).
 inline constexpr int ModelCoefficientCount = 3;
 
@@ -95,14 +97,19 @@ class TThermistor : public TThermistorResults {
     TThermistorType DetectThermistorType();
 
     /// Code at t given in ResultTemperatureUnits: the callback of the resistance at the
-    /// Celsius temperature. Errors of the callback pass unchanged; a t at or below absolute
-    /// zero is refused, and so is a t beyond a characteristic that is not extrapolated (an
-    /// R-T table), naming its limit (the messages in ResultTemperatureUnits).
+    /// Celsius temperature. An error of the callback names the row after its own message
+    /// (RaiseFormulaErrorAt); a t at or below absolute zero is refused, and so is a t beyond
+    /// a characteristic that is not extrapolated (an R-T table), naming its limit (the
+    /// messages in ResultTemperatureUnits).
     long double CodeAt(long double t);
     /// Resistance in ohms at t given in InputTemperatureUnits, with the refusals of CodeAt in
     /// those units: a t at or below absolute zero, and a t beyond a characteristic that is
     /// not extrapolated (an R-T table), naming its limit.
     double ResistanceAtInput(long double t);
+    /// Raises the formula's `error` for the row at t (ResultTemperatureUnits) and Rt, as
+    /// "Division by zero at 3:7 (at 25 °C, Rt = 10000)", keeping its place in the formula;
+    /// a stop of the job (a cancel, the time limit) is raised unchanged.
+    [[noreturn]] void RaiseFormulaErrorAt(const Error& error, long double t, double R) const;
     /// t given in ResultTemperatureUnits, in °C.
     long double ResultTemperatureInCelsius(long double t) const {
         return Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius

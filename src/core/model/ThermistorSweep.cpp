@@ -212,6 +212,9 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
                 CheckStopRequest(token);
                 codes[done] = static_cast<double>(code(resistances[done], celsius[done]));
             }
+        } catch (const Error& error) {
+            rows.Add(start, temperatures.data(), codes.data(), done);
+            thermistor.RaiseFormulaErrorAt(error, temperatures[done], resistances[done]);
         } catch (...) {
             rows.Add(start, temperatures.data(), codes.data(), done);
             throw;

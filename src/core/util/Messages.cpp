@@ -221,6 +221,14 @@ std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit) {
                       {RealText(temperature) + suffix, zero + suffix});
 }
 
+std::string FormatFormulaErrorAtRow(std::string_view error, long double temperature, char unit,
+                                    double resistance) {
+    constexpr int kResistanceDigits = 6;
+    const std::string place = RealText(temperature) + (unit == 'F' ? " \u00B0F" : " \u00B0C");
+    return FillFields(kFormulaErrorAtRowFormat,
+                      {error, place, FormatGeneralWidth(resistance, 0, kResistanceDigits, '.')});
+}
+
 std::string FormatSweepNoRows(long double min, long double max, long double step) {
     return FillFields(kSweepNoRowsFormat, {RealText(min), RealText(max), RealText(step)});
 }

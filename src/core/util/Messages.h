@@ -182,6 +182,9 @@ inline constexpr std::string_view kCantCalculateFormula =
 /// A formula with no assignment to Nadc anywhere (shown with " at line:column").
 inline constexpr std::string_view kNadcNeverAssigned = "NADC is never assigned";
 inline constexpr std::string_view kFormulaSyntaxCorrect = "Formula syntax is correct";
+/// A formula's run-time error and the row it ran for: "Division by zero at 3:7 (at 25 °C,
+/// Rt = 10000)".
+inline constexpr std::string_view kFormulaErrorAtRowFormat = "%s (at %s, Rt = %s)";
 inline constexpr std::string_view kCannotRepresentRange = "We can not represent all values range.";
 inline constexpr std::string_view kRangeWarning =
     "Warning! Possible loss of accuracy. Possible ADC saturation. Check your formula.";
@@ -453,6 +456,10 @@ inline constexpr std::string_view kPresetsFolderNotFoundFormat =
 std::string RealText(long double value);
 /// `unit` is 'C' or 'F'; the temperature and absolute zero are given in it.
 std::string FormatAtOrBelowAbsoluteZero(long double temperature, char unit);
+/// `error` and the row: the temperature in `unit` ('C' or 'F', written °C or °F) and Rt
+/// with six significant digits.
+std::string FormatFormulaErrorAtRow(std::string_view error, long double temperature, char unit,
+                                    double resistance);
 std::string FormatSweepNoRows(long double min, long double max, long double step);
 /// `rows` may be far beyond any integer type: it is printed as a real.
 std::string FormatSweepTooManyRows(long double min, long double max, long double step,

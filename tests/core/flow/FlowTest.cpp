@@ -157,7 +157,7 @@ TEST_F(FlowFixture, CheckSyntaxRunsOnSampleValuesBeforeAnySweep) {
     EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntax(); }), "NADC is never assigned at 1:1");
     flow.SetFormulaText("IF Rt < 0 THEN Nadc = 1\n");
     EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntax(); }),
-              "Can't calculate formula, please check it correctness");
+              "Can't calculate formula, please check it correctness (at 25 \u00B0C, Rt = 10000)");
 }
 
 TEST_F(FlowFixture, PresetsAndSave) {

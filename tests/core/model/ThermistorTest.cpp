@@ -188,7 +188,9 @@ TEST_F(ThermistorTest, ComputeCodeRangeKeepsTheOldRangeOnFailure) {
             throw Error("Division by zero");
         return 5;
     };
-    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ComputeCodeRange(); }), "Division by zero");
+    // The formula's error names the row it ran for.
+    EXPECT_EQ(ErrorMessageOf([&] { thermistor.ComputeCodeRange(); }),
+              "Division by zero (at 80 \u00B0C, Rt = 1522.64)");
     EXPECT_EQ(thermistor.CodeMin, 1);
     EXPECT_EQ(thermistor.CodeMax, 2);
 }
