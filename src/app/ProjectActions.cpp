@@ -141,7 +141,8 @@ void TProjectActions::WatchInputControls() {
                 &TProjectActions::ScheduleTitleUpdate);
     }
     // Commands that replace a grid or the formula at once.
-    for (const char* name : {"LoadCSV", "ClearGrid", "SortCSV", "NewPreset", "LoadPreset"})
+    for (const char* name :
+         {"LoadCSV", "ClearGrid", "SortCSV", "NewPreset", "LoadPreset", "UndoDataGrid"})
         if (QAction* action = FindAction(FWindow, name))
             connect(action, &QAction::triggered, this, &TProjectActions::ScheduleTitleUpdate);
 }

@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "AppException.h"
@@ -42,7 +45,7 @@ constexpr int kPageHelpContext = 184;
 constexpr int kResultingCoefficientsHelpContext = 241;
 /// The platinum RTD, the silicon PTC and the R-T table.
 constexpr int kSensorHelpContext = 242;
-constexpr int kDataGridWidth = 240;
+constexpr int kDataGridWidth = 232;
 constexpr int kTemperatureColumnWidth = 60;
 constexpr int kResistanceColumnWidth = 96;
 constexpr int kGridRowHeight = 22;
@@ -89,6 +92,46 @@ QToolButton* ToolBarItem(QToolBar* toolBar, QAction* action, const char* caption
     return button;
 }
 
+/// `column` in a frameless area that scrolls up and down when the window is too low for
+/// everything the form shows there.
+/// A word-wrapped label as high as its text needs at its width: a layout asks a label for
+/// no more than a line otherwise, and a column that scrolls would squeeze it.
+void FitWrappedLabel(QLabel* label) {
+    if (label->wordWrap())
+        label->setMinimumHeight(std::max(0, label->heightForWidth(label->width())));
+}
+
+/// FitWrappedLabel whenever a label is resized or shown.
+class TWrappedTextHeight : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label != nullptr && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                 event->type() == QEvent::Polish))
+            FitWrappedLabel(label);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QScrollArea* Scrolled(QWidget* column, const char* objectName) {
+    auto* wrapped = new TWrappedTextHeight(column);
+    // Some labels wrap in some forms only.
+    for (QLabel* label : column->findChildren<QLabel*>()) label->installEventFilter(wrapped);
+    auto* area = new QScrollArea(column->parentWidget());
+    area->setObjectName(Text(objectName));
+    // The column's controls take the focus, not the area around them.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(column);
+    area->setMinimumWidth(column->minimumWidth() + area->verticalScrollBar()->sizeHint().width());
+    return area;
+}
+
 void SetWarningColour(QWidget* widget, bool warning) {
     QPalette colours = widget->palette();
     const QColor text =
@@ -113,20 +156,35 @@ TSelectApproxMethodPage::TSelectApproxMethodPage(quenlox::TQuenloxFlow& flow, TA
     Named(this, "WizardSelectApproxMethodPage", kPageHelpContext);
     setWindowTitle(Text(txt::kPage1Title));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 6);
+    layout->setContentsMargins(4, 8, 4, 6);
     layout->setSpacing(8);
     // The chart takes the extra room; the splitters let the user widen the data grid.
     auto* columns = new QSplitter(Qt::Horizontal, this);
     columns->setObjectName(QStringLiteral("SplitterCharacteristicPage"));
     columns->setChildrenCollapsible(false);
-    columns->addWidget(BuildLeftColumn());
-    columns->addWidget(BuildDataColumn());
+    columns->addWidget(Scrolled(BuildLeftColumn(), "ScrollAreaLeftColumn"));
+    columns->addWidget(Scrolled(BuildDataColumn(), "ScrollAreaDataColumn"));
     columns->addWidget(BuildChartColumn());
     columns->setStretchFactor(0, 0);
     columns->setStretchFactor(1, 0);
     columns->setStretchFactor(2, 1);
     layout->addWidget(columns);
     ConnectActions();
+    // Ctrl+Z on the page (a field or an open cell takes it for its own text first).
+    auto* undo = new QAction(this);
+    undo->setObjectName(QStringLiteral("UndoDataGrid"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(undo);
+    connect(undo, &QAction::triggered, this, &TSelectApproxMethodPage::UndoDataGridExecute);
+}
+
+void TSelectApproxMethodPage::UndoDataGridExecute() {
+    if (!FPage.CanUndoDataReplacement())
+        return;
+    FErrors.Guard([this] { FPage.UndoDataReplacement(); });
+    RedrawChart();
+    ShowGrids();
 }
 
 int TSelectApproxMethodPage::PageHelpContext() const {
@@ -339,16 +397,16 @@ QWidget* TSelectApproxMethodPage::BuildChartColumn() {
     auto* range = new QGridLayout;
     range->setHorizontalSpacing(8);
     range->setVerticalSpacing(2);
+    // Refresh Chart below the two ends, so that the column stays narrow on a small screen.
     range->addWidget(FChartTempMinLabel, 0, 0);
     range->addWidget(FChartTempMin, 1, 0);
-    range->addWidget(refresh, 1, 2);
-    range->addWidget(FChartTempMaxLabel, 0, 4, Qt::AlignRight);
-    range->addWidget(FChartTempMax, 1, 4, Qt::AlignRight);
+    range->addWidget(FChartTempMaxLabel, 0, 2, Qt::AlignRight);
+    range->addWidget(FChartTempMax, 1, 2, Qt::AlignRight);
+    range->addWidget(refresh, 2, 0, 1, 3, Qt::AlignHCenter);
     range->setColumnStretch(1, 1);
-    range->setColumnStretch(3, 1);
-    // Tab runs along the row as laid out: minimum, Refresh Chart, maximum.
-    setTabOrder(FChartTempMin, refresh);
-    setTabOrder(refresh, FChartTempMax);
+    // Tab runs as laid out: minimum, maximum, Refresh Chart.
+    setTabOrder(FChartTempMin, FChartTempMax);
+    setTabOrder(FChartTempMax, refresh);
     FChartTempMinLabel->setBuddy(FChartTempMin);
     FChartTempMaxLabel->setBuddy(FChartTempMax);
     for (QLineEdit* edit : {FChartTempMin, FChartTempMax}) {
@@ -604,6 +662,9 @@ void TSelectApproxMethodPage::ShowFormPanels() {
     FFormulaGroup->setVisible(!inputs);
     FCoefficientsGroup->setVisible(!rtTable);
     FEquation->setText(Text(rtTable ? txt::kRtTableEquationHtml : txt::kEquationHtml));
+    // A new text needs another height at the same width.
+    for (QLabel* label : {FEquation, FResultEquation, FResultingCoefficients})
+        FitWrappedLabel(label);
     FDescription->setVisible(rtTable && description.has_value());
     FDescription->setText(description ? FromCoreText(*description) : QString());
 

@@ -61,6 +61,8 @@ class TSelectApproxMethodPage : public TWizardPage {
     void ThermistorTypeRadioClick(int index);
     void RadioGroupTemperatureUnitsClick(int index);
     void ClearGridExecute();
+    /// Ctrl+Z: the data grid as it was before its last Clear or load.
+    void UndoDataGridExecute();
     void SortCSVExecute();
     void LoadCSVExecute();
     void SaveAsCSVExecute();

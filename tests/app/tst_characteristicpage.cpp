@@ -116,7 +116,7 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "ThermistorTypeRadio")->Item(0)->text(),
                  QStringLiteral("NT&C "));
         QCOMPARE(Child<TRadioGroup>(FWindow.get(), "RadioGroupTemperatureUnits")->Item(1)->text(),
-                 QStringLiteral("&Fahrenheit"));
+                 QStringLiteral("Fahr&enheit"));
         QCOMPARE(GridTexts(Coefficients()),
                  (QStringList{"Name", "Value", "A", "  0", "B", "  0", "C", "  0"}));
         QCOMPARE(Coefficients()->columnWidth(0), 45);
@@ -132,7 +132,7 @@ class TestCharacteristicPage : public TWindowFixture {
         QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditChartTempMin")->text(),
                  QStringLiteral("-40") + QLocale().decimalPoint() + u'0');
         QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChartTempMax")->text(),
-                 QStringLiteral("Max t&emp, \u00B0C"));
+                 QStringLiteral("M&ax temp, \u00B0C"));
         QCOMPARE(Child<QAction>(FWindow.get(), "CopyToClipBoardItem")->text(),
                  QStringLiteral("Copy to ClipBoard"));
     }
@@ -458,7 +458,7 @@ class TestCharacteristicPage : public TWindowFixture {
         SelectForm(form);
         auto* formGroup = Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm");
         QCOMPARE(formGroup->ItemIndex(), form);
-        QCOMPARE(formGroup->Item(2)->text(), QStringLiteral("&Beta (R0, T0, B)"));
+        QCOMPARE(formGroup->Item(2)->text(), QStringLiteral("Beta (&R0, T0, B)"));
         QCOMPARE(formGroup->Item(3)->text(), QStringLiteral("Three po&ints"));
         const QStringList names = form == 2 ? QStringList{"R0", "T0", "B"}
                                             : QStringList{"T1", "R1", "T2", "R2", "T3", "R3"};

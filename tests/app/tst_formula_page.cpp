@@ -178,17 +178,13 @@ class TestFormulaPage : public TWindowFixture {
             << QString() << false << "Formula syntax is correct" << QString();
         QTest::newRow("start formula after a sweep")
             << QString() << true << "Formula syntax is correct" << QString();
-        // The run names the Rt and Tk it was given: the curve's first point here.
         QTest::newRow("no Nadc") << "X = Rt" << false << QString()
-<<<<<<< HEAD
                                  << "NADC is never assigned at 1:1.";
+        // The run names the Rt and Tk it was given: the curve's first point here.
         QTest::newRow("Nadc not reached")
             << "IF Rt < 0 THEN Nadc = 1" << false << QString()
-            << "Can't calculate formula, please check it correctness.";
-=======
-                                 << "Can't calculate formula, please check it correctness (at "
-                                    "-40 \u00B0C, Rt = 336097)";
->>>>>>> 7390a5f (A formula's run-time error names the row it ran for, from the core so the command line prints the same (Division by zero at 2:10 (at 25 °C, Rt = 9999.85)); compile errors are raised before any row; the editor marks the line; Check Range runs the formula at every row of the sweep behind the progress window; a formula's messages are collected while it runs and shown once, in one scrollable list)
+            << "Can't calculate formula, please check it correctness (at -40 \u00B0C, Rt = "
+               "336097)";
     }
     void checkSyntax() {
         QFETCH(QString, formula);

@@ -72,7 +72,7 @@ class TestGeneratePage : public TWindowFixture {
         for (int i = 0; i < tabs->count(); ++i) captions.append(tabs->tabText(i));
         QCOMPARE(captions,
                  QStringList({"&Table presentation and chart", "&Accuracy", "C Hea&der file",
-                              "C fi&le", "Assembler fil&e", "Assembler in&clude file"}));
+                              "C &file", "Assembler fil&e", "Assembler in&clude file"}));
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();
         QCOMPARE(Editor("CHeaderLangAdvMemo")->toPlainText(),
                  GeneratedTextForEditor(flow.CHeaderText()));

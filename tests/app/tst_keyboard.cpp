@@ -86,9 +86,9 @@ class TestKeyboard : public TWindowFixture {
         QTest::addColumn<QStringList>("order");
         const QStringList page1Left{"RadioGroupFunctionForm", "ThermistorTypeRadio",
                                     "CoefficientsGrid", "RadioGroupTemperatureUnits"};
-        const QStringList page1Right{"ResistanceChart",  "EditChartTempMin", "BitBtn1",
-                                     "EditChartTempMax", "ProjectButton",    "NextButton",
-                                     "ExitButton",       "HelpButton"};
+        const QStringList page1Right{"ResistanceChart", "EditChartTempMin", "EditChartTempMax",
+                                     "BitBtn1",         "ProjectButton",    "NextButton",
+                                     "ExitButton",      "HelpButton"};
         QTest::newRow("characteristic, analytical: the grid is left by Tab")
             << 0 << false << page1Left + page1Right;
         QTest::newRow("characteristic, table form") << 0 << true

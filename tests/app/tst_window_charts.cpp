@@ -3,6 +3,7 @@
 // extrapolation warning marks only ends beyond the data, and a drawing follows the inputs
 // it shows.
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -140,6 +141,30 @@ class TestWindowCharts : public TWindowFixture {
         FWindow->Actions().Action(QStringLiteral("ClearGrid"))->trigger();
         QVERIFY(Chart()->CurveSeries() == nullptr || Chart()->CurveSeries()->count() == 0);
         QVERIFY(FUi->ErrorTexts().isEmpty());
+    }
+
+    void typedInputsAreDrawnAtOnce_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QStringList>("inputs");  // value cells from the first, "" keeps one
+        QTest::newRow("analytical") << 0 << kNtc10kCoefficients;
+        QTest::newRow("beta") << 2 << QStringList{"10K", "", "3435"};
+        QTest::newRow("three points")
+            << 3 << QStringList{"0", "32554", "25", "10000", "50", "3605"};
+        QTest::newRow("platinum RTD") << 4 << QStringList{"100"};
+        QTest::newRow("silicon PTC") << 5 << QStringList{"2000", "7.88e-3", "1.937e-5"};
+    }
+    void typedInputsAreDrawnAtOnce() {
+        QFETCH(int, form);
+        QFETCH(QStringList, inputs);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(form)->click();
+        auto* grid = Child<QAbstractItemView>(FWindow.get(), "CoefficientsGrid");
+        for (int row = 0; row < inputs.size(); ++row)
+            if (!inputs.at(row).isEmpty())
+                grid->model()->setData(grid->model()->index(row, 1), inputs.at(row));
+        // No Refresh Chart: the last input typed draws the curve.
+        QVERIFY(Chart()->CurveSeries() != nullptr);
+        QVERIFY(Chart()->CurveSeries()->count() > 100);
+        QVERIFY(FUi->boxes.isEmpty());
     }
 
   private:

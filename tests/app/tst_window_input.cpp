@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "AppTestSupport.h"
 #include "MainForm.h"
 #include "ProjectActions.h"
+#include "ResistanceChartView.h"
 #include "WizardWalk.h"
 #include "flow/Flow.h"
 #include "project/ProjectFile.h"
@@ -103,6 +105,28 @@ class TestWindowInput : public TWindowFixture {
         }
         QCOMPARE(double(FWindow->Flow().Configuration.CoefficientValue(2)), 9.5e-8);
         QCOMPARE(FUi->ErrorTexts(), QStringList());
+    }
+
+    void openCellEditIsCommittedInEveryForm_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("grid");
+        const char* coefficientForms[] = {"analytical",   "",           "beta", "three points",
+                                          "platinum RTD", "silicon PTC"};
+        for (int form : {0, 2, 3, 4, 5})
+            QTest::newRow(coefficientForms[form]) << form << "CoefficientsGrid";
+        QTest::newRow("measured data") << 1 << "DataGrid";
+        QTest::newRow("R-T table") << 6 << "DataGrid";
+    }
+    void openCellEditIsCommittedInEveryForm() {
+        QFETCH(int, form);
+        QFETCH(QString, grid);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(form)->click();
+        auto* view = FWindow->findChild<QAbstractItemView*>(grid);
+        const int column = grid == QStringLiteral("DataGrid") ? 0 : 1;
+        TypeIntoOpenEditor(view, 0, column, QStringLiteral("123"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(view->indexWidget(view->model()->index(0, column)) == nullptr);
+        QCOMPARE(view->model()->index(0, column).data().toString(), QStringLiteral("123"));
     }
 
     void openParameterEditIsCommittedByBackAndCheckRange_data() {
@@ -207,6 +231,36 @@ class TestWindowInput : public TWindowFixture {
         FWindow->Wizard()->ExitButton()->click();
         QCOMPARE(FUi->boxes.size(), 0);
         QVERIFY(!FWindow->isVisible());
+    }
+
+    void clearAndLoadAreTakenBackByCtrlZ_data() {
+        QTest::addColumn<int>("form");
+        QTest::newRow("measured data") << 1;
+        QTest::newRow("R-T table") << 6;
+    }
+    void clearAndLoadAreTakenBackByCtrlZ() {
+        QFETCH(int, form);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(form)->click();
+        auto* grid = Child<QAbstractItemView>(FWindow.get(), "DataGrid");
+        const auto firstCell = [grid] { return grid->model()->index(0, 1).data().toString(); };
+        FUi->openAnswers = {TestDataFile("ntcle100e3103.csv"), TestDataFile("ncp15wf104f03rc.csv")};
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QCOMPARE(firstCell(), QStringLiteral("332094"));
+        FWindow->Actions().Action(QStringLiteral("ClearGrid"))->trigger();
+        QCOMPARE(firstCell(), QString());
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(firstCell(), QStringLiteral("332094"));
+        // A load over the rows is taken back too, and the rows are drawn again.
+        FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
+        QVERIFY(firstCell() != QStringLiteral("332094"));
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(firstCell(), QStringLiteral("332094"));
+        QCOMPARE(Child<TResistanceChartView>(FWindow.get(), "ResistanceChart")
+                     ->MeasuredSeries()
+                     ->count(),
+                 29);
+        QVERIFY(FUi->ErrorTexts().isEmpty());
     }
 
     void unitsSwitchConvertsTheSweep() {

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -32,17 +33,23 @@ namespace {
 bool InsideAScrolledArea(const QWidget* widget) {
     for (const QWidget* parent = widget->parentWidget(); parent != nullptr;
          parent = parent->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(parent) != nullptr)
+        if (qobject_cast<const QAbstractScrollArea*>(parent) != nullptr &&
+            qobject_cast<const QScrollArea*>(parent) == nullptr)
             return true;
     return false;
 }
 
-/// Whether `widget` lies inside every one of its parents up to the window.
+/// Whether `widget` lies inside every one of its parents up to the window, or up to the
+/// content of a scroll area, which shows the rest when scrolled.
 bool InsideItsParents(const QWidget* widget) {
     QRect rect = widget->rect();
     for (const QWidget* w = widget; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (parent->parentWidget() != nullptr &&
+            qobject_cast<const QScrollArea*>(parent->parentWidget()) != nullptr)
+            return true;  // w is the scroll area's content
         rect.translate(w->pos());
-        if (!w->parentWidget()->rect().contains(rect))
+        if (!parent->rect().contains(rect))
             return false;
     }
     return true;
@@ -169,6 +176,22 @@ class TestWindowLayout : public TWindowFixture {
         if (view == TView::Formula && size.width() == kClientWidth)
             QCOMPARE(Child<TElidingComboBox>(FWindow.get(), "ComboBoxCircuit")->ShownText(),
                      Child<QComboBox>(FWindow.get(), "ComboBoxCircuit")->currentText());
+    }
+
+    void everyFormOfTheCharacteristicIsShownWhole_data() {
+        QTest::addColumn<int>("form");
+        const char* forms[] = {"analytical",   "measured data", "beta",     "three points",
+                               "platinum RTD", "silicon PTC",   "R-T table"};
+        for (int form = 0; form < 7; ++form) QTest::newRow(forms[form]) << form;
+    }
+    void everyFormOfTheCharacteristicIsShownWhole() {
+        QFETCH(int, form);
+        FWindow->resize(800, 600);
+        Child<TRadioGroup>(FWindow.get(), "RadioGroupFunctionForm")->Item(form)->click();
+        QTest::qWait(50);  // the relayout of the texts the form shows
+        QCOMPARE(FWindow->size(), QSize(800, 600));
+        const QStringList cut = CutOffTexts(FWindow.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     void extraRoomGoesToTheEditorTheGridsAndTheCharts() {

@@ -80,9 +80,9 @@ class TestWindowMessages : public TWindowFixture {
             cli, {"table", "--coefficients", kNtc10kCoefficients.join(u','), "--formula", formula});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 1);
-        // After the saturation warning, the same error as the window's.
+        // After the saturation warning, the window's error, placed in the formula's file.
         QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed().split(u'\n').last(),
-                 Expected());
+                 formula + QStringLiteral(":2:10: Division by zero (at 25 \u00B0C, Rt = 9999.85)"));
     }
 
     void sweepMessagesComeInOneListAfterTheWork() {

@@ -504,7 +504,10 @@ const HostileCase kCases[] = {
                                   "[formula]\ntext = '''\nR1 = 1\nNADC = Rt / (R1 - 1)\n'''\n");
      },
      [](const CliHostile& f) { return ProjectRun(f, "p.quenlox", ""); },
-     [](const CliHostile& f) { return Placed(f, "p.quenlox", "7:11", "Division by zero"); }},
+     // The formula's error names the row it ran for: the sweep's first.
+     [](const CliHostile& f) {
+         return Placed(f, "p.quenlox", "7:11", "Division by zero (at -20 \u00B0C, Rt = 71626.1)");
+     }},
     {"formula that never sets NADC", [](const CliHostile& f) { f.Write("never.f", "X = Rt\n"); },
      [](const CliHostile& f) { return Generate(f, "--formula " + f.Quoted("never.f")); },
      [](const CliHostile& f) { return Placed(f, "never.f", "1:1", "NADC is never assigned"); }},

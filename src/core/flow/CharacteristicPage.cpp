@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 #include "flow/CharacteristicInput.h"
 #include "io/Csv.h"
@@ -272,7 +273,38 @@ void TCharacteristicPage::SortData() {
     FDataFromFile = false;
 }
 
+void TCharacteristicPage::KeepDataForUndo() {
+    // Enough steps for second thoughts; a grid holds at most a few MiB of cells.
+    constexpr std::size_t kUndoSteps = 20;
+    if (FDataUndo.size() >= kUndoSteps)
+        FDataUndo.erase(FDataUndo.begin());
+    FDataUndo.push_back({FForm, DataGrid, FDataFile, FDataFromFile});
+}
+
+bool TCharacteristicPage::CanUndoDataReplacement() const {
+    for (auto it = FDataUndo.rbegin(); it != FDataUndo.rend(); ++it)
+        if (it->Form == FForm)
+            return true;
+    return false;
+}
+
+void TCharacteristicPage::UndoDataReplacement() {
+    for (auto it = FDataUndo.rbegin(); it != FDataUndo.rend(); ++it) {
+        if (it->Form != FForm)
+            continue;
+        DataGrid = std::move(it->DataGrid);
+        FDataFile = std::move(it->DataFile);
+        const bool fromFile = it->DataFromFile;
+        FDataUndo.erase(std::next(it).base());
+        DataEdited();
+        FDataFromFile = fromFile;
+        UpdateDataGridHeaders();
+        return;
+    }
+}
+
 void TCharacteristicPage::ClearData() {
+    KeepDataForUndo();
     ClearFitReport();
     FResultRead = false;
     FDataFromFile = false;
@@ -308,6 +340,7 @@ void TCharacteristicPage::ReadRtTable() {
 std::optional<TChartRangeTexts> TCharacteristicPage::LoadDataFile(
     const std::string& path, const std::function<void()>& fileRead) {
     TStringGrid loaded = LoadMeasuredDataCsvFile(path, DecimalSeparator);
+    KeepDataForUndo();
     ClearFitReport();
     if (loaded.RowCount() < 1)
         loaded.SetRowCount(1);  // the title row stays

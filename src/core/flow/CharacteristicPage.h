@@ -102,6 +102,14 @@ struct TKeptFormInputs {
     TThermistorType ThermistorType = TThermistorType::ttNTC;
 };
 
+/// The data grid of a form as it was before a Clear or a load replaced it, for Undo.
+struct TDataGridUndo {
+    TRepresentationForm Form = TRepresentationForm::rfTable;
+    TStringGrid DataGrid;
+    std::string DataFile;
+    bool DataFromFile = false;
+};
+
 /// The inputs last read into a characteristic of its own, and that characteristic: read
 /// again unchanged, they give the same one, so that whoever compares it sees no change.
 struct TReadCharacteristic {
@@ -140,6 +148,8 @@ struct TCharacteristicPageState {
     std::optional<TFitReport> FFitReport;
     /// The data grid row each point of FFitReport was read from.
     std::vector<int> FFitReportRows;
+    /// The data grids a Clear or a load replaced, the latest last.
+    std::vector<TDataGridUndo> FDataUndo;
 };
 
 class TCharacteristicPage : public TCharacteristicPageState {
@@ -232,8 +242,16 @@ class TCharacteristicPage : public TCharacteristicPageState {
     std::string ShownDataGridTitle(int column) const;
     /// Data rows ascending by temperature, empty temperatures last, equal ones in order.
     void SortData();
-    /// Empties every cell (the row count stays), then writes the titles.
+    /// Empties every cell (the row count stays), then writes the titles. Undo brings the
+    /// cells back.
     void ClearData();
+    /// Whether Undo can bring back the form's data grid as it was before its last Clear or
+    /// load.
+    bool CanUndoDataReplacement() const;
+    /// Brings back the data grid (and its data file) of the form shown as it was before its
+    /// last Clear or load, as if typed: the fit report goes, the next drawing reads it.
+    /// Several steps go back one after the other. Does nothing when there is none.
+    void UndoDataReplacement();
     /// Sorts, then converts the data grid into the measured data (sized to the rows read).
     /// Raises "Incorrect value at [%d, %d] cell" with column and row of a bad cell; the
     /// measured data are then empty. Returns whether at least one pair was read.
@@ -310,6 +328,8 @@ class TCharacteristicPage : public TCharacteristicPageState {
     void SetInputUnits(TTemperatureUnitsEnum units);
 
   private:
+    /// Keeps the data grid for Undo before it is replaced.
+    void KeepDataForUndo();
     void ClearResistanceChart();
     void FillChart();
     /// The report of the fit just made, and the data grid row of each of its points.

@@ -244,7 +244,7 @@ inline const script::TCompiledFormula& TFormulaEvaluator::CurrentFormula() {
 }
 
 void TFormulaEvaluator::Compile() {
-    CurrentFormula();
+    PlacedCurrentFormula();
 }
 
 void TFormulaEvaluator::FillHostNumbers() {
