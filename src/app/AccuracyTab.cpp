@@ -33,6 +33,8 @@ constexpr int kSpeculativeStartMs = 250;
 constexpr int kTabHelpContext = 214;
 /// Enough for the axes, their titles and a readable curve.
 constexpr int kChartMinimumHeight = 220;
+/// The report's lines and warnings at first.
+constexpr int kReportLinesHeight = 120;
 constexpr int kChartHelpContext = 215;
 /// Significant digits of the figures the tab shows.
 constexpr int kShownDigits = 4;
@@ -182,6 +184,8 @@ TAccuracyTab::TAccuracyTab(QWidget* parent)
     rows->addWidget(FChart);
     rows->setStretchFactor(0, 0);
     rows->setStretchFactor(1, 1);
+    // At first a few lines for the report, the rest for the chart.
+    rows->setSizes({kReportLinesHeight, 4 * kReportLinesHeight});
     FChart->setMinimumHeight(kChartMinimumHeight);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rows);
