@@ -113,7 +113,8 @@ void TWizard::EnterPage(int index) {
 void TWizard::FocusPage(TWizardPage* page) {
     // The focus was on the page just left (or in the progress window of its Next): the
     // keyboard goes on with the first control of the page shown, in the active window.
-    if (window()->isVisible() && !window()->isActiveWindow())
+    // (Only when no window of the program is active: another program keeps the focus.)
+    if (window()->isVisible() && QApplication::activeWindow() == nullptr)
         window()->activateWindow();
     const QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused->isVisible() && window()->isAncestorOf(focused))
