@@ -2,10 +2,12 @@
 // Steps of the formula and generate-code page tests: a real thermistor on page 1, the
 // walk to pages 2 and 3, and an observer of the progress window.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
 #include <QTest>
@@ -31,6 +33,21 @@ inline void TypeCoefficients(TfrmMain& window, const QStringList& values) {
     auto* grid = Child<TStringGridView>(&window, "CoefficientsGrid");
     for (int row = 0; row < values.size(); ++row)
         grid->model()->setData(grid->model()->index(row, 1), values.at(row), Qt::EditRole);
+}
+
+/// Opens the cell editor of `view` at (row, column) and types `text` over its content;
+/// the editor stays open, as when the user goes on with a shortcut.
+inline void TypeIntoOpenEditor(QAbstractItemView* view, int row, int column, const QString& text) {
+    const QModelIndex index = view->model()->index(row, column);
+    view->setFocus();
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QVERIFY(editor != nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QCOMPARE(QApplication::focusWidget(), editor);
 }
 
 /// Fills page 1 and presses Next; true when the wizard reached page 2.

@@ -101,51 +101,18 @@ class TestKeyboard : public TWindowFixture {
                                                                    "SortCSVButton",
                                                                    "DataGrid"} +
                                                            page1Right;
+        const QStringList formulaPage{
+            "ComboBoxADCResolution", "ComboBoxADCType",      "EditTempMin",
+            "EditTempMax",           "EditTempStep",         "ComboBoxResultTemperatureUnits",
+            "EditTargetError",       "ButtonChooseStep",     "BitBtn2",
+            "ToolButtonNewPreset",   "ToolButtonLoadPreset", "ToolButtonSaveAsPreset",
+            "ToolButtonCheckSyntax", "ComboBoxCircuit",      "ScriptAdvMemo"};
+        const QStringList formulaBar{"ProjectButton", "BackButton", "NextButton", "ExitButton",
+                                     "HelpButton"};
         QTest::newRow("formula: toolbar before the editor, Ctrl+Tab leaves it")
-            << 1 << false
-            << QStringList{"ComboBoxADCResolution",
-                           "ComboBoxADCType",
-                           "EditTempMin",
-                           "EditTempMax",
-                           "EditTempStep",
-                           "ComboBoxResultTemperatureUnits",
-                           "EditTargetError",
-                           "ButtonChooseStep",
-                           "BitBtn2",
-                           "ToolButtonNewPreset",
-                           "ToolButtonLoadPreset",
-                           "ToolButtonSaveAsPreset",
-                           "ToolButtonCheckSyntax",
-                           "ComboBoxCircuit",
-                           "ScriptAdvMemo",
-                           "ProjectButton",
-                           "BackButton",
-                           "NextButton",
-                           "ExitButton",
-                           "HelpButton"};
+            << 1 << false << formulaPage + formulaBar;
         QTest::newRow("formula with parameters: the parameter table is left by Tab")
-            << 3 << false
-            << QStringList{"ComboBoxADCResolution",
-                           "ComboBoxADCType",
-                           "EditTempMin",
-                           "EditTempMax",
-                           "EditTempStep",
-                           "ComboBoxResultTemperatureUnits",
-                           "EditTargetError",
-                           "ButtonChooseStep",
-                           "BitBtn2",
-                           "ToolButtonNewPreset",
-                           "ToolButtonLoadPreset",
-                           "ToolButtonSaveAsPreset",
-                           "ToolButtonCheckSyntax",
-                           "ComboBoxCircuit",
-                           "ScriptAdvMemo",
-                           "ParameterTable",
-                           "ProjectButton",
-                           "BackButton",
-                           "NextButton",
-                           "ExitButton",
-                           "HelpButton"};
+            << 3 << false << formulaPage + QStringList{"ParameterTable"} + formulaBar;
         QTest::newRow("generate code") << 2 << false
                                        << QStringList{"LabeledEditIdentName",
                                                       "EditPartNum",
@@ -285,14 +252,8 @@ class TestKeyboard : public TWindowFixture {
     void escInAnOpenCellEditorCancelsTheEditOnly() {
         auto* view = Child<QAbstractItemView>(FWindow.get(), "CoefficientsGrid");
         const QModelIndex cell = view->model()->index(0, 1);
-        view->setFocus();
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
-        QVERIFY(editor != nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("7"));
-        QTest::keyClick(editor, Qt::Key_Escape);
+        TypeIntoOpenEditor(view, 0, 1, QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(view->indexWidget(cell), nullptr);
         QCOMPARE(cell.data().toString(), QStringLiteral("  0"));
         QVERIFY(FWindow->isVisible());

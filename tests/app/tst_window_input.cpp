@@ -25,21 +25,6 @@ using namespace quenlox::app::test;
 
 namespace {
 
-/// Opens the cell editor of `view` at (row, column) and types `text` over its content;
-/// the editor stays open, as when the user goes on with a shortcut.
-void TypeIntoOpenEditor(QAbstractItemView* view, int row, int column, const QString& text) {
-    const QModelIndex index = view->model()->index(row, column);
-    view->setFocus();
-    view->setCurrentIndex(index);
-    view->edit(index);
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
-    QVERIFY(editor != nullptr);
-    editor->setFocus();
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QCOMPARE(QApplication::focusWidget(), editor);
-}
-
 enum class TCommand { AltN, CtrlS, RefreshChart, Close };
 
 }  // namespace
