@@ -93,8 +93,9 @@ TStringGrid DataGridOf(const std::vector<TMeasuredPoint>& pairs, int rows, char 
 
 /// The table form's fit: raises "At least 3 rows are needed to fit the Steinhart-Hart
 /// coefficients: ..." for fewer than 3 pairs and "The fit gives no Steinhart-Hart curve
-/// that follows the measured data: ..." when the fit fails, then stores the type the fit implies and attaches the fitted characteristic
-/// (valid over the measured temperatures) to the configuration.
+/// that follows the measured data: ..." when the fit fails, then stores the type the fit implies
+/// and attaches the fitted characteristic (valid over the measured temperatures) to the
+/// configuration.
 void FitMeasuredData(TThermistor& thermistor);
 /// Attaches the fit just made (the thermistor's table-form curve) to the configuration.
 void AttachFit(TThermistor& thermistor);

@@ -9,8 +9,8 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/RealFormat.h"
-#include "util/StopToken.h"
 #include "util/Rounding.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 

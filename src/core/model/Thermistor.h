@@ -156,8 +156,8 @@ class TThermistor : public TThermistorResults {
     /// than three different temperatures or resistances.
     /// Every failure of the fit itself, and a fitted curve that is not finite, positive
     /// and monotonic over the measured resistances and temperatures, raises "The fit gives
-    /// no Steinhart-Hart curve that follows the measured data: ...". On failure the configuration's coefficients and
-    /// type are unchanged; on success it holds the stage-2 A, B, C.
+    /// no Steinhart-Hart curve that follows the measured data: ...". On failure the configuration's
+    /// coefficients and type are unchanged; on success it holds the stage-2 A, B, C.
     bool FitCoefficients();
     /// Fits in the table form, then samples 256 points of the resistance curve from
     /// TMin (in InputTemperatureUnits) towards TMax into ResultTable; a sample beyond a
