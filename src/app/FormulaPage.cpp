@@ -537,6 +537,11 @@ void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
         FTempMin->setText(FromCoreText(view.TempMinText));
         FTempMax->setText(FromCoreText(view.TempMaxText));
         FTempStep->setText(FromCoreText(view.TempStepText));
+        // The target error is a difference of temperatures like the step.
+        if (auto* target = findChild<QLineEdit*>(QStringLiteral("EditTargetError")))
+            target->setText(FromCoreText(
+                quenlox::DifferenceTextInto(FFlow.Configuration.ResultTemperatureUnits,
+                                            ToCoreText(target->text()), FFlow.DecimalSeparator())));
     });
     ForgetStaleRangeLabels();
 }

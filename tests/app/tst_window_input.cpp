@@ -255,14 +255,18 @@ class TestWindowInput : public TWindowFixture {
             Edit(i)->selectAll();
             QTest::keyClicks(Edit(i), typed.at(i));
         }
+        auto* target = Child<QLineEdit>(FWindow.get(), "EditTargetError");
+        target->setText(QStringLiteral("0.5"));
         auto* units = Child<QComboBox>(FWindow.get(), "ComboBoxResultTemperatureUnits");
         units->setCurrentIndex(1);
         QCOMPARE(Texts(), (QStringList{"-40", "257", "1.8"}));
+        QCOMPARE(target->text(), QStringLiteral("0.9"));
         const quenlox::TThermistorConfiguration& c = FWindow->Flow().Configuration;
         QCOMPARE(double(c.TempratureMax), 257.0);
         QCOMPARE(double(c.TemperatureSteps), 1.8);
         units->setCurrentIndex(0);
         QCOMPARE(Texts(), typed);
+        QCOMPARE(target->text(), QStringLiteral("0.5"));
         FWindow->Wizard()->Next();
         QCOMPARE(FWindow->Flow().ResultTable().Count, 166);
     }

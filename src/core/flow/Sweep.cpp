@@ -5,6 +5,7 @@
 
 #include "flow/Flow.h"
 #include "flow/SelectorItems.h"
+#include "flow/SweepFields.h"
 #include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -47,7 +48,7 @@ void TQuenloxFlow::SwitchResultUnits(TTemperatureUnitsEnum units) {
     };
     Configuration.TempratureMin = convert(Configuration.TempratureMin);
     Configuration.TempratureMax = convert(Configuration.TempratureMax);
-    Configuration.TemperatureSteps *= toFahrenheit ? 9.0L / 5.0L : 5.0L / 9.0L;
+    Configuration.TemperatureSteps *= DifferenceFactorInto(units);
     Configuration.ResultTemperatureUnits = units;
 }
 

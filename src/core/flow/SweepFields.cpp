@@ -5,6 +5,7 @@
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
+#include "util/RealFormat.h"
 
 namespace quenlox {
 
@@ -35,6 +36,20 @@ TSweepFieldValue ReadSweepField(TSweepField field, std::string_view text, char d
     }
     result.Valid = true;
     return result;
+}
+
+long double DifferenceFactorInto(TTemperatureUnitsEnum to) {
+    return to == TTemperatureUnitsEnum::mFahrenheit ? 9.0L / 5.0L : 5.0L / 9.0L;
+}
+
+std::string DifferenceTextInto(TTemperatureUnitsEnum to, std::string_view text,
+                               char decimalSeparator) {
+    try {
+        const long double value = StrToFloatAnySep(text, decimalSeparator);
+        return FormatGeneral(value * DifferenceFactorInto(to), decimalSeparator);
+    } catch (const Error&) {
+        return std::string(text);
+    }
 }
 
 void CheckSweepFields(std::string_view minText, std::string_view maxText, std::string_view stepText,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/Configuration.h"
+
 namespace quenlox {
 
 enum class TSweepField : std::uint8_t { sfMinimum, sfMaximum, sfStep };
@@ -24,6 +26,14 @@ struct TSweepFieldValue {
 };
 
 TSweepFieldValue ReadSweepField(TSweepField field, std::string_view text, char decimalSeparator);
+
+/// What a temperature difference (a step, an error) is multiplied by when the units switch
+/// to `to` from the other: 9/5 into Fahrenheit, 5/9 into Celsius.
+long double DifferenceFactorInto(TTemperatureUnitsEnum to);
+/// A temperature difference typed in a field of the formula page (the target error) in the
+/// units switched to, in the shortest general form; a text that is no number stays.
+std::string DifferenceTextInto(TTemperatureUnitsEnum to, std::string_view text,
+                               char decimalSeparator);
 
 /// The three texts in the order Minimum, Maximum, Step; raises the first invalid field's
 /// message.
