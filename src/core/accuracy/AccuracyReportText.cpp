@@ -55,13 +55,18 @@ std::string AccuracyReportLines(const TAccuracyReport& report) {
     return text;
 }
 
-std::string AccuracyRowsCsvText(const TAccuracyReport& report) {
-    std::string text = "temperature,code,stored_code,degrees_per_count,max_error\r\n";
-    for (const TRowAccuracy& row : report.RowData) {
+std::string AccuracyRowsCsvText(const TAccuracyReport& report, const TExtraRowColumns& extra) {
+    std::string text = "temperature,code,stored_code,degrees_per_count,max_error";
+    for (const std::string& title : extra.Titles) text += ',' + title;
+    text += "\r\n";
+    for (std::size_t i = 0; i < report.RowData.size(); ++i) {
+        const TRowAccuracy& row = report.RowData[i];
         text += G17(row.Temperature) + ',' + G17(row.Code) + ',' + std::to_string(row.StoredCode) +
                 ',' + G17(row.DegreesPerCount) + ',';
         if (row.MaxError)
             text += G17(*row.MaxError);
+        if (extra.AppendCells)
+            extra.AppendCells(text, i);
         text += "\r\n";
     }
     return text;

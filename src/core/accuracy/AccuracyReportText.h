@@ -3,7 +3,10 @@
 // per-row table its --csv option writes. Numbers are "%.17g" whatever the locale;
 // temperatures and errors are in the result units.
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "accuracy/AccuracyReport.h"
 
@@ -16,8 +19,15 @@ namespace quenlox {
 /// extrapolated (yes | no; when yes, extrapolated_below and extrapolated_above).
 std::string AccuracyReportLines(const TAccuracyReport& report);
 
-/// "temperature,code,stored_code,degrees_per_count,max_error" and one line per row, CR LF
-/// line ends; max_error is empty for a row without a code.
-std::string AccuracyRowsCsvText(const TAccuracyReport& report);
+/// Columns that follow the report's own in its per-row table: their titles, and the cells
+/// of a row appended to its line (each with its leading comma).
+struct TExtraRowColumns {
+    std::vector<std::string> Titles;
+    std::function<void(std::string& line, std::size_t row)> AppendCells;
+};
+
+/// "temperature,code,stored_code,degrees_per_count,max_error" (then the extra columns) and
+/// one line per row, CR LF line ends; max_error is empty for a row without a code.
+std::string AccuracyRowsCsvText(const TAccuracyReport& report, const TExtraRowColumns& extra = {});
 
 }  // namespace quenlox

@@ -88,7 +88,23 @@ const TFormulaWords& FormulaWords() {
 
 TFormulaEvaluator::TFormulaEvaluator(const TThermistorConfiguration& configuration)
     : FConfiguration(configuration),
-      FLines(std::make_shared<const std::vector<std::string>>(kStartFormulaLines)) {}
+      FLines(std::make_shared<const std::vector<std::string>>(kStartFormulaLines)),
+      FResultName(kCodeName) {}
+
+void TFormulaEvaluator::SetResultName(std::string name) {
+    FResultName = std::move(name);
+    FReadyRegisters = nullptr;
+    FFormula.reset();
+}
+
+bool TFormulaEvaluator::AssignsResult() {
+    const script::TCompiledFormula& formula = CurrentFormula();
+    const int slot = formula.ResultSlot();
+    if (slot < 0)
+        return false;
+    const auto first = static_cast<std::size_t>(slot);
+    return FindAssignedGlobal(formula.Tree(), first, first + 1).has_value();
+}
 
 void TFormulaEvaluator::SetFormulaLines(std::vector<std::string> lines) {
     FLines = std::make_shared<const std::vector<std::string>>(std::move(lines));
@@ -212,7 +228,7 @@ std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithPa
         names.push_back(parameter.Name);
         FHostSources.push_back(firstSource + i);
     }
-    auto formula = script::TCompiledFormula::Compile(FLines, names, library, kCodeName);
+    auto formula = script::TCompiledFormula::Compile(FLines, names, library, FResultName);
     if (!formula->Ok())
         return formula;
     if (const auto assigned = FindAssignedGlobal(formula->Tree(), firstParameter,
@@ -220,9 +236,12 @@ std::shared_ptr<const script::TCompiledFormula> TFormulaEvaluator::CompileWithPa
         return failed(msg::FillFields(msg::kParamAssignedFormat,
                                       {FParameters[assigned->Slot - firstParameter].Name}),
                       assigned->Position);
+    // A formula that never assigns Nadc is refused; one read for another result says so
+    // through AssignsResult.
     const int code = formula->ResultSlot();
-    if (code < 0 || !FindAssignedGlobal(formula->Tree(), static_cast<std::size_t>(code),
-                                        static_cast<std::size_t>(code) + 1))
+    if (script::SameName(FResultName, kCodeName) &&
+        (code < 0 || !FindAssignedGlobal(formula->Tree(), static_cast<std::size_t>(code),
+                                         static_cast<std::size_t>(code) + 1)))
         return failed(std::string(msg::kNadcNeverAssigned), {1, 1});
     return formula;
 }

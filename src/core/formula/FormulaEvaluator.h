@@ -40,6 +40,12 @@ class TFormulaEvaluator {
     /// (ADCBits(), ADCSigned() -> ADCCodeRange) from the configuration at every call; does
     /// not own it.
     explicit TFormulaEvaluator(const TThermistorConfiguration& configuration);
+    /// The variable a call returns in place of Nadc (any case), from the next call on: the
+    /// error budget reads the power Pth that a formula assigns beside Nadc.
+    void SetResultName(std::string name);
+    /// True when the formula assigns its result variable in some statement. Raises the
+    /// compile error.
+    bool AssignsResult();
     /// The formula's lines; the origin is forgotten unless the lines are still those it
     /// was given for.
     void SetFormulaLines(std::vector<std::string> lines);
@@ -160,6 +166,7 @@ class TFormulaEvaluator {
     TFormulaOrigin FOrigin;
     /// The lines FOrigin was given for.
     script::TFormulaLines FOriginLines;
+    std::string FResultName;
     /// The host bindings: the coefficient names the formula was compiled for, and for
     /// each host slot the index of its value (0..3 the fixed ones, 4 + i coefficient i).
     std::vector<std::string> FBoundCoefficients;

@@ -50,6 +50,8 @@ struct TFormulaParameter {
     std::string Description;  ///< without its quotes
     int Line = 0;             ///< 1-based line of the declaration
     int Column = 0;           ///< 1-based column of its name
+    /// The usual tolerance declared after the description ("1%"); empty for none.
+    std::string Tolerance;
     bool operator==(const TFormulaParameter&) const = default;
 };
 

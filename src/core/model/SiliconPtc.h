@@ -33,6 +33,8 @@ class TSiliconPtc final : public TCharacteristic {
     TThermistorType Kind() const override { return TThermistorType::ttPTC; }
     /// R25, A, B and t_ref as given (t_ref in its units).
     std::string Description() const override;
+    /// t_ref in °C.
+    long double ReferenceCelsius() const { return FReference; }
 
   private:
     /// R(t) / R25 at x = t − t_ref, and its derivative, in extended precision.

@@ -451,6 +451,50 @@ inline constexpr std::string_view kPresetUnknownFormat =
 inline constexpr std::string_view kPresetsFolderNotFoundFormat =
     "The circuit presets were not found: looked in \"%s\" and \"%s\"";
 
+// The error budget: tolerances, the budget limit and the choice of a standard value.
+inline constexpr std::string_view kToleranceUnknownFormat =
+    "Unknown tolerance '%s': the sources are r0, b, t0, class, offset, gain, inl, dissipation "
+    "and the formula's parameters (%s)";
+inline constexpr std::string_view kTolerancePercentFormat =
+    "The tolerance %s needs a percentage such as 1%, not '%s'";
+inline constexpr std::string_view kToleranceParameterFormat =
+    "The tolerance %s needs a percentage such as 1% or a value in the parameter's unit (%s), "
+    "not '%s'";
+inline constexpr std::string_view kToleranceCountsFormat =
+    "The tolerance %s needs a number of LSB such as 2, not '%s'";
+inline constexpr std::string_view kToleranceDissipationFormat =
+    "The tolerance dissipation needs the dissipation constant in mW/K such as 1.5, not '%s'";
+inline constexpr std::string_view kToleranceReferenceFormat =
+    "The tolerance t0 needs a temperature in the input units such as 25, not '%s'";
+inline constexpr std::string_view kToleranceClassFormat =
+    "The tolerance class needs AA, A, B or C (the classes of IEC 60751), not '%s'";
+inline constexpr std::string_view kToleranceNegativeFormat =
+    "The tolerance %s must not be negative: %s";
+inline constexpr std::string_view kToleranceBNeedsThermistor =
+    "The tolerance b needs a thermistor's characteristic: a platinum RTD or a silicon PTC has "
+    "no B value";
+inline constexpr std::string_view kToleranceClassNeedsRtd =
+    "The tolerance class needs a platinum RTD (the Callendar-Van Dusen form)";
+inline constexpr std::string_view kToleranceNeedsPth =
+    "The tolerance dissipation needs a formula that assigns Pth, the power in watts the circuit "
+    "puts into the thermistor at Rt";
+inline constexpr std::string_view kSelfHeatingUnsettledFormat =
+    "The self-heating does not settle at %s: the thermistor's power rises faster than the "
+    "dissipation constant carries it away";
+inline constexpr std::string_view kMaxBudgetNotPositiveFormat =
+    "The budget limit must be a positive number of degrees, not %s";
+inline constexpr std::string_view kMaxBudgetExceededFormat =
+    "The error budget is exceeded: the worst case is %s at %s, above the limit of %s; the "
+    "largest source there is %s (%s)";
+inline constexpr std::string_view kMaxBudgetNoReading =
+    "The error budget cannot be checked: no row of the range has a reading for every source";
+inline constexpr std::string_view kChooseNotSeriesFormat =
+    "'%s' is not NAME=E12, NAME=E24, NAME=E48, NAME=E96 or NAME=E192";
+inline constexpr std::string_view kChooseNotPositiveFormat =
+    "%s = %s has no standard value near it: a value of a series is above 0";
+inline constexpr std::string_view kChooseNoValueFormat =
+    "No value of %s from %s within a decade of %s gives a table: %s";
+
 // Filled messages.
 /// A real as messages show it: FormatGeneral's text, "NAN", "INF" or "-INF".
 std::string RealText(long double value);

@@ -23,10 +23,12 @@ TEST(ParseFormulaParameters, ReadsEveryPieceOfADeclaration) {
         "Nadc = Rt",
     });
     ASSERT_EQ(parameters.size(), 4u);
-    EXPECT_EQ(parameters[0],
-              (TFormulaParameter{"R_PULLUP", 4700, "4.7K", "ohm",
-                                 "Pull-up resistor from the ADC input to the reference", 4, 9}));
-    EXPECT_EQ(parameters[1], (TFormulaParameter{"gain", 1.5L, "1,5", "", "Gain, no unit", 5, 13}));
+    EXPECT_EQ(
+        parameters[0],
+        (TFormulaParameter{"R_PULLUP", 4700, "4.7K", "ohm",
+                           "Pull-up resistor from the ADC input to the reference", 4, 9, ""}));
+    EXPECT_EQ(parameters[1],
+              (TFormulaParameter{"gain", 1.5L, "1,5", "", "Gain, no unit", 5, 13, ""}));
     EXPECT_EQ(parameters[2].Value, static_cast<double>(50E-6));
     EXPECT_EQ(parameters[2].Unit, "A");
     EXPECT_EQ(parameters[3].Value, -0.25L);

@@ -1,0 +1,506 @@
+#include "budget/ErrorBudget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "accuracy/TableLookup.h"
+#include "budget/NominalInverse.h"
+#include "codegen/CentiLookup.h"
+#include "codegen/RangeCheck.h"
+#include "formula/FormulaEvaluator.h"
+#include "model/SensorCharacteristic.h"
+#include "util/AdcRange.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/RealFormat.h"
+#include "util/Rounding.h"
+#include "util/StopToken.h"
+
+namespace quenlox {
+
+namespace {
+
+/// The nominal chain is sampled at least this closely (result units) for its inverse.
+constexpr long double kNodeSpacing = 0.1L;
+/// Rows are subdivided for the inverse up to this many nodes in all.
+constexpr long double kMaxSubdividedNodes = 2'000'000;
+/// Characteristics valid everywhere are inverted below this temperature (°C).
+constexpr long double kFarAboveCelsius = 10'000;
+constexpr long double kAbsoluteZeroCelsius = -273.15L;
+/// The self-heating settles when a step changes it by less than this (K), within so many
+/// steps.
+constexpr long double kSelfHeatingTolerance = 1e-12L;
+constexpr int kMaxSelfHeatingSteps = 200;
+/// Rows between two looks for a stop request.
+constexpr int kRowsPerStopCheck = 256;
+
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+/// The nominal chain on copies: the characteristic, the formula with the nominal
+/// parameters, the thermistor that joins them as the sweep does. Members in the order they
+/// are built: each refers to those above.
+class TChain {
+  public:
+    explicit TChain(const TAccuracyInput& input)
+        : Configuration(input.Configuration),
+          Evaluator(Configuration),
+          Thermistor(Configuration, Evaluator.AsCodeFunction(), Measured) {
+        Evaluator.SetFormulaLines(input.FormulaLines);
+        Evaluator.SetParameterSettings(input.ParameterSettings);
+        CopyFitState(input.FittedCoefficients, Thermistor.FittedCoefficients);
+        CopyFitState(input.TwoTermCoefficients, Thermistor.TwoTermCoefficients);
+        Characteristic = Thermistor.PrepareCharacteristic();
+    }
+    TChain(const TChain&) = delete;
+    TChain& operator=(const TChain&) = delete;
+
+    long double Celsius(long double t) const { return Thermistor.ResultTemperatureInCelsius(t); }
+    bool Fahrenheit() const {
+        return Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit;
+    }
+    /// Degrees of the result units per kelvin.
+    long double DegreesPerKelvin() const { return Fahrenheit() ? 1.8L : 1; }
+
+    TThermistorConfiguration Configuration;
+    TTableData Measured{1};
+    TFormulaEvaluator Evaluator;
+    TThermistor Thermistor;
+    std::shared_ptr<const TCharacteristic> Characteristic;
+
+  private:
+    static void CopyFitState(const std::vector<double>& from, std::vector<double>& to) {
+        if (from.size() == to.size())
+            to = from;
+    }
+};
+
+/// A second evaluator of the chain's formula on the chain's configuration.
+std::unique_ptr<TFormulaEvaluator> EvaluatorOf(const TChain& chain, const TAccuracyInput& input,
+                                               TParameterSettings settings) {
+    auto evaluator = std::make_unique<TFormulaEvaluator>(chain.Configuration);
+    evaluator->SetFormulaLines(input.FormulaLines);
+    evaluator->SetParameterSettings(std::move(settings));
+    return evaluator;
+}
+
+/// The rows' temperatures, Celsius temperatures, resistances and nominal codes.
+struct TRowChain {
+    std::vector<long double> Temperatures;
+    std::vector<long double> Celsius;
+    std::vector<double> Resistances;
+    std::vector<long double> Codes;
+};
+
+TRowChain RowChainOf(TChain& chain, const TBudgetRows& rows) {
+    const auto n = static_cast<std::size_t>(std::max(rows.Count, 0));
+    TRowChain row;
+    row.Temperatures.resize(n);
+    row.Celsius.resize(n);
+    row.Resistances.resize(n);
+    row.Codes.resize(n);
+    std::vector<double> celsius(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        row.Temperatures[i] = rows.First + rows.Step * static_cast<long double>(i);
+        row.Celsius[i] = chain.Celsius(row.Temperatures[i]);
+        celsius[i] = static_cast<double>(row.Celsius[i]);
+    }
+    const TCharacteristic& characteristic = *chain.Characteristic;
+    std::size_t done = characteristic.ResistancesAt(celsius.data(), row.Resistances.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % kRowsPerStopCheck == 0)
+            CheckStop();
+        if (i >= done)
+            row.Resistances[i] = characteristic.ResistanceAt(celsius[i]);
+        row.Codes[i] = chain.Evaluator.EvaluateFormula(row.Resistances[i], row.Celsius[i]);
+    }
+    return row;
+}
+
+/// The nominal chain's nodes by rising temperature: the rows, and between two rows further
+/// apart than kNodeSpacing evenly spaced nodes of their own. RowNode[i] is row i's node.
+struct TNodes {
+    std::vector<long double> Temperatures;
+    std::vector<long double> Codes;
+    std::vector<std::size_t> RowNode;
+};
+
+TNodes NodesOf(TChain& chain, const TRowChain& rows, long double step) {
+    const std::size_t n = rows.Codes.size();
+    TNodes nodes;
+    nodes.RowNode.resize(n);
+    const long double perInterval = std::ceil(std::fabs(step) / kNodeSpacing);
+    const auto parts = static_cast<std::size_t>(std::clamp(
+        std::min(perInterval, kMaxSubdividedNodes / std::max<long double>(1, n)), 1.0L, 1e6L));
+    nodes.Temperatures.reserve((n - 1) * parts + 1);
+    nodes.Codes.reserve((n - 1) * parts + 1);
+    const bool rising = step > 0;
+    for (std::size_t a = 0; a < n; ++a) {
+        const std::size_t i = rising ? a : n - 1 - a;
+        if (a > 0) {
+            const std::size_t before = rising ? i - 1 : i + 1;
+            const long double from = rows.Temperatures[before];
+            const long double span = rows.Temperatures[i] - from;
+            for (std::size_t r = 1; r < parts; ++r) {
+                const long double t =
+                    from + span * static_cast<long double>(r) / static_cast<long double>(parts);
+                nodes.Temperatures.push_back(t);
+                nodes.Codes.push_back(chain.Thermistor.CodeAt(t));
+            }
+        }
+        nodes.RowNode[i] = nodes.Temperatures.size();
+        nodes.Temperatures.push_back(rows.Temperatures[i]);
+        nodes.Codes.push_back(rows.Codes[i]);
+    }
+    return nodes;
+}
+
+/// Where the nominal inverse looks for temperatures, in the result units: where the
+/// characteristic holds (with the rows, where it extrapolates), above absolute zero.
+std::pair<long double, long double> DomainOf(const TChain& chain, const TRowChain& rows) {
+    const TTemperatureUnitsEnum units = chain.Configuration.ResultTemperatureUnits;
+    long double low = CelsiusIn(kAbsoluteZeroCelsius, units);
+    long double high = CelsiusIn(kFarAboveCelsius, units);
+    const auto range = chain.Characteristic->ValidRange();
+    if (!range)
+        return {low, high};
+    const long double validLow = CelsiusIn(range->Low, units);
+    const long double validHigh = CelsiusIn(range->High, units);
+    if (chain.Characteristic->RefusesBeyondRange() || rows.Temperatures.empty())
+        return {std::max(low, validLow), std::min(high, validHigh)};
+    const auto [lowest, highest] =
+        std::minmax_element(rows.Temperatures.begin(), rows.Temperatures.end());
+    return {std::max(low, std::min(validLow, *lowest)),
+            std::min(high, std::max(validHigh, *highest))};
+}
+
+/// The signed error of the limit with the larger magnitude (the + limit on a tie); NaN when
+/// either limit has none.
+long double LargerLimit(long double plus, long double minus) {
+    if (std::isnan(plus) || std::isnan(minus))
+        return kNaN;
+    return std::fabs(plus) >= std::fabs(minus) ? plus : minus;
+}
+
+/// What one source needs beyond the chain.
+struct TSourceWork {
+    const TBudgetSource* Source;
+    std::unique_ptr<TFormulaEvaluator> Plus;
+    std::unique_ptr<TFormulaEvaluator> Minus;
+    /// The thermistor's resistance at t0 (b).
+    double ReferenceResistance = 0;
+    /// The self-heating of the row before: where the next one starts.
+    long double LastRise = 0;
+};
+
+/// The parameter settings with `parameter` at `value` (the last setting of a name counts).
+TParameterSettings SettingsWith(TParameterSettings settings, const TFormulaParameter& parameter,
+                                long double value) {
+    TParameterSetting setting;
+    setting.Name = parameter.Name;
+    setting.Text = FormatSignificant(value, 17);
+    setting.Value = value;
+    settings.push_back(std::move(setting));
+    return settings;
+}
+
+class TBudgetComputation {
+  public:
+    TBudgetComputation(const TBudgetInput& input)
+        : FInput(input),
+          FChain(input.Chain),
+          FRange(ConfiguredADCCodeRange(FChain.Configuration)) {}
+
+    TErrorBudget Run();
+
+  private:
+    void PrepareSources();
+    void PrepareSelfHeating(TSourceWork& work);
+    long double ErrorOf(TSourceWork& work, std::size_t i);
+    long double ReadBack(long double code, std::size_t i) {
+        std::size_t near = FInverse->NodeOf(FNodes.RowNode[i]);
+        return FInverse->TemperatureOf(code, near) - FRows.Temperatures[i];
+    }
+    long double SelfHeating(TSourceWork& work, std::size_t i);
+    long double LookupError(std::size_t i);
+    long double CodeError(std::int32_t code, std::size_t near);
+    std::int32_t TableCode(long double code) const;
+    void Summarise(TErrorBudget& budget) const;
+
+    const TBudgetInput& FInput;
+    TChain FChain;
+    TADCCodeRange FRange;
+    TRowChain FRows;
+    TNodes FNodes;
+    std::unique_ptr<TNominalInverse> FInverse;
+    std::vector<TSourceWork> FWork;
+    std::unique_ptr<TFormulaEvaluator> FPower;
+    /// |lookup(k) - Tnom(k)| per ADC code from NADCMin; -1 before it is computed, NaN for a
+    /// code without a nominal temperature.
+    std::vector<long double> FCodeErrors;
+};
+
+void TBudgetComputation::PrepareSources() {
+    const TFormulaParameters parameters = ParseFormulaParameters(FInput.Chain.FormulaLines);
+    const std::vector<long double> values =
+        ParameterValues(parameters, FInput.Chain.ParameterSettings);
+    for (const TBudgetSource& source : FInput.Sources) {
+        TSourceWork work;
+        work.Source = &source;
+        if (source.Kind == TBudgetSourceKind::bsParameter) {
+            const TFormulaParameter& parameter = parameters.at(source.Parameter);
+            const long double value = values[source.Parameter];
+            const long double change = source.Relative ? value * source.Amount : source.Amount;
+            const TParameterSettings& nominal = FInput.Chain.ParameterSettings;
+            work.Plus =
+                EvaluatorOf(FChain, FInput.Chain, SettingsWith(nominal, parameter, value + change));
+            work.Minus =
+                EvaluatorOf(FChain, FInput.Chain, SettingsWith(nominal, parameter, value - change));
+        } else if (source.Kind == TBudgetSourceKind::bsB) {
+            work.ReferenceResistance =
+                FChain.Characteristic->ResistanceAt(static_cast<double>(FInput.ReferenceCelsius));
+        } else if (source.Kind == TBudgetSourceKind::bsSelfHeating) {
+            PrepareSelfHeating(work);
+        }
+        FWork.push_back(std::move(work));
+    }
+}
+
+void TBudgetComputation::PrepareSelfHeating(TSourceWork&) {
+    FPower = EvaluatorOf(FChain, FInput.Chain, FInput.Chain.ParameterSettings);
+    FPower->SetResultName("Pth");
+    if (!FPower->AssignsResult())
+        throw Error(std::string(msg::kToleranceNeedsPth));
+}
+
+/// ΔT = 1000 · Pth(Rn(T + ΔT)) / D by the secant method on the fixed point, from the row
+/// before's ΔT.
+long double TBudgetComputation::SelfHeating(TSourceWork& work, std::size_t i) {
+    const long double celsius = FRows.Celsius[i];
+    const long double dissipation = work.Source->Amount;
+    const TCharacteristic& characteristic = *FChain.Characteristic;
+    const auto rise = [&](long double x) {
+        const long double t = celsius + x;
+        const double R = characteristic.ResistanceAt(static_cast<double>(t));
+        return 1000 * FPower->EvaluateFormula(R, t) / dissipation;
+    };
+    long double x0 = work.LastRise;
+    long double g0 = rise(x0) - x0;
+    long double x1 = x0 + g0;
+    // Past the first step a temperature the characteristic has no resistance for means the
+    // steps ran away: the rise does not settle.
+    try {
+        for (int step = 0; step < kMaxSelfHeatingSteps && std::isfinite(x1); ++step) {
+            if (std::fabs(x1 - x0) <= kSelfHeatingTolerance) {
+                work.LastRise = x1;
+                return x1 * FChain.DegreesPerKelvin();
+            }
+            const long double g1 = rise(x1) - x1;
+            const long double slope = (g1 - g0) / (x1 - x0);
+            const long double next = slope != 0 && std::isfinite(slope) ? x1 - g1 / slope : x1 + g1;
+            x0 = x1;
+            g0 = g1;
+            x1 = next;
+        }
+    } catch (const Error&) {
+    }
+    throw Error(msg::FillFields(
+        msg::kSelfHeatingUnsettledFormat,
+        {TemperatureText(FRows.Temperatures[i], FChain.Configuration.ResultTemperatureUnits)}));
+}
+
+long double TBudgetComputation::ErrorOf(TSourceWork& work, std::size_t i) {
+    const TBudgetSource& source = *work.Source;
+    const long double code = FRows.Codes[i];
+    const double R = FRows.Resistances[i];
+    const long double celsius = FRows.Celsius[i];
+    const long double a = source.Amount;
+    TFormulaEvaluator& nominal = FChain.Evaluator;
+    long double plus = 0;
+    long double minus = 0;
+    switch (source.Kind) {
+        case TBudgetSourceKind::bsR0:
+            plus = nominal.EvaluateFormula(R * (1 + a), celsius);
+            minus = nominal.EvaluateFormula(R * (1 - a), celsius);
+            break;
+        case TBudgetSourceKind::bsB: {
+            // R(t0) · (Rn / R(t0))^(1 ± Q) = Rn · f^(±1) with f = (Rn / R(t0))^Q.
+            const double f =
+                std::exp(static_cast<double>(a) * std::log(R / work.ReferenceResistance));
+            plus = nominal.EvaluateFormula(R * f, celsius);
+            minus = nominal.EvaluateFormula(R / f, celsius);
+            break;
+        }
+        case TBudgetSourceKind::bsParameter:
+            plus = work.Plus->EvaluateFormula(R, celsius);
+            minus = work.Minus->EvaluateFormula(R, celsius);
+            break;
+        case TBudgetSourceKind::bsOffset:
+        case TBudgetSourceKind::bsInl:
+            plus = code + a;
+            minus = code - a;
+            break;
+        case TBudgetSourceKind::bsGain:
+            plus = code * (1 + a);
+            minus = code * (1 - a);
+            break;
+        case TBudgetSourceKind::bsClass:
+            return RtdClassTolerance(source.Class, celsius) * FChain.DegreesPerKelvin();
+        case TBudgetSourceKind::bsSelfHeating:
+            return SelfHeating(work, i);
+    }
+    return LargerLimit(ReadBack(plus, i), ReadBack(minus, i));
+}
+
+std::int32_t TBudgetComputation::TableCode(long double code) const {
+    if (!(code > FRange.NADCMin))
+        return FRange.NADCMin;
+    if (code >= FRange.NADCMax)
+        return FRange.NADCMax;
+    return static_cast<std::int32_t>(std::llrint(code));
+}
+
+long double TBudgetComputation::CodeError(std::int32_t code, std::size_t near) {
+    long double& error = FCodeErrors[static_cast<std::size_t>(code - FRange.NADCMin)];
+    if (error < 0) {
+        const long double t = FInverse->TemperatureOf(code, near);
+        error = std::fabs(static_cast<long double>(FInput.Lookup(code)) - t);
+    }
+    return error;
+}
+
+long double TBudgetComputation::LookupError(std::size_t i) {
+    const std::size_t n = FRows.Codes.size();
+    const long double before = FRows.Codes[i > 0 ? i - 1 : i];
+    const long double after = FRows.Codes[i + 1 < n ? i + 1 : i];
+    std::int32_t first = TableCode(before);
+    std::int32_t last = TableCode(after);
+    if (first > last)
+        std::swap(first, last);
+    long double largest = 0;
+    std::size_t near = FInverse->NodeOf(FNodes.RowNode[i]);
+    for (std::int32_t k = first; k <= last; ++k) {
+        const long double error = CodeError(k, near);
+        if (error > largest)
+            largest = error;
+    }
+    return largest;
+}
+
+void TBudgetComputation::Summarise(TErrorBudget& budget) const {
+    const std::size_t n = budget.Temperatures.size();
+    budget.SourceMaxima.assign(budget.Sources.size(), std::nullopt);
+    const auto raise = [](std::optional<long double>& maximum, long double value) {
+        if (!maximum || value > *maximum)
+            maximum = value;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::isnan(budget.Worst[i])) {
+            ++budget.OutOfRangeRows;
+            continue;
+        }
+        for (std::size_t s = 0; s < budget.Sources.size(); ++s)
+            raise(budget.SourceMaxima[s], std::fabs(budget.Errors[s][i]));
+        raise(budget.QuantisationMax, budget.Quantisation[i]);
+        raise(budget.LookupMax, budget.Lookup[i]);
+        if (!budget.WorstCase || budget.Worst[i] > *budget.WorstCase) {
+            budget.WorstCase = budget.Worst[i];
+            budget.WorstCaseAt = budget.Temperatures[i];
+        }
+        if (!budget.RssMax || budget.Rss[i] > *budget.RssMax) {
+            budget.RssMax = budget.Rss[i];
+            budget.RssAt = budget.Temperatures[i];
+        }
+    }
+}
+
+TErrorBudget TBudgetComputation::Run() {
+    TErrorBudget budget;
+    if (FInput.Rows.Count <= 0)
+        return budget;
+    FRows = RowChainOf(FChain, FInput.Rows);
+    FNodes = NodesOf(FChain, FRows, FInput.Rows.Step);
+    const auto [low, high] = DomainOf(FChain, FRows);
+    FInverse = std::make_unique<TNominalInverse>(
+        FNodes.Temperatures, FNodes.Codes,
+        [this](long double t) { return FChain.Thermistor.CodeAt(t); }, low, high, kNodeSpacing);
+    PrepareSources();
+    FCodeErrors.assign(static_cast<std::size_t>(FRange.NADCMax - FRange.NADCMin) + 1, -1);
+
+    const std::size_t n = FRows.Codes.size();
+    const std::size_t sources = FWork.size();
+    budget.Temperatures = FRows.Temperatures;
+    for (const TSourceWork& work : FWork) budget.Sources.push_back(work.Source->Name);
+    budget.Errors.assign(sources, std::vector<long double>(n));
+    budget.Quantisation.resize(n);
+    budget.Lookup.resize(n);
+    budget.Worst.resize(n);
+    budget.Rss.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % kRowsPerStopCheck == 0)
+            CheckStop();
+        long double sum = 0;
+        long double squares = 0;
+        for (std::size_t s = 0; s < sources; ++s) {
+            const long double e = ErrorOf(FWork[s], i);
+            budget.Errors[s][i] = e;
+            sum += std::fabs(e);
+            squares += e * e;
+        }
+        const long double q = std::fabs(FInverse->SlopeAt(FInverse->NodeOf(FNodes.RowNode[i]))) / 2;
+        const long double lookup = LookupError(i);
+        budget.Quantisation[i] = q;
+        budget.Lookup[i] = lookup;
+        budget.Worst[i] = sum + q + lookup;
+        budget.Rss[i] = std::sqrt(squares + q * q + lookup * lookup);
+    }
+    Summarise(budget);
+    return budget;
+}
+
+}  // namespace
+
+TBudgetRows SweepRowsOf(const TThermistorConfiguration& configuration, int count) {
+    return {configuration.TempratureMin, configuration.TemperatureSteps, count};
+}
+
+TLookupFunction UniformTableLookup(const TAccuracyInput& chain) {
+    auto lookup = std::make_shared<const TTableLookup>(
+        StoredCodes(chain.Table, chain.Configuration.ElementType), chain.Configuration,
+        TCentiLookup{});
+    return [lookup](std::int32_t code) { return lookup->Temperature(code); };
+}
+
+TErrorBudget ComputeErrorBudget(const TBudgetInput& input) {
+    return TBudgetComputation(input).Run();
+}
+
+std::pair<std::string, long double> LargestSourceAt(const TErrorBudget& budget, std::size_t row) {
+    std::pair<std::string, long double> largest{"quantisation", budget.Quantisation[row]};
+    for (std::size_t s = 0; s < budget.Sources.size(); ++s)
+        if (std::fabs(budget.Errors[s][row]) > largest.second)
+            largest = {budget.Sources[s], std::fabs(budget.Errors[s][row])};
+    if (budget.Lookup[row] > largest.second)
+        largest = {"lookup", budget.Lookup[row]};
+    return largest;
+}
+
+void CheckMaxBudget(const TErrorBudget& budget, long double limit) {
+    if (!(limit > 0) || !std::isfinite(limit))
+        throw Error(msg::FillFields(msg::kMaxBudgetNotPositiveFormat, {FormatGeneral(limit)}));
+    if (!budget.WorstCase)
+        throw Error(std::string(msg::kMaxBudgetNoReading));
+    if (*budget.WorstCase <= limit)
+        return;
+    const auto at = static_cast<std::size_t>(
+        std::find(budget.Temperatures.begin(), budget.Temperatures.end(), budget.WorstCaseAt) -
+        budget.Temperatures.begin());
+    const auto [source, value] = LargestSourceAt(budget, at);
+    throw Error(
+        msg::FillFields(msg::kMaxBudgetExceededFormat,
+                        {FormatGeneral(*budget.WorstCase), FormatGeneral(budget.WorstCaseAt),
+                         FormatGeneral(limit), source, FormatGeneral(value)}));
+}
+
+}  // namespace quenlox
