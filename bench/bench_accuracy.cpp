@@ -1,10 +1,13 @@
 // The accuracy report of a table of 100 001 rows (-50 to 50 °C in steps of 0.001, 16-bit
 // unsigned ADC, start formula), against the sweep that made the table, and the step choice
-// for a target error at 16 bits over -40..125 °C.
+// for a target error at 16 bits over -40..125 °C. The error budget of the same table with
+// five sources (r0, b, the divider's resistor, offset, gain), the divider's resistor a
+// parameter of the formula, against the sweep of that table.
 
 #include <benchmark/benchmark.h>
 
 #include "accuracy/AccuracyReport.h"
+#include "budget/ErrorBudget.h"
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
@@ -27,16 +30,21 @@ void Configure(TThermistorConfiguration& configuration, long double tmin, long d
     configuration.ElementType = TCType::ctWord;
 }
 
+/// The start formula with its resistor as a parameter.
+const std::vector<std::string> kDividerLines = {"' param R1 = 5000 ohm \"Divider resistor\"",
+                                                "K = Rt/(Rt + R1)", "NADC = NADCMax * K"};
+
 /// The input of a sweep run as the flow runs it.
-TAccuracyInput SweptInput(long double tmin, long double tmax, long double step) {
+TAccuracyInput SweptInput(long double tmin, long double tmax, long double step,
+                          const std::vector<std::string>& lines = kStartFormulaLines) {
     TThermistorConfiguration configuration;
     Configure(configuration, tmin, tmax, step);
     TTableData measured(100);
     TFormulaEvaluator evaluator(configuration);
-    evaluator.SetFormulaLines(kStartFormulaLines);
+    evaluator.SetFormulaLines(lines);
     TThermistor thermistor(configuration, evaluator.AsCodeFunction(), measured);
     thermistor.BuildCodeTable();
-    return AccuracyInputOf(thermistor, kStartFormulaLines, {});
+    return AccuracyInputOf(thermistor, lines, {});
 }
 
 void BM_AccuracyReport100001Rows16Bits(benchmark::State& state) {
@@ -57,6 +65,37 @@ void BM_Sweep100001Rows16Bits(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SweptInput(-50, 50, 0.001L).Table.Count);
 }
 BENCHMARK(BM_Sweep100001Rows16Bits)->Unit(benchmark::kMillisecond);
+
+TBudgetSource Source(TBudgetSourceKind kind, const char* name, long double amount, bool relative) {
+    TBudgetSource source;
+    source.Kind = kind;
+    source.Name = name;
+    source.Amount = amount;
+    source.Relative = relative;
+    return source;
+}
+
+void BM_ErrorBudgetFiveSources100001Rows16Bits(benchmark::State& state) {
+    TBudgetInput input;
+    input.Chain = SweptInput(-50, 50, 0.001L, kDividerLines);
+    input.Rows = SweepRowsOf(input.Chain.Configuration, input.Chain.Table.Count);
+    input.Sources = {Source(TBudgetSourceKind::bsR0, "r0", 0.01L, true),
+                     Source(TBudgetSourceKind::bsB, "b", 0.01L, true),
+                     Source(TBudgetSourceKind::bsParameter, "param_R1", 0.01L, true),
+                     Source(TBudgetSourceKind::bsOffset, "offset", 2, false),
+                     Source(TBudgetSourceKind::bsGain, "gain", 0.005L, true)};
+    input.Lookup = UniformTableLookup(input.Chain);
+    for (auto _ : state) benchmark::DoNotOptimize(ComputeErrorBudget(input).WorstCase);
+    state.counters["rows"] = input.Rows.Count;
+}
+BENCHMARK(BM_ErrorBudgetFiveSources100001Rows16Bits)->Unit(benchmark::kMillisecond);
+
+/// The sweep of the budget's table, for scale.
+void BM_SweepDivider100001Rows16Bits(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SweptInput(-50, 50, 0.001L, kDividerLines).Table.Count);
+}
+BENCHMARK(BM_SweepDivider100001Rows16Bits)->Unit(benchmark::kMillisecond);
 
 void BM_ChooseStepForTargetError16Bits(benchmark::State& state) {
     const TAccuracyInput input = SweptInput(-40, 125, 5);

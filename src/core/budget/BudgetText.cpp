@@ -24,7 +24,7 @@ void Line(std::string& text, const std::string& name, const std::string& value) 
     text += '\n';
 }
 
-void Cell(std::string& line, long double value) {
+void Cell(std::string& line, double value) {
     line += ',';
     if (!std::isnan(value))
         line += G17(value);
@@ -60,7 +60,7 @@ TExtraRowColumns ErrorBudgetColumns(const TErrorBudget& budget) {
         }
         Cell(line, budget.Worst[row]);
         Cell(line, budget.Rss[row]);
-        for (const std::vector<long double>& errors : budget.Errors) Cell(line, errors[row]);
+        for (const std::vector<double>& errors : budget.Errors) Cell(line, errors[row]);
         Cell(line, budget.Quantisation[row]);
         Cell(line, budget.Lookup[row]);
     };

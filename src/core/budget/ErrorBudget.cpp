@@ -36,7 +36,7 @@ constexpr int kMaxSelfHeatingSteps = 200;
 /// Rows between two looks for a stop request.
 constexpr int kRowsPerStopCheck = 256;
 
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 /// The nominal chain on copies: the characteristic, the formula with the nominal
 /// parameters, the thermistor that joins them as the sweep does. Members in the order they
@@ -85,12 +85,18 @@ std::unique_ptr<TFormulaEvaluator> EvaluatorOf(const TChain& chain, const TAccur
     return evaluator;
 }
 
-/// The rows' temperatures, Celsius temperatures, resistances and nominal codes.
+/// The formula's code for a resistance and a temperature, as a double (which it is).
+double Code(TFormulaEvaluator& evaluator, double R, long double celsius) {
+    return static_cast<double>(evaluator.EvaluateFormula(R, celsius));
+}
+
+/// The rows' temperatures, Celsius temperatures (as the formula and the characteristic
+/// see them, in double), resistances and nominal codes.
 struct TRowChain {
     std::vector<long double> Temperatures;
-    std::vector<long double> Celsius;
+    std::vector<double> Celsius;
     std::vector<double> Resistances;
-    std::vector<long double> Codes;
+    std::vector<double> Codes;
 };
 
 TRowChain RowChainOf(TChain& chain, const TBudgetRows& rows) {
@@ -100,57 +106,59 @@ TRowChain RowChainOf(TChain& chain, const TBudgetRows& rows) {
     row.Celsius.resize(n);
     row.Resistances.resize(n);
     row.Codes.resize(n);
-    std::vector<double> celsius(n);
     for (std::size_t i = 0; i < n; ++i) {
         row.Temperatures[i] = rows.First + rows.Step * static_cast<long double>(i);
-        row.Celsius[i] = chain.Celsius(row.Temperatures[i]);
-        celsius[i] = static_cast<double>(row.Celsius[i]);
+        row.Celsius[i] = static_cast<double>(chain.Celsius(row.Temperatures[i]));
     }
     const TCharacteristic& characteristic = *chain.Characteristic;
-    std::size_t done = characteristic.ResistancesAt(celsius.data(), row.Resistances.data(), n);
+    const std::size_t done =
+        characteristic.ResistancesAt(row.Celsius.data(), row.Resistances.data(), n);
     for (std::size_t i = 0; i < n; ++i) {
         if (i % kRowsPerStopCheck == 0)
             CheckStop();
         if (i >= done)
-            row.Resistances[i] = characteristic.ResistanceAt(celsius[i]);
-        row.Codes[i] = chain.Evaluator.EvaluateFormula(row.Resistances[i], row.Celsius[i]);
+            row.Resistances[i] = characteristic.ResistanceAt(row.Celsius[i]);
+        row.Codes[i] = Code(chain.Evaluator, row.Resistances[i], row.Celsius[i]);
     }
     return row;
 }
 
 /// The nominal chain's nodes by rising temperature: the rows, and between two rows further
-/// apart than kNodeSpacing evenly spaced nodes of their own. RowNode[i] is row i's node.
+/// apart than kNodeSpacing evenly spaced nodes of their own, Parts - 1 between two rows.
 struct TNodes {
-    std::vector<long double> Temperatures;
-    std::vector<long double> Codes;
-    std::vector<std::size_t> RowNode;
+    std::vector<double> Temperatures;
+    std::vector<double> Codes;
+    std::size_t Parts = 1;
+    bool Rising = true;
+    /// Row i's node among them.
+    std::size_t RowNode(std::size_t i, std::size_t rows) const {
+        return (Rising ? i : rows - 1 - i) * Parts;
+    }
 };
 
 TNodes NodesOf(TChain& chain, const TRowChain& rows, long double step) {
     const std::size_t n = rows.Codes.size();
     TNodes nodes;
-    nodes.RowNode.resize(n);
     const long double perInterval = std::ceil(std::fabs(step) / kNodeSpacing);
-    const auto parts = static_cast<std::size_t>(std::clamp(
+    nodes.Parts = static_cast<std::size_t>(std::clamp(
         std::min(perInterval, kMaxSubdividedNodes / std::max<long double>(1, n)), 1.0L, 1e6L));
-    nodes.Temperatures.reserve((n - 1) * parts + 1);
-    nodes.Codes.reserve((n - 1) * parts + 1);
-    const bool rising = step > 0;
+    nodes.Rising = step > 0;
+    nodes.Temperatures.reserve((n - 1) * nodes.Parts + 1);
+    nodes.Codes.reserve((n - 1) * nodes.Parts + 1);
     for (std::size_t a = 0; a < n; ++a) {
-        const std::size_t i = rising ? a : n - 1 - a;
+        const std::size_t i = nodes.Rising ? a : n - 1 - a;
         if (a > 0) {
-            const std::size_t before = rising ? i - 1 : i + 1;
+            const std::size_t before = nodes.Rising ? i - 1 : i + 1;
             const long double from = rows.Temperatures[before];
             const long double span = rows.Temperatures[i] - from;
-            for (std::size_t r = 1; r < parts; ++r) {
-                const long double t =
-                    from + span * static_cast<long double>(r) / static_cast<long double>(parts);
-                nodes.Temperatures.push_back(t);
-                nodes.Codes.push_back(chain.Thermistor.CodeAt(t));
+            for (std::size_t r = 1; r < nodes.Parts; ++r) {
+                const long double t = from + span * static_cast<long double>(r) /
+                                                 static_cast<long double>(nodes.Parts);
+                nodes.Temperatures.push_back(static_cast<double>(t));
+                nodes.Codes.push_back(static_cast<double>(chain.Thermistor.CodeAt(t)));
             }
         }
-        nodes.RowNode[i] = nodes.Temperatures.size();
-        nodes.Temperatures.push_back(rows.Temperatures[i]);
+        nodes.Temperatures.push_back(static_cast<double>(rows.Temperatures[i]));
         nodes.Codes.push_back(rows.Codes[i]);
     }
     return nodes;
@@ -177,7 +185,7 @@ std::pair<long double, long double> DomainOf(const TChain& chain, const TRowChai
 
 /// The signed error of the limit with the larger magnitude (the + limit on a tie); NaN when
 /// either limit has none.
-long double LargerLimit(long double plus, long double minus) {
+double LargerLimit(double plus, double minus) {
     if (std::isnan(plus) || std::isnan(minus))
         return kNaN;
     return std::fabs(plus) >= std::fabs(minus) ? plus : minus;
@@ -186,12 +194,18 @@ long double LargerLimit(long double plus, long double minus) {
 /// What one source needs beyond the chain.
 struct TSourceWork {
     const TBudgetSource* Source;
+    /// The source's amount, as the row's arithmetic takes it.
+    double Amount = 0;
     std::unique_ptr<TFormulaEvaluator> Plus;
     std::unique_ptr<TFormulaEvaluator> Minus;
     /// The thermistor's resistance at t0 (b).
     double ReferenceResistance = 0;
     /// The self-heating of the row before: where the next one starts.
     long double LastRise = 0;
+    /// The nodes (given indexes of the nominal inverse) where the limits' codes of the row
+    /// before were found: the next row's lie close by.
+    std::ptrdiff_t NearPlus = 0;
+    std::ptrdiff_t NearMinus = 0;
 };
 
 /// The parameter settings with `parameter` at `value` (the last setting of a name counts).
@@ -217,15 +231,25 @@ class TBudgetComputation {
   private:
     void PrepareSources();
     void PrepareSelfHeating(TSourceWork& work);
-    long double ErrorOf(TSourceWork& work, std::size_t i);
-    long double ReadBack(long double code, std::size_t i) {
-        std::size_t near = FInverse->NodeOf(FNodes.RowNode[i]);
-        return FInverse->TemperatureOf(code, near) - FRows.Temperatures[i];
+    /// e_s(T) of row i.
+    double ErrorOf(TSourceWork& work, std::size_t i);
+    /// Tnom(code) - t, the search started at `near` (a given node index), which is left
+    /// where this one ends.
+    double ReadBack(double code, std::ptrdiff_t& near, double t) {
+        std::size_t node = FInverse->NodeOf(near);
+        const double error = FInverse->TemperatureOf(code, node) - t;
+        near = FInverse->GivenOf(node);
+        return error;
     }
-    long double SelfHeating(TSourceWork& work, std::size_t i);
-    long double LookupError(std::size_t i);
-    long double CodeError(std::int32_t code, std::size_t near);
-    std::int32_t TableCode(long double code) const;
+    std::size_t RowNode(std::size_t i) const {
+        return FInverse->NodeOf(static_cast<std::ptrdiff_t>(FNodes.RowNode(i, FRows.Codes.size())));
+    }
+    double SelfHeating(TSourceWork& work, std::size_t i);
+    /// The rows' temperatures in double, as the errors are reckoned.
+    std::vector<double> FRowTemperatures;
+    double LookupError(std::size_t i);
+    double CodeError(std::int32_t code, std::size_t near);
+    std::int32_t TableCode(double code) const;
     void Summarise(TErrorBudget& budget) const;
 
     const TBudgetInput& FInput;
@@ -238,7 +262,7 @@ class TBudgetComputation {
     std::unique_ptr<TFormulaEvaluator> FPower;
     /// |lookup(k) - Tnom(k)| per ADC code from NADCMin; -1 before it is computed, NaN for a
     /// code without a nominal temperature.
-    std::vector<long double> FCodeErrors;
+    std::vector<double> FCodeErrors;
 };
 
 void TBudgetComputation::PrepareSources() {
@@ -248,6 +272,7 @@ void TBudgetComputation::PrepareSources() {
     for (const TBudgetSource& source : FInput.Sources) {
         TSourceWork work;
         work.Source = &source;
+        work.Amount = static_cast<double>(source.Amount);
         if (source.Kind == TBudgetSourceKind::bsParameter) {
             const TFormulaParameter& parameter = parameters.at(source.Parameter);
             const long double value = values[source.Parameter];
@@ -276,8 +301,8 @@ void TBudgetComputation::PrepareSelfHeating(TSourceWork&) {
 
 /// ΔT = 1000 · Pth(Rn(T + ΔT)) / D by the secant method on the fixed point, from the row
 /// before's ΔT.
-long double TBudgetComputation::SelfHeating(TSourceWork& work, std::size_t i) {
-    const long double celsius = FRows.Celsius[i];
+double TBudgetComputation::SelfHeating(TSourceWork& work, std::size_t i) {
+    const double celsius = FRows.Celsius[i];
     const long double dissipation = work.Source->Amount;
     const TCharacteristic& characteristic = *FChain.Characteristic;
     const auto rise = [&](long double x) {
@@ -294,7 +319,7 @@ long double TBudgetComputation::SelfHeating(TSourceWork& work, std::size_t i) {
         for (int step = 0; step < kMaxSelfHeatingSteps && std::isfinite(x1); ++step) {
             if (std::fabs(x1 - x0) <= kSelfHeatingTolerance) {
                 work.LastRise = x1;
-                return x1 * FChain.DegreesPerKelvin();
+                return static_cast<double>(x1 * FChain.DegreesPerKelvin());
             }
             const long double g1 = rise(x1) - x1;
             const long double slope = (g1 - g0) / (x1 - x0);
@@ -310,31 +335,30 @@ long double TBudgetComputation::SelfHeating(TSourceWork& work, std::size_t i) {
         {TemperatureText(FRows.Temperatures[i], FChain.Configuration.ResultTemperatureUnits)}));
 }
 
-long double TBudgetComputation::ErrorOf(TSourceWork& work, std::size_t i) {
+double TBudgetComputation::ErrorOf(TSourceWork& work, std::size_t i) {
     const TBudgetSource& source = *work.Source;
-    const long double code = FRows.Codes[i];
+    const double code = FRows.Codes[i];
     const double R = FRows.Resistances[i];
-    const long double celsius = FRows.Celsius[i];
-    const long double a = source.Amount;
+    const double celsius = FRows.Celsius[i];
+    const double a = work.Amount;
     TFormulaEvaluator& nominal = FChain.Evaluator;
-    long double plus = 0;
-    long double minus = 0;
+    double plus = 0;
+    double minus = 0;
     switch (source.Kind) {
         case TBudgetSourceKind::bsR0:
-            plus = nominal.EvaluateFormula(R * (1 + a), celsius);
-            minus = nominal.EvaluateFormula(R * (1 - a), celsius);
+            plus = Code(nominal, R * (1 + a), celsius);
+            minus = Code(nominal, R * (1 - a), celsius);
             break;
         case TBudgetSourceKind::bsB: {
             // R(t0) · (Rn / R(t0))^(1 ± Q) = Rn · f^(±1) with f = (Rn / R(t0))^Q.
-            const double f =
-                std::exp(static_cast<double>(a) * std::log(R / work.ReferenceResistance));
-            plus = nominal.EvaluateFormula(R * f, celsius);
-            minus = nominal.EvaluateFormula(R / f, celsius);
+            const double f = std::exp(a * std::log(R / work.ReferenceResistance));
+            plus = Code(nominal, R * f, celsius);
+            minus = Code(nominal, R / f, celsius);
             break;
         }
         case TBudgetSourceKind::bsParameter:
-            plus = work.Plus->EvaluateFormula(R, celsius);
-            minus = work.Minus->EvaluateFormula(R, celsius);
+            plus = Code(*work.Plus, R, celsius);
+            minus = Code(*work.Minus, R, celsius);
             break;
         case TBudgetSourceKind::bsOffset:
         case TBudgetSourceKind::bsInl:
@@ -346,42 +370,47 @@ long double TBudgetComputation::ErrorOf(TSourceWork& work, std::size_t i) {
             minus = code * (1 - a);
             break;
         case TBudgetSourceKind::bsClass:
-            return RtdClassTolerance(source.Class, celsius) * FChain.DegreesPerKelvin();
+            return static_cast<double>(RtdClassTolerance(source.Class, celsius) *
+                                       FChain.DegreesPerKelvin());
         case TBudgetSourceKind::bsSelfHeating:
             return SelfHeating(work, i);
     }
-    return LargerLimit(ReadBack(plus, i), ReadBack(minus, i));
+    const double t = FRowTemperatures[i];
+    return LargerLimit(ReadBack(plus, work.NearPlus, t), ReadBack(minus, work.NearMinus, t));
 }
 
-std::int32_t TBudgetComputation::TableCode(long double code) const {
+std::int32_t TBudgetComputation::TableCode(double code) const {
     if (!(code > FRange.NADCMin))
         return FRange.NADCMin;
     if (code >= FRange.NADCMax)
         return FRange.NADCMax;
-    return static_cast<std::int32_t>(std::llrint(code));
+    // Within the ADC's codes the sum rounds to a whole number, to nearest with ties to even
+    // (the default rounding), as llrint does.
+    constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52
+    return static_cast<std::int32_t>((code + kRounder) - kRounder);
 }
 
-long double TBudgetComputation::CodeError(std::int32_t code, std::size_t near) {
-    long double& error = FCodeErrors[static_cast<std::size_t>(code - FRange.NADCMin)];
+double TBudgetComputation::CodeError(std::int32_t code, std::size_t near) {
+    double& error = FCodeErrors[static_cast<std::size_t>(code - FRange.NADCMin)];
     if (error < 0) {
-        const long double t = FInverse->TemperatureOf(code, near);
-        error = std::fabs(static_cast<long double>(FInput.Lookup(code)) - t);
+        const double t = FInverse->TemperatureOf(code, near);
+        error = std::fabs(static_cast<double>(FInput.Lookup(code)) - t);
     }
     return error;
 }
 
-long double TBudgetComputation::LookupError(std::size_t i) {
+double TBudgetComputation::LookupError(std::size_t i) {
     const std::size_t n = FRows.Codes.size();
-    const long double before = FRows.Codes[i > 0 ? i - 1 : i];
-    const long double after = FRows.Codes[i + 1 < n ? i + 1 : i];
+    const double before = FRows.Codes[i > 0 ? i - 1 : i];
+    const double after = FRows.Codes[i + 1 < n ? i + 1 : i];
     std::int32_t first = TableCode(before);
     std::int32_t last = TableCode(after);
     if (first > last)
         std::swap(first, last);
-    long double largest = 0;
-    std::size_t near = FInverse->NodeOf(FNodes.RowNode[i]);
+    double largest = 0;
+    std::size_t near = RowNode(i);
     for (std::int32_t k = first; k <= last; ++k) {
-        const long double error = CodeError(k, near);
+        const double error = CodeError(k, near);
         if (error > largest)
             largest = error;
     }
@@ -390,29 +419,39 @@ long double TBudgetComputation::LookupError(std::size_t i) {
 
 void TBudgetComputation::Summarise(TErrorBudget& budget) const {
     const std::size_t n = budget.Temperatures.size();
-    budget.SourceMaxima.assign(budget.Sources.size(), std::nullopt);
-    const auto raise = [](std::optional<long double>& maximum, long double value) {
-        if (!maximum || value > *maximum)
-            maximum = value;
-    };
+    const std::size_t sources = budget.Sources.size();
+    std::vector<double> maxima(sources, -1);
+    double quantisation = -1, lookup = -1, worst = -1, rss = -1;
+    std::size_t worstRow = 0, rssRow = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (std::isnan(budget.Worst[i])) {
             ++budget.OutOfRangeRows;
             continue;
         }
-        for (std::size_t s = 0; s < budget.Sources.size(); ++s)
-            raise(budget.SourceMaxima[s], std::fabs(budget.Errors[s][i]));
-        raise(budget.QuantisationMax, budget.Quantisation[i]);
-        raise(budget.LookupMax, budget.Lookup[i]);
-        if (!budget.WorstCase || budget.Worst[i] > *budget.WorstCase) {
-            budget.WorstCase = budget.Worst[i];
-            budget.WorstCaseAt = budget.Temperatures[i];
+        for (std::size_t s = 0; s < sources; ++s)
+            maxima[s] = std::max(maxima[s], std::fabs(budget.Errors[s][i]));
+        quantisation = std::max(quantisation, budget.Quantisation[i]);
+        lookup = std::max(lookup, budget.Lookup[i]);
+        if (budget.Worst[i] > worst) {
+            worst = budget.Worst[i];
+            worstRow = i;
         }
-        if (!budget.RssMax || budget.Rss[i] > *budget.RssMax) {
-            budget.RssMax = budget.Rss[i];
-            budget.RssAt = budget.Temperatures[i];
+        if (budget.Rss[i] > rss) {
+            rss = budget.Rss[i];
+            rssRow = i;
         }
     }
+    budget.SourceMaxima.assign(sources, std::nullopt);
+    if (budget.OutOfRangeRows == static_cast<int>(n))
+        return;
+    for (std::size_t s = 0; s < sources; ++s) budget.SourceMaxima[s] = maxima[s];
+    budget.QuantisationMax = quantisation;
+    budget.LookupMax = lookup;
+    budget.WorstCase = worst;
+    budget.WorstCaseRow = worstRow;
+    budget.WorstCaseAt = budget.Temperatures[worstRow];
+    budget.RssMax = rss;
+    budget.RssAt = budget.Temperatures[rssRow];
 }
 
 TErrorBudget TBudgetComputation::Run() {
@@ -425,36 +464,46 @@ TErrorBudget TBudgetComputation::Run() {
     FInverse = std::make_unique<TNominalInverse>(
         FNodes.Temperatures, FNodes.Codes,
         [this](long double t) { return FChain.Thermistor.CodeAt(t); }, low, high, kNodeSpacing);
+    // The inverse holds the nodes from here on.
+    FNodes.Temperatures = {};
+    FNodes.Codes = {};
     PrepareSources();
     FCodeErrors.assign(static_cast<std::size_t>(FRange.NADCMax - FRange.NADCMin) + 1, -1);
 
     const std::size_t n = FRows.Codes.size();
     const std::size_t sources = FWork.size();
-    budget.Temperatures = FRows.Temperatures;
     for (const TSourceWork& work : FWork) budget.Sources.push_back(work.Source->Name);
-    budget.Errors.assign(sources, std::vector<long double>(n));
+    budget.Errors.assign(sources, std::vector<double>(n));
     budget.Quantisation.resize(n);
     budget.Lookup.resize(n);
     budget.Worst.resize(n);
     budget.Rss.resize(n);
+    FRowTemperatures.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        FRowTemperatures[i] = static_cast<double>(FRows.Temperatures[i]);
+    for (TSourceWork& work : FWork) {
+        work.NearPlus = FInverse->GivenOf(RowNode(0));
+        work.NearMinus = work.NearPlus;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         if (i % kRowsPerStopCheck == 0)
             CheckStop();
-        long double sum = 0;
-        long double squares = 0;
+        double sum = 0;
+        double squares = 0;
         for (std::size_t s = 0; s < sources; ++s) {
-            const long double e = ErrorOf(FWork[s], i);
+            const double e = ErrorOf(FWork[s], i);
             budget.Errors[s][i] = e;
             sum += std::fabs(e);
             squares += e * e;
         }
-        const long double q = std::fabs(FInverse->SlopeAt(FInverse->NodeOf(FNodes.RowNode[i]))) / 2;
-        const long double lookup = LookupError(i);
+        const double q = std::fabs(FInverse->SlopeAt(RowNode(i))) / 2;
+        const double lookup = LookupError(i);
         budget.Quantisation[i] = q;
         budget.Lookup[i] = lookup;
         budget.Worst[i] = sum + q + lookup;
         budget.Rss[i] = std::sqrt(squares + q * q + lookup * lookup);
     }
+    budget.Temperatures = std::move(FRows.Temperatures);
     Summarise(budget);
     return budget;
 }
@@ -493,10 +542,7 @@ void CheckMaxBudget(const TErrorBudget& budget, long double limit) {
         throw Error(std::string(msg::kMaxBudgetNoReading));
     if (*budget.WorstCase <= limit)
         return;
-    const auto at = static_cast<std::size_t>(
-        std::find(budget.Temperatures.begin(), budget.Temperatures.end(), budget.WorstCaseAt) -
-        budget.Temperatures.begin());
-    const auto [source, value] = LargestSourceAt(budget, at);
+    const auto [source, value] = LargestSourceAt(budget, budget.WorstCaseRow);
     throw Error(
         msg::FillFields(msg::kMaxBudgetExceededFormat,
                         {FormatGeneral(*budget.WorstCase), FormatGeneral(budget.WorstCaseAt),

@@ -81,17 +81,18 @@ struct TErrorBudget {
     std::vector<std::string> Sources;
     std::vector<long double> Temperatures;
     /// Per source, per row: e_s(T), signed; NaN where the source has no reading.
-    std::vector<std::vector<long double>> Errors;
-    std::vector<long double> Quantisation;
-    std::vector<long double> Lookup;
+    std::vector<std::vector<double>> Errors;
+    std::vector<double> Quantisation;
+    std::vector<double> Lookup;
     /// NaN on a row out of range.
-    std::vector<long double> Worst;
-    std::vector<long double> Rss;
+    std::vector<double> Worst;
+    std::vector<double> Rss;
     int OutOfRangeRows = 0;
     /// The maxima over the rows in range; nothing when no row is. _At: the first row where
     /// each occurs.
     std::optional<long double> WorstCase;
     long double WorstCaseAt = 0;
+    std::size_t WorstCaseRow = 0;
     std::optional<long double> RssMax;
     long double RssAt = 0;
     std::vector<std::optional<long double>> SourceMaxima;

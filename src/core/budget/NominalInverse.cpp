@@ -13,61 +13,68 @@ namespace quenlox {
 
 namespace {
 
-/// Nodes added to a side at least at once; later additions double what the side has.
+/// Nodes added to a side at least at once; later additions double what the side gained.
 constexpr std::size_t kFirstExtension = 16;
 /// Bisection beyond the nodes stops at this share of the temperature (or 1 degree).
-constexpr long double kRelativeTolerance = 1e-13L;
+constexpr double kRelativeTolerance = 1e-13;
 constexpr int kMaxBisections = 200;
 /// The slope at a node is that of the polynomial through this many nodes around it.
 constexpr std::size_t kSlopeNodes = 5;
 
-constexpr long double kNoTemperature = std::numeric_limits<long double>::quiet_NaN();
+constexpr double kNoTemperature = std::numeric_limits<double>::quiet_NaN();
 
-int SignOf(long double v) {
+int SignOf(double v) {
     return (v > 0) - (v < 0);
+}
+
+/// Five temperatures a step apart, within rounding.
+bool EvenlySpaced(const double* t) {
+    const double h = (t[4] - t[0]) / 4;
+    for (int k = 0; k < 4; ++k)
+        if (std::fabs(t[k + 1] - t[k] - h) > 1e-9 * std::fabs(h))
+            return false;
+    return true;
 }
 
 }  // namespace
 
-TNominalInverse::TNominalInverse(std::vector<long double> temperatures,
-                                 std::vector<long double> codes, TCodeFunction code,
+TNominalInverse::TNominalInverse(const std::vector<double>& temperatures,
+                                 const std::vector<double>& codes, TCodeFunction code,
                                  long double low, long double high, long double spacing)
-    : FTemperatures(std::move(temperatures)),
-      FCodes(std::move(codes)),
-      FCode(std::move(code)),
-      FLow(low),
-      FHigh(high),
-      FSpacing(spacing) {
-    QUENLOX_ASSERT(!FCodes.empty() && FCodes.size() == FTemperatures.size(),
+    : FCode(std::move(code)),
+      FLow(static_cast<double>(low)),
+      FHigh(static_cast<double>(high)),
+      FSpacing(static_cast<double>(spacing)) {
+    QUENLOX_ASSERT(!codes.empty() && codes.size() == temperatures.size(),
                    "the nominal inverse needs nodes");
-    if (FCodes.size() == 1) {
+    FNodes.reserve(codes.size() + 1);
+    for (std::size_t k = 0; k < codes.size(); ++k) FNodes.push_back({temperatures[k], codes[k]});
+    if (FNodes.size() == 1) {
         // One node tells no direction: the next one above does (or, at the domain's end,
         // the one below).
-        const long double t = FTemperatures.front();
-        const bool above = t + spacing <= high;
-        const long double next = above ? t + spacing : t - spacing;
-        const long double nextCode = FCode(next);
-        FTemperatures.insert(above ? FTemperatures.end() : FTemperatures.begin(), next);
-        FCodes.insert(above ? FCodes.end() : FCodes.begin(), nextCode);
+        const double t = FNodes.front().Temperature;
+        const bool above = t + FSpacing <= FHigh;
+        const double next = above ? t + FSpacing : t - FSpacing;
+        const TNode node{next, static_cast<double>(FCode(next))};
+        FNodes.insert(above ? FNodes.end() : FNodes.begin(), node);
         FAddedBelow = above ? 0 : 1;
     }
-    const int direction = SignOf(FCodes.back() - FCodes.front());
-    for (std::size_t k = 0; k + 1 < FCodes.size(); ++k)
-        if (direction == 0 || SignOf(FCodes[k + 1] - FCodes[k]) != direction)
-            throw Error(msg::FormatFormulaNotMonotonic(FormatGeneral(FTemperatures[k])));
+    const int direction = SignOf(FNodes.back().Code - FNodes.front().Code);
+    for (std::size_t k = 0; k + 1 < FNodes.size(); ++k)
+        if (direction == 0 || SignOf(FNodes[k + 1].Code - FNodes[k].Code) != direction)
+            throw Error(msg::FormatFormulaNotMonotonic(FormatGeneral(FNodes[k].Temperature)));
     FRising = direction > 0;
-    FSlopes.resize(FCodes.size());
-    UpdateSlopes(0, FCodes.size() - 1);
+    UpdateSlopes(0, FNodes.size() - 1);
 }
 
-bool TNominalInverse::PastCode(long double nodeCode, long double code, TSide side) const {
+bool TNominalInverse::PastCode(double nodeCode, double code, TSide side) const {
     const bool downward = (side == TSide::tsBelow) == FRising;
     return downward ? nodeCode <= code : nodeCode >= code;
 }
 
-bool TNominalInverse::Beyond(long double code, TSide& side) const {
-    const long double first = FCodes.front();
-    const long double last = FCodes.back();
+bool TNominalInverse::Beyond(double code, TSide& side) const {
+    const double first = FNodes.front().Code;
+    const double last = FNodes.back().Code;
     if (FRising ? code < first : code > first) {
         side = TSide::tsBelow;
         return true;
@@ -79,86 +86,77 @@ bool TNominalInverse::Beyond(long double code, TSide& side) const {
     return false;
 }
 
-void TNominalInverse::Extend(TSide side, long double code) {
+void TNominalInverse::Extend(TSide side, double code) {
     TEnd& end = side == TSide::tsBelow ? FBelow : FAbove;
     const bool below = side == TSide::tsBelow;
     TSide beyond = side;
     while (end.Open && Beyond(code, beyond) && beyond == side) {
-        const std::size_t count = std::max(kFirstExtension, FCodes.size() / 8);
-        std::vector<long double> t;
-        std::vector<long double> c;
-        long double lastT = below ? FTemperatures.front() : FTemperatures.back();
-        long double lastCode = below ? FCodes.front() : FCodes.back();
-        const long double bound = below ? FLow : FHigh;
-        const long double towards = below ? -1 : 1;
-        for (std::size_t k = 0; k < count; ++k) {
-            long double next = lastT + towards * FSpacing;
+        const std::size_t wanted = std::max(kFirstExtension, end.Added);
+        std::vector<TNode> added;
+        TNode last = below ? FNodes.front() : FNodes.back();
+        const double bound = below ? FLow : FHigh;
+        const double towards = below ? -1 : 1;
+        for (std::size_t k = 0; k < wanted; ++k) {
+            double next = last.Temperature + towards * FSpacing;
             const bool atBound = below ? next <= bound : next >= bound;
             if (atBound)
                 next = bound;
-            long double nextCode;
+            double nextCode;
             try {
-                nextCode = FCode(next);
+                nextCode = static_cast<double>(FCode(next));
             } catch (const Error&) {
                 end.Open = false;
                 end.Stop = next;
                 break;
             }
-            const bool continues = (nextCode > lastCode) == (FRising != below) &&
-                                   nextCode != lastCode && next != lastT;
+            const bool continues = (nextCode > last.Code) == (FRising != below) &&
+                                   nextCode != last.Code && next != last.Temperature;
             if (!continues) {
                 end.Open = false;
                 end.Stop = next;
                 break;
             }
-            t.push_back(next);
-            c.push_back(nextCode);
-            lastT = next;
-            lastCode = nextCode;
+            last = {next, nextCode};
+            added.push_back(last);
             if (atBound) {
                 end.Open = false;
                 end.Stop = next;
                 break;
             }
         }
-        if (t.empty())
+        if (added.empty())
             break;
-        const std::size_t added = t.size();
+        const std::size_t count = added.size();
+        end.Added += count;
         if (below) {
-            std::reverse(t.begin(), t.end());
-            std::reverse(c.begin(), c.end());
-            FTemperatures.insert(FTemperatures.begin(), t.begin(), t.end());
-            FCodes.insert(FCodes.begin(), c.begin(), c.end());
-            FSlopes.insert(FSlopes.begin(), added, 0);
-            FAddedBelow += added;
-            UpdateSlopes(0, std::min(added + kSlopeNodes, FCodes.size() - 1));
+            FNodes.insert(FNodes.begin(), added.rbegin(), added.rend());
+            FAddedBelow += count;
+            UpdateSlopes(0, std::min(count + kSlopeNodes, FNodes.size() - 1));
         } else {
-            const std::size_t first = FCodes.size();
-            FTemperatures.insert(FTemperatures.end(), t.begin(), t.end());
-            FCodes.insert(FCodes.end(), c.begin(), c.end());
-            FSlopes.resize(FCodes.size());
-            UpdateSlopes(first > kSlopeNodes ? first - kSlopeNodes : 0, FCodes.size() - 1);
+            const std::size_t first = FNodes.size();
+            FNodes.insert(FNodes.end(), added.begin(), added.end());
+            UpdateSlopes(first > kSlopeNodes ? first - kSlopeNodes : 0, FNodes.size() - 1);
         }
     }
 }
 
-long double TNominalInverse::SolveBeyond(TSide side, long double code) {
+double TNominalInverse::SolveBeyond(TSide side, double code) {
     TEnd& end = side == TSide::tsBelow ? FBelow : FAbove;
     if (end.KnownUnreachable && PastCode(code, end.Unreachable, side))
         return kNoTemperature;
-    const bool below = side == TSide::tsBelow;
-    long double lo = below ? FTemperatures.front() : FTemperatures.back();
-    long double loCode = below ? FCodes.front() : FCodes.back();
-    long double hi = end.Stop;
-    long double hiCode = 0;
+    const TNode& last = side == TSide::tsBelow ? FNodes.front() : FNodes.back();
+    double lo = last.Temperature;
+    double loCode = last.Code;
+    double hi = end.Stop;
+    double hiCode = 0;
     bool found = false;
-    const long double tolerance = kRelativeTolerance * std::max(1.0L, std::fabs(lo));
+    const double tolerance = kRelativeTolerance * std::max(1.0, std::fabs(lo));
     for (int i = 0; i < kMaxBisections && std::fabs(hi - lo) > tolerance; ++i) {
-        const long double middle = lo + (hi - lo) / 2;
+        const double middle = lo + (hi - lo) / 2;
         if (middle == lo || middle == hi)
             break;
         try {
-            const long double middleCode = FCode(middle);
+            const auto middleCode = static_cast<double>(FCode(middle));
             if (PastCode(middleCode, code, side)) {
                 hi = middle;
                 hiCode = middleCode;
@@ -182,10 +180,10 @@ long double TNominalInverse::SolveBeyond(TSide side, long double code) {
     return lo + (hi - lo) * (code - loCode) / (hiCode - loCode);
 }
 
-std::size_t TNominalInverse::Bracket(long double code, std::size_t near) const {
-    const std::size_t last = FCodes.size() - 1;
+std::size_t TNominalInverse::Bracket(double code, std::size_t near) const {
+    const std::size_t last = FNodes.size() - 1;
     const auto below = [&](std::size_t j) {
-        return FRising ? FCodes[j] <= code : FCodes[j] >= code;
+        return FRising ? FNodes[j].Code <= code : FNodes[j].Code >= code;
     };
     std::size_t lo;
     std::size_t hi;
@@ -226,59 +224,62 @@ std::size_t TNominalInverse::Bracket(long double code, std::size_t near) const {
     return lo;
 }
 
-long double TNominalInverse::Interpolate(std::size_t j, long double code) const {
-    const long double ca = FCodes[j];
-    const long double span = FCodes[j + 1] - ca;
-    const long double s = (code - ca) / span;
-    const long double r = 1 - s;
-    const long double h00 = (1 + 2 * s) * r * r;
-    const long double h10 = s * r * r;
-    const long double h01 = s * s * (3 - 2 * s);
-    const long double h11 = -s * s * r;
-    return h00 * FTemperatures[j] + h10 * span * FSlopes[j] + h01 * FTemperatures[j + 1] +
-           h11 * span * FSlopes[j + 1];
-}
-
-long double TNominalInverse::TemperatureOf(long double code, std::size_t& near) {
+double TNominalInverse::TemperatureAnywhere(double code, std::size_t& near) {
     TSide side = TSide::tsBelow;
     if (Beyond(code, side)) {
         Extend(side, code);
         TSide still = side;
         if (Beyond(code, still))
             return SolveBeyond(side, code);
-        near = side == TSide::tsBelow ? 0 : FCodes.size() - 2;
+        near = side == TSide::tsBelow ? 0 : FNodes.size() - 2;
     }
-    near = Bracket(code, near);
+    near = Bracket(code, Guess(code, near));
     return Interpolate(near, code);
 }
 
-long double TNominalInverse::CodeSlope(std::size_t j) const {
+double TNominalInverse::CodeSlope(std::size_t j) const {
     // The derivative at node j of the polynomial through the (up to) five nodes around it.
-    const std::size_t n = FCodes.size();
+    const std::size_t n = FNodes.size();
     const std::size_t width = std::min<std::size_t>(kSlopeNodes, n);
     const std::size_t first = std::min(j > width / 2 ? j - width / 2 : 0, n - width);
-    const long double x = FTemperatures[j];
-    long double slope = 0;
-    for (std::size_t k = first; k < first + width; ++k) {
-        const long double xk = FTemperatures[k];
-        long double weight = 0;
-        for (std::size_t m = first; m < first + width; ++m) {
+    double t[kSlopeNodes];
+    double c[kSlopeNodes];
+    for (std::size_t k = 0; k < width; ++k) {
+        t[k] = FNodes[first + k].Temperature;
+        c[k] = FNodes[first + k].Code;
+    }
+    if (width == kSlopeNodes && first + 2 == j && EvenlySpaced(t)) {
+        const double h = (t[4] - t[0]) / 4;
+        return (c[0] - 8 * c[1] + 8 * c[3] - c[4]) / (12 * h);
+    }
+    const double x = FNodes[j].Temperature;
+    double slope = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+        double weight = 0;
+        for (std::size_t m = 0; m < width; ++m) {
             if (m == k)
                 continue;
-            long double term = 1 / (xk - FTemperatures[m]);
-            for (std::size_t l = first; l < first + width; ++l)
+            double term = 1 / (t[k] - t[m]);
+            for (std::size_t l = 0; l < width; ++l)
                 if (l != k && l != m)
-                    term *= (x - FTemperatures[l]) / (xk - FTemperatures[l]);
+                    term *= (x - t[l]) / (t[k] - t[l]);
             weight += term;
         }
-        slope += weight * FCodes[k];
+        slope += weight * c[k];
     }
     return slope;
 }
 
 void TNominalInverse::UpdateSlopes(std::size_t first, std::size_t last) {
-    const std::size_t end = std::min(last + 1, FCodes.size());
-    for (std::size_t j = first; j < end; ++j) FSlopes[j] = 1 / CodeSlope(j);
+    const std::size_t n = FNodes.size();
+    const std::size_t end = std::min(last + 1, n);
+    for (std::size_t j = first; j < end; ++j) FNodes[j].Slope = 1 / CodeSlope(j);
+    for (std::size_t j = first > 0 ? first - 1 : 0; j < end; ++j) {
+        const std::size_t k = j + 1 < n ? j : j - 1;
+        FNodes[j].InverseSpan = static_cast<float>(1 / (FNodes[k + 1].Code - FNodes[k].Code));
+        FNodes[j].NodesPerCode = static_cast<float>(
+            FNodes[j].Slope / (FNodes[k + 1].Temperature - FNodes[k].Temperature));
+    }
 }
 
 }  // namespace quenlox

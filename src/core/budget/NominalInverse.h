@@ -26,50 +26,110 @@ class TNominalInverse {
     /// formula's code is not monotonic ..." (naming the temperature after which the codes
     /// stop rising or falling) when they do not rise or fall strictly; `code` is called
     /// beyond them. `low` and `high` bound every temperature tried, in the same units.
-    TNominalInverse(std::vector<long double> temperatures, std::vector<long double> codes,
+    TNominalInverse(const std::vector<double>& temperatures, const std::vector<double>& codes,
                     TCodeFunction code, long double low, long double high, long double spacing);
 
     /// Tnom(code); NaN when no temperature of the domain gives it. `near` is a node to start
     /// the search from (NodeOf), and is left at the node below the code found.
-    long double TemperatureOf(long double code, std::size_t& near);
+    double TemperatureOf(double code, std::size_t& near) {
+        // Mostly the code lies between the node the slope points to and the next one, or it
+        // does after another look from there.
+        std::size_t j = near;
+        for (int look = 0; look < 3; ++look) {
+            j = Guess(code, j);
+            if (Holds(j, code)) {
+                near = j;
+                return Interpolate(j, code);
+            }
+        }
+        return TemperatureAnywhere(code, near);
+    }
     /// dTnom/dc at a node.
-    long double SlopeAt(std::size_t node) const { return FSlopes[node]; }
-    /// The node of the given temperature's index; nodes added below move it.
-    std::size_t NodeOf(std::size_t given) const { return given + FAddedBelow; }
-    std::size_t NodeCount() const { return FTemperatures.size(); }
+    double SlopeAt(std::size_t node) const { return FNodes[node].Slope; }
+    /// The node of a given temperature's index (negative for the nodes added below them);
+    /// nodes added below move a node's index, never its given one.
+    std::size_t NodeOf(std::ptrdiff_t given) const {
+        return static_cast<std::size_t>(given + static_cast<std::ptrdiff_t>(FAddedBelow));
+    }
+    std::ptrdiff_t GivenOf(std::size_t node) const {
+        return static_cast<std::ptrdiff_t>(node) - static_cast<std::ptrdiff_t>(FAddedBelow);
+    }
+    std::size_t NodeCount() const { return FNodes.size(); }
 
   private:
+    /// 32 bytes: the searches walk the nodes, and a cache line holds two of them.
+    struct TNode {
+        double Temperature;
+        double Code;
+        /// dT/dc.
+        double Slope = 0;
+        /// Towards the next node (the one before, for the last): nodes per code (the slope
+        /// over the spacing), for a guess, and 1 / the code difference, which floats hold to
+        /// well within the interpolation's own error.
+        float NodesPerCode = 0;
+        float InverseSpan = 0;
+    };
     enum class TSide : bool { tsBelow, tsAbove };
     struct TEnd {
         bool Open = true;
         /// Where an end that is no longer open stops: the first temperature beyond the
         /// nodes with no code or a code that turns back (the domain's end, or a failure).
-        long double Stop = 0;
+        double Stop = 0;
         /// The nearest code to the nodes known to be out of reach on this side.
-        long double Unreachable = 0;
+        double Unreachable = 0;
         bool KnownUnreachable = false;
+        /// Nodes added on this side so far.
+        std::size_t Added = 0;
     };
 
+    double TemperatureAnywhere(double code, std::size_t& near);
     /// The side beyond which `code` lies, or nothing when the nodes span it.
-    bool Beyond(long double code, TSide& side) const;
+    bool Beyond(double code, TSide& side) const;
     /// Adds nodes beyond `side` until they span `code` or the side closes.
-    void Extend(TSide side, long double code);
+    void Extend(TSide side, double code);
     /// Bisection between the side's last node and its stop.
-    long double SolveBeyond(TSide side, long double code);
-    bool PastCode(long double nodeCode, long double code, TSide side) const;
+    double SolveBeyond(TSide side, double code);
+    bool PastCode(double nodeCode, double code, TSide side) const;
+    /// Where the node below `code` should be, from the slope at `near`.
+    std::size_t Guess(double code, std::size_t near) const {
+        const std::size_t last = FNodes.size() - 1;
+        const std::size_t j = near < last ? near : last - 1;
+        const TNode& node = FNodes[j];
+        // Truncation is the floor here, as a guess below 0 is taken as 0.
+        const double guess = static_cast<double>(j) + (code - node.Code) * node.NodesPerCode;
+        if (!(guess >= 0))
+            return 0;
+        if (!(guess < static_cast<double>(last)))
+            return last - 1;
+        return static_cast<std::size_t>(guess);
+    }
+    /// The code lies between nodes j and j + 1.
+    bool Holds(std::size_t j, double code) const {
+        const double a = FNodes[j].Code;
+        const double b = FNodes[j + 1].Code;
+        return FRising ? a <= code && code <= b : a >= code && code >= b;
+    }
     /// The index of the node below `code` (0 .. size-2), from `near`.
-    std::size_t Bracket(long double code, std::size_t near) const;
-    long double Interpolate(std::size_t j, long double code) const;
+    std::size_t Bracket(double code, std::size_t near) const;
+    /// The cubic Hermite interpolant between nodes j and j + 1.
+    double Interpolate(std::size_t j, double code) const {
+        const TNode& a = FNodes[j];
+        const TNode& b = FNodes[j + 1];
+        const double span = b.Code - a.Code;
+        const double s = (code - a.Code) * a.InverseSpan;
+        const double r = 1 - s;
+        return (1 + 2 * s) * r * r * a.Temperature + s * r * r * span * a.Slope +
+               s * s * (3 - 2 * s) * b.Temperature - s * s * r * span * b.Slope;
+    }
+    /// Slopes and the per-node figures of nodes first .. last.
     void UpdateSlopes(std::size_t first, std::size_t last);
-    long double CodeSlope(std::size_t j) const;
+    double CodeSlope(std::size_t j) const;
 
-    std::vector<long double> FTemperatures;
-    std::vector<long double> FCodes;
-    std::vector<long double> FSlopes;
+    std::vector<TNode> FNodes;
     TCodeFunction FCode;
-    long double FLow;
-    long double FHigh;
-    long double FSpacing;
+    double FLow;
+    double FHigh;
+    double FSpacing;
     bool FRising = true;
     std::size_t FAddedBelow = 0;
     TEnd FBelow;
