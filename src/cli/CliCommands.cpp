@@ -7,10 +7,12 @@
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyReportText.h"
+#include "budget/BudgetText.h"
 #include "codegen/DataFolder.h"
 #include "codegen/DependencyFile.h"
 #include "codegen/OutputNames.h"
 #include "codegen/SaveGenerated.h"
+#include "flow/ChooseValue.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
@@ -274,8 +276,15 @@ std::vector<std::string> GeneratedFiles(const TProject& project) {
 /// generated code (a save of that base name that a stopped process left unfinished is
 /// finished first; --check only refuses to go on), the part number, and every file the
 /// run writes against every file it reads. Then --save-project is written.
-TProject ProjectToRun(const TGenerateOptions& options, bool generates) {
+TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostream& err) {
     TProject project = RunStep(msg::kStepProjectRead, [&] { return BuildProject(options); });
+    if (!options.Budget.Choose.empty()) {
+        const TValueChoice choice = ParseValueChoice(options.Budget.Choose);
+        const long double value =
+            RunStep(msg::kStepValueChoice, [&] { return ChooseStandardValue(project, choice); });
+        err << choice.Name << ": " << G17(value) << '\n';
+        project = WithParameterValue(std::move(project), choice.Name, value);
+    }
     if (generates) {
         CheckBaseFileName(project.Code.Out);
         if (!options.Check)
@@ -290,6 +299,12 @@ TProject ProjectToRun(const TGenerateOptions& options, bool generates) {
     if (!options.SaveProject.empty())
         SaveProjectFile(ProjectToSave(project, options), options.SaveProject);
     return project;
+}
+
+/// Raises when the project sets a budget limit and the table's budget exceeds it.
+void CheckBudgetLimit(const TQuenloxFlow& flow) {
+    if (flow.Tolerances().MaxBudget)
+        flow.CheckBudgetLimit(RunStep(msg::kStepErrorBudget, [&] { return flow.ComputeBudget(); }));
 }
 
 /// The results table of a generate run: into the file of --csv, or to standard output.
@@ -413,11 +428,15 @@ TProject BuildProject(const TGenerateOptions& options) {
     if (!options.Only.empty())
         project.Code.Outputs =
             options.Only == "c" ? TOutputSelection::osCOnly : TOutputSelection::osAll;
+    for (const std::string& assignment : options.Budget.Tolerances)
+        SetTolerance(project.Tolerance.Settings, ParseToleranceAssignment(assignment));
+    if (!options.Budget.MaxBudget.empty())
+        project.Tolerance.MaxBudget = TProjectNumber::Parse(options.Budget.MaxBudget);
     return project;
 }
 
 int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    const TProject project = ProjectToRun(options, true);
+    const TProject project = ProjectToRun(options, true, err);
     // Made before anything is written, so that a path it cannot hold stops the run first.
     const std::string dependencies =
         options.Depfile.empty()
@@ -430,6 +449,7 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
         err << message << '\n';
     });
     ApplyInputs(flow, project, TApplyStage::asCode, err, options.Quiet);
+    CheckBudgetLimit(flow);
     if (options.Check) {
         const std::vector<std::string> differing =
             DifferingGeneratedFiles(project.Code.Out, flow.GeneratedTexts(), project.Code.Outputs);
@@ -450,9 +470,10 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
 }
 
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    const TProject project = ProjectToRun(options, false);
+    const TProject project = ProjectToRun(options, false, err);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
+    CheckBudgetLimit(flow);
     const auto write = [&out](std::string_view piece) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     };
@@ -464,22 +485,34 @@ void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& 
 }
 
 void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
-    const TProject project = ProjectToRun(options, false);
+    const TProject project = ProjectToRun(options, false, err);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
+    std::optional<TErrorBudget> budget;
+    if (flow.BudgetAsked()) {
+        budget = RunStep(msg::kStepErrorBudget, [&] { return flow.ComputeBudget(); });
+        flow.CheckBudgetLimit(*budget);
+    }
     const TAccuracyReport report = RunStep(msg::kStepAccuracyReport, [&] {
         return ComputeAccuracyReport(
             AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
     });
+    std::string lines = AccuracyReportLines(report);
+    TExtraRowColumns columns;
+    if (budget) {
+        lines += ErrorBudgetLines(*budget);
+        columns = ErrorBudgetColumns(*budget);
+    }
     if (CsvToStandardOutput(options)) {
-        out << AccuracyRowsCsvText(report);
-        err << AccuracyReportLines(report);
+        out << AccuracyRowsCsvText(report, columns);
+        err << lines;
         return;
     }
     if (!options.Csv.empty())
-        if (const auto reason = TryWriteOutputFile(options.Csv, AccuracyRowsCsvText(report)))
+        if (const auto reason =
+                TryWriteOutputFile(options.Csv, AccuracyRowsCsvText(report, columns)))
             throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));
-    out << AccuracyReportLines(report);
+    out << lines;
 }
 
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,

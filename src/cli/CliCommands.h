@@ -45,12 +45,19 @@ struct TSweepOptions {
     std::string MaxError;     ///< a target lookup error choosing the step; empty = none
 };
 
+struct TBudgetOptions {
+    std::vector<std::string> Tolerances;  ///< --tolerance NAME=VALUE, in order
+    std::string MaxBudget;                ///< the largest worst case allowed; empty = none
+    std::string Choose;                   ///< --choose NAME=SERIES; empty = none
+};
+
 struct TGenerateOptions {
     TCharacteristicOptions Characteristic;
     std::string Formula;  ///< preset file or circuit preset name; empty = the start formula
     std::vector<std::string> Parameters;  ///< --param NAME=VALUE, in order
     TAdcOptions Adc;
     TSweepOptions Sweep;
+    TBudgetOptions Budget;
     std::string Identifier = "ResistanceLookupTable";
     std::string PartNumber = "PART-NUM";
     std::string Out = "./" + std::string(kDefaultBaseFileName);
@@ -103,7 +110,9 @@ void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& 
 /// the base name in the current folder), each option given replacing its value as if the
 /// file had said it. Paths of options are as typed (relative to the current folder).
 /// --max-error sets the target error that chooses the step; a --step given beside a
-/// project file drops the file's max_error.
+/// project file drops the file's max_error. Each --tolerance replaces the setting for the
+/// same source; --max-budget sets the budget limit. Raises "'%s' is not NAME=VALUE" and the
+/// number's message.
 TProject BuildProject(const TGenerateOptions& options);
 
 /// The exit status of a --check that found files to differ.
@@ -115,13 +124,17 @@ inline constexpr int kCheckDiffersStatus = 3;
 /// four files as one unit (the C pair with --only c) and prints their names (to `err` when
 /// --csv - takes `out`; nothing with --quiet), then writes the dependency file. Unknown
 /// placeholders of the templates are warned of on `err` (an error with StrictTemplates).
+/// --choose picks the parameter's value first (printing "NAME: VALUE" to `err`), and a
+/// budget limit is checked after the sweep, before anything is written or compared
+/// (generate, table and report alike).
 /// With Check it writes and finishes nothing: it fails naming the record of an unfinished
 /// save, and otherwise prints the files that would change, one per line. Returns 0, or
 /// kCheckDiffersStatus when Check found one.
 int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
-/// The accuracy report of the table `table` would print, as `name: value` lines; with
-/// Csv, also its per-row table in that file (a pipe or device is written into), or on
+/// The accuracy report of the table `table` would print, as `name: value` lines, then, with
+/// any tolerance or a budget limit, the error budget's lines; with Csv, also its per-row
+/// table (with the budget's columns) in that file (a pipe or device is written into), or on
 /// `out` for "-", the lines then going to `err`.
 void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err);
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,

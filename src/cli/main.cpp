@@ -164,6 +164,22 @@ void AddSweep(CLI::App& command, TGenerateOptions& options) {
     command.add_option("--max-error", options.Sweep.MaxError,
                        "Choose the step for this largest lookup error (result units), "
                        "overriding --step; the step is printed to standard error as step: S");
+    command
+        .add_option("--tolerance", options.Budget.Tolerances,
+                    "NAME=VALUE: a source of the error budget (repeatable): r0=1%, b=1%, "
+                    "t0=25 (input units), class=AA|A|B|C, a formula parameter as NAME=1% or "
+                    "param_NAME=1% (or a value in its unit), offset=2 and inl=1 (LSB), "
+                    "gain=0.5%, dissipation=1.5 (mW/K, the formula assigns Pth); 0 removes one")
+        ->take_all()
+        ->allow_extra_args(false);
+    command.add_option("--max-budget", options.Budget.MaxBudget,
+                       "Fail before anything is written when the error budget's worst case "
+                       "(result units) exceeds this anywhere in the range");
+    command.add_option("--choose", options.Budget.Choose,
+                       "NAME=E12|E24|E48|E96|E192: use the standard value within a decade of "
+                       "the parameter's value that gives the smallest worst case (with no "
+                       "tolerance, the finest resolution); printed as NAME: VALUE on standard "
+                       "error");
 }
 
 void AddOutput(CLI::App& command, TGenerateOptions& options) {

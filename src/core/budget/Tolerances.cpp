@@ -205,7 +205,7 @@ TToleranceValue ToleranceOfParameter(const TFormulaParameter& parameter, std::st
         parameter.Unit.empty() ? std::string_view("-") : std::string_view(parameter.Unit);
     long double amount;
     try {
-        amount = ParameterValueOf(Trimmed(text));
+        amount = ParameterValueOf(parameter.Name, parameter.Unit, Trimmed(text));
     } catch (const Error&) {
         throw Error(msg::FillFields(msg::kToleranceParameterFormat, {name, unit, text}));
     }

@@ -35,7 +35,10 @@ void TQuenloxFlow::BuildState(const TProject& project, const TApplyOptions& opti
     BuildCharacteristic(project.Characteristic);
     if (options.Through == TApplyStage::asCharacteristic)
         return;
-    RunStep(msg::kStepFormulaRead, [&] { BuildSettings(project); });
+    RunStep(msg::kStepFormulaRead, [&] {
+        BuildSettings(project);
+        CheckTolerances();
+    });
     RunStep(msg::kStepRangeCheck, [&] { CheckRange(); });
     if (options.RangeChecked)
         options.RangeChecked(FState.RangeLabels);

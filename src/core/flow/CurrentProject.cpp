@@ -214,6 +214,7 @@ TProject TQuenloxFlow::CurrentProject() const {
     project.Code.Asm = FState.Inputs.Code.Asm;
     project.Code.LineEnds = FState.Inputs.Code.LineEnds;
     project.Code.Outputs = FState.Inputs.Code.Outputs;
+    project.Tolerance = FState.Inputs.Tolerance;
     return project;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "budget/Tolerances.h"
 #include "codegen/CodeStyle.h"
 #include "codegen/OutputNames.h"
 #include "formula/FormulaEvaluator.h"
@@ -152,12 +153,24 @@ struct TCodeInput {
     bool operator==(const TCodeInput&) const = default;
 };
 
+/// The error budget's inputs: the tolerances given, in order (a later one for the same
+/// source replaces an earlier: SetTolerance), and the largest worst case allowed.
+struct TToleranceInput {
+    TToleranceSettings Settings;
+    /// In the result units; a run whose budget exceeds it fails before it writes anything.
+    std::optional<TProjectNumber> MaxBudget;
+    bool operator==(const TToleranceInput&) const = default;
+    /// True when the inputs ask for a budget: some tolerance, or a limit, is given.
+    bool Asked() const { return !Settings.empty() || MaxBudget.has_value(); }
+};
+
 struct TProject {
     TCharacteristicInput Characteristic;
     TFormulaInput Formula;
     TAdcInput Adc;
     TSweepInput Sweep;
     TCodeInput Code;
+    TToleranceInput Tolerance;
     bool operator==(const TProject&) const = default;
 
     /// The result units in effect: Sweep.Units, or the characteristic's units.

@@ -366,6 +366,8 @@ inline constexpr std::string_view kStepStepChoice = "step choice";
 inline constexpr std::string_view kStepSweep = "sweep";
 inline constexpr std::string_view kStepCodeGeneration = "code generation";
 inline constexpr std::string_view kStepAccuracyReport = "accuracy report";
+inline constexpr std::string_view kStepErrorBudget = "error budget";
+inline constexpr std::string_view kStepValueChoice = "value choice";
 
 // The integer-only lookup of the C template, when a table cannot have it (a C comment).
 inline constexpr std::string_view kCentiMinimumNotWholeFormat =
