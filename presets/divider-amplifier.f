@@ -14,11 +14,13 @@
 ' ADC convention: full scale FS = NADCMax + 1 (2^bits unsigned, 2^(bits-1) signed)
 ' and code = FS * Vin / V_REF.
 '
-' param R_PULLUP = 47K ohm "Pull-up resistor from the divider's node to the reference"
-' param GAIN = 2 - "Gain of the non-inverting amplifier"
+' param R_PULLUP = 47K ohm "Pull-up resistor from the divider's node to the reference" tolerance 1%
+' param GAIN = 2 - "Gain of the non-inverting amplifier" tolerance 1%
 ' param V_OFFSET = 0.1 V "Offset added at the amplifier's output"
-' param V_REF = 3.3 V "ADC reference voltage, also feeding the divider"
+' param V_REF = 3.3 V "ADC reference voltage, also feeding the divider" tolerance 0.5%
 FS = NADCMax + 1
 Vdiv = V_REF * Rt / (Rt + R_PULLUP)
 Vin = GAIN * Vdiv + V_OFFSET
 Nadc = FS * Vin / V_REF
+I = V_REF / (Rt + R_PULLUP)
+Pth = I * I * Rt

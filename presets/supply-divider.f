@@ -11,9 +11,11 @@
 ' ADC convention: full scale FS = NADCMax + 1 (2^bits unsigned, 2^(bits-1) signed)
 ' and code = FS * Vin / V_REF.
 '
-' param R_PULLUP = 22K ohm "Pull-up resistor from the ADC input to the supply"
-' param V_SUPPLY = 3.3 V "Supply voltage feeding the divider"
-' param V_REF = 2.5 V "ADC reference voltage"
+' param R_PULLUP = 22K ohm "Pull-up resistor from the ADC input to the supply" tolerance 1%
+' param V_SUPPLY = 3.3 V "Supply voltage feeding the divider" tolerance 1%
+' param V_REF = 2.5 V "ADC reference voltage" tolerance 0.5%
 FS = NADCMax + 1
 Vin = V_SUPPLY * Rt / (Rt + R_PULLUP)
 Nadc = FS * Vin / V_REF
+I = V_SUPPLY / (Rt + R_PULLUP)
+Pth = I * I * Rt

@@ -53,11 +53,13 @@ class TestCircuitPresets : public TWindowFixture {
     void pickingACircuitShowsItsFormulaAndParameters_data() {
         QTest::addColumn<QString>("preset");
         QTest::addColumn<QStringList>("parameters");
-        QTest::newRow("pull-up divider") << "pullup-divider" << QStringList{"R_PULLUP"};
-        QTest::newRow("pull-down divider") << "pulldown-divider" << QStringList{"R_PULLDOWN"};
+        QTest::newRow("pull-up divider") << "pullup-divider" << QStringList{"R_PULLUP", "V_REF"};
+        QTest::newRow("pull-down divider")
+            << "pulldown-divider" << QStringList{"R_PULLDOWN", "V_REF"};
         QTest::newRow("parallel resistor")
-            << "parallel-divider" << QStringList{"R_PULLUP", "R_PARALLEL"};
-        QTest::newRow("series resistor") << "series-divider" << QStringList{"R_PULLUP", "R_SERIES"};
+            << "parallel-divider" << QStringList{"R_PULLUP", "R_PARALLEL", "V_REF"};
+        QTest::newRow("series resistor")
+            << "series-divider" << QStringList{"R_PULLUP", "R_SERIES", "V_REF"};
         QTest::newRow("own supply")
             << "supply-divider" << QStringList{"R_PULLUP", "V_SUPPLY", "V_REF"};
         QTest::newRow("current source") << "current-source" << QStringList{"I_SOURCE", "V_REF"};

@@ -38,10 +38,12 @@ TEST_F(CliPresets, PresetsListsEveryPresetWithItsParameters) {
     EXPECT_NE(out.find("pullup-divider\tPull-up divider: thermistor to ground, R_PULLUP to the "
                        "ADC reference (ratiometric)\n"
                        "  R_PULLUP = 4.7K ohm  Pull-up resistor from the ADC input to the "
-                       "reference\n"),
+                       "reference  \u00B11%\n"
+                       "  V_REF = 3.3 V  ADC reference voltage, feeding the divider\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("  GAIN = 1.2 -  Differential gain of the amplifier\n"), std::string::npos);
+    EXPECT_NE(out.find("  GAIN = 1.2 -  Differential gain of the amplifier  \u00B11%\n"),
+              std::string::npos);
     int presets = 0;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
@@ -78,7 +80,7 @@ TEST_F(CliPresets, FormulaAndParamOptions) {
          ""},
         {eval + "--formula " + Quoted("mine.f"), 0, "10\n", ""},
         {eval + "--formula pullup-divider --param R_PULLDOWN=1", 1, "",
-         "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP\n"},
+         "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP, V_REF\n"},
         {eval + "--param R1=1", 1, "",
          "Unknown parameter 'R1': the formula declares no parameters\n"},
         {eval + "--formula pullup-divider --param R_PULLUP", 1, "",
@@ -154,7 +156,7 @@ TEST_F(CliPresets, ProjectPresetParametersAndTheirOverride) {
           "formula.preset = \"pullup-divider\"\nformula.parameters.R2 = 1\n");
     EXPECT_EQ(Cli("table --project " + Quoted("bad.quenlox")), 1);
     EXPECT_EQ(Err(), Path("bad.quenlox") +
-                         ":4:20: Unknown parameter 'R2': the formula declares R_PULLUP\n");
+                         ":4:20: Unknown parameter 'R2': the formula declares R_PULLUP, V_REF\n");
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ TScore ScoreOf(const TProject& candidate) {
 }  // namespace
 
 TProject WithParameterValue(TProject project, const std::string& name, long double value) {
-    const TFormulaParameter& parameter =
-        NamedParameter(ParseFormulaParameters(project.Formula.Lines), name);
+    const TFormulaParameters parameters = ParseFormulaParameters(project.Formula.Lines);
+    const TFormulaParameter& parameter = NamedParameter(parameters, name);
     TParameterSettings& settings = project.Formula.Parameters;
     std::erase_if(settings, [&](const TParameterSetting& setting) {
         return script::SameName(setting.Name, parameter.Name);

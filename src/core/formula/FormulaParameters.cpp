@@ -13,6 +13,7 @@ namespace quenlox {
 namespace {
 
 constexpr std::string_view kKeyword = "param";
+constexpr std::string_view kToleranceKeyword = "tolerance";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -64,7 +65,7 @@ class TDeclarationReader {
         parameter.Description = ReadDescription();
         SkipBlanks();
         if (FAt < FLine.size())
-            Fail(msg::kParamTextAfterDescription);
+            parameter.Tolerance = ReadTolerance(parameter);
         return parameter;
     }
 
@@ -96,6 +97,34 @@ class TDeclarationReader {
         const std::size_t start = FAt;
         while (FAt < FLine.size() && !IsBlank(FLine[FAt])) ++FAt;
         return std::string(FLine.substr(start, FAt - start));
+    }
+    /// tolerance -> "tolerance" (any case) VALUE, where VALUE is P% or a value in the
+    /// parameter's unit, not below 0.
+    std::string ReadTolerance(const TFormulaParameter& parameter) {
+        const std::size_t keywordStart = FAt;
+        if (!script::SameName(ReadWord(), kToleranceKeyword))
+            FailAt(keywordStart, msg::kParamTextAfterDescription);
+        SkipBlanks();
+        const std::size_t start = FAt;
+        std::string tolerance = ReadWord();
+        if (tolerance.empty())
+            Fail(msg::kParamExpectedTolerance);
+        if (!IsTolerance(parameter, tolerance))
+            FailAt(start, msg::FillFields(msg::kParamToleranceFormat, {tolerance, parameter.Name}));
+        SkipBlanks();
+        if (FAt < FLine.size())
+            Fail(msg::kParamTextAfterTolerance);
+        return tolerance;
+    }
+    static bool IsTolerance(const TFormulaParameter& parameter, std::string_view text) {
+        try {
+            const long double value = text.back() == '%'
+                                          ? StrToFloatAnySep(text.substr(0, text.size() - 1), '.')
+                                          : ParameterValueOf(parameter.Name, parameter.Unit, text);
+            return value >= 0 && value - value == 0;
+        } catch (const Error&) {
+            return false;
+        }
     }
     std::string ReadDescription() {
         if (!Take('"'))

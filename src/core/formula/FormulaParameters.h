@@ -7,7 +7,9 @@
 // ("-" for none) and a description in double quotes. The unit chooses the value's number
 // entry (util/NumberEntry.h): ohm (ohms, Ω) a resistance ("4K7", "4.7K"), V a voltage
 // ("3V3", "50m"), A a current ("2A5", "50u"), any other unit a plain number with the
-// multipliers K and M; "." or "," as decimal point. The top of a formula is its
+// multipliers K and M; "." or "," as decimal point. After the description a declaration
+// may give the part's usual tolerance, `tolerance 1%` (or a value in the unit), which an
+// error budget counts. The top of a formula is its
 // leading run of blank and comment lines (' or REM). A parameter is a host variable of
 // the formula: it reads it and never assigns it. Its value is the declared one unless a
 // setting (the parameter table, --param, the project file) gives another.

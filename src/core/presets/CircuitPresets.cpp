@@ -64,6 +64,16 @@ std::string RunningProgramFolder() {
     return exe.parent_path().string() + "/";
 }
 
+/// "  ±1%" after a parameter's description, "  ±0.05 V" for a tolerance in its unit; empty
+/// without one.
+std::string ToleranceText(const TFormulaParameter& parameter) {
+    if (parameter.Tolerance.empty())
+        return {};
+    const bool percentage = parameter.Tolerance.back() == '%';
+    return "  \u00B1" + parameter.Tolerance +
+           (percentage || parameter.Unit.empty() ? "" : " " + parameter.Unit);
+}
+
 }  // namespace
 
 std::string FindPresetsFolder(const std::string& programFolder) {
@@ -120,7 +130,7 @@ std::string PresetListing(const std::vector<TCircuitPreset>& presets) {
         for (const TFormulaParameter& parameter : preset.Parameters)
             out += "  " + parameter.Name + " = " + parameter.ValueText + " " +
                    (parameter.Unit.empty() ? std::string("-") : parameter.Unit) + "  " +
-                   parameter.Description + "\n";
+                   parameter.Description + ToleranceText(parameter) + "\n";
     }
     return out;
 }

@@ -42,7 +42,8 @@ TCircuitPreset FindCircuitPreset(const std::string& folder, std::string_view nam
 
 /// What `quenlox-cli presets` prints: per preset a line "NAME<TAB>description", then one
 /// line per parameter "  NAME = VALUE UNIT  description" (VALUE as declared, UNIT "-" for
-/// none); lines end with LF.
+/// none), then "  ±TOLERANCE" (with the unit for a value in it) when it declares one; lines
+/// end with LF.
 std::string PresetListing(const std::vector<TCircuitPreset>& presets);
 
 }  // namespace quenlox

@@ -435,6 +435,13 @@ inline constexpr std::string_view kParamUnclosedDescription =
     "The parameter's description has no closing double quote";
 inline constexpr std::string_view kParamTextAfterDescription =
     "Unexpected text after the parameter's description";
+inline constexpr std::string_view kParamExpectedTolerance =
+    "Expected the parameter's usual tolerance after 'tolerance', such as 1%";
+inline constexpr std::string_view kParamToleranceFormat =
+    "The tolerance %s of parameter %s is neither a percentage such as 1% nor a value in its "
+    "unit, 0 or more";
+inline constexpr std::string_view kParamTextAfterTolerance =
+    "Unexpected text after the parameter's tolerance";
 inline constexpr std::string_view kParamBelowTop =
     "A parameter is declared in the comment lines at the top of the formula, before its "
     "first statement";

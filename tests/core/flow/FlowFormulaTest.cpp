@@ -116,7 +116,7 @@ TEST(FlowFormula, TheProjectCarriesThePresetAndTheValuesOfDeclaredParameters) {
     TProject unknown = PullUpProject();
     unknown.Formula.Parameters = {{"R_PULLDOWN", "1", 1}};
     EXPECT_EQ(ErrorMessageOf([&] { flow.ApplyProject(unknown, options); }),
-              "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP");
+              "Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP, V_REF");
     EXPECT_EQ(flow.FormulaLines()[0], "' param R1 = 1K ohm \"Top\"");
 }
 

@@ -91,7 +91,7 @@ TEST(ProjectPreset, ErrorsNameTheKeyAndThePlace) {
         {"[formula]\ntext = \"Nadc = 1\"\npreset = \"pullup-divider\"\n",
          "5:1: give only one of 'formula.text' and 'formula.preset'"},
         {"[formula]\npreset = \"pullup-divider\"\nparameters.R_PULLDOWN = 1\n",
-         "5:12: Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP"},
+         "5:12: Unknown parameter 'R_PULLDOWN': the formula declares R_PULLUP, V_REF"},
         {"[formula.parameters]\nR1 = 1\n",
          "4:1: Unknown parameter 'R1': the formula declares no parameters"},
         {"[formula]\npreset = \"pullup-divider\"\n[formula.parameters]\nR_PULLUP = 1\n"
