@@ -76,7 +76,11 @@ constexpr TKnownKey kKnownKeys[] = {
     {"code.asm", TKeyKind::Value},
     {"code.line_ends", TKeyKind::Value},
     {"code.only", TKeyKind::Value},
+    {"tolerance", TKeyKind::OpenTable},
 };
+
+/// The budget limit's key in [tolerance], beside the tolerances.
+constexpr std::string_view kMaxBudgetKey = "max_budget";
 
 /// The file's names of the enumerations' values, indexed by the value.
 constexpr std::string_view kFormNames[] = {"analytical", "table", "beta",    "points",
@@ -157,6 +161,7 @@ class TProjectReader {
         ReadAdc(Section("adc"), project.Adc);
         ReadSweep(Section("sweep"), project.Characteristic.Units, project.Sweep);
         ReadCode(Section("code"), project.Code);
+        ReadTolerance(Section("tolerance"), project.Formula, project.Tolerance);
         return project;
     }
 
@@ -702,6 +707,60 @@ class TProjectReader {
         }
     }
 
+    /// NAME = VALUE per source of the error budget (a text, or a number for LSB, mW/K or a
+    /// temperature), each source once, in the file's order; max_budget the limit.
+    void ReadTolerance(const TSection& section, const TFormulaInput& formula,
+                       TToleranceInput& tolerance) const {
+        if (!section.Table)
+            return;
+        TFormulaParameters declared;
+        try {
+            declared = ParseFormulaParameters(formula.Lines);
+        } catch (const Error&) {
+            // The formula's own error is raised where it is read; a formula that declares
+            // nothing has no parameter to name here.
+        }
+        std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+        for (auto&& [key, node] : *section.Table) entries.emplace_back(&key, &node);
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return Before(a.first->source().begin, b.first->source().begin);
+        });
+        for (const auto& [key, node] : entries) {
+            const std::string name(key->str());
+            const std::string path = section.PathOf(name);
+            if (name == kMaxBudgetKey) {
+                tolerance.MaxBudget = Number(*node, path);
+                if (!(tolerance.MaxBudget->Value > 0))
+                    FailType(*node, path, "a positive number");
+                continue;
+            }
+            for (const TToleranceSetting& earlier : tolerance.Settings)
+                if (SameTolerance(earlier.Name, name))
+                    Fail(key->source(), msg::FillFields(msg::kProjectOnlyOneOfFormat,
+                                                        {Quoted(section.PathOf(earlier.Name)) +
+                                                         " and " + Quoted(path)}));
+            const TToleranceSetting setting{
+                name, node->is_string() ? String(*node, path) : Number(*node, path).Text};
+            const TToleranceName meaning = ReadToleranceName(name);
+            if (meaning.Kind == TToleranceKind::tkParameter &&
+                FindParameter(declared, meaning.Parameter) < 0)
+                Fail(key->source(), ToleranceProblem(setting, declared));
+            if (const std::string problem = ToleranceProblem(setting, declared); !problem.empty())
+                Fail(node->source(), problem);
+            tolerance.Settings.push_back(setting);
+        }
+    }
+
+    static std::string ToleranceProblem(const TToleranceSetting& setting,
+                                        const TFormulaParameters& declared) {
+        try {
+            CheckToleranceSettings({setting}, declared);
+        } catch (const Error& error) {
+            return error.message();
+        }
+        return {};
+    }
+
     void ReadCode(const TSection& section, TCodeInput& code) const {
         if (const toml::node* identifier = section.Node("identifier"))
             code.Identifier = String(*identifier, section.PathOf("identifier"));
@@ -894,6 +953,7 @@ class TProjectWriter {
         Line(std::string("signed = ") + (project.Adc.Signed ? "true" : "false"));
         WriteSweep(project.Sweep, project.ResultUnits());
         WriteCode(project.Code);
+        WriteTolerance(project.Tolerance);
         return std::move(FOut);
     }
 
@@ -1036,6 +1096,23 @@ class TProjectWriter {
             Key("units", BasicString(kUnitNames[static_cast<int>(*sweep.Units)], "sweep.units"));
         if (sweep.MaxError)
             Key("max_error", NumberText(*sweep.MaxError));
+    }
+
+    void WriteTolerance(const TToleranceInput& tolerance) {
+        if (!tolerance.Asked())
+            return;
+        Section("tolerance");
+        for (const TToleranceSetting& setting : tolerance.Settings)
+            Key(ParameterKey(setting.Name),
+                IsTomlDecimal(setting.Text)
+                    ? setting.Text
+                    : BasicString(setting.Text, "tolerance." + setting.Name));
+        if (tolerance.MaxBudget) {
+            if (!(tolerance.MaxBudget->Value > 0))
+                throw Error(
+                    msg::FillFields(msg::kMaxBudgetNotPositiveFormat, {tolerance.MaxBudget->Text}));
+            Key(kMaxBudgetKey, NumberText(*tolerance.MaxBudget));
+        }
     }
 
     void WriteCode(const TCodeInput& code) {

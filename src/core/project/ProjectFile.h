@@ -9,6 +9,7 @@
 //   [adc]             bits, signed
 //   [sweep]           min, max, step, units, max_error
 //   [code]            identifier, part_number, out, templates
+//   [tolerance]       NAME = VALUE per source of the error budget ("1%", 2), max_budget
 //
 // Every key but `format` is optional and absent keys take the program's defaults. Keys of
 // a form other than the chosen one are known and ignored. Relative paths are relative to
