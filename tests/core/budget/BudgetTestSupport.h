@@ -1,9 +1,13 @@
 #pragma once
 // Shared by the budget tests: a beta thermistor on a pull-up divider swept as the flow
 // sweeps it, and an independent model of the same chain in closed form (the divider's and
-// the beta curve's own inverses, extended precision), against which the budget is checked.
+// the beta curve's own inverses, extended precision), against which the budget is checked:
+// each source with its read-back errors in closed form.
+
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,132 @@ inline TBudgetSource Source(TBudgetSourceKind kind, const char* name, long doubl
     source.Relative = relative;
     source.Parameter = parameter;
     return source;
+}
+
+/// The sources of the independent checks, each with its limits' read-back errors in closed
+/// form, and the check of a budget against them.
+/// Agreement asked of the budget with the independent computation, in degrees.
+inline constexpr long double kAgreement = 1e-7L;
+
+/// e_s(T) of the independent model: the limit with the larger magnitude.
+using TIndependentLimits =
+    std::function<std::pair<long double, long double>(const TIndependentBeta&, long double t)>;
+
+struct TSourceCase {
+    const char* Name;
+    TBudgetSource Source;
+    TIndependentLimits Limits;
+};
+
+inline long double Larger(std::pair<long double, long double> limits) {
+    return std::fabs(limits.first) >= std::fabs(limits.second) ? limits.first : limits.second;
+}
+
+/// The read-back errors of two codes at t.
+inline std::pair<long double, long double> ReadBack(const TIndependentBeta& model, long double t,
+                                                    long double plus, long double minus) {
+    return {model.TrueTemperature(plus) - t, model.TrueTemperature(minus) - t};
+}
+
+inline std::vector<TSourceCase> SourceCases() {
+    const long double p = 0.01L;
+    return {
+        {"r0", Source(TBudgetSourceKind::bsR0, "r0", p, true),
+         [p](const TIndependentBeta& m, long double t) {
+             const long double R = m.Resistance(m.Celsius(t));
+             return ReadBack(m, t, m.Code(R * (1 + p), 4700), m.Code(R * (1 - p), 4700));
+         }},
+        {"b", Source(TBudgetSourceKind::bsB, "b", p, true),
+         [p](const TIndependentBeta& m, long double t) {
+             const long double ratio = m.Resistance(m.Celsius(t)) / 10000;
+             return ReadBack(m, t, m.Code(10000 * std::pow(ratio, 1 + p), 4700),
+                             m.Code(10000 * std::pow(ratio, 1 - p), 4700));
+         }},
+        {"param_R_PULLUP", Source(TBudgetSourceKind::bsParameter, "param_R_PULLUP", p, true, 0),
+         [p](const TIndependentBeta& m, long double t) {
+             const long double R = m.Resistance(m.Celsius(t));
+             return ReadBack(m, t, m.Code(R, 4700 * (1 + p)), m.Code(R, 4700 * (1 - p)));
+         }},
+        {"absolute param_R_PULLUP",
+         Source(TBudgetSourceKind::bsParameter, "param_R_PULLUP", 100, false, 0),
+         [](const TIndependentBeta& m, long double t) {
+             const long double R = m.Resistance(m.Celsius(t));
+             return ReadBack(m, t, m.Code(R, 4800), m.Code(R, 4600));
+         }},
+        {"offset", Source(TBudgetSourceKind::bsOffset, "offset", 2),
+         [](const TIndependentBeta& m, long double t) {
+             const long double c = m.NominalCode(t);
+             return ReadBack(m, t, c + 2, c - 2);
+         }},
+        {"gain", Source(TBudgetSourceKind::bsGain, "gain", 0.005L, true),
+         [](const TIndependentBeta& m, long double t) {
+             const long double c = m.NominalCode(t);
+             return ReadBack(m, t, c * 1.005L, c * 0.995L);
+         }},
+        {"inl", Source(TBudgetSourceKind::bsInl, "inl", 1),
+         [](const TIndependentBeta& m, long double t) {
+             const long double c = m.NominalCode(t);
+             return ReadBack(m, t, c + 1, c - 1);
+         }},
+        {"self_heating", Source(TBudgetSourceKind::bsSelfHeating, "self_heating", 1.5L),
+         [](const TIndependentBeta& m, long double t) {
+             const long double rise = m.SelfHeating(t, 1.5L, 3.3L);
+             return std::make_pair(rise, rise);
+         }},
+    };
+}
+
+inline void ExpectAgrees(const TErrorBudget& budget, const TBetaCase& c,
+                         const std::vector<TSourceCase>& cases) {
+    const TIndependentBeta model(c);
+    const std::vector<long> table = model.Table();
+    ASSERT_EQ(budget.Temperatures.size(), static_cast<std::size_t>(model.Rows()));
+    ASSERT_EQ(budget.Sources.size(), cases.size());
+    std::vector<long double> maxima(cases.size(), 0);
+    long double worstCase = -1, worstAt = 0, rssMax = -1, rssAt = 0, qMax = 0, lookupMax = 0;
+    for (int i = 0; i < model.Rows(); ++i) {
+        const long double t = model.Row(i);
+        SCOPED_TRACE("row " + std::to_string(i));
+        long double sum = 0, squares = 0;
+        for (std::size_t s = 0; s < cases.size(); ++s) {
+            const long double e = Larger(cases[s].Limits(model, t));
+            EXPECT_NEAR(budget.Errors[s][i], e, kAgreement) << cases[s].Name;
+            maxima[s] = std::max(maxima[s], std::fabs(e));
+            sum += std::fabs(e);
+            squares += e * e;
+        }
+        const long double q = model.Quantisation(t);
+        const long double lookup = model.LookupError(table, i);
+        EXPECT_NEAR(budget.Quantisation[i], q, kAgreement);
+        EXPECT_NEAR(budget.Lookup[i], lookup, kAgreement);
+        const long double worst = sum + q + lookup;
+        const long double rss = std::sqrt(squares + q * q + lookup * lookup);
+        EXPECT_NEAR(budget.Worst[i], worst, kAgreement);
+        EXPECT_NEAR(budget.Rss[i], rss, kAgreement);
+        if (worst > worstCase + kAgreement) {
+            worstCase = worst;
+            worstAt = t;
+        }
+        if (rss > rssMax + kAgreement) {
+            rssMax = rss;
+            rssAt = t;
+        }
+        qMax = std::max(qMax, q);
+        lookupMax = std::max(lookupMax, lookup);
+    }
+    EXPECT_EQ(budget.OutOfRangeRows, 0);
+    ASSERT_TRUE(budget.WorstCase && budget.RssMax);
+    EXPECT_NEAR(*budget.WorstCase, worstCase, kAgreement);
+    EXPECT_NEAR(budget.WorstCaseAt, worstAt, 1e-9);
+    EXPECT_NEAR(*budget.RssMax, rssMax, kAgreement);
+    EXPECT_NEAR(budget.RssAt, rssAt, 1e-9);
+    EXPECT_NEAR(*budget.QuantisationMax, qMax, kAgreement);
+    EXPECT_NEAR(*budget.LookupMax, lookupMax, kAgreement);
+    for (std::size_t s = 0; s < cases.size(); ++s) {
+        EXPECT_EQ(budget.Sources[s], cases[s].Source.Name);
+        ASSERT_TRUE(budget.SourceMaxima[s]);
+        EXPECT_NEAR(*budget.SourceMaxima[s], maxima[s], kAgreement) << cases[s].Name;
+    }
 }
 
 }  // namespace quenlox::testing

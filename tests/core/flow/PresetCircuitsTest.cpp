@@ -60,6 +60,48 @@ const std::map<std::string, TEquation> kEquations = {
      }},
 };
 
+/// The power in the thermistor, in watts, as the designer works it out from the circuit.
+const std::map<std::string, std::function<double(const TValues&, double rt)>> kPowers = {
+    {"pullup-divider",
+     [](const TValues& p, double rt) {
+         const double current = p.at("V_REF") / (rt + p.at("R_PULLUP"));
+         return current * current * rt;
+     }},
+    {"pulldown-divider",
+     [](const TValues& p, double rt) {
+         const double current = p.at("V_REF") / (rt + p.at("R_PULLDOWN"));
+         return current * current * rt;
+     }},
+    {"parallel-divider",
+     [](const TValues& p, double rt) {
+         const double parallel = 1 / (1 / rt + 1 / p.at("R_PARALLEL"));
+         const double volts = p.at("V_REF") * Divider(p.at("R_PULLUP"), parallel);
+         return volts * volts / rt;
+     }},
+    {"series-divider",
+     [](const TValues& p, double rt) {
+         const double current = p.at("V_REF") / (rt + p.at("R_SERIES") + p.at("R_PULLUP"));
+         return current * current * rt;
+     }},
+    {"supply-divider",
+     [](const TValues& p, double rt) {
+         const double current = p.at("V_SUPPLY") / (rt + p.at("R_PULLUP"));
+         return current * current * rt;
+     }},
+    {"current-source",
+     [](const TValues& p, double rt) { return p.at("I_SOURCE") * p.at("I_SOURCE") * rt; }},
+    {"bridge-amplifier",
+     [](const TValues& p, double rt) {
+         const double current = p.at("V_REF") / (rt + p.at("R_BRIDGE"));
+         return current * current * rt;
+     }},
+    {"divider-amplifier",
+     [](const TValues& p, double rt) {
+         const double current = p.at("V_REF") / (rt + p.at("R_PULLUP"));
+         return current * current * rt;
+     }},
+};
+
 struct TCircuitCase {
     const char* preset;
     TParameterSettings settings;  ///< values in place of the declared ones
@@ -119,8 +161,27 @@ TEST(PresetCircuits, EachPresetComputesItsCircuitsEquation) {
 }
 
 TEST(PresetCircuits, EveryShippedPresetHasItsEquationHere) {
-    for (const TCircuitPreset& preset : LoadCircuitPresets(kPresets))
+    for (const TCircuitPreset& preset : LoadCircuitPresets(kPresets)) {
         EXPECT_EQ(kEquations.count(preset.Name), 1u) << preset.Name;
+        EXPECT_EQ(kPowers.count(preset.Name), 1u) << preset.Name;
+    }
+}
+
+TEST(PresetCircuits, EachPresetGivesThePowerInTheThermistor) {
+    for (const TCircuitPreset& preset : LoadCircuitPresets(kPresets)) {
+        SCOPED_TRACE(preset.Name);
+        TThermistorConfiguration configuration;
+        TFormulaEvaluator evaluator(configuration);
+        evaluator.SetFormulaLines(preset.Lines);
+        evaluator.SetResultName("Pth");
+        ASSERT_TRUE(evaluator.AssignsResult());
+        for (const double rt : {330.0, 10000.0, 250000.0}) {
+            const double expected = kPowers.at(preset.Name)(ValuesOf(preset, {}), rt);
+            EXPECT_NEAR(static_cast<double>(evaluator.EvaluateFormula(rt, 25)), expected,
+                        1e-12 * expected)
+                << rt;
+        }
+    }
 }
 
 TEST(PresetCircuits, TheStartFormulaAndEveryPresetRunAsRegisterCode) {

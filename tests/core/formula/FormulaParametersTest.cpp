@@ -35,6 +35,22 @@ TEST(ParseFormulaParameters, ReadsEveryPieceOfADeclaration) {
     EXPECT_EQ(parameters[3].Description, "");
 }
 
+TEST(ParseFormulaParameters, AUsualToleranceFollowsTheDescription) {
+    const TFormulaParameters parameters = ParseFormulaParameters({
+        "' param R_PULLUP = 4K7 ohm \"Pull-up\" tolerance 1%",
+        "' param V_REF = 3V3 V \"Reference\"   TOLERANCE   10m",
+        "' param GAIN = 2 - \"Gain\" tolerance 0,5%",
+        "' param R2 = 1K ohm \"tolerance 5%\"",
+    });
+    ASSERT_EQ(parameters.size(), 4u);
+    EXPECT_EQ(parameters[0].Tolerance, "1%");
+    EXPECT_EQ(parameters[0].Description, "Pull-up");
+    EXPECT_EQ(parameters[1].Tolerance, "10m");
+    EXPECT_EQ(parameters[2].Tolerance, "0,5%");
+    EXPECT_EQ(parameters[3].Tolerance, "");
+    EXPECT_EQ(parameters[3].Description, "tolerance 5%");
+}
+
 TEST(ParseFormulaParameters, CommentsThatAreNoDeclarations) {
     // "param" must be a word of its own; other comments and code are passed over.
     EXPECT_TRUE(ParseFormulaParameters({"' parameters of the circuit:", "' paramX = 1 - \"x\"",
@@ -71,6 +87,16 @@ TEST(ParseFormulaParameters, MalformedDeclarationsNameTheirLineAndColumn) {
          "unit at 2:17"},
         {"' param X = 1 V \"d", "The parameter's description has no closing double quote at 2:17"},
         {"' param X = 1 V \"d\" e", "Unexpected text after the parameter's description at 2:21"},
+        {"' param X = 1 V \"d\" tolerance",
+         "Expected the parameter's usual tolerance after 'tolerance', such as 1% at 2:30"},
+        {"' param X = 1 V \"d\" tolerance 1x",
+         "The tolerance 1x of parameter X is neither a percentage such as 1% nor a value in its "
+         "unit, 0 or more at 2:31"},
+        {"' param X = 1 ohm \"d\" tolerance -1%",
+         "The tolerance -1% of parameter X is neither a percentage such as 1% nor a value in its "
+         "unit, 0 or more at 2:33"},
+        {"' param X = 1 V \"d\" tolerance 1% x",
+         "Unexpected text after the parameter's tolerance at 2:34"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);

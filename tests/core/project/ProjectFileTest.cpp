@@ -378,6 +378,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "format = 1\n[characteristic]\nform = \"table\"\ndata = [[-300, 1e6]]\n",
                    "4:9: The measured temperature -300 is at or below absolute zero (-273.15 C, "
                    "-459.67 F)."},
+        TErrorCase{"ToleranceOfAnUndeclaredParameter",
+                   "format = 1\n[characteristic]\ncoefficients = [1, 2, 3]\n[tolerance]\nr0 = "
+                   "\"1%\"\nR_PULLUP = \"1%\"\n",
+                   "6:1: Unknown tolerance 'R_PULLUP': the sources are r0, b, t0, class, offset, "
+                   "gain, inl, dissipation and the formula's parameters (no parameters)"},
+        TErrorCase{
+            "ToleranceNotItsValue",
+            "format = 1\n[characteristic]\ncoefficients = [1, 2, 3]\n[tolerance]\ngain = 0.5\n",
+            "5:8: The tolerance gain needs a percentage such as 1%, not '0.5'"},
+        TErrorCase{"ToleranceGivenTwice",
+                   "format = 1\n[characteristic]\ncoefficients = [1, 2, 3]\n[formula]\ntext = \"' "
+                   "param G = 2 - \\\"g\\\"\\nNadc = G\"\n"
+                   "[tolerance]\nparam_G = \"1%\"\ng = \"2%\"\n",
+                   "8:1: give only one of 'tolerance.param_G' and 'tolerance.g'"},
+        TErrorCase{
+            "BudgetLimitNotPositive",
+            "format = 1\n[characteristic]\ncoefficients = [1, 2, 3]\n[tolerance]\nmax_budget = 0\n",
+            "5:14: 'tolerance.max_budget' must be a positive number"},
         TErrorCase{"ResistanceNotAResistance",
                    "format = 1\n[characteristic]\nform = \"points\"\n"
                    "points = [[0, \"32K5\"], [25, \"10 kohm\"], [50, \"3K6K\"]]\n",
@@ -440,6 +458,21 @@ TEST(ProjectFileWriter, GoldenBytes) {
               "identifier = \"NtcTable\"\n"
               "part_number = \"NTC \\\"10K\\\"\"\n"
               "out = \"gen/NtcTable\"\n");
+}
+
+TEST(ProjectFileWriter, TolerancesRoundTripInTheirOrder) {
+    TProject project = SampleProject();
+    project.Formula.Lines = {"' param R1 = 10K ohm \"r\" tolerance 1%", "NADC = Rt / (Rt + R1)"};
+    project.Tolerance.Settings = {
+        {"r0", "1%"}, {"offset", "2"}, {"class", "A"}, {"R1", "0"}, {"t0", "25.5"}};
+    project.Tolerance.MaxBudget = N("1.5");
+    const std::string text = WriteProjectText(project, kPath);
+    EXPECT_NE(text.find("\n[tolerance]\nr0 = \"1%\"\noffset = 2\nclass = \"A\"\nR1 = 0\n"
+                        "t0 = 25.5\nmax_budget = 1.5\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Parse(text).Tolerance, project.Tolerance);
+    EXPECT_EQ(WriteProjectText(SampleProject(), kPath).find("[tolerance]"), std::string::npos);
 }
 
 TEST(ProjectFileWriter, TableFormAndPathsOutsideTheFolder) {
