@@ -7,6 +7,7 @@
 #include <QLineSeries>
 #include <QSplitter>
 #include <QStringList>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -212,13 +213,31 @@ void TAccuracyTab::StopRunning() {
 }
 
 void TAccuracyTab::ShowReportOf(TAccuracyInput input) {
+    ShowReportOf(std::move(input), std::nullopt, {}, std::nullopt);
+}
+
+void TAccuracyTab::AddBudgetPanel(TBudgetPanel* panel) {
+    // The lookup's chart and the budget share the tab's room, one at a time.
+    FBudget = panel;
+    auto* views = new QTabWidget(this);
+    views->setObjectName(QStringLiteral("AccuracyViews"));
+    views->setDocumentMode(true);
+    layout()->replaceWidget(FChart, views);
+    views->addTab(FChart, Text(txt::kAccuracyLookupView));
+    views->addTab(panel, Text(txt::kAccuracyBudgetView));
+}
+
+void TAccuracyTab::ShowReportOf(TAccuracyInput input, std::optional<TBudgetInput> budget,
+                                std::string problem, std::optional<long double> limit) {
     StopRunning();
     ++FSerial;
     FComputing = true;
     FSummary->setText(Text(txt::kAccuracyComputing));
     FWarnings->clear();
     FChart->Clear();
-    FPending = std::move(input);
+    if (FBudget)
+        FBudget->ShowComputing();
+    FPending = TPending{std::move(input), std::move(budget), std::move(problem), limit};
     if (isVisible())
         StartPending();
     else
@@ -234,15 +253,15 @@ void TAccuracyTab::StartPending() {
     FStartTimer->stop();
     if (!FPending)
         return;
-    TAccuracyInput input = std::move(*FPending);
+    TPending pending = std::move(*FPending);
     FPending.reset();
     const quint64 serial = FSerial;
     auto token = std::make_shared<TStopToken>();
     FRunningToken = token;
-    FPool.start([this, serial, token, function = FReportFunction, input = std::move(input),
+    FPool.start([this, serial, token, function = FReportFunction, pending = std::move(pending),
                  separator = LocaleDecimalSeparator()] {
         const TStopScope scope(token.get());
-        TOutcome outcome = Compute(function, input, separator);
+        TOutcome outcome = Compute(function, pending, separator);
         QMetaObject::invokeMethod(
             this, [this, serial, outcome = std::move(outcome)] { ShowOutcome(serial, outcome); },
             Qt::QueuedConnection);
@@ -250,7 +269,8 @@ void TAccuracyTab::StartPending() {
 }
 
 TAccuracyTab::TOutcome TAccuracyTab::Compute(const TReportFunction& function,
-                                             const TAccuracyInput& input, char decimalSeparator) {
+                                             const TPending& pending, char decimalSeparator) {
+    const TAccuracyInput& input = pending.Input;
     const QString units = UnitsOf(input.Configuration);
     TOutcome outcome;
     outcome.TemperatureTitle =
@@ -267,6 +287,8 @@ TAccuracyTab::TOutcome TAccuracyTab::Compute(const TReportFunction& function,
     } catch (const std::exception& e) {
         outcome.Warnings = Text(txt::kAccuracyFailed).arg(FromCoreText(e.what()));
     }
+    outcome.Budget = TBudgetPanel::Compute(pending.Budget, pending.BudgetProblem, pending.Limit,
+                                           decimalSeparator);
     return outcome;
 }
 
@@ -279,6 +301,8 @@ void TAccuracyTab::ShowOutcome(quint64 serial, const TOutcome& outcome) {
     FWarnings->setText(outcome.Warnings);
     FChart->ShowSeries(outcome.Errors, outcome.BandUpper, outcome.BandLower,
                        outcome.TemperatureTitle, outcome.ErrorTitle);
+    if (FBudget)
+        FBudget->ShowBudget(outcome.Budget);
     emit ReportShown();
 }
 

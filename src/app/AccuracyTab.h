@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "BudgetPanel.h"
 #include "accuracy/AccuracyReport.h"
 
 class QAreaSeries;
@@ -50,6 +51,15 @@ class TAccuracyTab : public QWidget {
     /// when the tab is shown, if that comes first), so that the report is ready when the
     /// user looks without slowing down the page's own work after Next.
     void ShowReportOf(TAccuracyInput input);
+    /// ShowReportOf, with the error budget of `budget` computed beside the report for the
+    /// budget panel (nothing: no budget asked; `problem`: why there is none); `limit` is
+    /// the budget limit the panel warns of.
+    void ShowReportOf(TAccuracyInput input, std::optional<TBudgetInput> budget, std::string problem,
+                      std::optional<long double> limit);
+    /// Places the panel below the report's chart; it shows the budget of every report
+    /// from then on.
+    void AddBudgetPanel(TBudgetPanel* panel);
+    TBudgetPanel* BudgetPanel() const { return FBudget; }
     bool Computing() const { return FComputing; }
     /// A computation is waiting to start (see ShowReportOf).
     bool Waiting() const { return FPending.has_value(); }
@@ -74,8 +84,16 @@ class TAccuracyTab : public QWidget {
         QList<QPointF> BandLower;
         QString TemperatureTitle;
         QString ErrorTitle;
+        TBudgetOutcome Budget;
     };
-    static TOutcome Compute(const TReportFunction& function, const TAccuracyInput& input,
+    /// What a computation is given: the report's input and the budget's.
+    struct TPending {
+        TAccuracyInput Input;
+        std::optional<TBudgetInput> Budget;
+        std::string BudgetProblem;
+        std::optional<long double> Limit;
+    };
+    static TOutcome Compute(const TReportFunction& function, const TPending& pending,
                             char decimalSeparator);
     void ShowOutcome(quint64 serial, const TOutcome& outcome);
     void StopRunning();
@@ -85,13 +103,14 @@ class TAccuracyTab : public QWidget {
     QLabel* FSummary;
     QLabel* FWarnings;
     TAccuracyChartView* FChart;
+    TBudgetPanel* FBudget = nullptr;
     TReportFunction FReportFunction;
     /// Numbers each computation; only the latest one's result is shown.
     quint64 FSerial = 0;
     bool FComputing = false;
     std::shared_ptr<TStopToken> FRunningToken;
     /// The input waiting for its computation to start, and the delay before it does.
-    std::optional<TAccuracyInput> FPending;
+    std::optional<TPending> FPending;
     QTimer* FStartTimer;
     QThreadPool FPool;
 };

@@ -32,6 +32,7 @@
 #include "TargetErrorBox.h"
 #include "TemperatureKeyFilter.h"
 #include "UiTexts.h"
+#include "ValueChoiceBox.h"
 #include "WorkingPath.h"
 #include "flow/Flow.h"
 #include "flow/SelectorItems.h"
@@ -134,6 +135,8 @@ void TFormulaPage::BuildControls() {
     right->addLayout(circuitRow);
     right->addWidget(FEditor, 1);
     right->addWidget(FCircuit->ParameterTable());
+    FValueChoice = new TValueChoiceBox(FFlow, FErrors, FCircuit->ParameterTable(), this);
+    right->addWidget(FValueChoice);
 
     // Extra room goes to the editor; the splitter lets the user widen the left column.
     auto* columns = new QSplitter(Qt::Horizontal, this);
@@ -314,6 +317,10 @@ void TFormulaPage::ConnectControls() {
     connect(FCircuit, &TCircuitControls::FormulaReplaced, this, &TFormulaPage::ShowFormulaFromFlow);
     connect(FCircuit, &TCircuitControls::ParameterValueChanged, this,
             [this] { ForgetStaleRangeLabels(); });
+    connect(FValueChoice, &TValueChoiceBox::ValueChosen, this, [this] {
+        FCircuit->ShowFormulaState();
+        ForgetStaleRangeLabels();
+    });
 }
 
 QString TFormulaPage::PartNumberBoxText() const {

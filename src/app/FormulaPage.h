@@ -31,6 +31,7 @@ namespace quenlox::app {
 class TActionList;
 class TAppExceptionHandler;
 class TCircuitControls;
+class TValueChoiceBox;
 class TProgressBarForm;
 class TScriptAdvMemo;
 class TTemperatureKeyFilter;
@@ -134,6 +135,7 @@ class TFormulaPage : public TWizardPage {
     QToolBar* FToolBar = nullptr;
     TScriptAdvMemo* FEditor = nullptr;
     TCircuitControls* FCircuit = nullptr;
+    TValueChoiceBox* FValueChoice = nullptr;
     TTemperatureKeyFilter* FKeyFilter = nullptr;
     TFillNextPage FFillNextPage;
     /// The inputs the shown Nadc labels were computed from; empty while they show none.

@@ -20,6 +20,7 @@
 #include "AccuracyTab.h"
 #include "ActionList.h"
 #include "AppException.h"
+#include "BudgetPanel.h"
 #include "CodeEditor.h"
 #include "IdentifierKeyFilter.h"
 #include "PageHelpers.h"
@@ -73,6 +74,7 @@ void TGenerateCodePage::BuildControls() {
     FTabs->setUsesScrollButtons(false);
     FTabs->addTab(BuildResultsTab(), QString::fromUtf8(txt::kResultsTab));
     FAccuracy = new TAccuracyTab(FTabs);
+    FAccuracy->AddBudgetPanel(new TBudgetPanel(FFlow, FErrors, FAccuracy));
     FTabs->addTab(FAccuracy, QString::fromUtf8(txt::kAccuracyTab));
     using enum TGeneratedLanguage;
     FCHeader = AddCodeTab(C, "CHeaderLangAdvMemo", txt::kCHeaderTab, txt::kCHeaderHint, 205);
@@ -205,6 +207,8 @@ void TGenerateCodePage::ConnectActions() {
 }
 
 void TGenerateCodePage::ConnectControls() {
+    connect(FAccuracy->BudgetPanel(), &TBudgetPanel::TolerancesChanged, this,
+            &TGenerateCodePage::ShowAccuracy);
     FRegenerationTimer = new QTimer(this);
     FRegenerationTimer->setObjectName(QStringLiteral("RegenerationTimer"));
     FRegenerationTimer->setSingleShot(true);
@@ -280,9 +284,19 @@ void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& pro
     FShownSinceEntry = true;
 }
 
-void TGenerateCodePage::ShowResults() {
+void TGenerateCodePage::ShowAccuracy() {
+    std::string problem;
+    std::optional<quenlox::TBudgetInput> budget = TBudgetPanel::InputOf(FFlow, problem);
+    const auto& limit = FFlow.Tolerances().MaxBudget;
+    FAccuracy->BudgetPanel()->ShowTolerances();
     FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines(),
-                                                     FFlow.ParameterSettings()));
+                                                     FFlow.ParameterSettings()),
+                            std::move(budget), std::move(problem),
+                            limit ? std::optional<long double>(limit->Value) : std::nullopt);
+}
+
+void TGenerateCodePage::ShowResults() {
+    ShowAccuracy();
     FResultsModel->Reload();
     FResultsGrid->setMinimumWidth(
         FResultsGrid->ColumnTextWidth(0) + FResultsGrid->ColumnTextWidth(1) +

@@ -68,6 +68,8 @@ class TGenerateCodePage : public TWizardPage {
     void ConnectControls();
     void ShowGeneratedTexts();
     void ShowResults();
+    /// The accuracy report and the error budget of the flow's table, on the accuracy tab.
+    void ShowAccuracy();
     /// The generated text a tab shows: 0 C header .. 3 assembler include; -1 for none.
     int OutputOfTab(int tabIndex) const;
     void RegenerateOutput(int output);

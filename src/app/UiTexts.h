@@ -333,6 +333,48 @@ inline constexpr const char* kAccuracyChartYTitle = "Error, %1";
 inline constexpr const char* kAccuracyErrorSeriesName = "Lookup error";
 inline constexpr const char* kAccuracyBandSeriesName = "\u00B1\u00BD count";
 
+// Generate-code page: the error budget on the accuracy tab. %1.. are filled by QString::arg.
+inline constexpr const char* kAccuracyLookupView = "Lookup error";
+inline constexpr const char* kAccuracyBudgetView = "Error budget";
+inline constexpr const char* kBudgetToleranceHint =
+    "Tolerances of the parts: r0, b and gain in %, offset and inl in LSB, class AA, A, B or C, "
+    "dissipation in mW/K, t0 in the input units, a formula parameter in % or in its unit; 0 or "
+    "an empty cell removes one. A parameter's declared tolerance counts once any is given.";
+inline constexpr const char* kBudgetToleranceTitles[] = {"Source", "Tolerance", "Declared"};
+inline constexpr const char* kBudgetLimitLabel = "Budget limit:";
+inline constexpr const char* kBudgetLimitHint =
+    "Largest worst-case error allowed, in the result units (optional): the command line fails "
+    "a build above it.";
+inline constexpr const char* kBudgetNotAsked =
+    "Give a tolerance to see what a reading through real parts is worth.";
+inline constexpr const char* kBudgetComputing = "computing\u2026";
+inline constexpr const char* kBudgetWorstLine = "Worst case: %1 %2 at %3 %2";
+inline constexpr const char* kBudgetRssLine = "RSS: %1 %2 at %3 %2";
+inline constexpr const char* kBudgetOutOfRangeLine = "%1 rows without a reading for every source";
+inline constexpr const char* kBudgetSourceLine = "%1: %2 %3";
+inline constexpr const char* kBudgetNoReading = "No row has a reading for every source.";
+inline constexpr const char* kBudgetExceeded = "Exceeds the budget limit of %1 %2.";
+inline constexpr const char* kBudgetFailed = "No error budget: %1";
+inline constexpr const char* kBudgetBandsTitle = "Error budget vs. Temperature";
+inline constexpr const char* kBudgetBandsHint =
+    "The reading's worst-case error (red) and its RSS (blue), either side of the true "
+    "temperature";
+inline constexpr const char* kBudgetWorstSeriesName = "Worst case";
+inline constexpr const char* kBudgetRssSeriesName = "RSS";
+inline constexpr const char* kBudgetShareTitle = "Share of each source";
+inline constexpr const char* kBudgetShareHint =
+    "Each source's part of the worst case, stacked, against temperature";
+inline constexpr const char* kBudgetChartYTitle = "Error, %1";
+
+// Formula page: a standard value for a parameter.
+inline constexpr const char* kChooseValueSeriesHint =
+    "The standard series the value is chosen from";
+inline constexpr const char* kChooseValueButton = "Choose value";
+inline constexpr const char* kChooseValueButtonHint =
+    "Use the value of the series within a decade of the selected parameter's that gives the "
+    "smallest worst-case error (with no tolerance, the finest resolution).";
+inline constexpr const char* kChosenValueText = "%1 = %2 %3 (%4)";
+
 // Formula page: step from a target error.
 inline constexpr const char* kTargetErrorLabel = "&Target error:";
 inline constexpr const char* kTargetErrorHint =
