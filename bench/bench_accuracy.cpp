@@ -2,12 +2,14 @@
 // unsigned ADC, start formula), against the sweep that made the table, and the step choice
 // for a target error at 16 bits over -40..125 °C. The error budget of the same table with
 // five sources (r0, b, the divider's resistor, offset, gain), the divider's resistor a
-// parameter of the formula, against the sweep of that table.
+// parameter of the formula, against the sweep of that table. The choice of a pull-up from
+// E96 (every value within a decade of 4.7 kOhm) by the budget of a 1 001-row table.
 
 #include <benchmark/benchmark.h>
 
 #include "accuracy/AccuracyReport.h"
 #include "budget/ErrorBudget.h"
+#include "flow/ChooseValue.h"
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
@@ -96,6 +98,33 @@ void BM_SweepDivider100001Rows16Bits(benchmark::State& state) {
         benchmark::DoNotOptimize(SweptInput(-50, 50, 0.001L, kDividerLines).Table.Count);
 }
 BENCHMARK(BM_SweepDivider100001Rows16Bits)->Unit(benchmark::kMillisecond);
+
+/// A 10 kOhm B3435 NTC on a 4.7 kOhm pull-up at 10 bits, -40..125 C in 1 001 rows, with
+/// r0, b and offset tolerances (and the resistor's declared 1 %).
+quenlox::TProject PullUpProject() {
+    quenlox::TProject project;
+    project.Characteristic.Form = TRepresentationForm::rfBeta;
+    project.Characteristic.Beta = {TProjectNumber::Parse("10000"), TProjectNumber::Parse("25"),
+                                   TProjectNumber::Parse("3435")};
+    project.Formula.Lines = {"' param R_PULLUP = 4.7K ohm \"Pull-up\" tolerance 1%",
+                             "FS = NADCMax + 1", "Nadc = FS * Rt / (Rt + R_PULLUP)"};
+    project.Adc.Bits = 10;
+    project.Sweep.Min = TProjectNumber::Parse("-40");
+    project.Sweep.Max = TProjectNumber::Parse("125");
+    project.Sweep.Step = TProjectNumber::Parse("0.165");
+    project.Tolerance.Settings = {{"r0", "1%"}, {"b", "1%"}, {"offset", "2"}};
+    return project;
+}
+
+void BM_ChooseE96PullUpFor1001Rows(benchmark::State& state) {
+    const quenlox::TProject project = PullUpProject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ChooseStandardValue(project, {"R_PULLUP", TStandardSeries::ssE96}));
+    state.counters["values"] =
+        static_cast<double>(StandardValuesAround(TStandardSeries::ssE96, 4700).size());
+}
+BENCHMARK(BM_ChooseE96PullUpFor1001Rows)->Unit(benchmark::kMillisecond);
 
 void BM_ChooseStepForTargetError16Bits(benchmark::State& state) {
     const TAccuracyInput input = SweptInput(-40, 125, 5);

@@ -31,7 +31,7 @@ namespace quenlox::app {
 
 namespace {
 
-constexpr int kHelpContext = 214;
+constexpr int kHelpContext = 243;
 /// Significant digits of the figures.
 constexpr int kShownDigits = 4;
 /// The charts draw at most this many rows.

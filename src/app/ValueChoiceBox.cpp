@@ -20,7 +20,7 @@ namespace quenlox::app {
 
 namespace {
 
-constexpr int kHelpContext = 231;
+constexpr int kHelpContext = 244;
 constexpr TStandardSeries kSeries[] = {TStandardSeries::ssE12, TStandardSeries::ssE24,
                                        TStandardSeries::ssE48, TStandardSeries::ssE96,
                                        TStandardSeries::ssE192};

@@ -18,6 +18,8 @@ constexpr std::size_t kFirstExtension = 16;
 /// Bisection beyond the nodes stops at this share of the temperature (or 1 degree).
 constexpr double kRelativeTolerance = 1e-13;
 constexpr int kMaxBisections = 200;
+/// Guesses after the first one before a search of all nodes.
+constexpr int kMoreLooks = 2;
 /// The slope at a node is that of the polynomial through this many nodes around it.
 constexpr std::size_t kSlopeNodes = 5;
 
@@ -224,6 +226,17 @@ std::size_t TNominalInverse::Bracket(double code, std::size_t near) const {
     return lo;
 }
 
+double TNominalInverse::TemperatureFarther(double code, std::size_t j, std::size_t& near) {
+    for (int look = 0; look < kMoreLooks; ++look) {
+        j = Guess(code, j);
+        if (Holds(j, code)) {
+            near = j;
+            return Interpolate(j, code);
+        }
+    }
+    return TemperatureAnywhere(code, near);
+}
+
 double TNominalInverse::TemperatureAnywhere(double code, std::size_t& near) {
     TSide side = TSide::tsBelow;
     if (Beyond(code, side)) {
@@ -276,9 +289,18 @@ void TNominalInverse::UpdateSlopes(std::size_t first, std::size_t last) {
     for (std::size_t j = first; j < end; ++j) FNodes[j].Slope = 1 / CodeSlope(j);
     for (std::size_t j = first > 0 ? first - 1 : 0; j < end; ++j) {
         const std::size_t k = j + 1 < n ? j : j - 1;
-        FNodes[j].InverseSpan = static_cast<float>(1 / (FNodes[k + 1].Code - FNodes[k].Code));
-        FNodes[j].NodesPerCode = static_cast<float>(
-            FNodes[j].Slope / (FNodes[k + 1].Temperature - FNodes[k].Temperature));
+        TNode& node = FNodes[j];
+        const TNode& a = FNodes[k];
+        const TNode& b = FNodes[k + 1];
+        const double span = b.Code - a.Code;
+        node.InverseSpan = 1 / span;
+        node.NodesPerCode = node.Slope / (b.Temperature - a.Temperature);
+        // (2s^3 - 3s^2 + 1) Ta + (s^3 - 2s^2 + s) span ma + (-2s^3 + 3s^2) Tb
+        // + (s^3 - s^2) span mb, gathered by powers of s.
+        const double rise = b.Temperature - a.Temperature;
+        node.K1 = span * a.Slope;
+        node.K2 = 3 * rise - span * (2 * a.Slope + b.Slope);
+        node.K3 = span * (a.Slope + b.Slope) - 2 * rise;
     }
 }
 

@@ -32,17 +32,13 @@ class TNominalInverse {
     /// Tnom(code); NaN when no temperature of the domain gives it. `near` is a node to start
     /// the search from (NodeOf), and is left at the node below the code found.
     double TemperatureOf(double code, std::size_t& near) {
-        // Mostly the code lies between the node the slope points to and the next one, or it
-        // does after another look from there.
-        std::size_t j = near;
-        for (int look = 0; look < 3; ++look) {
-            j = Guess(code, j);
-            if (Holds(j, code)) {
-                near = j;
-                return Interpolate(j, code);
-            }
+        // Mostly the code lies between the node the slope points to and the next one.
+        const std::size_t j = Guess(code, near);
+        if (Holds(j, code)) [[likely]] {
+            near = j;
+            return Interpolate(j, code);
         }
-        return TemperatureAnywhere(code, near);
+        return TemperatureFarther(code, j, near);
     }
     /// dTnom/dc at a node.
     double SlopeAt(std::size_t node) const { return FNodes[node].Slope; }
@@ -57,17 +53,21 @@ class TNominalInverse {
     std::size_t NodeCount() const { return FNodes.size(); }
 
   private:
-    /// 32 bytes: the searches walk the nodes, and a cache line holds two of them.
+    /// A node and the interval to the next one, in a cache line.
     struct TNode {
         double Temperature;
         double Code;
         /// dT/dc.
         double Slope = 0;
-        /// Towards the next node (the one before, for the last): nodes per code (the slope
-        /// over the spacing), for a guess, and 1 / the code difference, which floats hold to
-        /// well within the interpolation's own error.
-        float NodesPerCode = 0;
-        float InverseSpan = 0;
+        /// Towards the next node (the one before, for the last): 1 / the code difference, and
+        /// the cubic Hermite interpolant in s = (code - Code) / difference as
+        /// Temperature + s (K1 + s (K2 + s K3)).
+        double InverseSpan = 0;
+        double K1 = 0;
+        double K2 = 0;
+        double K3 = 0;
+        /// The slope over the spacing, for a guess.
+        double NodesPerCode = 0;
     };
     enum class TSide : bool { tsBelow, tsAbove };
     struct TEnd {
@@ -82,6 +82,9 @@ class TNominalInverse {
         std::size_t Added = 0;
     };
 
+    /// TemperatureOf where the first guess `j` missed: a few more looks from it, then a
+    /// search of all nodes (and beyond them).
+    double TemperatureFarther(double code, std::size_t j, std::size_t& near);
     double TemperatureAnywhere(double code, std::size_t& near);
     /// The side beyond which `code` lies, or nothing when the nodes span it.
     bool Beyond(double code, TSide& side) const;
@@ -114,12 +117,8 @@ class TNominalInverse {
     /// The cubic Hermite interpolant between nodes j and j + 1.
     double Interpolate(std::size_t j, double code) const {
         const TNode& a = FNodes[j];
-        const TNode& b = FNodes[j + 1];
-        const double span = b.Code - a.Code;
         const double s = (code - a.Code) * a.InverseSpan;
-        const double r = 1 - s;
-        return (1 + 2 * s) * r * r * a.Temperature + s * r * r * span * a.Slope +
-               s * s * (3 - 2 * s) * b.Temperature - s * s * r * span * b.Slope;
+        return a.Temperature + s * (a.K1 + s * (a.K2 + s * a.K3));
     }
     /// Slopes and the per-node figures of nodes first .. last.
     void UpdateSlopes(std::size_t first, std::size_t last);
