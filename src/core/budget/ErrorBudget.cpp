@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "accuracy/ShapeLookup.h"
 #include "accuracy/TableLookup.h"
 #include "budget/NominalInverse.h"
 #include "codegen/CentiLookup.h"
@@ -519,6 +520,26 @@ TLookupFunction UniformTableLookup(const TAccuracyInput& chain) {
         StoredCodes(chain.Table, chain.Configuration.ElementType), chain.Configuration,
         TCentiLookup{});
     return [lookup](std::int32_t code) { return lookup->Temperature(code); };
+}
+
+TBudgetRows DegreeRowsOf(long double min, long double max) {
+    const long double span =
+        std::min(std::fabs(max - min), static_cast<long double>(TThermistor::kMaxSweepRows - 1));
+    return {min, max >= min ? 1.0L : -1.0L, static_cast<int>(std::floor(span)) + 1};
+}
+
+TLookupFunction BreakpointTableLookup(TBreakpointTable table) {
+    auto kept = std::make_shared<const TBreakpointTable>(std::move(table));
+    return [kept, lookup = TBreakpointLookup(*kept)](std::int32_t code) {
+        return lookup.Temperature(code);
+    };
+}
+
+TLookupFunction IndexedTableLookup(TIndexedTable table) {
+    auto kept = std::make_shared<const TIndexedTable>(std::move(table));
+    return [kept, lookup = TIndexedLookup(*kept)](std::int32_t code) {
+        return lookup.Temperature(code);
+    };
 }
 
 TErrorBudget ComputeErrorBudget(const TBudgetInput& input) {

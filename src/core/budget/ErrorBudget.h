@@ -24,6 +24,7 @@
 
 #include "accuracy/AccuracyReport.h"
 #include "budget/Tolerances.h"
+#include "codegen/TableShape.h"
 
 namespace quenlox {
 
@@ -105,6 +106,15 @@ TBudgetRows SweepRowsOf(const TThermistorConfiguration& configuration, int count
 
 /// The float lookup of the uniform table `chain.Table`, as the generated C computes it.
 TLookupFunction UniformTableLookup(const TAccuracyInput& chain);
+
+/// The rows of a table whose sweep has no step (breakpoints, indexed): from `min` towards
+/// `max` in steps of one degree of the result units, the last within the range.
+TBudgetRows DegreeRowsOf(long double min, long double max);
+
+/// The float lookups of the two shapes whose entries are chosen for the error, as the
+/// generated C computes them; each keeps its table.
+TLookupFunction BreakpointTableLookup(TBreakpointTable table);
+TLookupFunction IndexedTableLookup(TIndexedTable table);
 
 /// The budget of the input. Raises the errors of the chain (real or nominal) at a row, "The
 /// tolerance dissipation needs a formula that assigns Pth ...", "The self-heating does not

@@ -7,6 +7,8 @@
 
 #include "BudgetTestSupport.h"
 #include "ErrorMessage.h"
+#include "accuracy/ShapeChoice.h"
+#include "accuracy/ShapeLookup.h"
 #include "model/CallendarVanDusen.h"
 #include "util/RealFormat.h"
 
@@ -121,6 +123,36 @@ TEST(ErrorBudget, RtdClassIsItsToleranceAtEachRow) {
                 << t;
         }
     }
+}
+
+TEST(ErrorBudget, ABreakpointTableIsReadOnRowsOneDegreeApart) {
+    // The lookup is the breakpoint table's own; the rows step by a degree.
+    const TBetaCase c;
+    const TIndependentBeta model(c);
+    TCodeTemperatures truth;
+    truth.FirstCode = static_cast<std::int32_t>(std::ceil(model.NominalCode(125)));
+    for (std::int32_t k = truth.FirstCode; k <= std::floor(model.NominalCode(-40)); ++k)
+        truth.Temperatures.push_back(model.TrueTemperature(k));
+    const TBreakpointTable table = ChooseBreakpoints(truth, 16).Table;
+    TBudgetInput input = BetaBudgetInput(c, {Source(TBudgetSourceKind::bsOffset, "offset", 1)});
+    input.Rows = DegreeRowsOf(-40, 125.5L);
+    input.Lookup = BreakpointTableLookup(table);
+    const TErrorBudget budget = ComputeErrorBudget(input);
+    ASSERT_EQ(budget.Temperatures.size(), 166u);
+    const TBreakpointLookup lookup(table);
+    for (int i = 0; i < 166; ++i) {
+        const long double t = -40 + i;
+        ASSERT_EQ(budget.Temperatures[static_cast<std::size_t>(i)], t);
+        long double largest = 0;
+        const long first = std::lrint(model.NominalCode(i < 165 ? t + 1 : t));
+        const long last = std::lrint(model.NominalCode(i > 0 ? t - 1 : t));
+        for (long k = first; k <= last; ++k)
+            largest = std::max(largest, std::fabs(lookup.Temperature(static_cast<std::int32_t>(k)) -
+                                                  model.TrueTemperature(k)));
+        EXPECT_NEAR(budget.Lookup[static_cast<std::size_t>(i)], largest, kAgreement) << t;
+    }
+    EXPECT_EQ(DegreeRowsOf(10, 7.5L).Count, 3);
+    EXPECT_EQ(DegreeRowsOf(10, 7.5L).Step, -1);
 }
 
 TEST(ErrorBudget, RefusesWhatItCannotRead) {
