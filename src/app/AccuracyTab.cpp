@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 
+#include "AccuracyFigures.h"
 #include "AppLocale.h"
 #include "ChartPoints.h"
 #include "PageHelpers.h"
@@ -37,8 +38,6 @@ constexpr int kChartMinimumHeight = 220;
 /// The report's lines and warnings at first.
 constexpr int kReportLinesHeight = 120;
 constexpr int kChartHelpContext = 215;
-/// Significant digits of the figures the tab shows.
-constexpr int kShownDigits = 4;
 /// Row lists in a warning stop after this many rows.
 constexpr std::size_t kListedRows = 10;
 /// The chart's series are thinned for this many pixel columns (at most four points each).
@@ -51,16 +50,6 @@ QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString Figure(long double value, char separator) {
-    return FromCoreText(FormatGeneralWidth(value, 0, kShownDigits, separator));
-}
-
-QString UnitsOf(const TThermistorConfiguration& configuration) {
-    return Text(configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit
-                    ? txt::kAccuracyUnitsF
-                    : txt::kAccuracyUnitsC);
-}
-
 /// "12 (20 °C), 13 (25 °C)", the first kListedRows rows, then "…".
 QString RowList(const std::vector<int>& rows, const TAccuracyReport& report, char separator,
                 const QString& units) {
@@ -68,7 +57,8 @@ QString RowList(const std::vector<int>& rows, const TAccuracyReport& report, cha
     for (std::size_t i = 0; i < rows.size() && i < kListedRows; ++i) {
         const auto row = static_cast<std::size_t>(rows[i]);
         const long double t = row < report.RowData.size() ? report.RowData[row].Temperature : 0;
-        items.append(QStringLiteral("%1 (%2 %3)").arg(rows[i]).arg(Figure(t, separator), units));
+        items.append(
+            QStringLiteral("%1 (%2 %3)").arg(rows[i]).arg(AccuracyFigure(t, separator), units));
     }
     if (rows.size() > kListedRows)
         items.append(QStringLiteral("\u2026"));
@@ -79,23 +69,23 @@ QString SummaryOf(const TAccuracyReport& report, char separator, const QString& 
     QStringList lines;
     if (report.MaxError) {
         lines.append(Text(txt::kAccuracyMaxErrorLine)
-                         .arg(Figure(*report.MaxError, separator), units,
-                              Figure(report.MaxErrorAt, separator)));
+                         .arg(AccuracyFigure(*report.MaxError, separator), units,
+                              AccuracyFigure(report.MaxErrorAt, separator)));
         lines.append(Text(txt::kAccuracyRmsLine)
-                         .arg(Figure(report.RmsError, separator), units)
+                         .arg(AccuracyFigure(report.RmsError, separator), units)
                          .arg(report.Codes.size())
                          .arg(report.Rows));
     } else {
         lines.append(Text(txt::kAccuracyNoCodesLine).arg(report.Rows));
     }
     if (report.MaxErrorCenti)
-        lines.append(
-            Text(txt::kAccuracyCentiLine).arg(Figure(*report.MaxErrorCenti, separator), units));
+        lines.append(Text(txt::kAccuracyCentiLine)
+                         .arg(AccuracyFigure(*report.MaxErrorCenti, separator), units));
     else if (!report.CentiAbsence.empty())
         lines.append(FromCoreText(report.CentiAbsence));
     if (report.MaxDegreesPerCount > 0 && std::isfinite(report.MaxDegreesPerCount))
         lines.append(Text(txt::kAccuracyResolutionLine)
-                         .arg(Figure(report.MaxDegreesPerCount, separator), units));
+                         .arg(AccuracyFigure(report.MaxDegreesPerCount, separator), units));
     return lines.join(u'\n');
 }
 
@@ -103,7 +93,7 @@ QString WarningsOf(const TAccuracyReport& report, char separator, const QString&
     QStringList lines;
     if (!report.FormulaMonotonic)
         lines.append(FromCoreText(msg::FormatFormulaNotMonotonic(
-            FormatGeneralWidth(report.FormulaTurnsAt, 0, kShownDigits, separator))));
+            FormatGeneralWidth(report.FormulaTurnsAt, 0, kAccuracyFigureDigits, separator))));
     else if (!report.MaxError)
         lines.append(FromCoreText(std::string(msg::kNoCodeInSweepRange)));
     if (!report.ClampedRows.empty())
@@ -116,8 +106,8 @@ QString WarningsOf(const TAccuracyReport& report, char separator, const QString&
                          .arg(RowList(report.NonMonotonicRows, report, separator, units)));
     if (report.Extrapolated)
         lines.append(Text(txt::kAccuracyExtrapolatedWarning)
-                         .arg(Figure(report.ExtrapolatedBelow, separator),
-                              Figure(report.ExtrapolatedAbove, separator), units));
+                         .arg(AccuracyFigure(report.ExtrapolatedBelow, separator),
+                              AccuracyFigure(report.ExtrapolatedAbove, separator), units));
     return lines.join(u'\n');
 }
 
@@ -271,7 +261,7 @@ void TAccuracyTab::StartPending() {
 TAccuracyTab::TOutcome TAccuracyTab::Compute(const TReportFunction& function,
                                              const TPending& pending, char decimalSeparator) {
     const TAccuracyInput& input = pending.Input;
-    const QString units = UnitsOf(input.Configuration);
+    const QString units = ResultUnitsSymbol(input.Configuration);
     TOutcome outcome;
     outcome.TemperatureTitle =
         FromCoreText(std::string(ResultsChartXTitle(input.Configuration.ResultTemperatureUnits)));

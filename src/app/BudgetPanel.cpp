@@ -18,6 +18,7 @@
 #include <cmath>
 #include <exception>
 
+#include "AccuracyFigures.h"
 #include "AppException.h"
 #include "PageHelpers.h"
 #include "UiTexts.h"
@@ -32,8 +33,6 @@ namespace quenlox::app {
 namespace {
 
 constexpr int kHelpContext = 243;
-/// Significant digits of the figures.
-constexpr int kShownDigits = 4;
 /// The charts draw at most this many rows.
 constexpr std::size_t kChartRows = 1000;
 constexpr int kSourceColumn = 0;
@@ -55,16 +54,6 @@ const std::array<QColor, 8> kLayerColours = {
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QString Figure(long double value, char separator) {
-    return FromCoreText(FormatGeneralWidth(value, 0, kShownDigits, separator));
-}
-
-QString UnitsOf(const TThermistorConfiguration& configuration) {
-    return Text(configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mFahrenheit
-                    ? txt::kAccuracyUnitsF
-                    : txt::kAccuracyUnitsC);
 }
 
 QTableWidgetItem* ReadOnlyItem(const std::string& text) {
@@ -98,22 +87,23 @@ QString FiguresOf(const TErrorBudget& budget, char separator, const QString& uni
     if (!budget.WorstCase)
         return Text(txt::kBudgetNoReading);
     lines.append(Text(txt::kBudgetWorstLine)
-                     .arg(Figure(*budget.WorstCase, separator), units,
-                          Figure(budget.WorstCaseAt, separator)));
-    lines.append(
-        Text(txt::kBudgetRssLine)
-            .arg(Figure(*budget.RssMax, separator), units, Figure(budget.RssAt, separator)));
+                     .arg(AccuracyFigure(*budget.WorstCase, separator), units,
+                          AccuracyFigure(budget.WorstCaseAt, separator)));
+    lines.append(Text(txt::kBudgetRssLine)
+                     .arg(AccuracyFigure(*budget.RssMax, separator), units,
+                          AccuracyFigure(budget.RssAt, separator)));
     if (budget.OutOfRangeRows > 0)
         lines.append(Text(txt::kBudgetOutOfRangeLine).arg(budget.OutOfRangeRows));
     for (std::size_t s = 0; s < budget.Sources.size(); ++s)
         lines.append(Text(txt::kBudgetSourceLine)
                          .arg(FromCoreText(budget.Sources[s]),
-                              Figure(*budget.SourceMaxima[s], separator), units));
+                              AccuracyFigure(*budget.SourceMaxima[s], separator), units));
     lines.append(Text(txt::kBudgetSourceLine)
                      .arg(QStringLiteral("quantisation"),
-                          Figure(*budget.QuantisationMax, separator), units));
-    lines.append(Text(txt::kBudgetSourceLine)
-                     .arg(QStringLiteral("lookup"), Figure(*budget.LookupMax, separator), units));
+                          AccuracyFigure(*budget.QuantisationMax, separator), units));
+    lines.append(
+        Text(txt::kBudgetSourceLine)
+            .arg(QStringLiteral("lookup"), AccuracyFigure(*budget.LookupMax, separator), units));
     return lines.join(u'\n');
 }
 
@@ -375,7 +365,7 @@ TBudgetOutcome TBudgetPanel::Compute(const std::optional<TBudgetInput>& input,
         return outcome;
     outcome.Asked = true;
     const TThermistorConfiguration& configuration = input->Chain.Configuration;
-    const QString units = UnitsOf(configuration);
+    const QString units = ResultUnitsSymbol(configuration);
     outcome.TemperatureTitle =
         FromCoreText(std::string(ResultsChartXTitle(configuration.ResultTemperatureUnits)));
     outcome.ErrorTitle = Text(txt::kBudgetChartYTitle).arg(units);
@@ -384,7 +374,7 @@ TBudgetOutcome TBudgetPanel::Compute(const std::optional<TBudgetInput>& input,
         outcome.Figures = FiguresOf(budget, decimalSeparator, units);
         if (limit && budget.WorstCase && *budget.WorstCase > *limit)
             outcome.Warning =
-                Text(txt::kBudgetExceeded).arg(Figure(*limit, decimalSeparator), units);
+                Text(txt::kBudgetExceeded).arg(AccuracyFigure(*limit, decimalSeparator), units);
         DrawBudget(budget, outcome);
     } catch (const Error& e) {
         outcome.Warning = Text(txt::kBudgetFailed).arg(FromCoreText(e.message()));

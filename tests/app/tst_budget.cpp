@@ -27,12 +27,8 @@ using namespace quenlox::app::test;
 
 namespace {
 
-const QStringList kNtc = {QStringLiteral("1.009249522e-3"), QStringLiteral("2.378405444e-4"),
-                          QStringLiteral("2.019202697e-7")};
-
-bool IsRed(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText) == QColor(255, 0, 0);
-}
+/// The warning colour of the pages.
+const QColor kRed(255, 0, 0);
 
 }  // namespace
 
@@ -120,7 +116,7 @@ class TestBudget : public TWindowFixture {
         QVERIFY(shown.wait(10000));
         QCOMPARE(Panel()->Warning()->text(),
                  QString::fromUtf8("Exceeds the budget limit of 0.5 °C."));
-        QVERIFY(IsRed(Panel()->Warning()));
+        QCOMPARE(Panel()->Warning()->palette().color(QPalette::WindowText), kRed);
         limit->setText(QStringLiteral("100"));
         emit limit->editingFinished();
         QVERIFY(shown.wait(10000));
@@ -129,9 +125,7 @@ class TestBudget : public TWindowFixture {
     }
 
     void chooseValueTakesTheBestStandardValue() {
-        TypeCoefficients(*FWindow, kNtc);
-        FWindow->Wizard()->Next();
-        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
         auto* choose = Child<QPushButton>(FWindow.get(), "ButtonChooseValue");
         QVERIFY(choose != nullptr);
         QVERIFY(!choose->isVisible());
@@ -166,12 +160,10 @@ class TestBudget : public TWindowFixture {
         return -1;
     }
 
-    /// The NTC on the start formula at 10 bits over -40..125 in steps of 1, on page 3 with
-    /// the accuracy tab shown.
+    /// A 10 kOhm NTC on the start formula at 10 bits over -40..125 in steps of 1, on page 3
+    /// with the accuracy tab shown.
     bool WalkToResults() {
-        TypeCoefficients(*FWindow, kNtc);
-        FWindow->Wizard()->Next();
-        if (FWindow->Wizard()->CurrentIndex() != 1)
+        if (!WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical))
             return false;
         Child<QComboBox>(FWindow.get(), "ComboBoxADCResolution")->setCurrentIndex(4);
         Child<QLineEdit>(FWindow.get(), "EditTempMin")->setText(QStringLiteral("-40"));

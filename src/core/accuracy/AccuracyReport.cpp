@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "accuracy/CodeCurve.h"
 #include "accuracy/TableLookup.h"
 #include "codegen/CentiLookup.h"
 #include "codegen/RangeCheck.h"
@@ -28,37 +29,6 @@ constexpr long double kRelativeDerivativeStep = 1e-6L;
 /// many grid intervals.
 constexpr long double kChoiceGridSpacing = 0.01L;
 constexpr long double kChoiceGridMaxIntervals = 100000;
-
-/// The unrounded code as a function of the result-unit temperature, on an evaluator and a
-/// thermistor of its own. Members in the order they are built: each refers to those above.
-class TCodeCurve {
-  public:
-    explicit TCodeCurve(const TAccuracyInput& input)
-        : Configuration(input.Configuration),
-          Evaluator(Configuration),
-          Thermistor(Configuration, Evaluator.AsCodeFunction(), Measured) {
-        Evaluator.SetFormulaLines(input.FormulaLines);
-        Evaluator.SetParameterSettings(input.ParameterSettings);
-        CopyFitState(input.FittedCoefficients, Thermistor.FittedCoefficients);
-        CopyFitState(input.TwoTermCoefficients, Thermistor.TwoTermCoefficients);
-    }
-    TCodeCurve(const TCodeCurve&) = delete;
-    TCodeCurve& operator=(const TCodeCurve&) = delete;
-
-    long double CodeAt(long double t) { return Thermistor.CodeAt(t); }
-
-    TThermistorConfiguration Configuration;
-    /// The thermistor needs a measured-data table; the code does not read it.
-    TTableData Measured{1};
-    TFormulaEvaluator Evaluator;
-    TThermistor Thermistor;
-
-  private:
-    static void CopyFitState(const std::vector<double>& from, std::vector<double>& to) {
-        if (from.size() == to.size())
-            to = from;
-    }
-};
 
 struct TSweepRange {
     long double Low;

@@ -5,12 +5,20 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accuracy/AccuracyReport.h"
 
 namespace quenlox {
+
+/// A number as the report's lines write it, "%.17g" whatever the locale; "none" for nothing.
+std::string ReportNumber(long double value);
+std::string ReportNumber(const std::optional<long double>& value);
+/// Appends the line "name: value\n".
+void AppendReportLine(std::string& text, std::string_view name, std::string_view value);
 
 /// One "name: value\n" line each, in this order: rows, codes, max_error, max_error_at,
 /// rms_error (the three "none" when no code lies in the range), max_error_centi ("none"

@@ -3,47 +3,33 @@
 #include <cmath>
 #include <optional>
 
-#include "util/RealFormat.h"
-
 namespace quenlox {
 
 namespace {
 
-std::string G17(long double value) {
-    return FormatSignificant(value, 17);
-}
-
-std::string G17OrNone(const std::optional<long double>& value) {
-    return value ? G17(*value) : std::string("none");
-}
-
-void Line(std::string& text, const std::string& name, const std::string& value) {
-    text += name;
-    text += ": ";
-    text += value;
-    text += '\n';
-}
-
 void Cell(std::string& line, double value) {
     line += ',';
     if (!std::isnan(value))
-        line += G17(value);
+        line += ReportNumber(value);
 }
 
 }  // namespace
 
 std::string ErrorBudgetLines(const TErrorBudget& budget) {
     const bool inRange = budget.WorstCase.has_value();
+    const auto at = [inRange](long double t) {
+        return inRange ? ReportNumber(t) : std::string("none");
+    };
     std::string text;
-    Line(text, "budget_worst_case", G17OrNone(budget.WorstCase));
-    Line(text, "budget_worst_case_at", inRange ? G17(budget.WorstCaseAt) : "none");
-    Line(text, "budget_rss", G17OrNone(budget.RssMax));
-    Line(text, "budget_rss_at", inRange ? G17(budget.RssAt) : "none");
-    Line(text, "budget_out_of_range_rows", std::to_string(budget.OutOfRangeRows));
+    AppendReportLine(text, "budget_worst_case", ReportNumber(budget.WorstCase));
+    AppendReportLine(text, "budget_worst_case_at", at(budget.WorstCaseAt));
+    AppendReportLine(text, "budget_rss", ReportNumber(budget.RssMax));
+    AppendReportLine(text, "budget_rss_at", at(budget.RssAt));
+    AppendReportLine(text, "budget_out_of_range_rows", std::to_string(budget.OutOfRangeRows));
     for (std::size_t s = 0; s < budget.Sources.size(); ++s)
-        Line(text, "budget_" + budget.Sources[s], G17OrNone(budget.SourceMaxima[s]));
-    Line(text, "budget_quantisation", G17OrNone(budget.QuantisationMax));
-    Line(text, "budget_lookup", G17OrNone(budget.LookupMax));
+        AppendReportLine(text, "budget_" + budget.Sources[s], ReportNumber(budget.SourceMaxima[s]));
+    AppendReportLine(text, "budget_quantisation", ReportNumber(budget.QuantisationMax));
+    AppendReportLine(text, "budget_lookup", ReportNumber(budget.LookupMax));
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "accuracy/CodeCurve.h"
 #include "accuracy/ShapeLookup.h"
 #include "accuracy/TableLookup.h"
 #include "budget/NominalInverse.h"
@@ -39,23 +40,12 @@ constexpr int kRowsPerStopCheck = 256;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/// The nominal chain on copies: the characteristic, the formula with the nominal
-/// parameters, the thermistor that joins them as the sweep does. Members in the order they
-/// are built: each refers to those above.
-class TChain {
+/// The nominal chain on copies (accuracy/CodeCurve.h), with the characteristic it reads
+/// resistances from.
+class TChain : public TCodeCurve {
   public:
     explicit TChain(const TAccuracyInput& input)
-        : Configuration(input.Configuration),
-          Evaluator(Configuration),
-          Thermistor(Configuration, Evaluator.AsCodeFunction(), Measured) {
-        Evaluator.SetFormulaLines(input.FormulaLines);
-        Evaluator.SetParameterSettings(input.ParameterSettings);
-        CopyFitState(input.FittedCoefficients, Thermistor.FittedCoefficients);
-        CopyFitState(input.TwoTermCoefficients, Thermistor.TwoTermCoefficients);
-        Characteristic = Thermistor.PrepareCharacteristic();
-    }
-    TChain(const TChain&) = delete;
-    TChain& operator=(const TChain&) = delete;
+        : TCodeCurve(input), Characteristic(Thermistor.PrepareCharacteristic()) {}
 
     long double Celsius(long double t) const { return Thermistor.ResultTemperatureInCelsius(t); }
     bool Fahrenheit() const {
@@ -64,17 +54,7 @@ class TChain {
     /// Degrees of the result units per kelvin.
     long double DegreesPerKelvin() const { return Fahrenheit() ? 1.8L : 1; }
 
-    TThermistorConfiguration Configuration;
-    TTableData Measured{1};
-    TFormulaEvaluator Evaluator;
-    TThermistor Thermistor;
     std::shared_ptr<const TCharacteristic> Characteristic;
-
-  private:
-    static void CopyFitState(const std::vector<double>& from, std::vector<double>& to) {
-        if (from.size() == to.size())
-            to = from;
-    }
 };
 
 /// A second evaluator of the chain's formula on the chain's configuration.
