@@ -212,7 +212,8 @@ void TAccuracyTab::AddBudgetPanel(TBudgetPanel* panel) {
     auto* views = new QTabWidget(this);
     views->setObjectName(QStringLiteral("AccuracyViews"));
     views->setDocumentMode(true);
-    layout()->replaceWidget(FChart, views);
+    // The layout's item for the chart is ours to delete once replaced.
+    delete layout()->replaceWidget(FChart, views);
     views->addTab(FChart, Text(txt::kAccuracyLookupView));
     views->addTab(panel, Text(txt::kAccuracyBudgetView));
 }

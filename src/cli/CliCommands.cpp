@@ -272,10 +272,17 @@ std::vector<std::string> GeneratedFiles(const TProject& project) {
     return files;
 }
 
+/// The inputs in effect as --save-project's file, when it is given.
+void SaveProjectAsked(const TGenerateOptions& options, const TProject& project) {
+    if (!options.SaveProject.empty())
+        SaveProjectFile(ProjectToSave(project, options), options.SaveProject);
+}
+
 /// The inputs of the options, checked before anything is written: the names of the
 /// generated code (a save of that base name that a stopped process left unfinished is
 /// finished first; --check only refuses to go on), the part number, and every file the
-/// run writes against every file it reads. Then --save-project is written.
+/// run writes against every file it reads. Then --save-project is written (with a budget
+/// limit, once the limit is checked: CheckBudgetLimit).
 TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostream& err) {
     TProject project = RunStep(msg::kStepProjectRead, [&] { return BuildProject(options); });
     if (!options.Budget.Choose.empty()) {
@@ -296,15 +303,21 @@ TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostr
     CheckPartNumber(project.Code.PartNumber);
     CheckWrittenFiles(RunWrittenFiles(options, project, generates),
                       RunInputFiles(options, project, generates));
-    if (!options.SaveProject.empty())
-        SaveProjectFile(ProjectToSave(project, options), options.SaveProject);
+    // A run with a budget limit writes nothing before the limit is checked.
+    if (!project.Tolerance.MaxBudget)
+        SaveProjectAsked(options, project);
     return project;
 }
 
-/// Raises when the project sets a budget limit and the table's budget exceeds it.
-void CheckBudgetLimit(const TQuenloxFlow& flow) {
-    if (flow.Tolerances().MaxBudget)
-        flow.CheckBudgetLimit(RunStep(msg::kStepErrorBudget, [&] { return flow.ComputeBudget(); }));
+/// With a budget limit: raises when the table's budget (`budget`, or the one computed here)
+/// exceeds it, else writes --save-project's file, which waited for the check.
+void CheckBudgetLimit(const TQuenloxFlow& flow, const TGenerateOptions& options,
+                      const TProject& project, const std::optional<TErrorBudget>& budget = {}) {
+    if (!flow.Tolerances().MaxBudget)
+        return;
+    flow.CheckBudgetLimit(
+        budget ? *budget : RunStep(msg::kStepErrorBudget, [&] { return flow.ComputeBudget(); }));
+    SaveProjectAsked(options, project);
 }
 
 /// The results table of a generate run: into the file of --csv, or to standard output.
@@ -449,7 +462,7 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
         err << message << '\n';
     });
     ApplyInputs(flow, project, TApplyStage::asCode, err, options.Quiet);
-    CheckBudgetLimit(flow);
+    CheckBudgetLimit(flow, options, project);
     if (options.Check) {
         const std::vector<std::string> differing =
             DifferingGeneratedFiles(project.Code.Out, flow.GeneratedTexts(), project.Code.Outputs);
@@ -473,7 +486,7 @@ void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& 
     const TProject project = ProjectToRun(options, false, err);
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
-    CheckBudgetLimit(flow);
+    CheckBudgetLimit(flow, options, project);
     const auto write = [&out](std::string_view piece) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     };
@@ -489,10 +502,9 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
     TQuenloxFlow flow;
     ApplyInputs(flow, project, TApplyStage::asSweep, err);
     std::optional<TErrorBudget> budget;
-    if (flow.BudgetAsked()) {
+    if (flow.BudgetAsked())
         budget = RunStep(msg::kStepErrorBudget, [&] { return flow.ComputeBudget(); });
-        flow.CheckBudgetLimit(*budget);
-    }
+    CheckBudgetLimit(flow, options, project, budget);
     const TAccuracyReport report = RunStep(msg::kStepAccuracyReport, [&] {
         return ComputeAccuracyReport(
             AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));

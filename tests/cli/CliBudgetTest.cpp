@@ -121,7 +121,9 @@ TEST_F(CliBudget, ABudgetLimitFailsTheRunBeforeAnythingIsWritten) {
                                                "report --csv " + Quoted("rows.csv")};
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(Cli(command + " " + kPart + tolerances + " --max-budget 3.5"), 1);
+        EXPECT_EQ(Cli(command + " " + kPart + tolerances + " --max-budget 3.5 --save-project " +
+                      Quoted("saved.quenlox")),
+                  1);
         EXPECT_EQ(Out(), "");
         EXPECT_TRUE(Err().starts_with("The error budget is exceeded: the worst case is " +
                                       worst.substr(0, 6)))
@@ -133,12 +135,18 @@ TEST_F(CliBudget, ABudgetLimitFailsTheRunBeforeAnythingIsWritten) {
             << Err();
         EXPECT_FALSE(fs::exists(Path("T.c")));
         EXPECT_FALSE(fs::exists(Path("rows.csv")));
+        EXPECT_FALSE(fs::exists(Path("saved.quenlox")));
     }
     // The worst case itself passes.
     for (const std::string& command : commands)
         EXPECT_EQ(Cli(command + " " + kPart + tolerances + " --max-budget " + worst), 0)
             << command << ": " << Err();
     EXPECT_TRUE(fs::exists(Path("T.c")));
+    ASSERT_EQ(Cli("table " + std::string(kPart) + tolerances + " --max-budget 4 --save-project " +
+                  Quoted("saved.quenlox")),
+              0)
+        << Err();
+    EXPECT_NE(ReadBytes(Path("saved.quenlox")).find("\nmax_budget = 4\n"), std::string::npos);
 
     Write("part.quenlox",
           "format = 1\n[characteristic]\nform = \"beta\"\nbeta = { r0 = 10000, t0 = 25, b = 3435 "
