@@ -322,7 +322,14 @@ void TBudgetPanel::ToleranceEdited(QTableWidgetItem* item) {
         emit TolerancesChanged();
         return;
     }
-    ShowTolerances();
+    // The cell goes back to the flow's tolerance; the table keeps its items while Qt is
+    // still telling of this one's change.
+    std::string given;
+    for (const TToleranceSetting& setting : FFlow.Tolerances().Settings)
+        if (SameTolerance(setting.Name, name))
+            given = setting.Text;
+    const QSignalBlocker blocker(FTable);
+    item->setText(FromCoreText(given));
 }
 
 void TBudgetPanel::LimitEdited() {

@@ -101,7 +101,9 @@ class TBudgetPanel : public QWidget {
     TBudgetChartView* ShareChart() const { return FShare; }
 
   signals:
-    /// A tolerance or the limit took effect: the budget is to be computed anew.
+    /// A tolerance or the limit took effect: the budget is to be computed anew (the table
+    /// shown anew too, so a receiver is to be queued: the signal comes from the table's own
+    /// change notice).
     void TolerancesChanged();
 
   private:

@@ -208,7 +208,7 @@ void TGenerateCodePage::ConnectActions() {
 
 void TGenerateCodePage::ConnectControls() {
     connect(FAccuracy->BudgetPanel(), &TBudgetPanel::TolerancesChanged, this,
-            &TGenerateCodePage::ShowAccuracy);
+            &TGenerateCodePage::ShowAccuracy, Qt::QueuedConnection);
     FRegenerationTimer = new QTimer(this);
     FRegenerationTimer->setObjectName(QStringLiteral("RegenerationTimer"));
     FRegenerationTimer->setSingleShot(true);
