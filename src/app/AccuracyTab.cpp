@@ -212,8 +212,9 @@ void TAccuracyTab::AddBudgetPanel(TBudgetPanel* panel) {
     auto* views = new QTabWidget(this);
     views->setObjectName(QStringLiteral("AccuracyViews"));
     views->setDocumentMode(true);
-    // The layout's item for the chart is ours to delete once replaced.
-    delete layout()->replaceWidget(FChart, views);
+    // The views take the chart's place below the report's lines.
+    auto* rows = qobject_cast<QSplitter*>(FChart->parentWidget());
+    rows->replaceWidget(rows->indexOf(FChart), views);
     views->addTab(FChart, Text(txt::kAccuracyLookupView));
     views->addTab(panel, Text(txt::kAccuracyBudgetView));
 }

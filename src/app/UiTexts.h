@@ -334,14 +334,14 @@ inline constexpr const char* kAccuracyErrorSeriesName = "Lookup error";
 inline constexpr const char* kAccuracyBandSeriesName = "\u00B1\u00BD count";
 
 // Generate-code page: the error budget on the accuracy tab. %1.. are filled by QString::arg.
-inline constexpr const char* kAccuracyLookupView = "Lookup error";
-inline constexpr const char* kAccuracyBudgetView = "Error budget";
+inline constexpr const char* kAccuracyLookupView = "Lookup erro&r";
+inline constexpr const char* kAccuracyBudgetView = "Error bud&get";
 inline constexpr const char* kBudgetToleranceHint =
     "Tolerances of the parts: r0, b and gain in %, offset and inl in LSB, class AA, A, B or C, "
     "dissipation in mW/K, t0 in the input units, a formula parameter in % or in its unit; 0 or "
     "an empty cell removes one. A parameter's declared tolerance counts once any is given.";
 inline constexpr const char* kBudgetToleranceTitles[] = {"Source", "Tolerance", "Declared"};
-inline constexpr const char* kBudgetLimitLabel = "Budget limit:";
+inline constexpr const char* kBudgetLimitLabel = "B&udget limit:";
 inline constexpr const char* kBudgetLimitHint =
     "Largest worst-case error allowed, in the result units (optional): the command line fails "
     "a build above it.";
@@ -369,7 +369,7 @@ inline constexpr const char* kBudgetChartYTitle = "Error, %1";
 // Formula page: a standard value for a parameter.
 inline constexpr const char* kChooseValueSeriesHint =
     "The standard series the value is chosen from";
-inline constexpr const char* kChooseValueButton = "Choose value";
+inline constexpr const char* kChooseValueButton = "Choose valu&e";
 inline constexpr const char* kChooseValueButtonHint =
     "Use the value of the series within a decade of the selected parameter's that gives the "
     "smallest worst-case error (with no tolerance, the finest resolution).";

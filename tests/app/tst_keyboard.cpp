@@ -112,7 +112,10 @@ class TestKeyboard : public TWindowFixture {
         QTest::newRow("formula: toolbar before the editor, Ctrl+Tab leaves it")
             << 1 << false << formulaPage + formulaBar;
         QTest::newRow("formula with parameters: the parameter table is left by Tab")
-            << 3 << false << formulaPage + QStringList{"ParameterTable"} + formulaBar;
+            << 3 << false
+            << formulaPage +
+                   QStringList{"ParameterTable", "ComboBoxValueSeries", "ButtonChooseValue"} +
+                   formulaBar;
         QTest::newRow("generate code") << 2 << false
                                        << QStringList{"LabeledEditIdentName",
                                                       "EditPartNum",
@@ -147,7 +150,9 @@ class TestKeyboard : public TWindowFixture {
         QTest::newRow("characteristic, analytical") << 0 << false;
         QTest::newRow("characteristic, table form") << 0 << true;
         QTest::newRow("formula") << 1 << false;
+        QTest::newRow("formula with parameters") << 3 << false;
         QTest::newRow("generate code") << 2 << false;
+        QTest::newRow("generate code, error budget") << 4 << false;
     }
     void everyLabelAndButtonHasAWorkingUniqueAccessKey() {
         QFETCH(int, page);
@@ -335,9 +340,15 @@ class TestKeyboard : public TWindowFixture {
             emit circuit->activated(index);
             QTRY_VERIFY(Child<QWidget>(FWindow.get(), "ParameterTable")->isVisible());
         }
-        if (page == 2) {
+        if (page == 2 || page == 4) {
             FWindow->Wizard()->Next();
             QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        }
+        if (page == 4) {
+            // The generate-code page with the accuracy tab's error budget shown.
+            Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentIndex(1);
+            Child<QTabWidget>(FWindow.get(), "AccuracyViews")->setCurrentIndex(1);
+            QTRY_VERIFY(Child<QWidget>(FWindow.get(), "BudgetToleranceTable")->isVisible());
         }
         QApplication::setActiveWindow(FWindow.get());
     }
