@@ -294,13 +294,12 @@ void TNominalInverse::UpdateSlopes(std::size_t first, std::size_t last) {
         const TNode& b = FNodes[k + 1];
         const double span = b.Code - a.Code;
         node.InverseSpan = 1 / span;
-        node.NodesPerCode = node.Slope / (b.Temperature - a.Temperature);
         // (2s^3 - 3s^2 + 1) Ta + (s^3 - 2s^2 + s) span ma + (-2s^3 + 3s^2) Tb
         // + (s^3 - s^2) span mb, gathered by powers of s.
         const double rise = b.Temperature - a.Temperature;
         node.K1 = span * a.Slope;
-        node.K2 = 3 * rise - span * (2 * a.Slope + b.Slope);
-        node.K3 = span * (a.Slope + b.Slope) - 2 * rise;
+        node.K2 = static_cast<float>(3 * rise - span * (2 * a.Slope + b.Slope));
+        node.K3 = static_cast<float>(span * (a.Slope + b.Slope) - 2 * rise);
     }
 }
 

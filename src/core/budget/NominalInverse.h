@@ -53,7 +53,7 @@ class TNominalInverse {
     std::size_t NodeCount() const { return FNodes.size(); }
 
   private:
-    /// A node and the interval to the next one, in a cache line.
+    /// A node and the interval to the next one, 48 bytes.
     struct TNode {
         double Temperature;
         double Code;
@@ -61,13 +61,12 @@ class TNominalInverse {
         double Slope = 0;
         /// Towards the next node (the one before, for the last): 1 / the code difference, and
         /// the cubic Hermite interpolant in s = (code - Code) / difference as
-        /// Temperature + s (K1 + s (K2 + s K3)).
+        /// Temperature + s (K1 + s (K2 + s K3)); K2 and K3 are small beside the temperature,
+        /// and floats hold them to well within the interpolation's own error.
         double InverseSpan = 0;
         double K1 = 0;
-        double K2 = 0;
-        double K3 = 0;
-        /// The slope over the spacing, for a guess.
-        double NodesPerCode = 0;
+        float K2 = 0;
+        float K3 = 0;
     };
     enum class TSide : bool { tsBelow, tsAbove };
     struct TEnd {
@@ -93,13 +92,14 @@ class TNominalInverse {
     /// Bisection between the side's last node and its stop.
     double SolveBeyond(TSide side, double code);
     bool PastCode(double nodeCode, double code, TSide side) const;
-    /// Where the node below `code` should be, from the slope at `near`.
+    /// Where the node below `code` should be, from the code span at `near`.
     std::size_t Guess(double code, std::size_t near) const {
         const std::size_t last = FNodes.size() - 1;
         const std::size_t j = near < last ? near : last - 1;
         const TNode& node = FNodes[j];
-        // Truncation is the floor here, as a guess below 0 is taken as 0.
-        const double guess = static_cast<double>(j) + (code - node.Code) * node.NodesPerCode;
+        // Neighbouring intervals span about as many codes. Truncation is the floor here, as
+        // a guess below 0 is taken as 0.
+        const double guess = static_cast<double>(j) + (code - node.Code) * node.InverseSpan;
         if (!(guess >= 0))
             return 0;
         if (!(guess < static_cast<double>(last)))
@@ -118,7 +118,7 @@ class TNominalInverse {
     double Interpolate(std::size_t j, double code) const {
         const TNode& a = FNodes[j];
         const double s = (code - a.Code) * a.InverseSpan;
-        return a.Temperature + s * (a.K1 + s * (a.K2 + s * a.K3));
+        return a.Temperature + s * (a.K1 + s * (a.K2 + s * static_cast<double>(a.K3)));
     }
     /// Slopes and the per-node figures of nodes first .. last.
     void UpdateSlopes(std::size_t first, std::size_t last);
