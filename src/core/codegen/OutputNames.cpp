@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "io/PosixFile.h"
 #include "io/TextFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -165,8 +166,14 @@ void CheckBaseFileName(const std::string& baseFileName) {
     if (name.empty() || name == "." || name == ".." ||
         std::filesystem::is_directory(baseFileName, error))
         throw Error(msg::FormatBaseNameIsFolder(Printable(baseFileName)));
-    if (FileNameOf(GeneratedBaseName(baseFileName)).empty())
+    const std::string stem = FileNameOf(GeneratedBaseName(baseFileName));
+    if (stem.empty())
         throw Error(msg::FormatBaseNameOnlyExtension(Printable(baseFileName)));
+    // .asm and .inc are the longest; the save's own files are named to fit (SaveLockFileName).
+    const std::size_t longest = stem.size() + std::string_view(".asm").size();
+    if (longest > posix::kMaxFileNameBytes)
+        throw Error(
+            msg::FormatBaseNameTooLong(Printable(baseFileName), posix::kMaxFileNameBytes, longest));
 }
 
 bool IsSafeCommentText(std::string_view text) {
@@ -215,14 +222,29 @@ void CheckOutputIsNotInput(const std::string& output, const std::vector<std::str
 
 std::vector<std::string> SavedFileNames(const std::string& baseFileName) {
     std::vector<std::string> names;
-    for (const char* extension : {".c", ".h", ".asm", ".inc", ".lock"})
+    for (const char* extension : {".c", ".h", ".asm", ".inc"})
         names.push_back(GeneratedFileName(baseFileName, extension));
+    names.push_back(SaveLockFileName(baseFileName));
     names.push_back(SaveRecordFileName(baseFileName));
     return names;
 }
 
+namespace {
+
+/// BASE + `suffix`, the name part cut short where that would not fit (io/PosixFile.h).
+std::string FittingSaveFileName(const std::string& baseFileName, std::string_view suffix) {
+    const std::string base = GeneratedBaseName(baseFileName);
+    return FolderOf(base) + posix::FittingFileName(FileNameOf(base), suffix);
+}
+
+}  // namespace
+
+std::string SaveLockFileName(const std::string& baseFileName) {
+    return FittingSaveFileName(baseFileName, ".lock");
+}
+
 std::string SaveRecordFileName(const std::string& baseFileName) {
-    return GeneratedFileName(baseFileName, ".lock.journal");
+    return FittingSaveFileName(baseFileName, ".lock.journal");
 }
 
 std::vector<TWrittenFile> SavedFiles(const std::string& baseFileName) {

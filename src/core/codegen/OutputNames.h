@@ -32,7 +32,9 @@ std::string GeneratedFileName(std::string_view baseFileName, std::string_view ex
 /// component is "." or "..", or that is an existing folder; "The base file name "%s" is
 /// only an extension ..." for one whose name part is empty (".c"); "The base file name
 /// "%s" contains a backslash, ..." for one that the generated C source's #include
-/// "NAME.h" could not name (a backslash, a double quote or a control character).
+/// "NAME.h" could not name (a backslash, a double quote or a control character); "The base
+/// file name "%s" is too long ..." for one whose files' names would not fit in a folder
+/// entry (posix::kMaxFileNameBytes).
 void CheckBaseFileName(const std::string& baseFileName);
 
 /// Raises "%s contains a control character, /* or */ ..." with `field` (e.g. "The part
@@ -73,13 +75,17 @@ void CheckResultsFileIsNotOutput(const std::string& resultsFile, const std::stri
 /// `inputs` (the files a run reads), also through another spelling or a link.
 void CheckOutputIsNotInput(const std::string& output, const std::vector<std::string>& inputs);
 
-/// The files a save under `baseFileName` writes: BASE.c, .h, .asm, .inc, BASE.lock and
-/// the record of an unfinished save, BASE.lock.journal.
+/// The files a save under `baseFileName` writes: BASE.c, .h, .asm, .inc, its lock and the
+/// record of an unfinished save (SaveLockFileName, SaveRecordFileName).
 std::vector<std::string> SavedFileNames(const std::string& baseFileName);
 /// The four generated files and the save's own files as TWrittenFile ("generated file").
 std::vector<TWrittenFile> SavedFiles(const std::string& baseFileName);
 
-/// The record of a save during its renames, BASE.lock.journal (codegen/SaveGenerated.h).
+/// The lock of the saves of `baseFileName`, BASE.lock, and the record of a save during its
+/// renames, BASE.lock.journal (codegen/SaveGenerated.h). For a base name so long that these
+/// would not fit in a file name, its name part is cut short and marked with a hash
+/// (posix::FittingFileName).
+std::string SaveLockFileName(const std::string& baseFileName);
 std::string SaveRecordFileName(const std::string& baseFileName);
 
 /// The roles of TWrittenFile.

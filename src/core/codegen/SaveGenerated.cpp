@@ -18,6 +18,7 @@
 #include "io/TextFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 
@@ -28,8 +29,32 @@ int OpenLockFile(const std::string& path) {
     if (fd >= 0 || errno != EACCES)
         return fd;
     // A lock file that another user left: reading is enough to lock it.
-    return ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int readOnly = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // No lock file yet, and no right to make one: the first refusal is the reason.
+    if (readOnly < 0 && errno == ENOENT)
+        errno = EACCES;
+    return readOnly;
 }
+
+/// When the wait for the lock ends: after kSaveLockWait, or sooner at the end of the run's
+/// time limit (TStopToken), whose message the lock's then names.
+struct TLockWait {
+    std::chrono::steady_clock::time_point Deadline =
+        std::chrono::steady_clock::now() + kSaveLockWait;
+    const TStopToken* TimeLimit = nullptr;
+
+    TLockWait() {
+        const TStopToken* token = CurrentStopToken();
+        if (token && token->LimitSeconds() > 0 && token->Deadline() < Deadline) {
+            Deadline = token->Deadline();
+            TimeLimit = token;
+        }
+    }
+    std::string BusyMessage(const std::string& lockPath) const {
+        return TimeLimit ? msg::FormatSaveLockBusyTimeLimit(lockPath, TimeLimit->LimitSeconds())
+                         : msg::FormatSaveLockBusy(lockPath, kSaveLockWait.count());
+    }
+};
 
 bool IsLink(const std::string& path) {
     struct stat info;
@@ -56,14 +81,14 @@ class TSaveLock {
             ::close(FFd);
             throw Error(msg::FormatNotRegularTarget(lockPath));
         }
-        const auto deadline = std::chrono::steady_clock::now() + kSaveLockWait;
+        const TLockWait wait;
         while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if ((error != EWOULDBLOCK && error != EINTR) ||
-                std::chrono::steady_clock::now() >= deadline) {
+                std::chrono::steady_clock::now() >= wait.Deadline) {
                 ::close(FFd);
                 if (error == EWOULDBLOCK)
-                    throw Error(msg::FormatSaveLockBusy(lockPath, kSaveLockWait.count()));
+                    throw Error(wait.BusyMessage(lockPath));
                 throw Error(msg::FormatCannotCreateFile(lockPath, std::strerror(error)));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -116,9 +141,12 @@ void RemoveStaleTemporariesOf(const std::vector<std::string>& outputs, const std
 }
 
 /// Under the lock: the unfinished save finished, then the temporaries of stopped saves
-/// removed (a kept file of an unfinished save is one of them, so this comes second).
+/// removed (a kept file of an unfinished save is one of them, so this comes second). Its
+/// record may name the four outputs only, as a save names them: links followed.
 void FinishStoppedSaves(const std::vector<std::string>& outputs, const std::string& record) {
-    RecoverFileSet(record);
+    std::vector<std::string> targets;
+    for (const std::string& output : outputs) targets.push_back(posix::FollowFinalLinks(output));
+    RecoverFileSet(record, targets);
     RemoveStaleTemporariesOf(outputs, record);
 }
 
@@ -130,7 +158,7 @@ std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGenerat
     const std::string record = SaveRecordFileName(baseFileName);
     for (const std::string& output : outputs) CheckRegularTarget(output);
     CheckRegularTarget(record);
-    const TSaveLock lock(GeneratedFileName(baseFileName, ".lock"), outputs[0]);
+    const TSaveLock lock(SaveLockFileName(baseFileName), outputs[0]);
     FinishStoppedSaves(outputs, record);
     std::vector<TFileSetEntry> entries = OutputEntries(outputs, texts, selection);
     std::erase_if(entries,
@@ -167,7 +195,7 @@ bool RecoverUnfinishedSave(const std::string& baseFileName) {
         return false;
     }
     CheckRegularTarget(record);
-    const TSaveLock lock(GeneratedFileName(baseFileName, ".lock"), outputs[0]);
+    const TSaveLock lock(SaveLockFileName(baseFileName), outputs[0]);
     FinishStoppedSaves(outputs, record);
     return true;
 }

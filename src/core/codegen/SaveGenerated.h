@@ -26,10 +26,13 @@ inline constexpr std::chrono::seconds kSaveLockWait{10};
 /// as one unit: afterwards the four files are all the earlier ones or all the new ones,
 /// whatever fails and wherever the process stops (io/FileSet.h). The folder must exist.
 /// Saves of one base name, from any process, are serialised by an exclusive lock on
-/// BASE.lock (created beside them and left there); a save that waits longer than
-/// kSaveLockWait raises ""%s" is held by another save ...". Under the lock, a save first
-/// finishes a save that a stopped process left unfinished (RecoverUnfinishedSave) and
-/// removes the temporaries of stopped saves. Raises "Cannot write "%s": it is not a
+/// BASE.lock (SaveLockFileName, created beside them and left there); a save that waits
+/// longer than kSaveLockWait, or past the end of the current thread's time limit
+/// (util/StopToken.h), raises ""%s" is held by another save ..." naming the lock and the
+/// wait. A lock file that cannot be made raises "Cannot create file "%s". %s" naming it and
+/// the system's reason. Under the lock, a save first finishes a save that a stopped
+/// process left unfinished (RecoverUnfinishedSave) and removes the temporaries of stopped
+/// saves. Raises "Cannot write "%s": it is not a
 /// regular file" for an output, the lock or the record that is a folder, device, pipe or
 /// socket, before anything is written, and "Cannot create file "%s". %s" naming the file
 /// that failed (BASE.c when the folder is missing); the earlier files then stay as they

@@ -11,8 +11,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "io/PosixFile.h"
@@ -26,9 +28,11 @@ namespace {
 
 using posix::TFileDescriptor;
 
-/// The largest record read back: four paths and two numbers per file.
+/// The largest record read back: three paths and four numbers per file.
 constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
-constexpr std::string_view kRecordHeader = "quenlox file set 1\n";
+/// The record's first line; version 1 does not carry the kept files' identities.
+constexpr std::string_view kRecordHeader = "quenlox file set ";
+constexpr std::uint64_t kRecordVersion = 2;
 
 std::string Reason(int error) {
     return std::strerror(error);
@@ -46,22 +50,35 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 
+TFileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 std::optional<TFileIdentity> IdentityOf(const std::string& path) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                         static_cast<std::uint64_t>(info.st_ino)};
+    return IdentityOf(info);
 }
 
 /// One file of a replacement as the record names it.
 struct TEntryState {
-    std::string Target;     ///< the file replaced, links followed
+    std::string Target;     ///< the file replaced, links followed, as an absolute path
     std::string Temporary;  ///< the new bytes, until renamed over Target
     std::string Kept;       ///< the replaced file under another name; empty when there was none
     TFileIdentity Written;  ///< the temporary's identity
+    /// The kept file's identity; unknown in a record of version 1.
+    std::optional<TFileIdentity> KeptAs;
     bool InPlace() const { return IdentityOf(Target) == Written; }
     bool Waiting() const { return IdentityOf(Temporary) == Written; }
+    /// Whether the kept file is still the one the save kept, so that it may be put back
+    /// or removed.
+    bool KeptIntact() const {
+        if (Kept.empty())
+            return false;
+        const auto now = IdentityOf(Kept);
+        return KeptAs ? now == KeptAs : now.has_value();
+    }
 };
 
 void SyncFolders(const std::vector<TEntryState>& states) {
@@ -70,13 +87,17 @@ void SyncFolders(const std::vector<TEntryState>& states) {
     for (const std::string& folder : folders) SyncFolderOf(folder + "/");
 }
 
+void RemoveKept(const TEntryState& state) {
+    if (state.KeptIntact())
+        ::unlink(state.Kept.c_str());
+}
+
 /// Removes what a replacement made beside the targets and no longer needs.
 void RemoveLeftovers(const std::vector<TEntryState>& states) {
     for (const TEntryState& state : states) {
         if (state.Waiting())
             ::unlink(state.Temporary.c_str());
-        if (!state.Kept.empty())
-            ::unlink(state.Kept.c_str());
+        RemoveKept(state);
     }
 }
 
@@ -87,9 +108,10 @@ bool PutBack(std::vector<TEntryState>& states) {
     for (auto state = states.rbegin(); state != states.rend(); ++state) {
         if (!state->InPlace())
             continue;
-        const bool back = state->Kept.empty()
-                              ? ::unlink(state->Target.c_str()) == 0
-                              : std::rename(state->Kept.c_str(), state->Target.c_str()) == 0;
+        const bool back =
+            state->Kept.empty()
+                ? ::unlink(state->Target.c_str()) == 0
+                : state->KeptIntact() && std::rename(state->Kept.c_str(), state->Target.c_str()) == 0;
         if (back)
             state->Kept.clear();
         whole = whole && back;
@@ -110,12 +132,21 @@ bool IsImmutable(const std::string& path) {
     return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
-/// The regular-file and immutability checks of every target, before anything is written.
+/// `path` from the root, so that a record names the same files whatever folder the run
+/// that reads it works in; as it is when the working folder is gone.
+std::string Absolute(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+/// The regular-file and immutability checks of every target, before anything is written;
+/// the targets with their links followed, as absolute paths.
 std::vector<std::string> CheckedTargets(const std::vector<TFileSetEntry>& entries) {
     std::vector<std::string> targets;
     for (const TFileSetEntry& entry : entries) {
         CheckRegularTarget(entry.Path);
-        std::string target = posix::FollowFinalLinks(entry.Path);
+        std::string target = Absolute(posix::FollowFinalLinks(entry.Path));
         if (WriteTargetKind(target) == TTargetKind::tkRegular) {
             // A write-protected file is not replaced behind its owner's back.
             if (::access(target.c_str(), W_OK) != 0)
@@ -173,22 +204,33 @@ int CopyFile(const std::string& source, std::string& copy) {
     return ::fsync(out.Get()) == 0 && out.Close() ? 0 : errno;
 }
 
-/// Keeps the file at `target` under another name `kept`: a hard link, or a copy where the
-/// file system has no hard links. Nothing is kept when there is no file. Returns 0 or the
-/// system's error.
-int KeepReplaced(const std::string& target, std::string& kept) {
+/// Keeps the file at `target` under another name (state.Kept) and takes its identity: a
+/// hard link, or a copy where the file system has no hard links. Nothing is kept when
+/// there is no file. Returns 0 or the system's error.
+int KeepReplaced(const std::string& target, TEntryState& state) {
     if (WriteTargetKind(target) == TTargetKind::tkAbsent)
         return 0;
+    std::string& kept = state.Kept;
     kept = posix::TemporaryNameBeside(target);
-    if (::link(target.c_str(), kept.c_str()) == 0)
-        return 0;
-    kept.clear();
-    const int error = CopyFile(target, kept);
-    if (error != 0 && !kept.empty()) {
-        ::unlink(kept.c_str());
+    int error = ::link(target.c_str(), kept.c_str()) == 0 ? 0 : -1;
+    if (error != 0) {
         kept.clear();
+        error = CopyFile(target, kept);
     }
+    if (error == 0) {
+        state.KeptAs = IdentityOf(kept);
+        if (state.KeptAs)
+            return 0;
+        error = errno;
+    }
+    if (!kept.empty())
+        ::unlink(kept.c_str());
+    kept.clear();
     return error;
+}
+
+void AppendIdentity(std::string& out, const TFileIdentity& identity) {
+    out += std::to_string(identity.Device) + " " + std::to_string(identity.Inode) + "\n";
 }
 
 void AppendField(std::string& out, std::string_view field) {
@@ -200,13 +242,13 @@ void AppendField(std::string& out, std::string_view field) {
 
 std::string RecordText(const std::vector<TEntryState>& states) {
     std::string text(kRecordHeader);
-    text += std::to_string(states.size()) + "\n";
+    text += std::to_string(kRecordVersion) + "\n" + std::to_string(states.size()) + "\n";
     for (const TEntryState& state : states) {
         AppendField(text, state.Target);
         AppendField(text, state.Temporary);
         AppendField(text, state.Kept);
-        text +=
-            std::to_string(state.Written.Device) + " " + std::to_string(state.Written.Inode) + "\n";
+        AppendIdentity(text, state.Written);
+        AppendIdentity(text, state.KeptAs.value_or(TFileIdentity{}));
     }
     return text;
 }
@@ -220,6 +262,9 @@ class TRecordReader {
         if (!FText.starts_with(kRecordHeader))
             return std::nullopt;
         FText.remove_prefix(kRecordHeader.size());
+        const auto version = Number('\n');
+        if (!version || *version < 1 || *version > kRecordVersion)
+            return std::nullopt;
         const auto count = Number('\n');
         if (!count || *count > 64)
             return std::nullopt;
@@ -228,12 +273,18 @@ class TRecordReader {
             const auto target = Field();
             const auto temporary = Field();
             const auto kept = Field();
-            const auto device = Number(' ');
-            const auto inode = Number('\n');
-            if (!target || !temporary || !kept || !device || !inode || target->empty() ||
+            const auto written = Identity();
+            if (!target || !temporary || !kept || !written || target->empty() ||
                 temporary->empty())
                 return std::nullopt;
-            state = {*target, *temporary, *kept, {*device, *inode}};
+            state = {*target, *temporary, *kept, *written, std::nullopt};
+            if (*version >= 2) {
+                const auto keptAs = Identity();
+                if (!keptAs)
+                    return std::nullopt;
+                if (!kept->empty())
+                    state.KeptAs = keptAs;
+            }
         }
         if (!FText.empty())
             return std::nullopt;
@@ -241,6 +292,13 @@ class TRecordReader {
     }
 
   private:
+    std::optional<TFileIdentity> Identity() {
+        const auto device = Number(' ');
+        const auto inode = device ? Number('\n') : std::nullopt;
+        if (!inode)
+            return std::nullopt;
+        return TFileIdentity{*device, *inode};
+    }
     std::optional<std::uint64_t> Number(char end) {
         std::uint64_t value = 0;
         const auto [next, error] =
@@ -280,9 +338,7 @@ void Undo(std::vector<TEntryState>& states, const std::string& recordPath) {
 
 void Commit(const std::vector<TEntryState>& states, const std::string& recordPath) {
     SyncFolders(states);
-    for (const TEntryState& state : states)
-        if (!state.Kept.empty())
-            ::unlink(state.Kept.c_str());
+    for (const TEntryState& state : states) RemoveKept(state);
     RemoveRecord(recordPath);
 }
 
@@ -291,9 +347,52 @@ void Abandon(const std::vector<TEntryState>& states) {
     for (const TEntryState& state : states) {
         if (!state.Temporary.empty())
             ::unlink(state.Temporary.c_str());
-        if (!state.Kept.empty())
-            ::unlink(state.Kept.c_str());
+        RemoveKept(state);
     }
+}
+
+std::optional<TFileIdentity> FolderIdentity(const std::string& path) {
+    struct stat info;
+    if (::stat(posix::FolderOrCurrent(path).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return IdentityOf(info);
+}
+
+/// Whether two paths name one entry of one folder, however the folder is spelt.
+bool SameEntry(const std::string& a, const std::string& b) {
+    if (FileNameOf(a) != FileNameOf(b))
+        return false;
+    const auto folder = FolderIdentity(a);
+    return folder && folder == FolderIdentity(b);
+}
+
+/// Whether `name` is a temporary or a kept file that a replacement makes beside `target`:
+/// in its folder, spelt as the record spells the target's, named as the temporaries are.
+bool IsMadeBeside(const std::string& name, const std::string& target) {
+    return FolderOf(name) == FolderOf(target) &&
+           posix::TemporaryOwner(FileNameOf(name), FileNameOf(target)) > 0;
+}
+
+/// A record names only `targets` (each once), and beside each only names of the shape
+/// this module makes: anything else is no record of a replacement of these files, and
+/// nothing it names is touched.
+bool NamesOnlyTheSet(const std::vector<TEntryState>& states,
+                     const std::vector<std::string>& targets) {
+    std::vector<bool> named(targets.size(), false);
+    for (const TEntryState& state : states) {
+        const auto target =
+            std::find_if(targets.begin(), targets.end(),
+                         [&](const std::string& path) { return SameEntry(state.Target, path); });
+        if (target == targets.end())
+            return false;
+        const auto index = static_cast<std::size_t>(target - targets.begin());
+        if (named[index] || !IsMadeBeside(state.Temporary, state.Target) ||
+            state.Temporary == state.Kept ||
+            (!state.Kept.empty() && !IsMadeBeside(state.Kept, state.Target)))
+            return false;
+        named[index] = true;
+    }
+    return true;
 }
 
 void Notify(const TFileSetObserver& observer, TFileSetStep step, std::size_t index) {
@@ -318,7 +417,7 @@ void ReplaceFileSet(const std::vector<TFileSetEntry>& entries, const std::string
         Notify(observer, TFileSetStep::fsWritten, i);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (const int error = KeepReplaced(states[i].Target, states[i].Kept))
+        if (const int error = KeepReplaced(states[i].Target, states[i]))
             abandon(entries[i].Path, error);
         if (!states[i].Kept.empty())
             Notify(observer, TFileSetStep::fsKept, i);
@@ -342,7 +441,7 @@ void ReplaceFileSet(const std::vector<TFileSetEntry>& entries, const std::string
     Notify(observer, TFileSetStep::fsCommitted, 0);
 }
 
-bool RecoverFileSet(const std::string& recordPath) {
+bool RecoverFileSet(const std::string& recordPath, const std::vector<std::string>& targets) {
     if (!IdentityOf(recordPath))
         return false;
     std::string text;
@@ -352,6 +451,8 @@ bool RecoverFileSet(const std::string& recordPath) {
     if (!read)
         RaiseUnusableRecord(recordPath, msg::kSaveRecordNotARecord);
     std::vector<TEntryState>& states = *read;
+    if (!NamesOnlyTheSet(states, targets))
+        RaiseUnusableRecord(recordPath, msg::kSaveRecordForeignFiles);
     const bool complete = std::all_of(states.begin(), states.end(), [](const TEntryState& state) {
         return state.InPlace() || state.Waiting();
     });

@@ -54,9 +54,14 @@ void ReplaceFileSet(const std::vector<TFileSetEntry>& entries, const std::string
 /// Finishes the replacement that `recordPath` records, if there is such a record: the
 /// temporaries not yet renamed are renamed into place, or, when one of the set is neither
 /// in place nor waiting as its temporary, every kept file is put back. Then the kept
-/// files, the temporaries and the record are removed. Returns whether there was a record.
-/// Raises "Cannot create file "%s". %s" when a rename fails (the record then stays), and
-/// "The record of an unfinished save "%s" cannot be read ..." for a record that is not one.
-bool RecoverFileSet(const std::string& recordPath);
+/// files, the temporaries and the record are removed. A kept file is put back or removed
+/// only while it is the file the replacement kept (its device and inode), a temporary only
+/// while it is the one written. Returns whether there was a record. Raises "Cannot create
+/// file "%s". %s" when a rename fails (the record then stays), and "The record of an
+/// unfinished save "%s" cannot be used (...) ..." for a record that is not one, or that
+/// names any target but `targets` (the set's files, links followed; another spelling of
+/// the same folder is the same) or any temporary or kept file not named as ReplaceFileSet
+/// names them beside its target: nothing is touched then.
+bool RecoverFileSet(const std::string& recordPath, const std::vector<std::string>& targets);
 
 }  // namespace quenlox

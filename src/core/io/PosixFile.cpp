@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "io/TextFile.h"
@@ -23,10 +26,66 @@ bool TFileDescriptor::Close() noexcept {
     return ::close(fd) == 0;
 }
 
+namespace {
+
+/// The most a temporary adds to its prefix: the writer's id and a counter, as digits.
+constexpr std::size_t kTemporaryIdBytes = 10 + 1 + 20;
+/// "~" and 16 hex digits.
+constexpr std::size_t kHashMarkBytes = 17;
+
+/// FNV-1a: a short, stable mark of a long name (not a defence against anyone).
+std::uint64_t NameHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string FittingFileName(std::string_view fileName, std::string_view suffix) {
+    if (fileName.size() + suffix.size() <= kMaxFileNameBytes)
+        return std::string(fileName) + std::string(suffix);
+    char mark[kHashMarkBytes + 1];
+    std::snprintf(mark, sizeof mark, "~%016llx",
+                  static_cast<unsigned long long>(NameHash(fileName)));
+    const std::size_t kept = kMaxFileNameBytes - std::min(kMaxFileNameBytes, suffix.size() +
+                                                                                 kHashMarkBytes);
+    return std::string(fileName.substr(0, kept)) + mark + std::string(suffix);
+}
+
+std::string TemporaryPrefix(std::string_view fileName) {
+    const std::string mark(kTemporaryMark);
+    if (fileName.size() + mark.size() + kTemporaryIdBytes <= kMaxFileNameBytes)
+        return std::string(fileName) + mark;
+    // Cut as a name whose suffix is the mark and the id, the id left out again.
+    std::string prefix = FittingFileName(fileName, mark + std::string(kTemporaryIdBytes, '0'));
+    prefix.resize(prefix.size() - kTemporaryIdBytes);
+    return prefix;
+}
+
 std::string TemporaryNameBeside(const std::string& path) {
     static std::atomic<unsigned long> counter{0};
-    return path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
+    return FolderOf(path) + TemporaryPrefix(FileNameOf(path)) + std::to_string(::getpid()) + "." +
            std::to_string(counter.fetch_add(1));
+}
+
+pid_t TemporaryOwner(std::string_view name, std::string_view fileName) {
+    const std::string prefix = TemporaryPrefix(fileName);
+    if (!name.starts_with(prefix))
+        return 0;
+    name.remove_prefix(prefix.size());
+    const auto dot = name.find('.');
+    if (dot == std::string_view::npos || dot > 9 || !AllDigits(name.substr(0, dot)) ||
+        !AllDigits(name.substr(dot + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(name.substr(0, dot))));
 }
 
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {

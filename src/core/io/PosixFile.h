@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,26 @@ class TFileDescriptor {
 /// PATH.tmp.PID.N.
 inline constexpr std::string_view kTemporaryMark = ".tmp.";
 
-/// A name PATH.tmp.PID.N not used before by this process.
+/// The longest name of one folder entry the file systems take (NAME_MAX).
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+/// `fileName` + `suffix` when that fits kMaxFileNameBytes; else `fileName` cut short and
+/// marked with a hash of the whole of it ("~" and 16 hex digits) before the suffix, so that
+/// every name fits and two long names still differ.
+std::string FittingFileName(std::string_view fileName, std::string_view suffix);
+
+/// What the temporaries of a file named `fileName` (no folder) start with: its name, cut
+/// short as FittingFileName cuts it when a temporary of the whole name would not fit, then
+/// kTemporaryMark.
+std::string TemporaryPrefix(std::string_view fileName);
+
+/// A name PATH.tmp.PID.N not used before by this process (TemporaryPrefix in place of
+/// PATH's last component, in its folder).
 std::string TemporaryNameBeside(const std::string& path);
+
+/// The writer's process id when `name` (no folder) is the name of a temporary of a file
+/// named `fileName`, exactly as TemporaryNameBeside makes them; 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, std::string_view fileName);
 
 /// Creates a new temporary for `path` (O_EXCL); a name left by an earlier process that had
 /// the same id is passed over. Returns the descriptor, -1 with errno on failure.

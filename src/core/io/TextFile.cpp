@@ -65,22 +65,6 @@ bool ReadAtMost(int fd, std::size_t maxBytes, std::string& content) {
     return true;
 }
 
-bool AllDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-/// The writer's process id of a temporary named `prefix` PID "." N, or 0 for other names.
-pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
-    if (name.substr(0, prefix.size()) != prefix)
-        return 0;
-    name.remove_prefix(prefix.size());
-    const auto dot = name.find('.');
-    if (dot == std::string_view::npos || !AllDigits(name.substr(0, dot)) ||
-        !AllDigits(name.substr(dot + 1)) || dot > 9)
-        return 0;
-    return static_cast<pid_t>(std::stol(std::string(name.substr(0, dot))));
-}
-
 bool ProcessAlive(pid_t pid) {
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
 }
@@ -129,15 +113,14 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
     if (paths.empty())
         return;
     const std::string folder = FolderOf(paths.front());
-    std::vector<std::string> prefixes;
-    for (const std::string& path : paths)
-        prefixes.push_back(FileNameOf(path) + std::string(posix::kTemporaryMark));
+    std::vector<std::string> names;
+    for (const std::string& path : paths) names.push_back(FileNameOf(path));
     DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!directory)
         return;
     while (const dirent* entry = ::readdir(directory)) {
-        for (const std::string& prefix : prefixes) {
-            const pid_t owner = TemporaryOwner(entry->d_name, prefix);
+        for (const std::string& name : names) {
+            const pid_t owner = posix::TemporaryOwner(entry->d_name, name);
             if (owner > 0 && !ProcessAlive(owner))
                 ::unlink((folder + entry->d_name).c_str());
         }

@@ -200,10 +200,29 @@ std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
     return FillFields(kFilesSavedFormat, {asmFile, incFile, hFile, cFile});
 }
 
-std::string FormatTimeLimitExceeded(std::string_view step, double seconds) {
+namespace {
+
+/// The shortest text that reads back as `seconds`.
+std::string SecondsText(double seconds) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
-    return FillFields(kTimeLimitExceededFormat, {step, std::string_view(text, end - text)});
+    return std::string(text, end);
+}
+
+}  // namespace
+
+std::string FormatTimeLimitExceeded(std::string_view step, double seconds) {
+    return FillFields(kTimeLimitExceededFormat, {step, SecondsText(seconds)});
+}
+
+std::string FormatSaveLockBusyTimeLimit(std::string_view lockPath, double seconds) {
+    return FillFields(kSaveLockBusyTimeLimitFormat, {lockPath, SecondsText(seconds)});
+}
+
+std::string FormatBaseNameTooLong(std::string_view baseFileName, std::size_t limitBytes,
+                                  std::size_t nameBytes) {
+    return FillFields(kBaseNameTooLongFormat,
+                      {baseFileName, std::to_string(limitBytes), std::to_string(nameBytes)});
 }
 
 std::string RealText(long double value) {

@@ -231,6 +231,10 @@ inline constexpr std::string_view kExpandedTextTooLargeFormat =
 inline constexpr std::string_view kSaveLockBusyFormat =
     "\"%s\" is held by another save of the same files that did not finish within %s s; "
     "nothing was written";
+/// The wait for the lock ended by the run's time limit.
+inline constexpr std::string_view kSaveLockBusyTimeLimitFormat =
+    "\"%s\" is held by another save of the same files that did not finish within the time "
+    "limit of %s s; nothing was written";
 
 inline constexpr std::string_view kUnusableSaveRecordFormat =
     "The record of an unfinished save \"%s\" cannot be used (%s): check the files it names, "
@@ -238,6 +242,8 @@ inline constexpr std::string_view kUnusableSaveRecordFormat =
 inline constexpr std::string_view kSaveRecordNotARecord = "it is not such a record";
 inline constexpr std::string_view kSaveRecordKeptFileMissing =
     "a replaced file it kept to put back is missing";
+inline constexpr std::string_view kSaveRecordForeignFiles =
+    "it names files that are not of this save";
 
 inline constexpr std::string_view kIdentifierEmpty =
     "The identifier is empty: the generated code needs a C identifier as the table's name";
@@ -255,6 +261,9 @@ inline constexpr std::string_view kBaseNameIsFolderFormat =
 inline constexpr std::string_view kBaseNameOnlyExtensionFormat =
     "The base file name \"%s\" is only an extension: give the name of the files to write, "
     "such as ADCLookUpTable";
+inline constexpr std::string_view kBaseNameTooLongFormat =
+    "The base file name \"%s\" is too long: the names of its files may have at most %s bytes, "
+    "not %s";
 /// A text for a comment of the generated code; the field is named with the text.
 inline constexpr std::string_view kUnsafeCommentTextFormat =
     "%s contains a control character, /* or */, which cannot stand in a comment of the "
@@ -561,6 +570,9 @@ std::string FormatWouldReplace(std::string_view role, std::string_view path,
                                std::string_view replacedRole, std::string_view replaced);
 std::string FormatOutputIsInput(std::string_view output, std::string_view input);
 std::string FormatSaveLockBusy(std::string_view lockPath, long long seconds);
+std::string FormatSaveLockBusyTimeLimit(std::string_view lockPath, double seconds);
+std::string FormatBaseNameTooLong(std::string_view baseFileName, std::size_t limitBytes,
+                                  std::size_t nameBytes);
 std::string FormatExpandedTextTooLarge(std::string_view placeholder, std::size_t limitBytes);
 std::string FormatBadInputFile(std::string_view path, std::string_view reason);
 std::string FormatDataFolderNotFound(std::string_view beside, std::string_view shared);

@@ -25,6 +25,9 @@ class TStopToken {
     bool TimeLimitExceeded() const noexcept {
         return FLimitSeconds > 0 && TClock::now() >= FDeadline;
     }
+    /// The budget in seconds, 0 for none, and when it ends (meaningless without one).
+    double LimitSeconds() const noexcept { return FLimitSeconds; }
+    TClock::time_point Deadline() const noexcept { return FDeadline; }
     /// Raises "The sweep was cancelled" after RequestStop, or once the budget is spent "The
     /// <step> took longer than its time limit of <seconds> s and was stopped", naming the
     /// current thread's step (CurrentStepName); returns otherwise.
