@@ -84,12 +84,19 @@ long double Number(std::string_view option, const std::string& text) {
 }
 
 /// A number option as typed, for the flow to read as the pages read their cells (which
-/// name a bad text); one beyond the range of a double is refused here.
+/// name a bad number by its field); one beyond the range of a double is refused here, and
+/// a text that is no resistance with the resistance's message, naming the option
+/// ("--beta: '4.7KK' is not a resistance: ...").
 TProjectNumber NumberText(std::string_view option, const std::string& text,
                           TQuantity quantity = TQuantity::qNumber) {
-    ReadOption(option, text, quantity);
-    return quantity == TQuantity::qResistance ? TProjectNumber::FromResistanceText(text)
-                                              : TProjectNumber::FromText(text);
+    const TNumberReading reading = ReadOption(option, text, quantity);
+    if (quantity == TQuantity::qNumber)
+        return TProjectNumber::FromText(text);
+    if (!reading.Ok())
+        throw Error(msg::FormatOptionValue(
+            option, NumberFaultMessage(reading.Fault, NormalizeDecimalSeparator(text, '.'),
+                                       quantity)));
+    return TProjectNumber::FromResistanceText(text);
 }
 
 TTemperatureUnitsEnum Units(const std::string& units) {
@@ -280,11 +287,16 @@ void SaveProjectAsked(const TGenerateOptions& options, const TProject& project) 
 
 /// The inputs of the options, checked before anything is written: the names of the
 /// generated code (a save of that base name that a stopped process left unfinished is
-/// finished first; --check only refuses to go on), the part number, and every file the
-/// run writes against every file it reads. Then --save-project is written (with a budget
+/// finished as soon as the name is known, FinishStoppedSave), the part number, and every
+/// file the run writes against every file it reads. Then --save-project is written (with a budget
 /// limit, once the limit is checked: CheckBudgetLimit).
 TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostream& err) {
-    TProject project = RunStep(msg::kStepProjectRead, [&] { return BuildProject(options); });
+    const auto baseNameKnown = [&options](const std::string& base) {
+        FinishStoppedSave(options, base);
+    };
+    TProject project = RunStep(msg::kStepProjectRead, [&] {
+        return generates ? BuildProject(options, baseNameKnown) : BuildProject(options);
+    });
     if (!options.Budget.Choose.empty()) {
         const TValueChoice choice = ParseValueChoice(options.Budget.Choose);
         const long double value =
@@ -292,14 +304,8 @@ TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostr
         err << choice.Name << ": " << G17(value) << '\n';
         project = WithParameterValue(std::move(project), choice.Name, value);
     }
-    if (generates) {
-        CheckBaseFileName(project.Code.Out);
-        if (!options.Check)
-            RecoverUnfinishedSave(project.Code.Out);
-        else if (const auto record = UnfinishedSaveRecord(project.Code.Out))
-            throw Error(msg::FillFields(msg::kCheckUnfinishedSaveFormat, {*record}));
+    if (generates)
         CheckIdentifier(project.Code.Identifier);
-    }
     CheckPartNumber(project.Code.PartNumber);
     CheckWrittenFiles(RunWrittenFiles(options, project, generates),
                       RunInputFiles(options, project, generates));
@@ -399,14 +405,29 @@ void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& 
     ResolveParameterSettings(declared, formula.Parameters);
 }
 
-TProject BuildProject(const TGenerateOptions& options) {
+TProject BuildProject(const TGenerateOptions& options,
+                      const std::function<void(const std::string&)>& baseNameKnown) {
     const bool fromFile = !options.Project.empty();
-    TProject project;
-    if (fromFile)
-        project = LoadProjectFile(options.Project);
-    else
-        project.Code.Out = options.Out;
     const TGivenOptions given(options.Given, fromFile);
+    const bool outOption = given("--out");
+    if (baseNameKnown && outOption)
+        baseNameKnown(options.Out);
+    TProject project;
+    if (fromFile) {
+        try {
+            project = LoadProjectFile(options.Project);
+        } catch (const Error&) {
+            // A project refused for anything else still names its base.
+            if (baseNameKnown && !outOption)
+                if (const auto base = ProjectFileBaseName(options.Project))
+                    baseNameKnown(*base);
+            throw;
+        }
+    }
+    if (outOption)
+        project.Code.Out = options.Out;
+    else if (baseNameKnown)
+        baseNameKnown(project.Code.Out);
     OverrideCharacteristic(project.Characteristic, options.Characteristic, given);
     if (!options.Formula.empty())
         project.Formula = FormulaOption(options.Formula);
@@ -430,8 +451,6 @@ TProject BuildProject(const TGenerateOptions& options) {
         project.Code.Identifier = options.Identifier;
     if (given("--part-number"))
         project.Code.PartNumber = options.PartNumber;
-    if (fromFile && given("--out"))
-        project.Code.Out = options.Out;
     if (!options.Templates.empty())
         project.Code.Templates = options.Templates;
     if (!options.Asm.empty())
@@ -446,6 +465,14 @@ TProject BuildProject(const TGenerateOptions& options) {
     if (!options.Budget.MaxBudget.empty())
         project.Tolerance.MaxBudget = TProjectNumber::Parse(options.Budget.MaxBudget);
     return project;
+}
+
+void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseFileName) {
+    CheckBaseFileName(baseFileName);
+    if (!options.Check)
+        RecoverUnfinishedSave(baseFileName);
+    else if (const auto record = UnfinishedSaveRecord(baseFileName))
+        throw Error(msg::FillFields(msg::kCheckUnfinishedSaveFormat, {*record}));
 }
 
 int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {

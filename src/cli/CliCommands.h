@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <set>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,8 +113,18 @@ void OverrideParameters(TFormulaInput& formula, const std::vector<std::string>& 
 /// --max-error sets the target error that chooses the step; a --step given beside a
 /// project file drops the file's max_error. Each --tolerance replaces the setting for the
 /// same source; --max-budget sets the budget limit. Raises "'%s' is not NAME=VALUE" and the
-/// number's message.
-TProject BuildProject(const TGenerateOptions& options);
+/// number's message. `baseNameKnown`, when given, is called with the base name of the
+/// generated code as soon as it is known (from the options, or once the project file is
+/// read) and before any other option is looked at.
+TProject BuildProject(const TGenerateOptions& options,
+                      const std::function<void(const std::string&)>& baseNameKnown = {});
+
+/// What generate does first with its base name, before any other input is checked: the
+/// name's own check (CheckBaseFileName), then a save of it that a stopped process left
+/// unfinished is finished, so that no refusal of the run can leave a mixed set; with
+/// --check, which never writes, a pending record is refused instead ("... unfinished save
+/// ..."). Raises those messages and the recovery's.
+void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseFileName);
 
 /// The exit status of a --check that found files to differ.
 inline constexpr int kCheckDiffersStatus = 3;

@@ -374,6 +374,13 @@ int Run(int argc, char** argv) {
         (*reportCommand && report.Project.empty() && !HasCharacteristic(report.Characteristic)) ||
         (*resistanceCommand && !HasCharacteristic(resistance));
     if (characteristicMissing) {
+        // Even a run refused here leaves no save of its base name unfinished.
+        if (*generateCommand)
+            try {
+                FinishStoppedSave(generate, generate.Out);
+            } catch (const quenlox::Error& e) {
+                std::cerr << e.message() << '\n';
+            }
         std::cerr << quenlox::msg::kCliCharacteristicRequired << '\n';
         return 2;
     }

@@ -198,7 +198,8 @@ TEST_F(CliForms, ExactlyOneFormAndItsValues) {
         {"table --cvd 100,3.9e-3,-5.8e-7", 2, "--cvd: expected 4 values R0,A,B,C"},
         {"resistance --kty 2000,7.874e-3 25", 2, "--kty: expected 3 values R25,A,B"},
         {"resistance --rtd 100 --kty-ref 30 25", 2, "--kty-ref requires --kty"},
-        {"table --rtd 100Q", 1, "Incorrect value at R0\n"},
+        {"table --rtd 100Q", 1,
+         "--rtd: '100Q' is not a resistance: use a number with K or M (4.7K), or the 4K7 form\n"},
         {"table --rtd 0", 1, "The platinum RTD needs a resistance R0 above 0 ohms, not 0\n"},
         {"resistance --cvd 100,-3.9e-3,0,0 25", 1,
          "The Callendar-Van Dusen coefficients A = -0.0039, B = 0, C = 0 do not give a resistance "
@@ -217,7 +218,8 @@ TEST_F(CliForms, ExactlyOneFormAndItsValues) {
         {"table --beta 10K,25", 2, "--beta: expected 3 values R0,T0,B"},
         {"resistance --points 0,32554,25,10K 25", 2,
          "--points: expected 6 values T1,R1,T2,R2,T3,R3"},
-        {"table --beta 10Q,25,3435", 1, "Incorrect value at R0\n"},
+        {"table --beta 10Q,25,3435", 1,
+         "--beta: '10Q' is not a resistance: use a number with K or M (4.7K), or the 4K7 form\n"},
         {"table --beta 10K,25,-3435", 1,
          "The beta form needs a B value above 0 K, not -3435 (a PTC is given by coefficients or "
          "points)\n"},

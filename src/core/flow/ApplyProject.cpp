@@ -7,6 +7,7 @@
 #include "flow/CharacteristicInput.h"
 #include "flow/Flow.h"
 #include "io/Presets.h"
+#include "model/MeasuredDataFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -113,8 +114,9 @@ TStringGrid TQuenloxFlow::BuildRtTable(const TCharacteristicInput& characteristi
     }
     // The grid keeps the file's order, so that its rows name the file's lines.
     TStringGrid grid = LoadMeasuredDataCsvFile(characteristic.DataFile, FDecimalSeparator);
+    CheckDataFileCells(grid, characteristic.DataFile, FDecimalSeparator);
     const std::vector<TGridPair> pairs = ReadGridPairs(grid, FDecimalSeparator);
-    Configuration.SetCharacteristic(RtTableOf(pairs, units, true));
+    Configuration.SetCharacteristic(RtTableOf(pairs, units, characteristic.DataFile));
     StoreGridPairs(pairs, FState.MeasuredData);
     return grid;
 }

@@ -155,11 +155,11 @@ std::shared_ptr<const TCharacteristic> InputFormCharacteristic(TRepresentationFo
 }
 
 std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TGridPair>& pairs,
-                                          TTemperatureUnitsEnum units, bool fileLines) {
+                                          TTemperatureUnitsEnum units, const std::string& file) {
     std::vector<TRtTablePoint> points;
     for (const TGridPair& pair : pairs)
-        points.push_back({pair.Temperature, pair.Resistance, fileLines ? pair.Row + 1 : 0});
-    return std::make_shared<const TRtTable>(std::move(points), units);
+        points.push_back({pair.Temperature, pair.Resistance, file.empty() ? 0 : pair.Row + 1});
+    return std::make_shared<const TRtTable>(std::move(points), units, file);
 }
 
 std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TMeasuredPoint>& pairs,

@@ -73,10 +73,12 @@ std::shared_ptr<const TCharacteristic> InputFormCharacteristic(TRepresentationFo
                                                                char decimalSeparator);
 
 /// The R-T table of a data grid's pairs (ReadGridPairs), temperatures in `units`, with the
-/// table's refusals. `fileLines` names each point by its file line (the grid row + 1: the
-/// grid is a file as loaded), otherwise by its place in the table.
+/// table's refusals. With `file`, the grid is that file as loaded: each point is named by
+/// its file line (the grid row + 1) and the messages read "FILE:LINE: ..."; otherwise by its
+/// place in the table.
 std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TGridPair>& pairs,
-                                          TTemperatureUnitsEnum units, bool fileLines);
+                                          TTemperatureUnitsEnum units,
+                                          const std::string& file = {});
 
 /// The R-T table of a project's pairs, named by their places.
 std::shared_ptr<const TRtTable> RtTableOf(const std::vector<TMeasuredPoint>& pairs,

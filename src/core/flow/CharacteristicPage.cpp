@@ -9,6 +9,7 @@
 #include "io/Csv.h"
 #include "io/CsvMeasuredData.h"
 #include "io/GridSort.h"
+#include "model/MeasuredDataFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumberEntry.h"
@@ -331,8 +332,9 @@ void TCharacteristicPage::ReadRtTable() {
     const std::vector<TGridPair> pairs = ReadGridPairs(DataGrid, DecimalSeparator);
     const TTemperatureUnitsEnum units = FConfiguration.InputTemperatureUnits;
     const bool fileLines = FDataFromFile;
-    FConfiguration.SetCharacteristic(Reused({FForm, units, DataCells(), fileLines, nullptr},
-                                            [&] { return RtTableOf(pairs, units, fileLines); }));
+    FConfiguration.SetCharacteristic(
+        Reused({FForm, units, DataCells(), fileLines, nullptr},
+               [&] { return RtTableOf(pairs, units, fileLines ? FDataFile : std::string()); }));
     StoreGridPairs(pairs, FMeasuredData);
     FResultRead = true;
 }
@@ -352,6 +354,7 @@ std::optional<TChartRangeTexts> TCharacteristicPage::LoadDataFile(
         fileRead();
     UpdateDataGridHeaders();
     if (FForm == TRepresentationForm::rfRtTable) {
+        CheckDataFileCells(DataGrid, path, DecimalSeparator);
         ReadRtTable();
     } else {
         CheckMeasuredDataFile(

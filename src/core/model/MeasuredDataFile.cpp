@@ -25,8 +25,13 @@ bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char deci
     return measured.Count > 0;
 }
 
-void CheckMeasuredDataFile(const TStringGrid& grid, const std::string& path, bool fahrenheit,
-                           char decimalSeparator) {
+namespace {
+
+/// Each pair of filled cells converted; `check` sees the pair. A message of either is placed
+/// "PATH:LINE: ...", the error's position the grid's cell.
+template <typename TCheck>
+void CheckDataFile(const TStringGrid& grid, const std::string& path, char decimalSeparator,
+                   const TCheck& check) {
     for (int row = 1; row < grid.RowCount(); ++row) {
         const std::string& temperature = grid.Cell(0, row);
         const std::string& resistance = grid.Cell(1, row);
@@ -38,14 +43,27 @@ void CheckMeasuredDataFile(const TStringGrid& grid, const std::string& path, boo
                 NormalizeDecimalSeparator(temperature, decimalSeparator), decimalSeparator);
             column = 1;
             const long double R = StrToResistance(resistance, decimalSeparator);
-            if (auto problem =
-                    MeasuredPairProblem(static_cast<double>(t), static_cast<double>(R), fahrenheit))
-                throw Error(*problem);
+            check(t, R);
         } catch (const Error& error) {
             throw Error(msg::FormatFileLine(path, row + 1, error.message()),
                         TTextPosition{row, column + 1});
         }
     }
+}
+
+}  // namespace
+
+void CheckMeasuredDataFile(const TStringGrid& grid, const std::string& path, bool fahrenheit,
+                           char decimalSeparator) {
+    CheckDataFile(grid, path, decimalSeparator, [fahrenheit](long double t, long double R) {
+        if (auto problem =
+                MeasuredPairProblem(static_cast<double>(t), static_cast<double>(R), fahrenheit))
+            throw Error(*problem);
+    });
+}
+
+void CheckDataFileCells(const TStringGrid& grid, const std::string& path, char decimalSeparator) {
+    CheckDataFile(grid, path, decimalSeparator, [](long double, long double) {});
 }
 
 TStringGrid LoadMeasuredDataFile(const std::string& path, TThermistorConfiguration& configuration,

@@ -31,6 +31,10 @@ bool ReadMeasuredDataGrid(TStringGrid& dataGrid, TTableData& measured, char deci
 void CheckMeasuredDataFile(const TStringGrid& grid, const std::string& path, bool fahrenheit,
                            char decimalSeparator);
 
+/// The cells alone of such a grid, as CheckMeasuredDataFile reads them: for a file whose
+/// pairs someone else checks (an R-T table).
+void CheckDataFileCells(const TStringGrid& grid, const std::string& path, char decimalSeparator);
+
 /// A measured-data file into `measured`: the file is read as the page loads it (resistances
 /// in the units its title names, converted to ohms), the configuration switched to the
 /// table form and the rows converted. Returns the file's rows as the data grid then holds

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "io/CsvMeasuredData.h"
+#include "model/MeasuredDataFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/Rounding.h"
@@ -26,29 +27,67 @@ long double InverseKelvin(double t) {
     return 1 / (t + kKelvinOffset);
 }
 
-std::string PlaceText(const TRtTablePoint& point, std::size_t index) {
-    return point.Line > 0 ? msg::FillFields(msg::kRtTableLineFormat, {std::to_string(point.Line)})
-                          : msg::FillFields(msg::kRtTablePointFormat, {std::to_string(index + 1)});
-}
+/// How the messages name the points: "FILE:LINE: message" for a point read from the file
+/// of a table, else by its line or its place in the message.
+class TPlaces {
+  public:
+    TPlaces(const std::vector<TRtTablePoint>& points, const std::string& file)
+        : FPoints(points), FFile(file) {}
+
+    /// "line N", or "point N" for a point that was not read from a file.
+    std::string Of(std::size_t i) const {
+        const int line = FPoints[i].Line;
+        return line > 0 ? msg::FillFields(msg::kRtTableLineFormat, {std::to_string(line)})
+                        : msg::FillFields(msg::kRtTablePointFormat, {std::to_string(i + 1)});
+    }
+    /// `message` about point i: placed at its file line, or followed by " (Of(i))" when
+    /// `named` and there is no file.
+    [[noreturn]] void Raise(std::size_t i, const std::string& message, bool named) const {
+        if (InFile(i))
+            throw Error(msg::FormatFileLine(FFile, FPoints[i].Line, message));
+        throw Error(named ? message + " (" + Of(i) + ")" : message);
+    }
+    /// A message that names points a and b itself, placed at the later line of the two.
+    [[noreturn]] void Raise(std::size_t a, std::size_t b, const std::string& message) const {
+        const std::size_t later = FPoints[b].Line > FPoints[a].Line ? b : a;
+        if (InFile(later))
+            throw Error(msg::FormatFileLine(FFile, FPoints[later].Line, message));
+        throw Error(message);
+    }
+
+  private:
+    bool InFile(std::size_t i) const { return !FFile.empty() && FPoints[i].Line > 0; }
+
+    const std::vector<TRtTablePoint>& FPoints;
+    const std::string& FFile;
+};
 
 /// The points checked one by one; their indices in the order of rising temperature.
 std::vector<std::size_t> CheckedOrder(const std::vector<TRtTablePoint>& points,
-                                      TTemperatureUnitsEnum units, std::vector<double>& celsius) {
+                                      TTemperatureUnitsEnum units, const TPlaces& places,
+                                      std::vector<double>& celsius) {
     if (points.size() < 2)
         throw Error(
             msg::FillFields(msg::kRtTableTooFewPointsFormat, {std::to_string(points.size())}));
     celsius.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TRtTablePoint& p = points[i];
-        for (const long double value : {p.Temperature, p.Resistance}) CheckFiniteInput(value);
+        try {
+            for (const long double value : {p.Temperature, p.Resistance}) CheckFiniteInput(value);
+        } catch (const Error& error) {
+            places.Raise(i, error.message(), false);
+        }
         celsius[i] = static_cast<double>(CelsiusOf(p.Temperature, units));
         // In double, as a temperature is refused everywhere else.
         if (!(celsius[i] + static_cast<double>(kKelvinOffset) > 0))
-            throw Error(msg::FormatAtOrBelowAbsoluteZero(p.Temperature, UnitLetter(units)));
+            places.Raise(i, msg::FormatAtOrBelowAbsoluteZero(p.Temperature, UnitLetter(units)),
+                         false);
         if (!(p.Resistance > 0) || !std::isfinite(static_cast<double>(p.Resistance)))
-            throw Error(msg::FillFields(msg::kRtTableResistanceFormat,
-                                        {msg::RealText(p.Resistance),
-                                         TemperatureText(p.Temperature, units), PlaceText(p, i)}));
+            places.Raise(i,
+                         msg::FillFields(msg::kRtTableResistanceFormat,
+                                         {msg::RealText(p.Resistance),
+                                          TemperatureText(p.Temperature, units)}),
+                         true);
     }
     std::vector<std::size_t> order(points.size());
     std::iota(order.begin(), order.end(), 0);
@@ -61,7 +100,8 @@ std::vector<std::size_t> CheckedOrder(const std::vector<TRtTablePoint>& points,
 /// way the first two points set.
 void CheckStrictlyMonotonic(const std::vector<TRtTablePoint>& points,
                             const std::vector<std::size_t>& order,
-                            const std::vector<double>& celsius, TTemperatureUnitsEnum units) {
+                            const std::vector<double>& celsius, TTemperatureUnitsEnum units,
+                            const TPlaces& places) {
     const auto text = [&](std::size_t i) { return TemperatureText(points[i].Temperature, units); };
     // Compared as the table keeps them.
     const auto ohms = [&](std::size_t i) { return static_cast<double>(points[i].Resistance); };
@@ -69,9 +109,9 @@ void CheckStrictlyMonotonic(const std::vector<TRtTablePoint>& points,
     for (std::size_t k = 0; k + 1 < order.size(); ++k) {
         const std::size_t a = order[k], b = order[k + 1];
         if (celsius[a] == celsius[b])
-            throw Error(
-                msg::FillFields(msg::kRtTableSameTemperatureFormat,
-                                {text(a), PlaceText(points[a], a), PlaceText(points[b], b)}));
+            places.Raise(a, b,
+                         msg::FillFields(msg::kRtTableSameTemperatureFormat,
+                                         {text(a), places.Of(a), places.Of(b)}));
         const int step = ohms(b) > ohms(a) ? 1 : ohms(b) < ohms(a) ? -1 : 0;
         if (step != 0 && (direction == 0 || step == direction)) {
             direction = step;
@@ -80,9 +120,10 @@ void CheckStrictlyMonotonic(const std::vector<TRtTablePoint>& points,
         const std::string_view way = direction > 0   ? msg::kRtTableRise
                                      : direction < 0 ? msg::kRtTableFall
                                                      : msg::kRtTableRiseOrFall;
-        throw Error(msg::FillFields(msg::kRtTableNotMonotonicFormat,
-                                    {way, msg::RealText(ohms(a)), text(a), PlaceText(points[a], a),
-                                     msg::RealText(ohms(b)), text(b), PlaceText(points[b], b)}));
+        places.Raise(a, b,
+                     msg::FillFields(msg::kRtTableNotMonotonicFormat,
+                                     {way, msg::RealText(ohms(a)), text(a), places.Of(a),
+                                      msg::RealText(ohms(b)), text(b), places.Of(b)}));
     }
 }
 
@@ -104,10 +145,12 @@ long double Hermite(long double s, long double y0, long double d0, long double y
 
 }  // namespace
 
-TRtTable::TRtTable(std::vector<TRtTablePoint> points, TTemperatureUnitsEnum units) {
+TRtTable::TRtTable(std::vector<TRtTablePoint> points, TTemperatureUnitsEnum units,
+                   const std::string& file) {
     std::vector<double> celsius;
-    const std::vector<std::size_t> order = CheckedOrder(points, units, celsius);
-    CheckStrictlyMonotonic(points, order, celsius, units);
+    const TPlaces places(points, file);
+    const std::vector<std::size_t> order = CheckedOrder(points, units, places, celsius);
+    CheckStrictlyMonotonic(points, order, celsius, units, places);
     const std::size_t first = order.front(), last = order.back();
     FRange = {celsius[first], celsius[last]};
     FDescription = msg::FillFields(
@@ -228,10 +271,11 @@ std::shared_ptr<const TRtTable> ReadRtTableFile(const std::string& path,
                                                 TTemperatureUnitsEnum units,
                                                 char decimalSeparator) {
     TStringGrid grid = LoadMeasuredDataCsvFile(path, decimalSeparator);
+    CheckDataFileCells(grid, path, decimalSeparator);
     std::vector<TRtTablePoint> points;
     for (const TGridPair& pair : ReadGridPairs(grid, decimalSeparator))
         points.push_back({pair.Temperature, pair.Resistance, pair.Row + 1});
-    return std::make_shared<const TRtTable>(std::move(points), units);
+    return std::make_shared<const TRtTable>(std::move(points), units, path);
 }
 
 }  // namespace quenlox

@@ -28,8 +28,10 @@ struct TRtTablePoint {
 
 class TRtTable final : public TCharacteristic {
   public:
-    /// The points in any order, temperatures in `units`. Raises, naming the points by their
-    /// lines (or places):
+    /// The points in any order, temperatures in `units`; `file`, when given, is the file the
+    /// points with a line were read from. Raises, naming the points by their lines (or
+    /// places), each message placed "FILE:LINE: ..." at the point's line (the later of two)
+    /// when there is a file:
     /// - "An R-T table needs at least two points, not …";
     /// - "'…' is not a valid floating point value" for a value that is not finite;
     /// - "The temperature … is at or below absolute zero …";
@@ -38,7 +40,8 @@ class TRtTable final : public TCharacteristic {
     /// - "The R-T table's resistance must fall strictly with the temperature, but … ohms at …
     ///   (line …) is followed by … ohms at … (line …)" (or rise, by the table's first two
     ///   points in the order of temperature), for the first pair that breaks it.
-    TRtTable(std::vector<TRtTablePoint> points, TTemperatureUnitsEnum units);
+    TRtTable(std::vector<TRtTablePoint> points, TTemperatureUnitsEnum units,
+             const std::string& file = {});
 
     /// The given resistance at a point's temperature; raises "The temperature … lies below the
     /// R-T table, which starts at …" (or above, which ends at) beyond the table, in °C.
@@ -78,7 +81,8 @@ class TRtTable final : public TCharacteristic {
 /// The R–T table of a measured-data file (the comma-separated file of the measured data, its
 /// resistance title naming ohms, kilo-ohms or mega-ohms), temperatures in `units`: the rows
 /// whose two cells are filled, each point named by its file line. Raises the reader's
-/// messages ("Cannot open file …", "Incorrect value at [%d, %d] cell") and the table's.
+/// messages ("Cannot open file …"), a cell's ("FILE:LINE: '…' is not a resistance …",
+/// CheckDataFileCells) and the table's, placed at their lines.
 std::shared_ptr<const TRtTable> ReadRtTableFile(const std::string& path,
                                                 TTemperatureUnitsEnum units,
                                                 char decimalSeparator = '.');

@@ -25,8 +25,9 @@ std::string Trimmed(std::string text) {
     return text.substr(first, last - first + 1);
 }
 
-constexpr long double kAbsoluteZeroCelsius = -273.15L;
-constexpr long double kAbsoluteZeroFahrenheit = -459.67L;
+// As doubles, the numbers a sweep's texts are read as: -273.15 typed is absolute zero.
+constexpr long double kAbsoluteZeroCelsius = static_cast<double>(-273.15L);
+constexpr long double kAbsoluteZeroFahrenheit = static_cast<double>(-459.67L);
 
 }  // namespace
 

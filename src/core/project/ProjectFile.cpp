@@ -424,7 +424,8 @@ class TProjectReader {
 
     void ReadRtd(const TSection& section, const toml::source_region& formPlace,
                  TRtdInput& rtd) const {
-        rtd.R0 = NeededNumber(section, formPlace, TRepresentationForm::rfRtd, "r0");
+        rtd.R0 = Resistance(Needed(section, formPlace, TRepresentationForm::rfRtd, "r0"),
+                            section.PathOf("r0"));
         if (const toml::node* coefficients = section.Node("coefficients"))
             rtd.Coefficients = ThreeNumbers(*coefficients, section.PathOf("coefficients"),
                                             "an array of the three numbers A, B, C");
@@ -433,7 +434,7 @@ class TProjectReader {
     void ReadKty(const TSection& section, const toml::source_region& formPlace,
                  TKtyInput& kty) const {
         constexpr TRepresentationForm form = TRepresentationForm::rfKty;
-        kty.R25 = NeededNumber(section, formPlace, form, "r25");
+        kty.R25 = Resistance(Needed(section, formPlace, form, "r25"), section.PathOf("r25"));
         kty.A = NeededNumber(section, formPlace, form, "a");
         kty.B = NeededNumber(section, formPlace, form, "b");
         if (const toml::node* reference = section.Node("t_ref"))
@@ -1144,12 +1145,42 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
-TProject ParseProjectText(std::string_view text, const std::string& path,
-                          const std::string& presetsFolder) {
+namespace {
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
-    return TProjectReader(text, path, presetsFolder).Read();
+    return text;
+}
+
+}  // namespace
+
+TProject ParseProjectText(std::string_view text, const std::string& path,
+                          const std::string& presetsFolder) {
+    return TProjectReader(WithoutByteOrderMark(text), path, presetsFolder).Read();
+}
+
+std::optional<std::string> ProjectFileBaseName(const std::string& path) {
+    std::string bytes;
+    if (TryReadFile(path, bytes))
+        return std::nullopt;
+    const std::string_view text = WithoutByteOrderMark(bytes);
+    if (TomlValueLimitPassed(text, kMaxProjectValues))
+        return std::nullopt;
+    toml::table root;
+    try {
+        root = toml::parse(text, std::string_view(path));
+    } catch (const toml::parse_error&) {
+        return std::nullopt;
+    }
+    const toml::node* out = root.at_path("code.out").node();
+    if (!out)
+        return FolderOf(path) + std::string(kDefaultBaseFileName);
+    const auto value = out->value<std::string>();
+    if (!out->is_string() || !value || value->empty())
+        return std::nullopt;
+    return IsAbsolutePath(*value) ? *value : FolderOf(path) + *value;
 }
 
 TProject LoadProjectFile(const std::string& path, const std::string& presetsFolder) {

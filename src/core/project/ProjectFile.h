@@ -21,6 +21,7 @@
 // a value out of range, an unknown `format`, a form whose data is missing, two keys of
 // which only one may be given, an unreadable formula file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,13 @@ TProject ParseProjectText(std::string_view text, const std::string& path,
 /// Reads the file (through TryReadFile) and parses it. Raises "Cannot open file "%s". %s"
 /// or the messages of ParseProjectText.
 TProject LoadProjectFile(const std::string& path, const std::string& presetsFolder = {});
+
+/// The base name of the generated code of the project file at `path` as LoadProjectFile
+/// reads it (`code.out` beside the file, or the default), taken from a file that may be
+/// refused for anything else; nothing when the file cannot be read, is no TOML, or its
+/// `code.out` is no name. For a run that must finish a save of that base name even when the
+/// project is refused.
+std::optional<std::string> ProjectFileBaseName(const std::string& path);
 
 /// The file's bytes for `project` saved at `path`: keys in the order above, every key
 /// that applies to the project's form, numbers as their texts, paths relative to the

@@ -48,6 +48,10 @@ std::string FormatProjectPlace(std::string_view file, int line, int column,
                       {file, std::to_string(line), std::to_string(column), message});
 }
 
+std::string FormatOptionValue(std::string_view option, std::string_view message) {
+    return FillFields(kOptionValueFormat, {option, message});
+}
+
 std::string FormatFileLine(std::string_view file, int line, std::string_view message) {
     return FillFields(kFileLineFormat, {file, std::to_string(line), message});
 }

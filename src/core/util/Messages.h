@@ -61,8 +61,9 @@ inline constexpr std::string_view kKtyNotRisingFormat =
     "stays above 0 ohms and rises throughout -55 to 150 C";
 inline constexpr std::string_view kRtTableTooFewPointsFormat =
     "An R-T table needs at least two points, not %s";
+/// Followed by the point's place, or after "FILE:LINE: ".
 inline constexpr std::string_view kRtTableResistanceFormat =
-    "The R-T table needs resistances above 0 ohms, not %s at %s (%s)";
+    "The R-T table needs resistances above 0 ohms, not %s at %s";
 inline constexpr std::string_view kRtTableSameTemperatureFormat =
     "The R-T table gives the temperature %s twice (%s and %s): its temperatures must differ";
 inline constexpr std::string_view kRtTableNotMonotonicFormat =
@@ -414,6 +415,8 @@ inline constexpr std::string_view kIndexedTargetUnreachableFormat =
 inline constexpr std::string_view kProjectPlaceFormat = "%s:%d:%d: %s";
 /// A line of a measured-data file.
 inline constexpr std::string_view kFileLineFormat = "%s:%d: %s";
+/// A value of a command-line option.
+inline constexpr std::string_view kOptionValueFormat = "%s: %s";
 inline constexpr std::string_view kProjectUnknownKeyFormat = "unknown key '%s'";
 inline constexpr std::string_view kProjectWrongTypeFormat = "'%s' must be %s";
 inline constexpr std::string_view kProjectOutOfRangeFormat = "'%s' must be between %s and %s";
@@ -579,6 +582,8 @@ std::string FormatDataFolderNotFound(std::string_view beside, std::string_view s
 std::string FormatFilesSaved(std::string_view asmFile, std::string_view incFile,
                              std::string_view hFile, std::string_view cFile);
 
+/// "OPTION: message": a command-line option's value refused with the value's message.
+std::string FormatOptionValue(std::string_view option, std::string_view message);
 /// "FILE:LINE: message": a line of a measured-data file.
 std::string FormatFileLine(std::string_view file, int line, std::string_view message);
 /// "FILE:LINE:COLUMN: message".

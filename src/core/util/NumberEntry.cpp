@@ -198,9 +198,26 @@ std::size_t UnitLength(std::string_view text, std::size_t pos, const TQuantityFo
     return 0;
 }
 
+/// "nan", "inf" or "infinity" in any case, signed or not, between blanks: a text that
+/// names a value no finite double holds, refused as one beyond the range is.
+bool NamesNonFinite(std::string_view text) {
+    std::size_t pos = SkipBlanks(text, 0);
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    std::size_t end = text.size();
+    while (end > pos && IsBlank(text[end - 1])) --end;
+    const std::string_view word = text.substr(pos, end - pos);
+    for (const std::string_view name : {"nan", "inf", "infinity"})
+        if (word.size() == name.size() && StartsWithFolded(word, name))
+            return true;
+    return false;
+}
+
 /// number [blanks] [letter] [blanks] [unit] [blanks], or the code form digits letter
 /// digits (4K7, R47) in place of the number and its letter.
 TNumberReading ReadForm(std::string_view text, const TQuantityForm& form, char separator) {
+    if (NamesNonFinite(text))
+        return {0, TNumberFault::nfNotFinite};
     std::size_t pos = SkipBlanks(text, 0);
     TDecimal number;
     pos = ReadSign(text, pos, number);
@@ -263,6 +280,8 @@ std::string NormalizeDecimalSeparator(std::string_view text, char decimalSeparat
 }
 
 TNumberReading ReadFloatStrict(std::string_view text, char decimalSeparator) {
+    if (NamesNonFinite(text))
+        return {0, TNumberFault::nfNotFinite};
     TDecimal number;
     std::size_t pos = ReadSign(text, SkipBlanks(text, 0), number);
     if (!ScanNumber(text, pos, decimalSeparator, number) || SkipBlanks(text, pos) != text.size())

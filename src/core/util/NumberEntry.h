@@ -1,8 +1,8 @@
 #pragma once
 // Numbers typed by the user: either "." or "," as decimal point whatever the locale, and
-// the value of a decimal text is the double nearest to it (a text beyond the double range
-// is refused, never read as infinity). Resistances, voltages and currents take the forms
-// engineers write on schematics:
+// the value of a decimal text is the double nearest to it (a text beyond the double range,
+// and nan, inf or infinity, is refused as not finite, never read as such a value).
+// Resistances, voltages and currents take the forms engineers write on schematics:
 //
 //   resistance  10k  4.7K  4,7K  1.5M  47R  and the code of IEC 60062: 4K7 2M2 1K5 0K47
 //               4R7 R47; an optional unit Ω, ohm or ohms (any case, a space before it or
@@ -31,7 +31,7 @@ enum class TQuantity : std::uint8_t {
 enum class TNumberFault : std::uint8_t {
     nfNone,
     nfMalformed,  ///< not a number of the quantity's form
-    nfNotFinite,  ///< a number beyond the range of a double
+    nfNotFinite,  ///< a number beyond the range of a double, or nan / inf / infinity
     nfKAndM,      ///< a resistance with both K and M
 };
 

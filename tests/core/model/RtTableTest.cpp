@@ -179,13 +179,32 @@ TEST_F(RtTableFile, ReadsTheMeasuredDataFileAndNamesLines) {
     EXPECT_EQ(murata->ResistanceAt(-40), 195652);  // "Resistance kOhm", "195,652"
     EXPECT_EQ(murata->Description(), "R-T table of 34 points, -40 C to 125 C");
 
-    Write("table.csv", "Temp F,Resistance\r\n32,32554\r\n\r\n50,19872\r\n68,20000\r\n");
-    EXPECT_EQ(ErrorMessageOf([&] { ReadRtTableFile(Path("table.csv"), Units::mFahrenheit); }),
-              "The R-T table's resistance must fall strictly with the temperature, but 19872 ohms "
-              "at 50 F (line 4) is followed by 20000 ohms at 68 F (line 5)");
-    Write("table.csv", "Temp,Resistance\r\n0,32554\r\n10,x\r\n");
-    EXPECT_EQ(ErrorMessageOf([&] { ReadRtTableFile(Path("table.csv"), Units::mCelsius); }),
-              "Incorrect value at row 2, column 2");
+    // Every refusal is placed FILE:LINE at the file's line, the later one of two.
+    const struct {
+        const char* rows;
+        std::string message;
+    } refusals[] = {
+        {"32,32554\r\n\r\n50,19872\r\n68,20000\r\n",
+         ":5: The R-T table's resistance must fall strictly with the temperature, but 19872 ohms "
+         "at 50 F (line 4) is followed by 20000 ohms at 68 F (line 5)"},
+        {"32,32554\r\n50,x\r\n", ":3: 'x' is not a resistance: use a number with K or M (4.7K), "
+                                  "or the 4K7 form"},
+        {"32,32554\r\n\r\n50,0R\r\n", ":4: The R-T table needs resistances above 0 ohms, not 0 "
+                                      "at 50 F"},
+        {"-500,32554\r\n50,19872\r\n",
+         ":2: The temperature -500 F is at or below absolute zero (-459.67 F): a thermistor has no "
+         "resistance there"},
+        {"68,1e999\r\n50,19872\r\n", ":2: '1e999' is not a finite value"},
+        {"50,20000\r\n68,19872\r\n\r\n50,19000\r\n",
+         ":5: The R-T table gives the temperature 50 F twice (line 2 and line 5): its "
+         "temperatures must differ"},
+    };
+    for (const auto& c : refusals) {
+        Write("table.csv", std::string("Temp F,Resistance\r\n") + c.rows);
+        EXPECT_EQ(ErrorMessageOf([&] { ReadRtTableFile(Path("table.csv"), Units::mFahrenheit); }),
+                  Path("table.csv") + c.message)
+            << c.rows;
+    }
 }
 
 }  // namespace
