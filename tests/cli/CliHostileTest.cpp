@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "KilledSave.h"
 #include "SaveFiles.h"
 
 namespace {
@@ -41,6 +42,8 @@ constexpr long long kAddressSpace = 1LL << 30;
 using quenlox::testing::AddressSpaceLimit;
 using quenlox::testing::MakeSocket;
 using quenlox::testing::ReadBytes;
+using quenlox::testing::RecordEntry;
+using quenlox::testing::RecordOf;
 using quenlox::testing::RunCommand;
 using quenlox::testing::SaveLeftovers;
 using quenlox::testing::ShellQuoted;
@@ -190,6 +193,38 @@ std::string ShippedTemplate(const char* name) {
 std::string Placed(const CliHostile& f, const std::string& file, const std::string& place,
                    const std::string& message) {
     return f.Path(file) + ":" + place + ": " + message + "\n";
+}
+
+/// generate of the characteristic given by `form` into good.
+std::string GenerateForm(const CliHostile& f, const std::string& form) {
+    return "generate " + form + " --out " + f.Quoted("good");
+}
+
+/// An R-T table file rt.csv of these rows after its title line.
+std::function<void(const CliHostile&)> RtTableRows(std::string rows) {
+    return [rows](const CliHostile& f) {
+        f.Write("rt.csv", "\"Temp, C\",\"Resistance, Ohm\"\n" + rows);
+    };
+}
+
+std::string FromRtTable(const CliHostile& f) {
+    return GenerateForm(f, "--rt-table " + f.Quoted("rt.csv") + " --tmin 0 --tmax 40");
+}
+
+/// A set rec.* and a record of its save whose kept files are aside/victim.txt and notes.txt.
+void WriteForeignRecord(const CliHostile& f) {
+    quenlox::SaveAllGeneratedCode(f.Path("rec"), {"h\n", "c\n", "asm\n", "inc\n"});
+    f.Write("notes.txt", "mine\n");
+    fs::create_directories(f.Path("aside"));
+    f.Write("aside/victim.txt", "precious\n");
+    std::vector<RecordEntry> entries;
+    for (const char* extension : {".c", ".h", ".asm", ".inc"}) {
+        const std::string target = f.Path("rec" + std::string(extension));
+        entries.push_back({target, target + ".tmp.1.0", ""});
+    }
+    entries[0].kept = f.Path("aside/victim.txt");
+    entries[1].kept = f.Path("notes.txt");
+    f.Write("rec.lock.journal", RecordOf(entries));
 }
 
 const HostileCase kCases[] = {
@@ -348,6 +383,15 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) {
          return "Cannot create file \"" + f.Path("nowhere.lock") +
                 "\". No such file or directory\n";
+     }},
+    // A record of an unfinished save that names files not of the save: nothing it names is
+    // removed or put back, in the folder or beside it.
+    {"record of a save naming other files", WriteForeignRecord,
+     [](const CliHostile& f) { return GenerateTo(f, "rec", ""); },
+     [](const CliHostile& f) {
+         return "The record of an unfinished save \"" + f.Path("rec.lock.journal") +
+                "\" cannot be used (it names files that are not of this save): check the files "
+                "it names, then remove it\n";
      }},
     {"project saved into a device", kNothing,
      [](const CliHostile& f) { return Generate(f, "--save-project /dev/null"); },
@@ -545,6 +589,81 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) { return "fit --measured " + f.Quoted("loop1.csv"); },
      [](const CliHostile& f) {
          return "Cannot open file " + f.Path("loop1.csv") + ". Too many levels of symbolic links\n";
+     }},
+    // A resistance that is none, in every option that takes one.
+    {"beta resistance with a second multiplier", kNothing,
+     [](const CliHostile& f) { return GenerateForm(f, "--beta 4.7KK,25,3950"); },
+     [](const CliHostile&) { return "--beta: '4.7KK'" + kNotAResistance; }},
+    {"point resistance with a second multiplier", kNothing,
+     [](const CliHostile& f) { return GenerateForm(f, "--points 0,4.7KK,25,10000,50,3605"); },
+     [](const CliHostile&) { return "--points: '4.7KK'" + kNotAResistance; }},
+    {"RTD resistance with a second multiplier", kNothing,
+     [](const CliHostile& f) { return GenerateForm(f, "--rtd 4.7KK"); },
+     [](const CliHostile&) { return "--rtd: '4.7KK'" + kNotAResistance; }},
+    {"Callendar-Van Dusen resistance that is a word", kNothing,
+     [](const CliHostile& f) { return GenerateForm(f, "--cvd hundred,3.9083e-3,-5.775e-7,0"); },
+     [](const CliHostile&) { return "--cvd: 'hundred'" + kNotAResistance; }},
+    {"silicon PTC resistance with a second multiplier", kNothing,
+     [](const CliHostile& f) { return GenerateForm(f, "--kty 4.7KK,7.874e-3,1.874e-5"); },
+     [](const CliHostile&) { return "--kty: '4.7KK'" + kNotAResistance; }},
+    // nan and inf are no finite numbers either.
+    {"minimum that is nan", kNothing, [](const CliHostile& f) { return Generate(f, "--tmin nan"); },
+     [](const CliHostile&) { return std::string("'--tmin' must be a finite number\n"); }},
+    {"step that is inf", kNothing, [](const CliHostile& f) { return Generate(f, "--step inf"); },
+     [](const CliHostile&) { return std::string("'--step' must be a finite number\n"); }},
+    {"target error that is minus infinity", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--max-error=-Infinity"); },
+     [](const CliHostile&) { return std::string("'--max-error' must be a finite number\n"); }},
+    {"silicon PTC coefficient that is nan", kNothing,
+     [](const CliHostile& f) { return GenerateForm(f, "--kty 2000,nan,1.874e-5"); },
+     [](const CliHostile&) { return std::string("'--kty' must be a finite number\n"); }},
+    {"parameter that is nan", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--formula pullup-divider --param R_PULLUP=nan"); },
+     [](const CliHostile&) { return std::string("R_PULLUP = nan is not a finite value\n"); }},
+    // Absolute zero itself is no temperature of a sweep.
+    {"minimum at absolute zero", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--tmin=-273.15"); },
+     [](const CliHostile&) {
+         return std::string("'--tmin' must be above absolute zero (-273.15 C), not -273.15 C\n");
+     }},
+    {"maximum at absolute zero", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--tmin=-100 --tmax=-273.15"); },
+     [](const CliHostile&) {
+         return std::string("'--tmax' must be above absolute zero (-273.15 C), not -273.15 C\n");
+     }},
+    {"project maximum at absolute zero",
+     [](const CliHostile& f) {
+         f.Write("p.quenlox", kProjectCoefficients + "[sweep]\nmax = -273.15\n");
+     },
+     [](const CliHostile& f) { return ProjectRun(f, "p.quenlox", ""); },
+     [](const CliHostile& f) {
+         return Placed(f, "p.quenlox", "5:7",
+                       "'sweep.max' must be above absolute zero (-273.15 C), not -273.15 C");
+     }},
+    // An R-T table's refusals name the file's line, as measured data's do.
+    {"R-T table with a zero resistance", RtTableRows("-40,332094\n0,32554\n25,0\n50,3605\n"),
+     FromRtTable,
+     [](const CliHostile& f) {
+         return f.Path("rt.csv") +
+                ":4: The R-T table needs resistances above 0 ohms, not 0 at 25 C\n";
+     }},
+    {"R-T table with a resistance that is none",
+     RtTableRows("-40,332094\n\n0,32554\n25,4.7KK\n"), FromRtTable,
+     [](const CliHostile& f) { return f.Path("rt.csv") + ":5: '4.7KK'" + kNotAResistance; }},
+    {"R-T table that turns", RtTableRows("-40,332094\n0,32554\n25,40000\n50,3605\n"),
+     FromRtTable,
+     [](const CliHostile& f) {
+         return f.Path("rt.csv") +
+                ":4: The R-T table's resistance must fall strictly with the temperature, but "
+                "32554 ohms at 0 C (line 3) is followed by 40000 ohms at 25 C (line 4)\n";
+     }},
+    // The longest base name whose files fit works (ALongBaseNameWhoseFilesFitIsGenerated);
+    // one more byte cannot.
+    {"base name too long for its files", kNothing,
+     [](const CliHostile& f) { return GenerateTo(f, std::string(252, 'a'), ""); },
+     [](const CliHostile& f) {
+         return "The base file name \"" + f.Path(std::string(252, 'a')) +
+                "\" is too long: the names of its files may have at most 255 bytes, not 256\n";
      }},
     {"measured data of too many cells",
      [](const CliHostile& f) { f.Write("cells.csv", "T,R\n" + RepeatedText(",\n", 600'000)); },
@@ -818,6 +937,90 @@ TEST_F(CliHostile, AGenerateKilledAtAnyMomentLeavesOneWholeSetAfterTheNextRun) {
     RecordProperty("mixed_sets_when_killed", mixedWhenKilled);
     RecordProperty("mixed_sets_after_the_next_run", mixedAfterTheNextRun);
     EXPECT_EQ(mixedAfterTheNextRun, 0);
+}
+
+/// The texts of k.* for the saves that are killed halfway.
+const quenlox::TGeneratedTexts kEarlierSet{"old h\n", "old c\n", "old asm\n", "old inc\n"};
+const quenlox::TGeneratedTexts kKilledSet{"new h\n", "new c\n", "new asm\n", "new inc\n"};
+
+/// A generate refused for anything at all, on its own options, on a project or for want of
+/// a characteristic, first finishes the save of its base name that a kill stopped halfway.
+TEST_F(CliHostile, ARefusedGenerateFinishesAKilledSaveOfItsBaseNameFirst) {
+    Write("step.quenlox", kProjectCoefficients + "[code]\nout = \"k\"\n[sweep]\nstep = 0\n");
+    const struct {
+        const char* name;
+        std::string arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"a step of 0", GenerateTo(*this, "k", "--step 0"), 1, "'--step' must not be 0\n"},
+        {"a sweep at absolute zero", GenerateTo(*this, "k", "--tmin=-273.15"), 1,
+         "'--tmin' must be above absolute zero (-273.15 C), not -273.15 C\n"},
+        {"a project's step of 0", ProjectRun(*this, "step.quenlox", ""), 1,
+         Placed(*this, "step.quenlox", "7:8", "'sweep.step' must not be 0")},
+        {"no characteristic", "generate --out " + Quoted("k"), 2,
+         "One of --coefficients, --beta, --points, --measured, --rtd, --cvd, --kty or "
+         "--rt-table is required (or --project)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quenlox::SaveAllGeneratedCode(Path("k"), kEarlierSet);
+        quenlox::testing::SaveKilledAt(Path("k"), kKilledSet,
+                                       {quenlox::TFileSetStep::fsRenamed, 1, true});
+        ASSERT_NE(SaveLeftovers(folder), std::vector<std::string>());
+        EXPECT_EQ(Cli(c.arguments), c.status);
+        EXPECT_EQ(Err(), c.message);
+        EXPECT_EQ(ReadBytes(Path("k.c")), kKilledSet.CSource);
+        EXPECT_EQ(ReadBytes(Path("k.h")), kKilledSet.CHeader);
+        EXPECT_EQ(ReadBytes(Path("k.asm")), kKilledSet.AsmSource);
+        EXPECT_EQ(ReadBytes(Path("k.inc")), kKilledSet.AsmInclude);
+        EXPECT_EQ(SaveLeftovers(folder), std::vector<std::string>());
+    }
+}
+
+/// The save's lock stops a run with its own name and reason: held by another save past
+/// the run's time limit, or not to be made in a folder the user may not write.
+TEST_F(CliHostile, ALockThatCannotBeTakenIsNamedAndNothingIsWritten) {
+    ASSERT_EQ(Cli(Generate(*this, "")), 0) << Err();
+    const auto before = Snapshot(folder);
+    const int holder = ::open(Path("good.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(Cli(Generate(*this, "--identifier Other --time-limit 0.3")), 1);
+    ::close(holder);
+    EXPECT_EQ(Err(), "\"" + Path("good.lock") +
+                         "\" is held by another save of the same files that did not finish "
+                         "within the time limit of 0.3 s; nothing was written\n");
+    EXPECT_TRUE(Snapshot(folder) == before);
+
+    // Root may write anywhere: it runs the command line as nobody in a folder of root's.
+    fs::create_directory(Path("d"));
+    ASSERT_EQ(Cli(GenerateTo(*this, "d/gen", "")), 0) << Err();
+    fs::remove(Path("d/gen.lock"));
+    const bool root = ::geteuid() == 0;
+    if (!root)
+        fs::permissions(Path("d"), fs::perms::owner_write, fs::perm_options::remove);
+    const auto held = Snapshot(folder);
+    EXPECT_EQ(TCliTest::Cli(GenerateTo(*this, "d/gen", "--identifier Other"),
+                            root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""),
+              1);
+    fs::permissions(Path("d"), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(Err(), "Cannot create file \"" + Path("d/gen.lock") + "\". Permission denied\n");
+    EXPECT_TRUE(Snapshot(folder) == held);
+}
+
+/// The longest base name whose four files fit a folder entry is generated, its lock and
+/// temporaries cut short to fit; a byte more is refused (the hostile table).
+TEST_F(CliHostile, ALongBaseNameWhoseFilesFitIsGenerated) {
+    const std::string base(251, 'a');
+    ASSERT_EQ(Cli(GenerateTo(*this, base, "")), 0) << Err();
+    for (const char* extension : {".c", ".h", ".asm", ".inc"})
+        EXPECT_NE(ReadBytes(Path(base + extension)).find("ResistanceLookupTable"),
+                  std::string::npos)
+            << extension;
+    ASSERT_EQ(Cli(GenerateTo(*this, base, "--identifier Other")), 0) << Err();
+    EXPECT_NE(ReadBytes(Path(base + ".inc")).find("Other"), std::string::npos);
+    EXPECT_EQ(SaveLeftovers(folder), std::vector<std::string>());
 }
 
 /// The C source refuses to compile against the header of another run.

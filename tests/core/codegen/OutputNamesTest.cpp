@@ -74,9 +74,31 @@ TEST(CheckBaseFileName, RefusesWhatCannotNameTheFiles) {
         {"out/.INC",
          "The base file name \"out/.INC\" is only an extension: give the name of the files to "
          "write, such as ADCLookUpTable"},
+        // A name is measured in its folder: BASE.asm and BASE.inc must fit 255 bytes.
+        {"out/" + std::string(251, 'a') + ".c", kNoError},
+        {"out/" + std::string(252, 'a'),
+         "The base file name \"out/" + std::string(252, 'a') +
+             "\" is too long: the names of its files may have at most 255 bytes, not 256"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorMessageOf([&] { CheckBaseFileName(c.first); }), c.second) << c.first;
+}
+
+/// The save's own files keep their names while they fit, and are cut short, each its own
+/// name, when they would not.
+TEST(SaveLockFileName, FitsWhereverTheFourFilesFit) {
+    EXPECT_EQ(SaveLockFileName("out/t.c"), "out/t.lock");
+    EXPECT_EQ(SaveRecordFileName("out/t"), "out/t.lock.journal");
+    const std::string a(251, 'a');
+    const std::string b = std::string(250, 'a') + "b";
+    for (const auto& name : {SaveLockFileName("out/" + a), SaveRecordFileName("out/" + a)}) {
+        EXPECT_TRUE(name.starts_with("out/" + std::string(200, 'a'))) << name;
+        EXPECT_EQ(name.size(), 4u + 255u) << name;
+    }
+    EXPECT_TRUE(SaveLockFileName("out/" + a).ends_with(".lock"));
+    EXPECT_TRUE(SaveRecordFileName("out/" + a).ends_with(".lock.journal"));
+    EXPECT_NE(SaveLockFileName(a), SaveLockFileName(b));
+    EXPECT_NE(SaveRecordFileName(a), SaveLockFileName(a));
 }
 
 TEST(GeneratedFileName, DropsOnlyAGeneratedExtension) {

@@ -18,12 +18,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "ErrorMessage.h"
+#include "KilledSave.h"
 #include "SaveFiles.h"
 #include "TempFolder.h"
 #include "util/Error.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 namespace {
@@ -31,9 +34,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using quenlox::testing::ErrorMessageOf;
+using quenlox::testing::KillPoint;
 using quenlox::testing::kNoError;
 using quenlox::testing::MakeSocket;
 using quenlox::testing::ReadBytes;
+using quenlox::testing::RecordEntry;
+using quenlox::testing::RecordOf;
+using quenlox::testing::SaveKilledAt;
+using quenlox::testing::WriteBytes;
 
 const TGeneratedTexts kOld{"old h\r\n", "old c\r\n", "old asm\r\n", "old inc\r\n"};
 const TGeneratedTexts kNew{"new h\r\n", "new c\r\n\r\n", "new asm\r\n", "new inc\r\n"};
@@ -198,31 +206,6 @@ TEST_F(SaveFixture, ALinkToARegularFileIsWrittenThrough) {
     EXPECT_EQ(ReadBytes(Path("real/t.c")), "old c\r\n");
 }
 
-/// Where a save stops: the step of the replacement (io/FileSet.h) and its entry.
-struct KillPoint {
-    TFileSetStep step;
-    std::size_t index;
-    bool newSetAfterRecovery;
-};
-
-/// Runs the save in a child process that is killed at `point`, as a kill -9 would stop it.
-void SaveKilledAt(const std::string& base, const TGeneratedTexts& texts, KillPoint point) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        try {
-            SaveAllGeneratedCode(base, texts, [point](TFileSetStep step, std::size_t index) {
-                if (step == point.step && index == point.index)
-                    ::kill(::getpid(), SIGKILL);
-            });
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not stopped";
-}
-
 /// Whatever moment a save is killed at, the next run finds one whole set: the earlier one
 /// while the record was not yet durable, the new one once it was; and no temporary.
 TEST_F(SaveFixture, AKilledSaveIsFinishedOrUndoneByTheNextRun) {
@@ -343,6 +326,143 @@ TEST_F(SaveFixture, AWriteProtectedTargetIsRefusedBeforeAnyWrite) {
               "Cannot create file \"" + File(".h") + "\". Permission denied");
     EXPECT_TRUE(Same(Set(), kOld));
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+/// The files of the folder and their bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    return files;
+}
+
+/// A record that names anything but the set's own files is refused, naming it, and
+/// nothing it names is touched: not a file of the folder, not one elsewhere, not a target.
+TEST_F(SaveFixture, ARecordNamingOtherFilesIsRefusedAndTouchesNothing) {
+    const fs::path aside = folder.string() + "-aside";
+    fs::create_directories(aside);
+    const std::string victim = (aside / "victim.txt").string();
+    const auto t = [this](const char* extension) { return File(extension); };
+    const auto temporary = [this](const char* extension, int n) {
+        return File(extension) + ".tmp.1." + std::to_string(n);
+    };
+    const auto set = [&](std::vector<RecordEntry> changed) {
+        std::vector<RecordEntry> entries;
+        int n = 0;
+        for (const char* extension : {".c", ".h", ".asm", ".inc"})
+            entries.push_back({t(extension), temporary(extension, n++), ""});
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            if (!changed[i].target.empty())
+                entries[i] = changed[i];
+        return entries;
+    };
+    const struct {
+        const char* name;
+        std::vector<RecordEntry> entries;
+    } cases[] = {
+        {"a kept file in another folder",
+         set({{t(".c"), temporary(".c", 0),
+               Path("../" + aside.filename().string() + "/victim.txt")}})},
+        {"a kept file of the folder that the save did not make",
+         set({{}, {t(".h"), temporary(".h", 1), Path("notes.txt")}})},
+        {"a kept file that is a target", set({{t(".c"), temporary(".c", 0), t(".h")}})},
+        {"a temporary that is a target", set({{}, {}, {t(".asm"), t(".inc"), ""}})},
+        {"a temporary in another folder", set({{t(".c"), (aside / "t.c.tmp.1.0").string(), ""}})},
+        {"a target that is not of the set",
+         set({{Path("notes.txt"), Path("notes.txt.tmp.1.0"), ""}})},
+        {"a target named twice", set({{}, {t(".c"), temporary(".c", 7), ""}})},
+    };
+    SaveAllGeneratedCode(Base(), kOld);
+    Write("notes.txt", "mine\n");
+    WriteBytes(victim, "precious\n");
+    WriteBytes(aside / "t.c.tmp.1.0", "precious too\n");
+    const std::string message =
+        "The record of an unfinished save \"" + File(".lock.journal") +
+        "\" cannot be used (it names files that are not of this save): check the files it "
+        "names, then remove it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("t.lock.journal", RecordOf(c.entries));
+        const auto before = FilesIn(folder);
+        const auto asideBefore = FilesIn(aside);
+        EXPECT_EQ(ErrorMessageOf([&] { RecoverUnfinishedSave(Base()); }), message);
+        EXPECT_EQ(ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), kNew); }), message);
+        EXPECT_TRUE(FilesIn(folder) == before);
+        EXPECT_TRUE(FilesIn(aside) == asideBefore);
+    }
+    fs::remove_all(aside);
+}
+
+/// A record written by a save in one spelling of the folder is its own in another.
+TEST_F(SaveFixture, ARecordIsFinishedUnderAnotherSpellingOfItsFolder) {
+    SaveAllGeneratedCode(Base(), kOld);
+    SaveKilledAt(Base(), kNew, {TFileSetStep::fsRenamed, 1, true});
+    EXPECT_TRUE(RecoverUnfinishedSave((folder / "." / "t").string()));
+    EXPECT_TRUE(Same(Set(), kNew));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+/// The name the killed save kept the earlier t.c under: its only name of a temporary's
+/// shape once t.c's temporary is in place.
+std::string KeptCSource(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("t.c.tmp."))
+            return entry.path().string();
+    return {};
+}
+
+/// A file that took the place of a kept file is not the save's: an undo does not put it
+/// back over its target.
+TEST_F(SaveFixture, AFileInThePlaceOfAKeptOneIsNotPutBack) {
+    SaveAllGeneratedCode(Base(), kOld);
+    SaveKilledAt(Base(), kNew, {TFileSetStep::fsRenamed, 1, true});
+    const std::string kept = KeptCSource(folder);
+    ASSERT_FALSE(kept.empty());
+    // Made while the kept file still exists, so that it cannot take over its inode.
+    Write("other", "someone else's\n");
+    fs::rename(Path("other"), kept);
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("t.inc.tmp."))
+            fs::remove(entry.path());  // the save can no longer be completed
+    // t.c cannot be put back: the record stays for someone to look at.
+    EXPECT_EQ(ErrorMessageOf([&] { RecoverUnfinishedSave(Base()); }),
+              "The record of an unfinished save \"" + File(".lock.journal") +
+                  "\" cannot be used (a replaced file it kept to put back is missing): check the "
+                  "files it names, then remove it");
+    EXPECT_EQ(ReadBytes(kept), "someone else's\n");
+    EXPECT_EQ(ReadBytes(File(".c")), kNew.CSource);
+    EXPECT_EQ(ReadBytes(File(".h")), kOld.CHeader);
+}
+
+/// A base name whose four files fit in a folder entry is saved whole, its temporaries, its
+/// lock and its record cut short to fit, and a save of it killed halfway is finished.
+TEST_F(SaveFixture, ABaseNameAsLongAsItsFilesAllowIsSaved) {
+    const std::string base = Path(std::string(251, 'a'));
+    SaveAllGeneratedCode(base, kOld);
+    SaveKilledAt(base, kNew, {TFileSetStep::fsRenamed, 1, true});
+    ASSERT_TRUE(UnfinishedSaveRecord(base).has_value());
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_LE(entry.path().filename().string().size(), 255u) << entry.path();
+    EXPECT_TRUE(RecoverUnfinishedSave(base));
+    EXPECT_EQ(ReadBytes(base + ".inc"), kNew.AsmInclude);
+    EXPECT_EQ(ReadBytes(base + ".c"), kNew.CSource);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+/// A run's time limit ends the wait for the lock too, with the lock's message.
+TEST_F(SaveFixture, TheWaitForTheLockEndsWithTheTimeLimit) {
+    const int holder = ::open(File(".lock").c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    TStopToken token;
+    token.SetTimeLimit(0.2);
+    const TStopScope scope(&token);
+    EXPECT_EQ(ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), kOld); }),
+              "\"" + File(".lock") +
+                  "\" is held by another save of the same files that did not finish within the "
+                  "time limit of 0.2 s; nothing was written");
+    ::close(holder);
+    EXPECT_FALSE(fs::exists(File(".c")));
 }
 
 TEST_F(SaveFixture, ARecordThatIsNoneIsNamedAndNothingIsWritten) {

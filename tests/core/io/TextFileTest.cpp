@@ -12,6 +12,7 @@
 
 #include "ErrorMessage.h"
 #include "TempFolder.h"
+#include "io/PosixFile.h"
 #include "util/Messages.h"
 
 namespace quenlox {
@@ -113,6 +114,26 @@ TEST_F(TextFileFixture, WritingRemovesTemporariesOfDeadProcessesOnly) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, 5u);  // the new file and the four kept; its own temporary is gone
+}
+
+/// A file whose name takes a whole folder entry is written through a temporary whose name
+/// is cut short to fit, and such temporaries of dead processes are found again.
+TEST_F(TextFileFixture, ANameOfTheLongestLengthIsWrittenAndItsTemporariesFound) {
+    const std::string name(posix::kMaxFileNameBytes, 'n');
+    const std::string other = std::string(posix::kMaxFileNameBytes - 1, 'n') + "o";
+    const std::string prefix = posix::TemporaryPrefix(name);
+    EXPECT_NE(prefix, posix::TemporaryPrefix(other));
+    const std::string dead = prefix + std::to_string(DeadProcessId()) + ".0";
+    const std::string otherDead =
+        posix::TemporaryPrefix(other) + std::to_string(DeadProcessId()) + ".0";
+    Write(dead, "x");
+    Write(otherDead, "x");
+    EXPECT_EQ(TryWriteFileAtomic(Path(name), "long"), std::nullopt);
+    EXPECT_EQ(ReadBytes(Path(name)), "long");
+    EXPECT_FALSE(fs::exists(Path(dead)));
+    EXPECT_TRUE(fs::exists(Path(otherDead)));
+    EXPECT_LE(posix::TemporaryNameBeside(Path(name)).size() - folder.string().size() - 1,
+              posix::kMaxFileNameBytes);
 }
 
 TEST_F(TextFileFixture, ATemporaryNameLeftUnderTheOwnProcessIdIsPassedOver) {

@@ -157,6 +157,14 @@ TEST(ProjectFile, RtdKtyAndRtTableForms) {
                     "b = 0\nt_ref = 77\n")
                   .Characteristic.Kty.TRef,
               N("77"));
+    // R0 and R25 are resistances as a schematic writes them, like every other one.
+    EXPECT_EQ(Parse("format = 1\n[characteristic]\nform = \"rtd\"\nr0 = \"1K0\"\n")
+                  .Characteristic.Rtd.R0.Value,
+              1000);
+    EXPECT_EQ(Parse("format = 1\n[characteristic]\nform = \"kty\"\nr25 = \"2K0 ohm\"\n"
+                    "a = 7.874e-3\nb = 1.874e-5\n")
+                  .Characteristic.Kty.R25.Value,
+              2000);
 
     const TProject table =
         Parse("format = 1\n[characteristic]\nform = \"rt-table\"\ndata_file = \"ntc.csv\"\n");
@@ -396,6 +404,18 @@ INSTANTIATE_TEST_SUITE_P(
             "BudgetLimitNotPositive",
             "format = 1\n[characteristic]\ncoefficients = [1, 2, 3]\n[tolerance]\nmax_budget = 0\n",
             "5:14: 'tolerance.max_budget' must be a positive number"},
+        TErrorCase{"KtyResistanceNotAResistance",
+                   "format = 1\n[characteristic]\nform = \"kty\"\nr25 = \"2KK\"\n"
+                   "a = 7.874e-3\nb = 1.874e-5\n",
+                   "4:7: '2KK' is not a resistance: use a number with K or M (4.7K), or the 4K7 "
+                   "form"},
+        TErrorCase{"RtdResistanceNotFinite",
+                   "format = 1\n[characteristic]\nform = \"rtd\"\nr0 = \"inf\"\n",
+                   "4:6: 'characteristic.r0' must be a finite number"},
+        TErrorCase{"SweepAtAbsoluteZero",
+                   "format = 1\n[characteristic]\ncoefficients = [1, 2, 3]\n[sweep]\nmin = "
+                   "-273.15\n",
+                   "5:7: 'sweep.min' must be above absolute zero (-273.15 C), not -273.15 C"},
         TErrorCase{"ResistanceNotAResistance",
                    "format = 1\n[characteristic]\nform = \"points\"\n"
                    "points = [[0, \"32K5\"], [25, \"10 kohm\"], [50, \"3K6K\"]]\n",

@@ -61,7 +61,8 @@ TEST(StrToFloatAnySep, ReadsTheNearestDoubleAndRefusesWhatNoDoubleHolds) {
     EXPECT_EQ(StrToFloatAnySep("4.9e-324", '.'), static_cast<long double>(4.9e-324));
     EXPECT_EQ(StrToFloatAnySep("1.7976931348623157e308", '.'),
               static_cast<long double>(1.7976931348623157e308));
-    for (const char* text : {"1e999", "-1e400", "1.7976931348623159e308", "0.0001e99999999999"})
+    for (const char* text : {"1e999", "-1e400", "1.7976931348623159e308", "0.0001e99999999999",
+                             "nan", " -INF ", "+Infinity"})
         EXPECT_EQ(ErrorMessageOf([text] { StrToFloatAnySep(text, '.'); }),
                   "'" + std::string(text) + "' is not a finite value")
             << text;
@@ -148,6 +149,9 @@ TEST(StrToQuantity, RefusesAnythingElseNamingTheText) {
         {{"2k2M", TQuantity::qResistance, 0},
          "K and M suffixes simultaneous using are not enabled"},
         {{"1e999K", TQuantity::qResistance, 0}, "'1e999K' is not a finite value"},
+        {{"NaN", TQuantity::qResistance, 0}, "'NaN' is not a finite value"},
+        {{"-inf", TQuantity::qVoltage, 0}, "'-inf' is not a finite value"},
+        {{"nano", TQuantity::qNumber, 0}, "'nano' is not a valid floating point value"},
         {{"3V3V", TQuantity::qVoltage, 0}, "'3V3V'" + voltage},
         {{"1K", TQuantity::qVoltage, 0}, "'1K'" + voltage},
         {{"3.3M", TQuantity::qVoltage, 0}, "'3.3M'" + voltage},
