@@ -187,10 +187,12 @@ TEST_F(RtTableFile, ReadsTheMeasuredDataFileAndNamesLines) {
         {"32,32554\r\n\r\n50,19872\r\n68,20000\r\n",
          ":5: The R-T table's resistance must fall strictly with the temperature, but 19872 ohms "
          "at 50 F (line 4) is followed by 20000 ohms at 68 F (line 5)"},
-        {"32,32554\r\n50,x\r\n", ":3: 'x' is not a resistance: use a number with K or M (4.7K), "
-                                  "or the 4K7 form"},
-        {"32,32554\r\n\r\n50,0R\r\n", ":4: The R-T table needs resistances above 0 ohms, not 0 "
-                                      "at 50 F"},
+        {"32,32554\r\n50,x\r\n",
+         ":3: 'x' is not a resistance: use a number with K or M (4.7K), "
+         "or the 4K7 form"},
+        {"32,32554\r\n\r\n50,0R\r\n",
+         ":4: The R-T table needs resistances above 0 ohms, not 0 "
+         "at 50 F"},
         {"-500,32554\r\n50,19872\r\n",
          ":2: The temperature -500 F is at or below absolute zero (-459.67 F): a thermistor has no "
          "resistance there"},
