@@ -94,8 +94,8 @@ TProjectNumber NumberText(std::string_view option, const std::string& text,
         return TProjectNumber::FromText(text);
     if (!reading.Ok())
         throw Error(msg::FormatOptionValue(
-            option, NumberFaultMessage(reading.Fault, NormalizeDecimalSeparator(text, '.'),
-                                       quantity)));
+            option,
+            NumberFaultMessage(reading.Fault, NormalizeDecimalSeparator(text, '.'), quantity)));
     return TProjectNumber::FromResistanceText(text);
 }
 

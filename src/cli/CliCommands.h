@@ -4,9 +4,9 @@
 // one flow object and prints what the command reports; failures are raised as
 // quenlox::Error with the system's message.
 
+#include <functional>
 #include <iosfwd>
 #include <set>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -723,11 +723,11 @@ class TestCharacteristicPage : public TWindowFixture {
         SelectForm(6);
         FUi->openAnswers = {path};
         FWindow->Actions().Action(QStringLiteral("LoadCSV"))->trigger();
-        QCOMPARE(FUi->ErrorTexts(),
-                 QStringList{path +
-                             ":4: The R-T table's resistance must fall strictly with the "
-                             "temperature, but 10000 ohms at 25 C (line 3) is followed by 12000 "
-                             "ohms at 50 C (line 4)"});
+        QCOMPARE(
+            FUi->ErrorTexts(),
+            QStringList{path + ":4: The R-T table's resistance must fall strictly with the "
+                               "temperature, but 10000 ohms at 25 C (line 3) is followed by 12000 "
+                               "ohms at 50 C (line 4)"});
         QCOMPARE(Cell(Data(), 2, 1), QStringLiteral("12000"));  // the file stays in the grid
         QVERIFY(Chart()->chart()->series().isEmpty());
         // Edited, the points are named by their place among the rows.

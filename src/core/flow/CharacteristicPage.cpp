@@ -332,9 +332,9 @@ void TCharacteristicPage::ReadRtTable() {
     const std::vector<TGridPair> pairs = ReadGridPairs(DataGrid, DecimalSeparator);
     const TTemperatureUnitsEnum units = FConfiguration.InputTemperatureUnits;
     const bool fileLines = FDataFromFile;
-    FConfiguration.SetCharacteristic(
-        Reused({FForm, units, DataCells(), fileLines, nullptr},
-               [&] { return RtTableOf(pairs, units, fileLines ? FDataFile : std::string()); }));
+    FConfiguration.SetCharacteristic(Reused({FForm, units, DataCells(), fileLines, nullptr}, [&] {
+        return RtTableOf(pairs, units, fileLines ? FDataFile : std::string());
+    }));
     StoreGridPairs(pairs, FMeasuredData);
     FResultRead = true;
 }

@@ -108,10 +108,10 @@ bool PutBack(std::vector<TEntryState>& states) {
     for (auto state = states.rbegin(); state != states.rend(); ++state) {
         if (!state->InPlace())
             continue;
-        const bool back =
-            state->Kept.empty()
-                ? ::unlink(state->Target.c_str()) == 0
-                : state->KeptIntact() && std::rename(state->Kept.c_str(), state->Target.c_str()) == 0;
+        const bool back = state->Kept.empty()
+                              ? ::unlink(state->Target.c_str()) == 0
+                              : state->KeptIntact() &&
+                                    std::rename(state->Kept.c_str(), state->Target.c_str()) == 0;
         if (back)
             state->Kept.clear();
         whole = whole && back;
@@ -274,8 +274,7 @@ class TRecordReader {
             const auto temporary = Field();
             const auto kept = Field();
             const auto written = Identity();
-            if (!target || !temporary || !kept || !written || target->empty() ||
-                temporary->empty())
+            if (!target || !temporary || !kept || !written || target->empty() || temporary->empty())
                 return std::nullopt;
             state = {*target, *temporary, *kept, *written, std::nullopt};
             if (*version >= 2) {

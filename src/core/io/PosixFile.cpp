@@ -55,8 +55,8 @@ std::string FittingFileName(std::string_view fileName, std::string_view suffix) 
     char mark[kHashMarkBytes + 1];
     std::snprintf(mark, sizeof mark, "~%016llx",
                   static_cast<unsigned long long>(NameHash(fileName)));
-    const std::size_t kept = kMaxFileNameBytes - std::min(kMaxFileNameBytes, suffix.size() +
-                                                                                 kHashMarkBytes);
+    const std::size_t kept =
+        kMaxFileNameBytes - std::min(kMaxFileNameBytes, suffix.size() + kHashMarkBytes);
     return std::string(fileName.substr(0, kept)) + mark + std::string(suffix);
 }
 

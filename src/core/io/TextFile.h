@@ -67,9 +67,10 @@ void CheckRegularTarget(const std::string& path);
 /// Writes `bytes` to `path` atomically: a temporary beside it, synced, then renamed over
 /// it. A symbolic link is written through (the file it names is replaced, the link stays).
 /// A replaced file's permission bits carry over to the new one. Temporaries are named
-/// PATH.tmp.PID.N (a name too long for that cut short, io/PosixFile.h). Returns the system's reason on failure, or "It is not a regular file"
-/// when the target is a folder, a device, a pipe or a socket (checked again just before
-/// the rename); the previous file, if any, is then untouched and no temporary is left.
+/// PATH.tmp.PID.N (a name too long for that cut short, io/PosixFile.h). Returns the system's reason
+/// on failure, or "It is not a regular file" when the target is a folder, a device, a pipe or a
+/// socket (checked again just before the rename); the previous file, if any, is then untouched and
+/// no temporary is left.
 std::optional<std::string> TryWriteFileAtomic(const std::string& path, std::string_view bytes,
                                               TAtomicWrite how = {});
 

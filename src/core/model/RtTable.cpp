@@ -84,9 +84,9 @@ std::vector<std::size_t> CheckedOrder(const std::vector<TRtTablePoint>& points,
                          false);
         if (!(p.Resistance > 0) || !std::isfinite(static_cast<double>(p.Resistance)))
             places.Raise(i,
-                         msg::FillFields(msg::kRtTableResistanceFormat,
-                                         {msg::RealText(p.Resistance),
-                                          TemperatureText(p.Temperature, units)}),
+                         msg::FillFields(
+                             msg::kRtTableResistanceFormat,
+                             {msg::RealText(p.Resistance), TemperatureText(p.Temperature, units)}),
                          true);
     }
     std::vector<std::size_t> order(points.size());
