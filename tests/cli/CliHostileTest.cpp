@@ -872,31 +872,39 @@ TEST_F(CliHostile, TheNextSaveRemovesTemporariesOfKilledSaves) {
 }
 
 /// The run stamp of each of the four files of `base` in `folder` and the identifier they
-/// name; a file that is missing or carries no stamp gives an empty entry.
+/// name, whatever the line ends of the templates; a missing file gives an empty entry, one
+/// cut short after a line or carrying no stamp says so.
 std::vector<std::string> StampsOf(const fs::path& folder, const std::string& base) {
     const std::pair<const char*, std::regex> files[] = {
-        {".h", std::regex("#define (\\w+)_RUN 0x([0-9a-f]{16})\r\n")},
-        {".c", std::regex("#if (\\w+)_RUN != 0x([0-9a-f]{16})\r\n")},
-        {".asm", std::regex("\n(\\w+)_RUN  EQU  0([0-9a-f]{16})h\r\n")},
-        {".inc", std::regex("\n(\\w+)_RUN  EQU  0([0-9a-f]{16})h\r\n")},
+        {".h", std::regex("#define (\\w+)_RUN 0x([0-9a-f]{16})\r?\n")},
+        {".c", std::regex("#if (\\w+)_RUN != 0x([0-9a-f]{16})\r?\n")},
+        {".asm", std::regex("\n(\\w+)_RUN  EQU  0([0-9a-f]{16})h\r?\n")},
+        {".inc", std::regex("\n(\\w+)_RUN  EQU  0([0-9a-f]{16})h\r?\n")},
     };
     std::vector<std::string> stamps;
     for (const auto& [extension, pattern] : files) {
-        const std::string text = ReadBytes(folder / (base + extension));
+        const fs::path file = folder / (base + extension);
+        const bool present = fs::exists(file);
+        const std::string text = present ? ReadBytes(file) : std::string();
         std::smatch match;
-        stamps.push_back(std::regex_search(text, match, pattern)
-                             ? match[1].str() + " " + match[2].str()
-                             : std::string());
+        if (!present)
+            stamps.emplace_back();
+        else if (!text.ends_with('\n'))
+            stamps.emplace_back("cut short");
+        else if (std::regex_search(text, match, pattern))
+            stamps.push_back(match[1].str() + " " + match[2].str());
+        else
+            stamps.emplace_back("no stamp");
     }
     return stamps;
 }
 
-/// A set is whole when its four files carry one identifier and one run stamp, or when
-/// none of them exists yet.
+/// A set is whole when its four files carry one identifier and one run stamp (an entry
+/// "ID STAMP"), or when none of them exists yet.
 bool WholeSet(const std::vector<std::string>& stamps) {
     const bool none = std::all_of(stamps.begin(), stamps.end(),
                                   [](const std::string& stamp) { return stamp.empty(); });
-    const bool one = !stamps[0].empty() &&
+    const bool one = stamps[0].find(' ') != std::string::npos &&
                      std::all_of(stamps.begin(), stamps.end(),
                                  [&](const std::string& stamp) { return stamp == stamps[0]; });
     return none || one;
@@ -905,6 +913,12 @@ bool WholeSet(const std::vector<std::string>& stamps) {
 /// Real kills at random moments of a run that writes a million rows: the next generate on
 /// the base name, even one that then fails, leaves one whole set from a single run.
 TEST_F(CliHostile, AGenerateKilledAtAnyMomentLeavesOneWholeSetAfterTheNextRun) {
+    // The count below sees a mixed set: here a header of another run.
+    ASSERT_EQ(Cli(GenerateTo(*this, "mixed", "")), 0) << Err();
+    ASSERT_EQ(Cli(GenerateTo(*this, "other", "--step 2")), 0) << Err();
+    ASSERT_TRUE(WholeSet(StampsOf(folder, "other")));
+    fs::copy_file(Path("other.h"), Path("mixed.h"), fs::copy_options::overwrite_existing);
+    ASSERT_FALSE(WholeSet(StampsOf(folder, "mixed")));
     constexpr int kTrials = 30;
     std::mt19937 random(24);  // fixed: the moments are spread, the run is repeatable
     std::uniform_int_distribution<int> moment(0, 300);
