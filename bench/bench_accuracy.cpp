@@ -4,8 +4,15 @@
 // five sources (r0, b, the divider's resistor, offset, gain), the divider's resistor a
 // parameter of the formula, against the sweep of that table. The choice of a pull-up from
 // E96 (every value within a decade of 4.7 kOhm) by the budget of a 1 001-row table.
+// At the end the program prints the report's time as a ratio to the sweep's, and the
+// budget's to its sweep's, from the same run.
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "BenchSupport.h"
 
 #include "accuracy/AccuracyReport.h"
 #include "budget/ErrorBudget.h"
@@ -58,13 +65,18 @@ void BM_AccuracyReport100001Rows16Bits(benchmark::State& state) {
         benchmark::DoNotOptimize(report.MaxError);
     }
     state.counters["rows"] = input.Table.Count;
-    state.counters["codes"] = static_cast<double>(codes);
+    state.SetLabel(std::to_string(codes) + " codes");
 }
 BENCHMARK(BM_AccuracyReport100001Rows16Bits)->Unit(benchmark::kMillisecond);
 
 /// The sweep of the same table, for scale.
 void BM_Sweep100001Rows16Bits(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(SweptInput(-50, 50, 0.001L).Table.Count);
+    int rows = 0;
+    for (auto _ : state) {
+        rows = SweptInput(-50, 50, 0.001L).Table.Count;
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
 }
 BENCHMARK(BM_Sweep100001Rows16Bits)->Unit(benchmark::kMillisecond);
 
@@ -129,9 +141,18 @@ BENCHMARK(BM_ChooseE96PullUpFor1001Rows)->Unit(benchmark::kMillisecond);
 void BM_ChooseStepForTargetError16Bits(benchmark::State& state) {
     const TAccuracyInput input = SweptInput(-40, 125, 5);
     for (auto _ : state) benchmark::DoNotOptimize(ChooseStepForTargetError(input, 0.05L).Step);
+    state.counters["rows"] = input.Table.Count;
 }
 BENCHMARK(BM_ChooseStepForTargetError16Bits)->Unit(benchmark::kMillisecond);
 
+void PrintReportRatio(const bench::TRunFigures& figures, std::FILE* out) {
+    std::fprintf(out, "\n");
+    bench::PrintRatio(figures, out, "BM_AccuracyReport100001Rows16Bits",
+                      "BM_Sweep100001Rows16Bits");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv, PrintReportRatio);
+}

@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -135,43 +133,20 @@ BENCHMARK(BM_CliGenerateDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliGenerateMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CliTableMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-/// The console report, then each row's CPU time per run (the median with
-/// --benchmark_repetitions) as a ratio to spawning /bin/true.
-class TCpuRatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto cpu = run.counters.find("cpu_ms");
-            if (cpu == run.counters.end())
-                continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration && FMedians.count(name) == 0)
-                FCpuMs[name] = cpu->second;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                FCpuMs[name] = cpu->second;
-                FMedians.insert(name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto spawn = FCpuMs.find("BM_SpawnTrue");
-        if (spawn == FCpuMs.end() || spawn->second <= 0)
-            return;
-        std::printf("\nCPU time as a ratio to BM_SpawnTrue (%.3f ms):\n", spawn->second);
-        for (const auto& [name, cpuMs] : FCpuMs)
-            std::printf("  %-28s %8.2fx\n", name.c_str(), cpuMs / spawn->second);
-    }
-
-  private:
-    std::map<std::string, double> FCpuMs;
-    std::set<std::string> FMedians;
-};
+/// Each row's CPU time per run (the median with --benchmark_repetitions) as a ratio to
+/// spawning /bin/true, with its peak memory.
+void PrintCpuRatios(const bench::TRunFigures& figures, std::FILE* out) {
+    const double spawn = figures.Counter("BM_SpawnTrue", "cpu_ms");
+    if (spawn <= 0)
+        return;
+    std::fprintf(out, "\nCPU time as a ratio to BM_SpawnTrue (%.3f ms), and peak memory:\n", spawn);
+    for (const std::string& name : figures.Names())
+        std::fprintf(out, "  %-28s %8.2fx %8.1f MiB\n", name.c_str(),
+                     figures.Counter(name, "cpu_ms") / spawn, figures.Counter(name, "max_rss_MiB"));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    TCpuRatioReporter reporter;
-    return bench::RunBenchmarks(argc, argv, reporter);
+    return bench::RunBenchmarks(argc, argv, PrintCpuRatios);
 }

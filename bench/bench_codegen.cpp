@@ -175,6 +175,7 @@ void BM_ToCharsReference(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
+    state.counters["bytes"] = static_cast<double>(out.size());
 }
 
 // Element types: 1 BYTE (8-bit DB), 3 WORD (16-bit DW), 5 DWORD (word pairs).

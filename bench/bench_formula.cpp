@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -180,68 +178,29 @@ BENCHMARK(BM_CompileStartFormula)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_CompileThirtyLines)->ComputeStatistics(kFastest, Fastest);
 BENCHMARK(BM_EvaluateThirtyLines)->ComputeStatistics(kFastest, Fastest);
 
-/// The console report, then each benchmark's time per iteration (the median with
-/// --benchmark_repetitions) as a ratio to the native row, and the single call's as a ratio
-/// to muparser's.
-class TRatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median stands for the benchmark.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration &&
-                FMedians.count(run.run_name.function_name) == 0)
-                FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastest)
-                FFastest[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-                FMedians.insert(run.run_name.function_name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+/// Each benchmark's time per iteration (the median with --benchmark_repetitions) as a ratio
+/// to the native row, by the median and by the fastest repetitions; then one call of the
+/// start formula against muparser's (a busy machine only ever adds time, so the fastest
+/// repetitions are the steadier figure).
+void PrintRatios(const bench::TRunFigures& figures, std::FILE* out) {
+    if (!figures.Has(kNativeRow) || figures.Time(kNativeRow) <= 0)
+        return;
+    const bool withFastest = figures.HasFastest(kNativeRow) && figures.Fastest(kNativeRow) > 0;
+    std::fprintf(out, "\nRatio to %s (%.1f ns)%s:\n", kNativeRow, figures.Time(kNativeRow) * 1e9,
+                 withFastest ? ", by the median and by the fastest repetitions" : "");
+    for (const std::string& name : figures.Names()) {
+        std::fprintf(out, "  %-28s %8.2fx", name.c_str(),
+                     figures.Time(name) / figures.Time(kNativeRow));
+        if (withFastest && figures.HasFastest(name))
+            std::fprintf(out, " %8.2fx", figures.Fastest(name) / figures.Fastest(kNativeRow));
+        std::fprintf(out, "\n");
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto native = FTimes.find(kNativeRow);
-        if (native == FTimes.end() || native->second <= 0)
-            return;
-        const auto nativeFastest = FFastest.find(kNativeRow);
-        const bool withFastest = nativeFastest != FFastest.end() && nativeFastest->second > 0;
-        std::printf("\nRatio to %s (%.1f ns)%s:\n", kNativeRow, native->second,
-                    withFastest ? ", by the median and by the fastest repetitions" : "");
-        for (const auto& [name, time] : FTimes) {
-            std::printf("  %-28s %8.2fx", name.c_str(), time / native->second);
-            const auto fastest = FFastest.find(name);
-            if (withFastest && fastest != FFastest.end())
-                std::printf(" %8.2fx", fastest->second / nativeFastest->second);
-            std::printf("\n");
-        }
-        PrintSingleCallAgainstMuparser();
-    }
-
-  private:
-    /// One call of the start formula against muparser's, by the median and, since a busy
-    /// machine only ever adds time, by each one's fastest repetition.
-    void PrintSingleCallAgainstMuparser() const {
-        const char* ours = "BM_EvaluateStartFormula";
-        const char* reference = "BM_MuparserStartFormula";
-        if (FTimes.count(ours) == 0 || FTimes.count(reference) == 0)
-            return;
-        std::printf("\n%s / %s: %.2fx", ours, reference, FTimes.at(ours) / FTimes.at(reference));
-        if (FFastest.count(ours) != 0 && FFastest.count(reference) != 0)
-            std::printf(" (median), %.2fx (fastest repetitions)",
-                        FFastest.at(ours) / FFastest.at(reference));
-        std::printf("\n");
-    }
-
-    std::map<std::string, double> FTimes;
-    std::map<std::string, double> FFastest;
-    std::set<std::string> FMedians;
-};
+    std::fprintf(out, "\n");
+    bench::PrintRatio(figures, out, "BM_EvaluateStartFormula", "BM_MuparserStartFormula");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    TRatioReporter reporter;
-    return bench::RunBenchmarks(argc, argv, reporter);
+    return bench::RunBenchmarks(argc, argv, PrintRatios);
 }

@@ -1,14 +1,15 @@
 // The sweep of 100 001 rows (-50 to 50 °C in steps of 0.001, 16-bit unsigned ADC, start
 // formula) through BuildCodeTable with the formula evaluator, against the same sweep
-// written by hand with the formula compiled in. At the end the program prints the sweep as
-// a ratio to the hand-written one, from the same run (medians with --benchmark_repetitions;
-// --benchmark_enable_random_interleaving=true spreads the machine's noise over both).
+// written by hand with the formula compiled in: once with the cubic's constants in long
+// double, once all in double as the product's fast path computes. At the end the program
+// prints the sweep as a ratio to each hand-written one, from the same run (medians with
+// --benchmark_repetitions; --benchmark_enable_random_interleaving=true spreads the
+// machine's noise over them).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -73,52 +74,53 @@ void BM_HandWrittenSweep(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(codes.data());
     }
+    state.counters["rows"] = static_cast<double>(n);
+}
+
+/// The same sweep written by hand entirely in double, as the product's fast path computes:
+/// the row temperature, the cubic's constants, the root, the resistance and the formula.
+void BM_HandWrittenSweepDouble(benchmark::State& state) {
+    const double A = 1.009249522e-3, B = 2.378405444e-4, C = 2.019202697e-7;
+    const long n = 100001;
+    std::vector<double> temperatures(n), codes(n);
+    for (auto _ : state) {
+        for (long i = 0; i < n; ++i) {
+            const double t = -50 + 0.001 * static_cast<double>(i);
+            const double T = t + 273.15;
+            const double rt = std::exp(bench::PlainRealRoot(B / C, (A - 1 / T) / C));
+            const double k = rt / (rt + 5000);
+            double code = 65535 * k;
+            if (code < 0)
+                code = 0;
+            if (code > 65535)
+                code = 65535;
+            temperatures[i] = t;
+            codes[i] = code;
+        }
+        benchmark::DoNotOptimize(codes.data());
+    }
+    state.counters["rows"] = static_cast<double>(n);
 }
 
 BENCHMARK(BM_HandWrittenSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandWrittenSweepDouble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCodeTableWithEvaluator)->Unit(benchmark::kMillisecond);
 
-/// The console report, then the sweep's time as a ratio to the hand-written one: of the
-/// medians with --benchmark_repetitions (else of the single runs), and of the fastest runs.
-class TRatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration) {
-                const double time = run.GetAdjustedRealTime();
-                if (FFastest.count(name) == 0 || time < FFastest[name])
-                    FFastest[name] = time;
-                if (FMedian.count(name) == 0 || !FHasMedian[name])
-                    FMedian[name] = time;
-            } else if (run.aggregate_name == "median") {
-                FMedian[name] = run.GetAdjustedRealTime();
-                FHasMedian[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+/// The sweep's time as a ratio to each hand-written one, and per row.
+void PrintSweepRatios(const bench::TRunFigures& figures, std::FILE* out) {
+    const std::string sweep = "BM_BuildCodeTableWithEvaluator";
+    std::fprintf(out, "\n");
+    for (const std::string native : {"BM_HandWrittenSweep", "BM_HandWrittenSweepDouble"}) {
+        if (!figures.Has(sweep) || !figures.Has(native))
+            continue;
+        std::fprintf(out, "(%.1f / %.1f ns per row) ", figures.Time(sweep) * 1e9 / 100001,
+                     figures.Time(native) * 1e9 / 100001);
+        bench::PrintRatio(figures, out, sweep, native);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string native = "BM_HandWrittenSweep", sweep = "BM_BuildCodeTableWithEvaluator";
-        if (FMedian.count(native) == 0 || FMedian.count(sweep) == 0)
-            return;
-        std::printf("\nSweep / hand-written: %.3fx of the medians (%.1f / %.1f ns per row)",
-                    FMedian[sweep] / FMedian[native], FMedian[sweep] * 1e6 / 100001,
-                    FMedian[native] * 1e6 / 100001);
-        if (FFastest.count(native) != 0 && FFastest.count(sweep) != 0)
-            std::printf(", %.3fx of the fastest runs", FFastest[sweep] / FFastest[native]);
-        std::printf("\n");
-    }
-
-  private:
-    std::map<std::string, double> FMedian, FFastest;
-    std::map<std::string, bool> FHasMedian;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    TRatioReporter reporter;
-    return bench::RunBenchmarks(argc, argv, reporter);
+    return bench::RunBenchmarks(argc, argv, PrintSweepRatios);
 }

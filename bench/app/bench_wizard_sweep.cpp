@@ -1,20 +1,24 @@
 // Next on the formula page to the generate-code page shown, in the real window on the
 // offscreen platform: a 100 001-row sweep (-50 to 50 in steps of 0.001, 16-bit ADC)
 // with the progress window, the results grid and chart and the four generated texts;
-// against the bare sweep (BuildCodeTable with the formula evaluator) of the same rows.
+// against the bare sweep (BuildCodeTable with the formula evaluator) of the same rows. At
+// the end the program prints Next as a ratio to the bare sweep, from the same run.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "MainForm.h"
 #include "StringGridView.h"
 #include "UiServices.h"
@@ -70,28 +74,43 @@ std::unique_ptr<TfrmMain> WindowOnFormulaPage(TUiServices& ui) {
     return window;
 }
 
+/// What the window benchmark works in, made after the QApplication and destroyed before
+/// it: settings in a folder of its own (removed at the end), the window on page 2.
+class TWizardBench {
+  public:
+    TWizardBench() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettings.path());
+        FWindow = WindowOnFormulaPage(FUi);
+    }
+    TfrmMain& Window() { return *FWindow; }
+
+  private:
+    QTemporaryDir FSettings;
+    TFailingUiServices FUi;
+    std::unique_ptr<TfrmMain> FWindow;
+};
+
+TWizardBench* gBench = nullptr;
+
 /// Each run is one Next from page 2; the ADC resolution alternates between 16 and 15 bits
 /// so that every run shows new codes and new texts. Medians of single runs, as a user
 /// meets them after the first (which also builds the window's caches).
 void BM_NextToGeneratePage100001Rows(benchmark::State& state) {
-    static QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    static TFailingUiServices ui;
-    static std::unique_ptr<TfrmMain> window = WindowOnFormulaPage(ui);
-    auto* resolution = window->findChild<QComboBox*>(QStringLiteral("ComboBoxADCResolution"));
+    TfrmMain& window = gBench->Window();
+    auto* resolution = window.findChild<QComboBox*>(QStringLiteral("ComboBoxADCResolution"));
     for (auto _ : state) {
-        window->Wizard()->Next();
+        window.Wizard()->Next();
         QCoreApplication::processEvents();  // page 3 laid out and painted
         state.PauseTiming();
-        if (window->Wizard()->CurrentIndex() != 2)
+        if (window.Wizard()->CurrentIndex() != 2)
             state.SkipWithError("the wizard did not reach page 3");
-        window->Wizard()->Back();
+        window.Wizard()->Back();
         resolution->setCurrentIndex(resolution->currentIndex() == 10 ? 9 : 10);
         // Page entry writes the same sweep back into the edits.
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["rows"] = window->Flow().ResultTable().Count;
+    state.counters["rows"] = window.Flow().ResultTable().Count;
 }
 BENCHMARK(BM_NextToGeneratePage100001Rows)
     ->Unit(benchmark::kMillisecond)
@@ -123,13 +142,24 @@ void BM_BareBuildCodeTable100001Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBuildCodeTable100001Rows)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+void PrintNextRatio(const bench::TRunFigures& figures, std::FILE* out) {
+    std::fprintf(out, "\n");
+    bench::PrintRatio(figures, out, "BM_NextToGeneratePage100001Rows",
+                      "BM_BareBuildCodeTable100001Rows");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime folder Qt makes one in the temporary folder and leaves it there.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    TWizardBench wizard;
+    gBench = &wizard;
+    const int status = bench::RunBenchmarks(argc, argv, PrintNextRatio);
+    gBench = nullptr;
+    return status;
 }
