@@ -41,13 +41,26 @@ void StoreRows(TExtremes<Real>& extremes, const double* temperatures, const doub
 
 }  // namespace
 
-TTableData::TTableData(int capacity) : FGrowable(capacity <= 0), FCapacity(capacity) {
-    Resize(std::max(capacity, 0));
-}
+TTableData::TTableData(int capacity) : FGrowable(capacity <= 0), FCapacity(capacity) {}
 
 void TTableData::Resize(int n) {
-    Values.resize(static_cast<std::size_t>(n));
-    Temperatures.resize(static_cast<std::size_t>(n));
+    const auto slots = static_cast<std::size_t>(n);
+    if (slots < Values.size()) {
+        Values.resize(slots);
+        Temperatures.resize(slots);
+    } else if (FTail != 0 && n > FCapacity) {
+        // The slots up to the old capacity keep the tail's value, those after it are new.
+        Store(static_cast<std::size_t>(std::max(FCapacity, 0)));
+        FTail = 0;
+    }
+    FCapacity = n;
+}
+
+void TTableData::Store(std::size_t n) {
+    if (n <= Values.size())
+        return;
+    Values.resize(n, FTail);
+    Temperatures.resize(n, FTail);
 }
 
 void TTableData::Clear() {
@@ -55,6 +68,7 @@ void TTableData::Clear() {
     Count = 0;
     std::fill(Values.begin(), Values.end(), -999.0);
     std::fill(Temperatures.begin(), Temperatures.end(), -999.0);
+    FTail = -999.0;
     MaxValue = -1;
     MaxTemperature = 0;
     MinTemperature = 0;
@@ -63,9 +77,9 @@ void TTableData::Clear() {
 void TTableData::Add(double temperature, double value) {
     if (FWritePos >= FCapacity) {
         QUENLOX_ASSERT(FGrowable, msg::kAssertionFailure.data());
-        FCapacity = FWritePos + 1;
-        Resize(FCapacity);
+        Resize(FWritePos + 1);
     }
+    Store(static_cast<std::size_t>(FWritePos) + 1);
     Temperatures[FWritePos] = temperature;
     Values[FWritePos] = value;
     if (FWritePos == 0) {
@@ -81,12 +95,10 @@ void TTableData::Add(double temperature, double value) {
     ++FWritePos;
     ++Count;
     if (FWritePos >= FCapacity) {
-        if (FGrowable) {
-            FCapacity *= 2;
-            Resize(FCapacity);
-        } else {
+        if (FGrowable)
+            Resize(FCapacity * 2);
+        else
             FWritePos = 0;
-        }
     }
 }
 
@@ -99,6 +111,7 @@ void TTableData::AddRows(const double* temperatures, const double* values, int c
     }
     const int plain = std::min(count - i, std::max(FCapacity - 1 - FWritePos, 0));
     if (plain > 0) {
+        Store(static_cast<std::size_t>(FWritePos) + static_cast<std::size_t>(plain));
         double* slotTemperatures = &Temperatures[static_cast<std::size_t>(FWritePos)];
         double* slotValues = &Values[static_cast<std::size_t>(FWritePos)];
         const double maxValue = static_cast<double>(MaxValue);
@@ -126,30 +139,33 @@ void TTableData::AddRows(const double* temperatures, const double* values, int c
 }
 
 void TTableData::CheckIndex(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= Values.size())
+    if (index < 0 || index >= std::max(FCapacity, 0))
         throw Error(std::string(msg::kRangeCheckError));
 }
 
 double TTableData::GetValue(int index) const {
     CheckIndex(index);
-    return Values[index];
+    return SlotValue(Values, index);
 }
 
 double TTableData::GetTemperature(int index) const {
     CheckIndex(index);
-    return Temperatures[index];
+    return SlotValue(Temperatures, index);
 }
 
 void TTableData::SetValue(int index, double value) {
     QUENLOX_ASSERT(index < Count, msg::kResistanceIndexTooBig.data());
     CheckIndex(index);
+    Store(static_cast<std::size_t>(index) + 1);
     Values[index] = value;
 }
 
 void TTableData::SetCapacity(int n) {
     if (n <= 0)
         n = 1;
-    FCapacity = n;
+    // A sweep adds its n rows next: room for them at once.
+    Values.reserve(static_cast<std::size_t>(n));
+    Temperatures.reserve(static_cast<std::size_t>(n));
     Resize(n);
 }
 

@@ -5,6 +5,10 @@
 // Created with a positive capacity the table is a fixed ring: the k-th row added lands
 // in slot (k - 1) mod Capacity while Count keeps counting. Created with capacity <= 0
 // it grows by doubling and always keeps a free slot after the last row.
+//
+// Slots after the last one written since the columns were last filled hold one value
+// (0 for new slots, -999.0 after Clear) and take no memory: a sweep of n rows, whose
+// table doubles to 2n slots after its last row, stores n rows.
 
 #include <algorithm>
 #include <span>
@@ -57,10 +61,19 @@ class TTableData {
         return {column.data(),
                 std::min(column.size(), static_cast<std::size_t>(Count > 0 ? Count : 0))};
     }
+    /// Both columns resized to n slots: those below n keep their contents, new ones are 0.
     void Resize(int n);
+    /// The columns hold slots 0..n-1 in memory: slots added are FTail.
+    void Store(std::size_t n);
+    double SlotValue(const std::vector<double>& column, int index) const {
+        return static_cast<std::size_t>(index) < column.size() ? column[index] : FTail;
+    }
 
+    /// Slots 0..Values.size()-1 in memory (both columns alike); the others up to
+    /// FCapacity hold FTail.
     std::vector<double> Values;
     std::vector<double> Temperatures;
+    double FTail = 0;
     bool FGrowable;
     int FCapacity;
     int FWritePos = 0;

@@ -62,6 +62,35 @@ TEST(TableData, ClearFillsEverySlot) {
     EXPECT_EQ(table.Capacity(), 4);
 }
 
+/// Every slot of both columns, "temperature/value" joined by blanks.
+std::string Slots(const TTableData& table) {
+    std::string text;
+    for (int i = 0; i < table.Capacity(); ++i)
+        text += std::to_string(static_cast<int>(table.GetTemperature(i))) + "/" +
+                std::to_string(static_cast<int>(table.GetValue(i))) + " ";
+    return text;
+}
+
+// Slots that were never written keep what a resize or Clear left there, as a sweep leaves
+// them: its rows, then the doubled capacity's new slots.
+TEST(TableData, UnwrittenSlotsHoldWhatResizeAndClearLeft) {
+    TTableData table(0);
+    table.SetCapacity(3);
+    for (int i = 1; i <= 3; ++i) table.Add(i, 10 * i);
+    EXPECT_EQ(Slots(table), "1/10 2/20 3/30 0/0 0/0 0/0 ");
+    table.Clear();
+    table.SetCapacity(8);
+    EXPECT_EQ(Slots(table), "-999/-999 -999/-999 -999/-999 -999/-999 -999/-999 -999/-999 0/0 0/0 ");
+    table.Add(4, 40);
+    table.SetValue(0, 41);
+    table.SetCapacity(2);
+    table.SetCapacity(3);
+    EXPECT_EQ(Slots(table), "4/41 -999/-999 0/0 ");
+    const TTableData copy = table;
+    EXPECT_EQ(Slots(copy), Slots(table));
+    EXPECT_EQ(ErrorMessageOf([&] { table.GetValue(3); }), "Range check error");
+}
+
 TEST(TableData, NanValueReplacesTheMaximum) {
     TTableData table(0);
     table.Add(0, 1);
