@@ -110,6 +110,11 @@ class TThermistor : public TThermistorResults {
     /// "Division by zero at 3:7 (at 25 °C, Rt = 10000)", keeping its place in the formula;
     /// a stop of the job (a cancel, the time limit) is raised unchanged.
     [[noreturn]] void RaiseFormulaErrorAt(const Error& error, long double t, double R) const;
+    /// CodeAt of each of `count` temperatures, in order, into `codes`: the same values, the
+    /// same errors (the codes before the first failing temperature are written), faster for
+    /// many: the resistances of a block of them come first, by the characteristic's run, as
+    /// the sweep solves its rows. Calls CheckStop() before every block.
+    void CodesAt(const long double* t, long double* codes, std::size_t count);
     /// t given in ResultTemperatureUnits, in °C.
     long double ResultTemperatureInCelsius(long double t) const {
         return Configuration.ResultTemperatureUnits == TTemperatureUnitsEnum::mCelsius

@@ -172,6 +172,27 @@ void CheckStopRequest(const TStopToken* token) {
         token->ThrowIfStopped();
 }
 
+/// The resistances at `count` Celsius temperatures (as doubles) into R: runs of them by the
+/// characteristic's run, each one it leaves by ResistanceAt. Returns how many leading ones it
+/// computed; the error of the next one, if any, goes to `failure`.
+int BlockResistances(const TCharacteristic& characteristic, const double* solved, double* R,
+                     int count, std::exception_ptr& failure) {
+    int ready = 0;
+    try {
+        while (ready < count) {
+            ready += static_cast<int>(characteristic.ResistancesAt(
+                &solved[ready], &R[ready], static_cast<std::size_t>(count - ready)));
+            if (ready < count) {
+                R[ready] = characteristic.ResistanceAt(solved[ready]);
+                ++ready;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return ready;
+}
+
 /// The sweep in blocks of rows: row for row the same table, errors and progress as
 /// calling CalcRow for every row. A failing resistance ends the sweep after the rows
 /// before it.
@@ -192,20 +213,9 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
         const int count = std::min(kSweepBlock, rowCount - start);
         BlockTemperatures(thermistor, start, count, temperatures.data(), celsius.data(),
                           solved.data());
-        int ready = 0;
         std::exception_ptr failure;
-        try {
-            while (ready < count) {
-                ready += static_cast<int>(characteristic->ResistancesAt(
-                    &solved[ready], &resistances[ready], count - ready));
-                if (ready < count) {
-                    resistances[ready] = characteristic->ResistanceAt(solved[ready]);
-                    ++ready;
-                }
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const int ready =
+            BlockResistances(*characteristic, solved.data(), resistances.data(), count, failure);
         int done = 0;
         try {
             for (; done < ready; ++done) {
@@ -226,6 +236,42 @@ void SweepInBlocks(TThermistor& thermistor, int rowCount, TSweepRows& rows) {
 }
 
 }  // namespace
+
+void TThermistor::CodesAt(const long double* t, long double* codes, std::size_t count) {
+    // A copy of the pointer: the CodeAt calls below prepare it again.
+    const std::shared_ptr<const TCharacteristic> characteristic = PrepareCharacteristic();
+    const TStopToken* token = CurrentStopToken();
+    std::array<long double, kSweepBlock> celsius;
+    std::array<double, kSweepBlock> solved;
+    std::array<double, kSweepBlock> resistances;
+    std::size_t first = 0;
+    while (first < count) {
+        CheckStop();
+        const int n = static_cast<int>(std::min<std::size_t>(kSweepBlock, count - first));
+        for (int k = 0; k < n; ++k) {
+            celsius[k] = ResultTemperatureInCelsius(t[first + k]);
+            solved[k] = static_cast<double>(celsius[k]);
+        }
+        std::exception_ptr failure;
+        const int ready =
+            BlockResistances(*characteristic, solved.data(), resistances.data(), n, failure);
+        long double* const out = codes + first;
+        for (int k = 0; k < ready; ++k) {
+            CheckStopRequest(token);
+            try {
+                out[k] = CodeFunction(resistances[k], celsius[k]);
+            } catch (const Error& error) {
+                RaiseFormulaErrorAt(error, t[first + k], resistances[k]);
+            }
+        }
+        first += static_cast<std::size_t>(ready);
+        // The temperature whose resistance failed raises CodeAt's error.
+        if (ready < n) {
+            codes[first] = CodeAt(t[first]);
+            ++first;
+        }
+    }
+}
 
 void TThermistor::BuildCodeTable(const TProgressCallback& progress) {
     const TADCCodeRange range = ADCCodeRange(Configuration.ADCSigned(), Configuration.ADCBits());

@@ -353,6 +353,47 @@ TEST_P(EvaluatorSweep, TheSweepOnTheStepProgramMatchesTheSweepOnTheTree) {
     EXPECT_TRUE(SweepOf(steps) == expected);
 }
 
+/// The codes CodeAt gives one by one from the first temperature until one fails, and the
+/// message of its error.
+std::pair<std::vector<long double>, std::string> CodesOneByOne(
+    TThermistor& thermistor, const std::vector<long double>& temperatures) {
+    std::vector<long double> codes;
+    const std::string message = ErrorMessageOf([&] {
+        for (const long double t : temperatures) codes.push_back(thermistor.CodeAt(t));
+    });
+    return {codes, message};
+}
+
+// The sweep's temperatures downwards, so that a failure comes after good ones: CodesAt
+// gives what CodeAt gives one by one, bit for bit, up to the same error.
+TEST_P(EvaluatorSweep, CodesAtGivesTheCodesOfCodeAt) {
+    const EvaluatorSweepCase& c = GetParam();
+    for (const bool ptc : {false, true}) {
+        TThermistorConfiguration configuration;
+        configuration.SetCoefficientValue(0, 1.009249522e-3L);
+        configuration.SetCoefficientValue(1, ptc ? -2.378405444e-4L : 2.378405444e-4L);
+        configuration.SetCoefficientValue(2, 2.019202697e-7L);
+        configuration.ThermistorType = ptc ? TThermistorType::ttPTC : TThermistorType::ttNTC;
+        configuration.SetADCResolution(4);
+        configuration.ResultTemperatureUnits = c.units;
+        TTableData measured(100);
+        TFormulaEvaluator evaluator(configuration);
+        evaluator.SetFormulaLines(c.lines);
+        TThermistor single(configuration, evaluator.AsCodeFunction(), measured);
+        TThermistor blocks(configuration, evaluator.AsCodeFunction(), measured);
+        std::vector<long double> temperatures;
+        for (long double t = c.max; t >= c.min; t -= c.step) temperatures.push_back(t);
+
+        const auto [expected, error] = CodesOneByOne(single, temperatures);
+        std::vector<long double> codes(temperatures.size(), -1);
+        const std::string message = ErrorMessageOf(
+            [&] { blocks.CodesAt(temperatures.data(), codes.data(), temperatures.size()); });
+        EXPECT_EQ(message, error) << (ptc ? "PTC" : "NTC");
+        codes.resize(expected.size());
+        EXPECT_EQ(codes, expected) << (ptc ? "PTC" : "NTC");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sweep, EvaluatorSweep,
     ::testing::Values(
