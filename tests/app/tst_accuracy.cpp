@@ -251,7 +251,7 @@ class TestAccuracy : public TWindowFixture {
             << "1" << QString()
             << QStringLiteral(
                    "Even the step 0.01 does not reach the target error of 0.2: the ADC "
-                   "resolution limits the error to 0.354856282696128");
+                   "resolution limits the error to 0.35485628");
         QTest::newRow("zero")
             << 10 << "0"
             << "1" << QString()

@@ -224,18 +224,32 @@ TEST_F(CliReport, MaxErrorChoosesTheStep) {
 }
 
 TEST_F(CliReport, MaxErrorFailsClearly) {
-    const std::pair<std::string, std::string> rows[] = {
+    struct Row {
+        std::string target;
+        std::string message;
+        /// The error the message ends with, when it does.
+        long double limit = 0;
+    };
+    const Row rows[] = {
         {"0.2",
          "Even the step 0.01 does not reach the target error of 0.2: the ADC resolution limits "
-         "the error to 0.354856282696128\n"},
+         "the error to ",
+         0.354856282696128L},
         {"0", "The target error must be a positive number of degrees, not 0\n"},
         {"abc", "'abc' is not a valid floating point value\n"},
     };
-    for (const auto& [target, message] : rows)
+    for (const Row& row : rows)
         for (const std::string& command :
              {std::string("report"), std::string("table"), "generate --out " + Quoted("T")}) {
-            EXPECT_EQ(Cli(command + " " + kNtc + " --max-error " + target), 1) << command;
-            EXPECT_EQ(Err(), message) << command;
+            EXPECT_EQ(Cli(command + " " + kNtc + " --max-error " + row.target), 1) << command;
+            if (row.limit > 0) {
+                ASSERT_EQ(Err().substr(0, row.message.size()), row.message) << command;
+                EXPECT_EQ(Err().back(), '\n') << command;
+                EXPECT_NEAR(std::stold(Err().substr(row.message.size())), row.limit, 1e-9L)
+                    << command;
+            } else {
+                EXPECT_EQ(Err(), row.message) << command;
+            }
             EXPECT_EQ(Out(), "") << command;
         }
     EXPECT_FALSE(fs::exists(Path("T.c")));

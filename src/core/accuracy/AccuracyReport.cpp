@@ -6,16 +6,13 @@
 
 #include "accuracy/CodeCurve.h"
 #include "accuracy/TableLookup.h"
+#include "accuracy/TrueTemperatures.h"
 #include "codegen/CentiLookup.h"
 #include "codegen/RangeCheck.h"
-#include "formula/FormulaEvaluator.h"
-#include "model/SensorCharacteristic.h"
 #include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/RealFormat.h"
-#include "util/Rounding.h"
-#include "util/StopToken.h"
 
 namespace quenlox {
 
@@ -29,12 +26,13 @@ constexpr long double kRelativeDerivativeStep = 1e-6L;
 /// many grid intervals.
 constexpr long double kChoiceGridSpacing = 0.01L;
 constexpr long double kChoiceGridMaxIntervals = 100000;
+/// Rows evaluated together: their temperatures and codes are held at once.
+constexpr std::size_t kRowsPerRun = 8192;
 
 struct TSweepRange {
     long double Low;
     long double High;
     long double Span() const { return High - Low; }
-    bool Holds(long double t) const { return t >= Low && t <= High; }
 };
 
 TSweepRange SweepRangeOf(const TThermistorConfiguration& configuration) {
@@ -42,167 +40,159 @@ TSweepRange SweepRangeOf(const TThermistorConfiguration& configuration) {
             std::max(configuration.TempratureMin, configuration.TempratureMax)};
 }
 
-struct TGridPoint {
-    long double Temperature;
-    long double Code;
-};
-
-struct TTrueCode {
-    std::int32_t Code;
-    long double Temperature;
-};
-
-struct TInversion {
-    bool Monotonic = true;
-    long double TurnsAt = 0;
-    /// In the order of rising temperature.
-    std::vector<TTrueCode> Codes;
-};
-
-int SignOf(long double v) {
-    return (v > 0) - (v < 0);
-}
-
-/// The temperature in [a, b] where the code is `code`, the codes at the ends on either side
-/// of it: bisection until the interval is `tolerance` wide.
-long double Bisect(TCodeCurve& curve, long double code, long double a, long double codeA,
-                   long double b, long double tolerance) {
-    const int signA = SignOf(codeA - code);
-    while (b - a > tolerance) {
-        const long double middle = a + (b - a) / 2;
-        if (middle <= a || middle >= b)
-            break;
-        const int sign = SignOf(curve.CodeAt(middle) - code);
-        if (sign == 0)
-            return middle;
-        if (sign == signA)
-            a = middle;
-        else
-            b = middle;
-    }
-    return a + (b - a) / 2;
-}
-
-/// The first grid point after which the code stops moving the way it starts, or -1 when
-/// it moves strictly one way all along.
-int FirstTurn(const std::vector<TGridPoint>& grid) {
-    const int direction = SignOf(grid[1].Code - grid[0].Code);
-    for (std::size_t k = 0; k + 1 < grid.size(); ++k)
-        if (direction == 0 || SignOf(grid[k + 1].Code - grid[k].Code) != direction)
-            return static_cast<int>(k);
-    return -1;
-}
-
-/// Every integer code between the grid's end codes and within the ADC range, with its true
-/// temperature. `grid` rises in temperature and spans the sweep range.
-TInversion InvertCodes(TCodeCurve& curve, const std::vector<TGridPoint>& grid,
-                       const TADCCodeRange& range, long double tolerance) {
-    TInversion inversion;
-    if (grid.size() == 1) {
-        const long double code = grid.front().Code;
-        if (code == std::nearbyint(code) && code >= range.NADCMin && code <= range.NADCMax)
-            inversion.Codes.push_back({static_cast<std::int32_t>(code), grid.front().Temperature});
-        return inversion;
-    }
-    const int turn = FirstTurn(grid);
-    if (turn >= 0) {
-        inversion.Monotonic = false;
-        inversion.TurnsAt = grid[static_cast<std::size_t>(turn)].Temperature;
-        return inversion;
-    }
-    const bool rising = grid.back().Code > grid.front().Code;
-    const long double step = rising ? 1 : -1;
-    long double first = rising ? std::ceil(grid.front().Code) : std::floor(grid.front().Code);
-    long double last = rising ? std::floor(grid.back().Code) : std::ceil(grid.back().Code);
-    const long double low = range.NADCMin;
-    const long double high = range.NADCMax;
-    first = rising ? std::max(first, low) : std::min(first, high);
-    last = rising ? std::min(last, high) : std::max(last, low);
-    std::size_t k = 0;
-    for (long double code = first; rising ? code <= last : code >= last; code += step) {
-        CheckStop();
-        while (k + 2 < grid.size() && (rising ? grid[k + 1].Code < code : grid[k + 1].Code > code))
-            ++k;
-        const TGridPoint& a = grid[k];
-        const TGridPoint& b = grid[k + 1];
-        long double t;
-        if (a.Code == code)
-            t = a.Temperature;
-        else if (b.Code == code)
-            t = b.Temperature;
-        else
-            t = Bisect(curve, code, a.Temperature, a.Code, b.Temperature, tolerance);
-        inversion.Codes.push_back({static_cast<std::int32_t>(code), t});
-    }
-    return inversion;
-}
-
 long double Tolerance(const TSweepRange& range) {
     return std::max(range.Span(), 1.0L) * kRelativeTolerance;
 }
 
-/// Grid points by rising temperature; of points within `tolerance` of each other only the
-/// first stays (the code sees the temperature as a double: nearer points may share it).
-std::vector<TGridPoint> SortedGrid(std::vector<TGridPoint> points, long double tolerance) {
-    std::stable_sort(points.begin(), points.end(), [](const TGridPoint& x, const TGridPoint& y) {
-        return x.Temperature < y.Temperature;
-    });
-    points.erase(std::unique(points.begin(), points.end(),
-                             [&](const TGridPoint& x, const TGridPoint& y) {
-                                 return y.Temperature - x.Temperature <= tolerance;
-                             }),
-                 points.end());
-    return points;
+/// TThermistor::RowTemperature of the curve's configuration.
+long double RowTemperature(const TThermistorConfiguration& configuration, std::size_t row) {
+    return configuration.TempratureMin + configuration.TemperatureSteps * static_cast<int>(row);
 }
 
-/// The rows inside the sweep range and both ends of the range.
-std::vector<TGridPoint> GridOfRows(TCodeCurve& curve, const std::vector<TRowAccuracy>& rows,
-                                   const TSweepRange& range) {
-    std::vector<TGridPoint> points;
-    for (const TRowAccuracy& row : rows)
-        if (range.Holds(row.Temperature))
-            points.push_back({row.Temperature, row.Code});
-    points.push_back({range.Low, curve.CodeAt(range.Low)});
-    points.push_back({range.High, curve.CodeAt(range.High)});
-    return SortedGrid(std::move(points), Tolerance(range));
-}
-
-/// Evenly spaced points across the range, kChoiceGridSpacing apart or closer.
-std::vector<TGridPoint> UniformGrid(TCodeCurve& curve, const TSweepRange& range) {
-    const long double intervals =
-        std::clamp(std::ceil(range.Span() / kChoiceGridSpacing), 1.0L, kChoiceGridMaxIntervals);
-    const int n = static_cast<int>(intervals);
-    std::vector<TGridPoint> points;
-    points.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i) {
-        CheckStop();
-        const long double t = i == n ? range.High : range.Low + range.Span() * i / n;
-        points.push_back({t, curve.CodeAt(t)});
+/// The unrounded code at each row, and the rows whose code lies outside the ADC range. The
+/// table holds each row's code as the sweep computed it, clamped to the range: only a code
+/// at an end of the range may have been another, and those rows are evaluated anew.
+std::vector<double> RowCodes(TCodeCurve& curve, const std::vector<double>& tableCodes,
+                             const TADCCodeRange& range, std::vector<int>& clampedRows) {
+    std::vector<double> codes = tableCodes;
+    const double low = range.NADCMin;
+    const double high = range.NADCMax;
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == low || codes[i] == high)
+            rows.push_back(i);
+    std::vector<long double> temperatures(std::min(kRowsPerRun, rows.size()));
+    std::vector<long double> values(temperatures.size());
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerRun) {
+        const std::size_t count = std::min(kRowsPerRun, rows.size() - first);
+        for (std::size_t k = 0; k < count; ++k)
+            temperatures[k] = RowTemperature(curve.Configuration, rows[first + k]);
+        curve.CodesAt(temperatures.data(), values.data(), count);
+        for (std::size_t k = 0; k < count; ++k) {
+            // The formula's codes are doubles.
+            const double code = static_cast<double>(values[k]);
+            codes[rows[first + k]] = code;
+            if (!(code >= low && code <= high))
+                clampedRows.push_back(static_cast<int>(rows[first + k]));
+        }
     }
-    return SortedGrid(std::move(points), Tolerance(range));
+    return codes;
 }
 
-/// Degrees per count of the unrounded code at t: the slope by a central difference, or by
-/// the second-order one-sided difference at an end of the sweep range, so that nothing
-/// beyond the range (or the row's side of it) is evaluated.
-long double DegreesPerCountAt(TCodeCurve& curve, long double t, long double code,
-                              const TSweepRange& range) {
-    const long double h = std::max(range.Span(), 1.0L) * kRelativeDerivativeStep;
+/// Where the slope at t is taken: the central difference over ±h, or the second-order
+/// one-sided difference at an end of the sweep range, so that nothing beyond the range (or
+/// the row's side of it) is evaluated.
+struct TSlopePoints {
+    bool Central;
+    long double D;  ///< h, or ±h towards the side with room
+};
+
+TSlopePoints SlopePointsAt(long double t, long double h, const TSweepRange& range) {
     const bool roomBelow = t - h >= std::min(range.Low, t);
     const bool roomAbove = t + h <= std::max(range.High, t);
-    long double slope;
-    if (roomBelow == roomAbove) {
-        slope = (curve.CodeAt(t + h) - curve.CodeAt(t - h)) / (2 * h);
-    } else {
-        const long double d = roomAbove ? h : -h;
-        slope = (4 * curve.CodeAt(t + d) - curve.CodeAt(t + 2 * d) - 3 * code) / (2 * d);
-    }
-    const long double change = std::fabs(slope);
-    return change > 0 ? 1 / change : std::numeric_limits<long double>::infinity();
+    if (roomBelow == roomAbove)
+        return {true, h};
+    return {false, roomAbove ? h : -h};
 }
 
-bool Stores(const TADCCodeRange& range, long double code) {
-    return code >= range.NADCMin && code <= range.NADCMax;
+/// The largest difference between degrees per count from the rows' own codes and from two
+/// points ±h around the row that lets the rows' figure stand.
+constexpr double kRowSlopeBudget = 3e-10;
+/// The largest step, as a share of the sweep span, whose rows may give the slope.
+constexpr long double kRowSlopeMostSpans = 1e-4L;
+
+/// The five-point central slope at row i over the rows `gap` apart around it.
+double FivePointSlope(const std::vector<double>& codes, std::size_t i, std::size_t gap,
+                      double step) {
+    return (codes[i - 2 * gap] - 8 * codes[i - gap] + 8 * codes[i + gap] - codes[i + 2 * gap]) /
+           (12 * step * static_cast<double>(gap));
+}
+
+/// Degrees per count at row i (at least four rows from either end) from the codes of the
+/// rows around it, when they are close enough together for it to be the central difference
+/// over ±h within kRowSlopeBudget; 0 otherwise. The five-point slope over the neighbours,
+/// with the central difference's own leading error h²·c'''/6 added (c''' from the same
+/// rows). Its error is of the order of a fifteenth of its difference from the same slope
+/// over the rows two apart; it stands when that and the codes' rounding, in either figure,
+/// keep within the budget.
+long double DegreesPerCountFromRows(const std::vector<double>& codes, std::size_t i, double t,
+                                    double step, double h) {
+    const double slope5 = FivePointSlope(codes, i, 1, step);
+    const double wide5 = FivePointSlope(codes, i, 2, step);
+    const double c0 = codes[i - 2], c1 = codes[i - 1], c3 = codes[i + 1], c4 = codes[i + 2];
+    const double third = (c4 - 2 * c3 + 2 * c1 - c0) / (2 * step * step * step);
+    const double slope = slope5 + h * h * third / 6;
+    if (!(slope != 0) || !std::isfinite(slope) || !std::isfinite(wide5))
+        return 0;
+    double magnitude = 0;
+    for (std::size_t k = i - 4; k <= i + 4; ++k)
+        magnitude = std::max(magnitude, std::fabs(codes[k]));
+    // A code rounds to within a few units of its last place, and its temperature too.
+    const double rounding =
+        4 * std::ldexp(magnitude, -52) + 2 * std::fabs(slope) * std::ldexp(std::fabs(t), -52);
+    const double left =
+        std::fabs(slope5 - wide5) / 10 + rounding / h + 2 * rounding / std::fabs(step);
+    if (!(left / (slope * slope) <= kRowSlopeBudget))
+        return 0;
+    return 1 / std::fabs(static_cast<long double>(slope));
+}
+
+/// Degrees per count of the unrounded code at each row (infinite where the code does not
+/// change): the slope by a central difference over ±h, or by the second-order one-sided
+/// difference at an end of the sweep range, from two more points of the curve; where the
+/// rows are close enough together, from their own codes (DegreesPerCountFromRows).
+/// `coarsest` becomes the largest.
+std::vector<long double> RowDegreesPerCount(TCodeCurve& curve, const std::vector<double>& codes,
+                                            const TSweepRange& range, long double& coarsest) {
+    const long double h = std::max(range.Span(), 1.0L) * kRelativeDerivativeStep;
+    const std::size_t n = codes.size();
+    std::vector<long double> perCount(n);
+    std::vector<std::size_t> probed;
+    const auto step = static_cast<double>(curve.Configuration.TemperatureSteps);
+    // Rows this close together follow the curve so closely that the differences of their
+    // codes tell the slope; a coarse table has few rows, and each gets its own points.
+    const bool fine = std::fabs(step) <= kRowSlopeMostSpans * std::max(range.Span(), 1.0L);
+    for (std::size_t i = 0; i < n; ++i) {
+        const long double t = RowTemperature(curve.Configuration, i);
+        const bool inner = fine && i >= 4 && i + 4 < n && SlopePointsAt(t, h, range).Central;
+        const long double fromRows = inner
+                                         ? DegreesPerCountFromRows(codes, i, static_cast<double>(t),
+                                                                   step, static_cast<double>(h))
+                                         : 0;
+        if (fromRows > 0)
+            perCount[i] = fromRows;
+        else
+            probed.push_back(i);
+    }
+    std::vector<long double> probes(2 * kRowsPerRun);
+    std::vector<long double> values(2 * kRowsPerRun);
+    // Per row of a run: 2h for the central difference, else ±2h for the one-sided one.
+    std::vector<long double> widths(kRowsPerRun);
+    std::vector<char> central(kRowsPerRun);
+    for (std::size_t first = 0; first < probed.size(); first += kRowsPerRun) {
+        const std::size_t count = std::min(kRowsPerRun, probed.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const long double t = RowTemperature(curve.Configuration, probed[first + k]);
+            const TSlopePoints at = SlopePointsAt(t, h, range);
+            probes[2 * k] = t + at.D;
+            probes[2 * k + 1] = at.Central ? t - h : t + 2 * at.D;
+            widths[k] = 2 * at.D;
+            central[k] = at.Central;
+        }
+        curve.CodesAt(probes.data(), values.data(), 2 * count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t row = probed[first + k];
+            const long double rise = central[k] ? values[2 * k] - values[2 * k + 1]
+                                                : 4 * values[2 * k] - values[2 * k + 1] -
+                                                      3 * static_cast<long double>(codes[row]);
+            const long double change = std::fabs(rise / widths[k]);
+            perCount[row] = change > 0 ? 1 / change : std::numeric_limits<long double>::infinity();
+        }
+    }
+    for (const long double perCode : perCount)
+        if (perCode > coarsest)
+            coarsest = perCode;
+    return perCount;
 }
 
 /// Rows of the stored codes that break the strict order the lookup's bisection needs (in
@@ -224,11 +214,11 @@ std::vector<int> NonMonotonicRows(const std::vector<std::int32_t>& codes) {
     return rows;
 }
 
-long double LookupError(const TTableLookup& lookup, const TTrueCode& code) {
+long double LookupError(const TTemperatureLookup& lookup, const TTrueCode& code) {
     return static_cast<long double>(lookup.Temperature(code.Code)) - code.Temperature;
 }
 
-long double CentiLookupError(const TTableLookup& lookup, const TTrueCode& code) {
+long double CentiLookupError(const TTemperatureLookup& lookup, const TTrueCode& code) {
     return static_cast<long double>(lookup.TemperatureCenti(code.Code)) / 100 - code.Temperature;
 }
 
@@ -239,39 +229,22 @@ std::size_t RowOf(const TThermistorConfiguration& configuration, long double t,
         std::floor((t - configuration.TempratureMin) / configuration.TemperatureSteps);
     if (!(index > 0))
         return 0;
-    return std::min(static_cast<std::size_t>(std::min(index, 1e18L)), rowCount - 1);
+    const auto last = static_cast<long double>(rowCount - 1);
+    // A whole number below 2^53: through a double, the conversion needs no change of the
+    // FPU's rounding mode.
+    return static_cast<std::size_t>(static_cast<double>(index < last ? index : last));
 }
 
-std::vector<TRowAccuracy> RowsOf(TCodeCurve& curve, const std::vector<std::int32_t>& stored,
-                                 const TSweepRange& range) {
-    std::vector<TRowAccuracy> rows(stored.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        CheckStop();
-        TRowAccuracy& row = rows[i];
-        row.Temperature = curve.Thermistor.RowTemperature(static_cast<int>(i));
-        row.Code = curve.CodeAt(row.Temperature);
-        row.StoredCode = stored[i];
-        row.DegreesPerCount = DegreesPerCountAt(curve, row.Temperature, row.Code, range);
-    }
-    return rows;
-}
-
-void SummariseRows(TAccuracyReport& report, const TADCCodeRange& range,
-                   const std::vector<std::int32_t>& stored) {
-    for (std::size_t i = 0; i < report.RowData.size(); ++i) {
-        const TRowAccuracy& row = report.RowData[i];
-        report.MaxDegreesPerCount = std::max(report.MaxDegreesPerCount, row.DegreesPerCount);
-        if (!Stores(range, row.Code))
-            report.ClampedRows.push_back(static_cast<int>(i));
-    }
-    report.NonMonotonicRows = NonMonotonicRows(stored);
-    report.Monotonic = report.NonMonotonicRows.empty();
-}
-
-void SummariseCodes(TAccuracyReport& report, const TTableLookup& lookup,
+/// The codes' errors into the report, and each row's largest among the codes whose true
+/// temperature falls after it.
+void SummariseCodes(TAccuracyReport& report, const TTemperatureLookup& lookup,
                     const std::vector<TTrueCode>& codes,
                     const TThermistorConfiguration& configuration) {
+    auto errors = std::make_shared<std::vector<long double>>();
+    errors->reserve(codes.size());
+    std::vector<std::int32_t> rowError(report.RowData.size(), -1);
     long double sumOfSquares = 0;
+    report.Codes.reserve(codes.size());
     for (const TTrueCode& code : codes) {
         TCodeAccuracy entry{code.Code, code.Temperature, LookupError(lookup, code), std::nullopt};
         const long double magnitude = std::fabs(entry.Error);
@@ -285,24 +258,27 @@ void SummariseCodes(TAccuracyReport& report, const TTableLookup& lookup,
             report.MaxErrorCenti =
                 std::max(report.MaxErrorCenti.value_or(0), std::fabs(*entry.ErrorCenti));
         }
-        auto& rowMax =
-            report.RowData[RowOf(configuration, code.Temperature, report.RowData.size())].MaxError;
-        rowMax = std::max(rowMax.value_or(0), magnitude);
+        std::int32_t& rowMax =
+            rowError[RowOf(configuration, code.Temperature, report.RowData.size())];
+        if (rowMax < 0 || magnitude > (*errors)[static_cast<std::size_t>(rowMax)])
+            rowMax = static_cast<std::int32_t>(errors->size());
+        errors->push_back(magnitude);
         report.Codes.push_back(entry);
     }
     if (!codes.empty())
         report.RmsError = std::sqrt(sumOfSquares / static_cast<long double>(codes.size()));
+    report.RowData.SetMaxErrors(std::move(errors), std::move(rowError));
 }
 
 void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input) {
-    if (!input.ValidRange || report.RowData.empty())
+    if (!input.ValidRange || report.Rows == 0)
         return;
-    long double lowest = report.RowData.front().Temperature;
-    long double highest = lowest;
-    for (const TRowAccuracy& row : report.RowData) {
-        lowest = std::min(lowest, row.Temperature);
-        highest = std::max(highest, row.Temperature);
-    }
+    // The rows run from the first to the last temperature, one way.
+    const long double first = RowTemperature(input.Configuration, 0);
+    const long double last =
+        RowTemperature(input.Configuration, static_cast<std::size_t>(report.Rows - 1));
+    const long double lowest = std::min(first, last);
+    const long double highest = std::max(first, last);
     // The range went through °C as a double: less than this beyond it is that rounding.
     constexpr long double kRoundingOfTheRange = 1e-9L;
     const auto beyond = [](long double by) { return by > kRoundingOfTheRange ? by : 0.0L; };
@@ -312,7 +288,7 @@ void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input) {
 }
 
 /// The largest |error| of the float lookup over the codes, or the first one above `limit`.
-long double MaxLookupError(const TTableLookup& lookup, const std::vector<TTrueCode>& codes,
+long double MaxLookupError(const TTemperatureLookup& lookup, const std::vector<TTrueCode>& codes,
                            long double limit) {
     long double largest = 0;
     for (const TTrueCode& code : codes) {
@@ -325,30 +301,30 @@ long double MaxLookupError(const TTableLookup& lookup, const std::vector<TTrueCo
 
 }  // namespace
 
-std::optional<std::pair<long double, long double>> ValidRangeInResultUnits(
-    const TThermistorConfiguration& configuration) {
-    const std::shared_ptr<const TCharacteristic>& characteristic = configuration.Characteristic();
-    if (!characteristic || characteristic->RefusesBeyondRange())
-        return std::nullopt;
-    const std::optional<TTemperatureRange> range = characteristic->ValidRange();
-    if (!range)
-        return std::nullopt;
-    const TTemperatureUnitsEnum units = configuration.ResultTemperatureUnits;
-    return std::make_pair(CelsiusIn(range->Low, units), CelsiusIn(range->High, units));
+TRowAccuracies::TRowAccuracies(long double min, long double step,
+                               std::shared_ptr<const std::vector<std::int32_t>> storedCodes,
+                               std::vector<double> codes, std::vector<long double> degreesPerCount)
+    : FMin(min),
+      FStep(step),
+      FStoredCodes(std::move(storedCodes)),
+      FCodes(std::move(codes)),
+      FDegreesPerCount(std::move(degreesPerCount)) {}
+
+TRowAccuracy TRowAccuracies::operator[](std::size_t row) const {
+    TRowAccuracy accuracy;
+    accuracy.Temperature = FMin + FStep * static_cast<int>(row);
+    accuracy.Code = FCodes[row];
+    accuracy.StoredCode = (*FStoredCodes)[row];
+    accuracy.DegreesPerCount = FDegreesPerCount[row];
+    if (row < FRowError.size() && FRowError[row] >= 0)
+        accuracy.MaxError = (*FErrors)[static_cast<std::size_t>(FRowError[row])];
+    return accuracy;
 }
 
-TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
-                               const std::vector<std::string>& formulaLines,
-                               const TParameterSettings& parameterSettings) {
-    TAccuracyInput input;
-    input.Configuration = thermistor.Configuration;
-    input.FormulaLines = formulaLines;
-    input.ParameterSettings = parameterSettings;
-    input.FittedCoefficients = thermistor.FittedCoefficients;
-    input.TwoTermCoefficients = thermistor.TwoTermCoefficients;
-    input.Table = thermistor.ResultTable;
-    input.ValidRange = ValidRangeInResultUnits(thermistor.Configuration);
-    return input;
+void TRowAccuracies::SetMaxErrors(std::shared_ptr<const std::vector<long double>> errors,
+                                  std::vector<std::int32_t> rowError) {
+    FErrors = std::move(errors);
+    FRowError = std::move(rowError);
 }
 
 TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
@@ -356,22 +332,35 @@ TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
     const TThermistorConfiguration& configuration = curve.Configuration;
     const TADCCodeRange codeRange = ConfiguredADCCodeRange(configuration);
     const TSweepRange range = SweepRangeOf(configuration);
-    const std::vector<std::int32_t> stored = StoredCodes(input.Table, configuration.ElementType);
+    const auto stored = std::make_shared<const std::vector<std::int32_t>>(
+        StoredCodes(input.TableCodes, configuration.ElementType));
 
     TAccuracyReport report;
-    report.Rows = static_cast<int>(stored.size());
-    report.RowData = RowsOf(curve, stored, range);
-    SummariseRows(report, codeRange, stored);
+    report.Rows = static_cast<int>(stored->size());
+    std::vector<double> codes = RowCodes(curve, input.TableCodes, codeRange, report.ClampedRows);
+    std::vector<long double> perCount =
+        RowDegreesPerCount(curve, codes, range, report.MaxDegreesPerCount);
+    report.NonMonotonicRows = NonMonotonicRows(*stored);
+    report.Monotonic = report.NonMonotonicRows.empty();
     CheckExtrapolation(report, input);
-    const TCentiLookup centi = CentiLookupFor(configuration, input.Table);
+    const TCentiLookup centi = CentiLookupFor(configuration, report.Rows);
     report.CentiAbsence = centi.Absence;
-    if (stored.empty())
+    if (stored->empty())
         return report;
 
-    const TInversion inversion =
-        InvertCodes(curve, GridOfRows(curve, report.RowData, range), codeRange, Tolerance(range));
+    TInversion inversion;
+    {
+        const TCurvePoints points = TCurvePoints::OfRows(
+            configuration.TempratureMin, configuration.TemperatureSteps, codes, range.Low,
+            range.High,
+            {{range.Low, curve.CodeAt(range.Low)}, {range.High, curve.CodeAt(range.High)}},
+            Tolerance(range));
+        inversion = InvertCodes(curve, points, codeRange, Tolerance(range));
+    }
     report.FormulaMonotonic = inversion.Monotonic;
     report.FormulaTurnsAt = inversion.TurnsAt;
+    report.RowData = TRowAccuracies(configuration.TempratureMin, configuration.TemperatureSteps,
+                                    stored, std::move(codes), std::move(perCount));
     const TTableLookup lookup(stored, configuration, centi);
     SummariseCodes(report, lookup, inversion.Codes, configuration);
     return report;
@@ -383,8 +372,10 @@ TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double ta
     TCodeCurve curve(input);
     const TSweepRange range = SweepRangeOf(curve.Configuration);
     const TInversion inversion =
-        InvertCodes(curve, UniformGrid(curve, range), ConfiguredADCCodeRange(curve.Configuration),
-                    Tolerance(range));
+        InvertCodes(curve,
+                    UniformCurvePoints(curve, range.Low, range.High, kChoiceGridSpacing,
+                                       kChoiceGridMaxIntervals, Tolerance(range)),
+                    ConfiguredADCCodeRange(curve.Configuration), Tolerance(range));
     if (!inversion.Monotonic)
         throw Error(msg::FormatFormulaNotMonotonic(FormatGeneral(inversion.TurnsAt)));
     if (inversion.Codes.empty())

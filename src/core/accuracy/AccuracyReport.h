@@ -3,57 +3,26 @@
 // code the sweep range can produce.
 //
 // The true temperature of a code is where the characteristic and the formula give exactly
-// that code: the unrounded code function is inverted by bisection over the sweep range
-// [min(Tmin, Tmax), max(Tmin, Tmax)]. The lookup's temperature is the shipped C template's
-// `<Identifier>_Temperature` (and its integer twin) over the stored table, computed as the
-// generated C computes it (accuracy/TableLookup.h). Errors are lookup − true, in the result
-// units.
+// that code (accuracy/TrueTemperatures.h): the unrounded code curve is inverted over the
+// sweep range [min(Tmin, Tmax), max(Tmin, Tmax)], between the table's rows. The lookup's
+// temperature is the shipped C template's `<Identifier>_Temperature` (and its integer twin)
+// over the stored table, computed as the generated C computes it (accuracy/TableLookup.h).
+// Errors are lookup − true, in the result units.
 //
 // Everything here works on copies: a computation builds its own formula evaluator and
-// thermistor from a TAccuracyInput, so it may run on any thread while the flow's own
-// evaluator is in use. It calls CheckStop() between codes and rows.
+// thermistor from a TAccuracyInput (accuracy/CodeCurve.h), so it may run on any thread while
+// the flow's own evaluator is in use. It calls CheckStop() between blocks of codes and rows.
 
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "formula/FormulaParameters.h"
-#include "model/Configuration.h"
-#include "model/TableData.h"
-#include "model/Thermistor.h"
+#include "accuracy/AccuracyInput.h"
 
 namespace quenlox {
-
-/// Everything a report needs, copied from the pipeline.
-struct TAccuracyInput {
-    TThermistorConfiguration Configuration;
-    std::vector<std::string> FormulaLines;
-    /// Values of the formula's parameters in place of the declared ones.
-    TParameterSettings ParameterSettings;
-    /// The thermistor's fit state (slots 1..3), which the table form's resistance uses.
-    std::vector<double> FittedCoefficients;
-    std::vector<double> TwoTermCoefficients;
-    /// The sweep's rows as stored (codes clamped to the ADC range) for this configuration.
-    TTableData Table{0};
-    /// Where the characteristic is valid (lowest, highest), in the result units, when it
-    /// has such a range and extrapolates beyond it (three points, a fit, the platinum RTD, the
-    /// silicon PTC); nothing for the others.
-    std::optional<std::pair<long double, long double>> ValidRange;
-};
-
-/// The input of a thermistor's last sweep (its ResultTable, configuration, fit state and
-/// the characteristic's valid range) with the formula and the parameter values it ran with.
-TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
-                               const std::vector<std::string>& formulaLines,
-                               const TParameterSettings& parameterSettings);
-
-/// The valid range of the configuration's own characteristic converted from °C to the
-/// result units; nothing without one, without a range, or for one that refuses every
-/// temperature beyond it (an R-T table: the sweep is refused there instead).
-std::optional<std::pair<long double, long double>> ValidRangeInResultUnits(
-    const TThermistorConfiguration& configuration);
 
 /// One ADC code whose true temperature lies within the sweep range.
 struct TCodeAccuracy {
@@ -79,6 +48,58 @@ struct TRowAccuracy {
     /// Largest |error| of the float lookup over the codes whose true temperature lies
     /// between this row and the next (the last row: from it on); nothing without one.
     std::optional<long double> MaxError;
+};
+
+/// The rows of a report, each read as a TRowAccuracy: made on demand from columns of a few
+/// bytes a row, so that a report of two million rows stays small.
+class TRowAccuracies {
+  public:
+    class Iterator {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TRowAccuracy;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TRowAccuracy;
+
+        Iterator(const TRowAccuracies* rows, std::size_t row) : FRows(rows), FRow(row) {}
+        TRowAccuracy operator*() const { return (*FRows)[FRow]; }
+        Iterator& operator++() {
+            ++FRow;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return FRow == other.FRow; }
+
+      private:
+        const TRowAccuracies* FRows;
+        std::size_t FRow;
+    };
+
+    TRowAccuracies() = default;
+    /// Row i at min + step·i with the given code, stored code and degrees per count.
+    TRowAccuracies(long double min, long double step,
+                   std::shared_ptr<const std::vector<std::int32_t>> storedCodes,
+                   std::vector<double> codes, std::vector<long double> degreesPerCount);
+
+    std::size_t size() const { return FCodes.size(); }
+    bool empty() const { return FCodes.empty(); }
+    TRowAccuracy operator[](std::size_t row) const;
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+    /// The rows' largest |error|: `errors` holds the candidates, rowError[i] the index of
+    /// row i's (-1 for none).
+    void SetMaxErrors(std::shared_ptr<const std::vector<long double>> errors,
+                      std::vector<std::int32_t> rowError);
+
+  private:
+    long double FMin = 0;
+    long double FStep = 0;
+    std::shared_ptr<const std::vector<std::int32_t>> FStoredCodes;
+    std::vector<double> FCodes;
+    std::vector<long double> FDegreesPerCount;
+    std::shared_ptr<const std::vector<long double>> FErrors;
+    std::vector<std::int32_t> FRowError;
 };
 
 struct TAccuracyReport {
@@ -110,7 +131,7 @@ struct TAccuracyReport {
     bool Extrapolated = false;
     long double ExtrapolatedBelow = 0;
     long double ExtrapolatedAbove = 0;
-    std::vector<TRowAccuracy> RowData;
+    TRowAccuracies RowData;
 };
 
 /// The report of input.Table. Raises the errors of the resistance and the formula at a

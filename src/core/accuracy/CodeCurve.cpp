@@ -21,4 +21,10 @@ TCodeCurve::TCodeCurve(const TAccuracyInput& input)
     CopyFitState(input.TwoTermCoefficients, Thermistor.TwoTermCoefficients);
 }
 
+std::vector<long double> TCodeCurve::CodesAt(const std::vector<long double>& t) {
+    std::vector<long double> codes(t.size());
+    CodesAt(t.data(), codes.data(), t.size());
+    return codes;
+}
+
 }  // namespace quenlox

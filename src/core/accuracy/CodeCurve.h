@@ -3,7 +3,10 @@
 // and a thermistor of its own made from an accuracy input: what the generated table
 // approximates, evaluated as the sweep evaluates its rows.
 
-#include "accuracy/AccuracyReport.h"
+#include <cstddef>
+#include <vector>
+
+#include "accuracy/AccuracyInput.h"
 #include "formula/FormulaEvaluator.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
@@ -21,6 +24,12 @@ class TCodeCurve {
 
     /// TThermistor::CodeAt: the code at t, with its errors.
     long double CodeAt(long double t) { return Thermistor.CodeAt(t); }
+    /// TThermistor::CodesAt: CodeAt of many temperatures, the same values and errors.
+    void CodesAt(const long double* t, long double* codes, std::size_t count) {
+        Thermistor.CodesAt(t, codes, count);
+    }
+    /// CodesAt of a whole list.
+    std::vector<long double> CodesAt(const std::vector<long double>& t);
 
     TThermistorConfiguration Configuration;
     /// The thermistor needs a measured-data table; the code does not read it.

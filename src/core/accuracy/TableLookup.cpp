@@ -12,7 +12,19 @@ std::vector<std::int32_t> StoredCodes(const TTableData& table, TCType type) {
     return codes;
 }
 
+std::vector<std::int32_t> StoredCodes(const std::vector<double>& codes, TCType type) {
+    std::vector<std::int32_t> stored(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        stored[i] = static_cast<std::int32_t>(ReducedTableCode(type, codes[i]));
+    return stored;
+}
+
 TTableLookup::TTableLookup(std::vector<std::int32_t> codes,
+                           const TThermistorConfiguration& configuration, const TCentiLookup& centi)
+    : TTableLookup(std::make_shared<const std::vector<std::int32_t>>(std::move(codes)),
+                   configuration, centi) {}
+
+TTableLookup::TTableLookup(std::shared_ptr<const std::vector<std::int32_t>> codes,
                            const TThermistorConfiguration& configuration, const TCentiLookup& centi)
     : FCodes(std::move(codes)),
       FMin(static_cast<float>(GeneratedTemperatureValue(configuration.TempratureMin))),
@@ -20,9 +32,9 @@ TTableLookup::TTableLookup(std::vector<std::int32_t> codes,
       FCenti(centi) {}
 
 long TTableLookup::EndFor(std::int32_t code) const {
-    const std::size_t high = FCodes.size() - 1;
-    const std::int32_t first = FCodes[0];
-    const std::int32_t last = FCodes[high];
+    const std::size_t high = FCodes->size() - 1;
+    const std::int32_t first = (*FCodes)[0];
+    const std::int32_t last = (*FCodes)[high];
     const bool rising = last >= first;
     if (rising ? code <= first : code >= first)
         return 0;
@@ -33,11 +45,11 @@ long TTableLookup::EndFor(std::int32_t code) const {
 
 std::size_t TTableLookup::Bracket(std::int32_t code) const {
     std::size_t low = 0;
-    std::size_t high = FCodes.size() - 1;
-    const bool rising = FCodes[high] >= FCodes[0];
+    std::size_t high = FCodes->size() - 1;
+    const bool rising = (*FCodes)[high] >= (*FCodes)[0];
     while (high - low > 1) {
         const std::size_t middle = low + (high - low) / 2;
-        const std::int32_t middleCode = FCodes[middle];
+        const std::int32_t middleCode = (*FCodes)[middle];
         if (rising ? middleCode <= code : middleCode >= code)
             low = middle;
         else
@@ -54,14 +66,14 @@ float TTableLookup::TemperatureAt(std::size_t index) const {
 }
 
 float TTableLookup::Temperature(std::int32_t code) const {
-    if (FCodes.size() < 2)
+    if (FCodes->size() < 2)
         return FMin;
     const long end = EndFor(code);
     if (end >= 0)
         return TemperatureAt(static_cast<std::size_t>(end));
     const std::size_t low = Bracket(code);
-    const std::int32_t lowCode = FCodes[low];
-    const std::int32_t highCode = FCodes[low + 1];
+    const std::int32_t lowCode = (*FCodes)[low];
+    const std::int32_t highCode = (*FCodes)[low + 1];
     if (lowCode == highCode)
         return TemperatureAt(low);
     const float scaled = FStep * static_cast<float>(code - lowCode);
@@ -84,14 +96,14 @@ std::int32_t TTableLookup::CentiFraction(std::int32_t offset, std::int32_t span)
 }
 
 std::int16_t TTableLookup::TemperatureCenti(std::int32_t code) const {
-    if (FCodes.size() < 2)
+    if (FCodes->size() < 2)
         return static_cast<std::int16_t>(FCenti.MinCenti);
     const long end = EndFor(code);
     if (end >= 0)
         return static_cast<std::int16_t>(CentiAt(static_cast<std::size_t>(end)));
     const std::size_t low = Bracket(code);
-    const std::int32_t lowCode = FCodes[low];
-    const std::int32_t highCode = FCodes[low + 1];
+    const std::int32_t lowCode = (*FCodes)[low];
+    const std::int32_t highCode = (*FCodes)[low + 1];
     if (lowCode == highCode)
         return static_cast<std::int16_t>(CentiAt(low));
     return static_cast<std::int16_t>(CentiAt(low) +

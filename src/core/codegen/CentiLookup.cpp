@@ -46,13 +46,17 @@ double GeneratedTemperatureValue(long double temperature) {
 
 TCentiLookup CentiLookupFor(const TThermistorConfiguration& configuration,
                             const TTableData& table) {
+    return CentiLookupFor(configuration, table.Count);
+}
+
+TCentiLookup CentiLookupFor(const TThermistorConfiguration& configuration, int rowCount) {
     const auto min = WholeHundredths(GeneratedTemperatureValue(configuration.TempratureMin));
     if (!min)
         return Absent(msg::FormatCentiMinimumNotWhole(FormatGeneral(configuration.TempratureMin)));
     const auto step = WholeHundredths(GeneratedTemperatureValue(configuration.TemperatureSteps));
     if (!step)
         return Absent(msg::FormatCentiStepNotWhole(FormatGeneral(configuration.TemperatureSteps)));
-    const long double lastIndex = table.Count > 1 ? table.Count - 1 : 0;
+    const long double lastIndex = rowCount > 1 ? rowCount - 1 : 0;
     const long double last = static_cast<long double>(*min) + lastIndex * *step;
     if (!FitsCenti(*min) || !FitsCenti(last)) {
         const long double beyond = FitsCenti(*min) ? last : *min;

@@ -26,6 +26,8 @@ struct TCentiLookup {
 };
 
 TCentiLookup CentiLookupFor(const TThermistorConfiguration& configuration, const TTableData& table);
+/// The same for a table of `rowCount` rows.
+TCentiLookup CentiLookupFor(const TThermistorConfiguration& configuration, int rowCount);
 
 /// The placeholder values: %CENTI_LOOKUP% is "1", or "0" followed by a comment with the
 /// reason; %TEMP_MIN_CENTI% and %TEMP_STEP_CENTI% are the integers, empty without a twin.
