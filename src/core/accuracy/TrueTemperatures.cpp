@@ -191,6 +191,12 @@ class TSearches {
         }
         double next = search.HasLast ? Secant(search.Last, search.FLast, x, f)
                                      : Secant(search.Low, search.FLow, search.High, search.FHigh);
+        // A step this small may round to the probe itself, which is no longer inside the
+        // bracket: it settles before the bracket is looked at.
+        if (std::fabs(next - x) <= FSettled) {
+            Settle(search, next);
+            return true;
+        }
         if (!(next > search.Low && next < search.High))
             next = Secant(search.Low, search.FLow, search.High, search.FHigh);
         if (!(next > search.Low && next < search.High))

@@ -8,6 +8,7 @@
 
 #include "AccuracyTestSupport.h"
 #include "ErrorMessage.h"
+#include "accuracy/CodeCurve.h"
 #include "model/RtTable.h"
 #include "model/SiliconPtc.h"
 
@@ -211,6 +212,47 @@ TEST(AccuracyReport, ValidRangeFollowsTheResultUnits) {
         std::vector<TRtTablePoint>{{0, 32554, 0}, {25, 10000, 0}, {50, 3605, 0}},
         TTemperatureUnitsEnum::mCelsius));
     EXPECT_FALSE(ValidRangeInResultUnits(configuration).has_value());
+}
+
+// The degrees per count of every row (the fine tables' taken from their rows' codes) are
+// the central difference over ±1e-6 of the span, or the one-sided one at the ends, within
+// 1e-9; also beside a step in the code, where the rows around it do not tell the slope.
+TEST(AccuracyReport, DegreesPerCountAreTheDifferenceAroundEachRow) {
+    const TSweepCase cases[] = {
+        {16, false, "-50", "50", "0.001"},
+        {10, false, "-40", "125", "0.01"},
+        {12, false, "-40", "125", "2.5"},
+        {16, false, "-20", "20", "0.001",
+         "IF Tk > 0 THEN\nNADC = NADCMax * Rt / (Rt + 5000)\nELSE\n"
+         "NADC = NADCMax * Rt / (Rt + 4000)\nEND IF\n"},
+    };
+    for (const TSweepCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Step) + " " + c.Formula);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        RunCase(flow, c);
+        const TAccuracyInput input = InputOf(flow);
+        const TAccuracyReport report = ComputeAccuracyReport(input);
+        TCodeCurve curve(input);
+        const long double low = std::stold(c.TMin), high = std::stold(c.TMax);
+        const long double h = (high - low) * 1e-6L;
+        for (std::size_t i = 0; i < report.RowData.size(); ++i) {
+            const TRowAccuracy row = report.RowData[i];
+            const bool nearStep = std::fabs(row.Temperature) < 0.01L;
+            if (i % 101 != 0 && i + 1 != report.RowData.size() && !nearStep)
+                continue;
+            const long double t = row.Temperature;
+            long double slope;
+            if (t - h < low)
+                slope =
+                    (4 * curve.CodeAt(t + h) - curve.CodeAt(t + 2 * h) - 3 * row.Code) / (2 * h);
+            else if (t + h > high)
+                slope =
+                    (4 * curve.CodeAt(t - h) - curve.CodeAt(t - 2 * h) - 3 * row.Code) / (-2 * h);
+            else
+                slope = (curve.CodeAt(t + h) - curve.CodeAt(t - h)) / (2 * h);
+            EXPECT_NEAR(row.DegreesPerCount, 1 / std::fabs(slope), 1e-9L) << "row " << i;
+        }
+    }
 }
 
 TEST(AccuracyReport, RunsOnItsOwnEvaluatorBesideTheFlow) {
