@@ -26,7 +26,8 @@ inline double PlainRealRoot(double p, double q) {
     return U + Q / U;
 }
 
-/// What a program's ratios read of its run, per benchmark (by function name): the figure
+/// What a program's ratios read of its run, per benchmark (by function name, and its
+/// arguments after a "/" where it has some, as "BM_Sweep/form:1"): the figure
 /// that stands for it (the median with --benchmark_repetitions, else its one run) and its
 /// fastest repetition, in seconds of real time per iteration, and its counters' values
 /// in the run that stands for it.
@@ -55,7 +56,8 @@ class TRunFigures {
         using Run = benchmark::BenchmarkReporter::Run;
         if (run.error_occurred)
             return;
-        const std::string& name = run.run_name.function_name;
+        const std::string name =
+            run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
         const double seconds =
             run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         if (run.run_type == Run::RT_Iteration) {

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,44 +80,23 @@ BENCHMARK(BM_Sweep)
     ->Arg(3)  // R-T table
     ->Unit(benchmark::kMillisecond);
 
-/// The console report, then each form's time per row and as a ratio to the Steinhart-Hart
-/// sweep: of the medians with --benchmark_repetitions, else of the single runs.
-class TFormReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            const long form =
-                run.run_name.args.empty() ? -1 : std::stol(run.run_name.args.substr(5));
-            if (median || FTimes.count(form) == 0 || !FFromMedian[form]) {
-                FTimes[form] = run.GetAdjustedRealTime();
-                FFromMedian[form] = median;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        static const char* const kNames[] = {"Steinhart-Hart", "Pt100", "KTY81-210", "R-T table"};
-        if (FTimes.count(0) == 0)
-            return;
-        std::printf("\n");
-        for (const auto& [form, time] : FTimes)
-            if (form >= 0 && form < 4)
-                std::printf("%-15s %5.1f ns per row, %.3fx of Steinhart-Hart\n", kNames[form],
-                            time * 1e6 / kRows, time / FTimes[0]);
-    }
-
-  private:
-    std::map<long, double> FTimes;
-    std::map<long, bool> FFromMedian;
-};
+/// Each form's time per row and as a ratio to the Steinhart-Hart sweep: of the medians with
+/// --benchmark_repetitions, else of the single runs.
+void PrintFormRatios(const bench::TRunFigures& figures, std::FILE* out) {
+    static const char* const kNames[] = {"Steinhart-Hart", "Pt100", "KTY81-210", "R-T table"};
+    const auto name = [](int form) { return "BM_Sweep/form:" + std::to_string(form); };
+    if (!figures.Has(name(0)))
+        return;
+    std::fprintf(out, "\n");
+    for (int form = 0; form < 4; ++form)
+        if (figures.Has(name(form)))
+            std::fprintf(out, "%-15s %5.1f ns per row, %.3fx of Steinhart-Hart\n", kNames[form],
+                         figures.Time(name(form)) * 1e9 / kRows,
+                         figures.Time(name(form)) / figures.Time(name(0)));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    TFormReporter reporter;
-    return bench::RunBenchmarks(argc, argv, reporter);
+    return bench::RunBenchmarks(argc, argv, PrintFormRatios);
 }

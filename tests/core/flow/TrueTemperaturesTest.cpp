@@ -43,16 +43,14 @@ struct InversionCase {
 
 /// RunCase, the results in Fahrenheit when asked.
 void RunCaseIn(TQuenloxFlow& flow, const TSweepCase& c, bool fahrenheit) {
-    flow.SetCoefficientTexts(kNtcA, kNtcB, kNtcC);
-    flow.WizardEnterParametersPagePage("PART-NUM");
+    EnterCoefficients(flow, kNtcA, kNtcB, kNtcC);
+    EnterFormulaPage(flow);
     if (fahrenheit)
-        flow.ComboBoxResultTemperatureUnitsChange(1);
-    flow.ComboBoxADCSettingsChange(c.Bits - 6, c.Signed ? 1 : 0);
-    flow.EditTempResChange(c.TMin);
-    flow.EditTempMaxChange(c.TMax);
-    flow.EditTempStepChange(c.Step);
+        flow.SetResultUnits(TTemperatureUnitsEnum::mFahrenheit);
+    flow.SetAdc(c.Bits, c.Signed);
+    TypeSweep(flow, c.TMin, c.TMax, c.Step);
     flow.SetFormulaText(c.Formula);
-    flow.WizardEnterParametersPageNextButtonClick();
+    PressNext(flow);
 }
 
 class TrueTemperatures : public ::testing::TestWithParam<InversionCase> {};
