@@ -64,7 +64,7 @@ void BM_AccuracyReport100001Rows16Bits(benchmark::State& state) {
         codes = report.Codes.size();
         benchmark::DoNotOptimize(report.MaxError);
     }
-    state.counters["rows"] = static_cast<double>(input.TableCodes.size());
+    state.counters["rows"] = static_cast<double>(input.TableCodes->size());
     state.SetLabel(std::to_string(codes) + " codes");
 }
 BENCHMARK(BM_AccuracyReport100001Rows16Bits)->Unit(benchmark::kMillisecond);
@@ -73,7 +73,7 @@ BENCHMARK(BM_AccuracyReport100001Rows16Bits)->Unit(benchmark::kMillisecond);
 void BM_Sweep100001Rows16Bits(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
-        rows = static_cast<int>(SweptInput(-50, 50, 0.001L).TableCodes.size());
+        rows = static_cast<int>(SweptInput(-50, 50, 0.001L).TableCodes->size());
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
@@ -141,7 +141,7 @@ BENCHMARK(BM_ChooseE96PullUpFor1001Rows)->Unit(benchmark::kMillisecond);
 void BM_ChooseStepForTargetError16Bits(benchmark::State& state) {
     const TAccuracyInput input = SweptInput(-40, 125, 5);
     for (auto _ : state) benchmark::DoNotOptimize(ChooseStepForTargetError(input, 0.05L).Step);
-    state.counters["rows"] = static_cast<double>(input.TableCodes.size());
+    state.counters["rows"] = static_cast<double>(input.TableCodes->size());
 }
 BENCHMARK(BM_ChooseStepForTargetError16Bits)->Unit(benchmark::kMillisecond);
 

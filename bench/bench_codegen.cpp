@@ -46,18 +46,21 @@ TThermistorConfiguration Configuration(TCType type) {
     return configuration;
 }
 
-/// The four outputs as one generation makes them: the table's text shared.
+/// The four outputs as one generation makes them, the table's codes shared, and each one's
+/// bytes as showing or saving it writes them.
 std::size_t ExpandFour(const std::string& text, const TThermistorConfiguration& configuration,
                        const TTableData& table, std::string* tableOutputs = nullptr) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    std::string outputs[] = {
+    const TGeneratedText outputs[] = {
         ExpandCHeader(text, configuration, table, tableTexts, kStamp),
         ExpandCSource(text, configuration, table, "/out/ADCLookUpTable", tableTexts, kStamp),
         ExpandAsmSource(text, configuration, table, tableTexts, kStamp),
         ExpandAsmInclude(text, configuration, table, kStamp)};
+    std::size_t bytes = 0;
+    for (const TGeneratedText& output : outputs) bytes += output.Bytes().size();
     if (tableOutputs != nullptr)
-        for (int i = 0; i < 3; ++i) tableOutputs[i] = std::move(outputs[i]);
-    return outputs[0].size() + outputs[1].size() + outputs[2].size() + outputs[3].size();
+        for (int i = 0; i < 3; ++i) tableOutputs[i] = outputs[i].Bytes();
+    return bytes;
 }
 
 void BM_ExpandFourOutputs(benchmark::State& state) {

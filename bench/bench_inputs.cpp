@@ -125,6 +125,5 @@ BENCHMARK(BM_MeasuredDataFile)->Arg(5'000)->Arg(520'000)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::ConsoleReporter reporter;
-    return bench::RunBenchmarks(argc, argv, reporter);
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -210,11 +210,12 @@ void ApplyCharacteristic(TQuenloxFlow& flow, const TCharacteristicOptions& optio
 
 /// The project's inputs applied through the sweep or the generated texts; the range
 /// check's saturation warning goes to `err`.
-void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage through,
+void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage through, bool resultsView,
                  std::ostream& err, bool quiet = false) {
     PrintMessagesTo(flow, err);
     TApplyOptions apply;
     apply.Through = through;
+    apply.ResultsView = resultsView;
     apply.RangeChecked = [&err](const TRangeLabels& labels) {
         if (labels.WarningRed)
             err << labels.WarningText << '\n';
@@ -488,7 +489,8 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
             throw Error(message);
         err << message << '\n';
     });
-    ApplyInputs(flow, project, TApplyStage::asCode, err, options.Quiet);
+    // The results table is the one use of the results view here.
+    ApplyInputs(flow, project, TApplyStage::asCode, !options.Csv.empty(), err, options.Quiet);
     CheckBudgetLimit(flow, options, project);
     if (options.Check) {
         const std::vector<std::string> differing =
@@ -512,7 +514,7 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
 void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
     const TProject project = ProjectToRun(options, false, err);
     TQuenloxFlow flow;
-    ApplyInputs(flow, project, TApplyStage::asSweep, err);
+    ApplyInputs(flow, project, TApplyStage::asSweep, !options.Raw, err);
     CheckBudgetLimit(flow, options, project);
     const auto write = [&out](std::string_view piece) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -527,7 +529,7 @@ void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& 
 void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
     const TProject project = ProjectToRun(options, false, err);
     TQuenloxFlow flow;
-    ApplyInputs(flow, project, TApplyStage::asSweep, err);
+    ApplyInputs(flow, project, TApplyStage::asSweep, false, err);
     std::optional<TErrorBudget> budget;
     if (flow.BudgetAsked())
         budget = RunStep(msg::kStepErrorBudget, [&] { return flow.ComputeBudget(); });
@@ -536,22 +538,27 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
         return ComputeAccuracyReport(
             AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
     });
-    std::string lines = AccuracyReportLines(report);
+    // The lines go out in pieces: a table whose codes are out of order names every row.
+    const auto writeLines = [&report, &budget](std::ostream& stream) {
+        WriteAccuracyReportLines(report, [&stream](std::string_view piece) {
+            stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+        if (budget)
+            stream << ErrorBudgetLines(*budget);
+    };
     TExtraRowColumns columns;
-    if (budget) {
-        lines += ErrorBudgetLines(*budget);
+    if (budget)
         columns = ErrorBudgetColumns(*budget);
-    }
     if (CsvToStandardOutput(options)) {
         out << AccuracyRowsCsvText(report, columns);
-        err << lines;
+        writeLines(err);
         return;
     }
     if (!options.Csv.empty())
         if (const auto reason =
                 TryWriteOutputFile(options.Csv, AccuracyRowsCsvText(report, columns)))
             throw Error(msg::FormatCannotCreateFile(options.Csv, *reason));
-    out << lines;
+    writeLines(out);
 }
 
 void RunResistance(const TCharacteristicOptions& options, const std::vector<std::string>& temps,

@@ -29,7 +29,7 @@ TAccuracyInput AccuracyInputOf(const TThermistor& thermistor,
     input.TwoTermCoefficients = thermistor.TwoTermCoefficients;
     // The result table grows as it needs: it holds every row it counts.
     const std::span<const double> codes = thermistor.ResultTable.CountedValues();
-    input.TableCodes.assign(codes.begin(), codes.end());
+    input.TableCodes = std::make_shared<const std::vector<double>>(codes.begin(), codes.end());
     input.ValidRange = ValidRangeInResultUnits(thermistor.Configuration);
     return input;
 }

@@ -2,6 +2,7 @@
 // What an accuracy computation needs of the pipeline, copied from it, so that the
 // computation may run on any thread while the flow goes on.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,8 +26,9 @@ struct TAccuracyInput {
     std::vector<double> TwoTermCoefficients;
     /// The codes of the sweep's rows as its table stores them (clamped to the ADC range,
     /// not rounded), for this configuration and formula: a report takes each row's code from
-    /// here, but for the rows at an end of the ADC range, which it evaluates anew.
-    std::vector<double> TableCodes;
+    /// here, but for the rows at an end of the ADC range, which it evaluates anew. Shared
+    /// with the reports made from it.
+    std::shared_ptr<const std::vector<double>> TableCodes;
     /// Where the characteristic is valid (lowest, highest), in the result units, when it
     /// has such a range and extrapolates beyond it (three points, a fit, the platinum RTD, the
     /// silicon PTC); nothing for the others.

@@ -51,16 +51,20 @@ long double RowTemperature(const TThermistorConfiguration& configuration, std::s
 
 /// The unrounded code at each row, and the rows whose code lies outside the ADC range. The
 /// table holds each row's code as the sweep computed it, clamped to the range: only a code
-/// at an end of the range may have been another, and those rows are evaluated anew.
-std::vector<double> RowCodes(TCodeCurve& curve, const std::vector<double>& tableCodes,
-                             const TADCCodeRange& range, std::vector<int>& clampedRows) {
-    std::vector<double> codes = tableCodes;
+/// at an end of the range may have been another, and those rows are evaluated anew (in a
+/// copy of the codes; without them the table's codes are the rows').
+std::shared_ptr<const std::vector<double>> RowCodes(
+    TCodeCurve& curve, const std::shared_ptr<const std::vector<double>>& tableCodes,
+    const TADCCodeRange& range, std::vector<int>& clampedRows) {
     const double low = range.NADCMin;
     const double high = range.NADCMax;
     std::vector<std::size_t> rows;
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        if (codes[i] == low || codes[i] == high)
+    for (std::size_t i = 0; i < tableCodes->size(); ++i)
+        if ((*tableCodes)[i] == low || (*tableCodes)[i] == high)
             rows.push_back(i);
+    if (rows.empty())
+        return tableCodes;
+    auto codes = std::make_shared<std::vector<double>>(*tableCodes);
     std::vector<long double> temperatures(std::min(kRowsPerRun, rows.size()));
     std::vector<long double> values(temperatures.size());
     for (std::size_t first = 0; first < rows.size(); first += kRowsPerRun) {
@@ -71,7 +75,7 @@ std::vector<double> RowCodes(TCodeCurve& curve, const std::vector<double>& table
         for (std::size_t k = 0; k < count; ++k) {
             // The formula's codes are doubles.
             const double code = static_cast<double>(values[k]);
-            codes[rows[first + k]] = code;
+            (*codes)[rows[first + k]] = code;
             if (!(code >= low && code <= high))
                 clampedRows.push_back(static_cast<int>(rows[first + k]));
         }
@@ -100,6 +104,9 @@ TSlopePoints SlopePointsAt(long double t, long double h, const TSweepRange& rang
 constexpr double kRowSlopeBudget = 3e-10;
 /// The largest step, as a share of the sweep span, whose rows may give the slope.
 constexpr long double kRowSlopeMostSpans = 1e-4L;
+/// The rows' slope is taken over rows at least this share of the sweep span apart, so that
+/// the codes' rounding weighs little in it.
+constexpr long double kRowSlopeLeastSpans = 1e-5L;
 
 /// The five-point central slope at row i over the rows `gap` apart around it.
 double FivePointSlope(const std::vector<double>& codes, std::size_t i, std::size_t gap,
@@ -108,30 +115,31 @@ double FivePointSlope(const std::vector<double>& codes, std::size_t i, std::size
            (12 * step * static_cast<double>(gap));
 }
 
-/// Degrees per count at row i (at least four rows from either end) from the codes of the
-/// rows around it, when they are close enough together for it to be the central difference
-/// over ±h within kRowSlopeBudget; 0 otherwise. The five-point slope over the neighbours,
+/// Degrees per count at row i (at least 4·gap rows from either end) from the codes of the
+/// rows `gap` apart around it, when they are close enough together for it to be the
+/// central difference over ±h within kRowSlopeBudget; 0 otherwise. The five-point slope,
 /// with the central difference's own leading error h²·c'''/6 added (c''' from the same
 /// rows). Its error is of the order of a fifteenth of its difference from the same slope
-/// over the rows two apart; it stands when that and the codes' rounding, in either figure,
-/// keep within the budget.
-long double DegreesPerCountFromRows(const std::vector<double>& codes, std::size_t i, double t,
-                                    double step, double h) {
-    const double slope5 = FivePointSlope(codes, i, 1, step);
-    const double wide5 = FivePointSlope(codes, i, 2, step);
-    const double c0 = codes[i - 2], c1 = codes[i - 1], c3 = codes[i + 1], c4 = codes[i + 2];
-    const double third = (c4 - 2 * c3 + 2 * c1 - c0) / (2 * step * step * step);
+/// over rows twice as far apart; it stands when that and the codes' rounding, in either
+/// figure, keep within the budget.
+long double DegreesPerCountFromRows(const std::vector<double>& codes, std::size_t i,
+                                    std::size_t gap, double t, double step, double h) {
+    const double slope5 = FivePointSlope(codes, i, gap, step);
+    const double wide5 = FivePointSlope(codes, i, 2 * gap, step);
+    const double c0 = codes[i - 2 * gap], c1 = codes[i - gap], c3 = codes[i + gap],
+                 c4 = codes[i + 2 * gap];
+    const double spacing = step * static_cast<double>(gap);
+    const double third = (c4 - 2 * c3 + 2 * c1 - c0) / (2 * spacing * spacing * spacing);
     const double slope = slope5 + h * h * third / 6;
     if (!(slope != 0) || !std::isfinite(slope) || !std::isfinite(wide5))
         return 0;
-    double magnitude = 0;
-    for (std::size_t k = i - 4; k <= i + 4; ++k)
-        magnitude = std::max(magnitude, std::fabs(codes[k]));
+    const double magnitude = std::max({std::fabs(codes[i - 4 * gap]), std::fabs(c0), std::fabs(c4),
+                                       std::fabs(codes[i + 4 * gap])});
     // A code rounds to within a few units of its last place, and its temperature too.
     const double rounding =
         4 * std::ldexp(magnitude, -52) + 2 * std::fabs(slope) * std::ldexp(std::fabs(t), -52);
     const double left =
-        std::fabs(slope5 - wide5) / 10 + rounding / h + 2 * rounding / std::fabs(step);
+        std::fabs(slope5 - wide5) / 10 + rounding / h + 2 * rounding / std::fabs(spacing);
     if (!(left / (slope * slope) <= kRowSlopeBudget))
         return 0;
     return 1 / std::fabs(static_cast<long double>(slope));
@@ -144,21 +152,25 @@ long double DegreesPerCountFromRows(const std::vector<double>& codes, std::size_
 /// `coarsest` becomes the largest.
 std::vector<long double> RowDegreesPerCount(TCodeCurve& curve, const std::vector<double>& codes,
                                             const TSweepRange& range, long double& coarsest) {
-    const long double h = std::max(range.Span(), 1.0L) * kRelativeDerivativeStep;
+    const long double span = std::max(range.Span(), 1.0L);
+    const long double h = span * kRelativeDerivativeStep;
     const std::size_t n = codes.size();
     std::vector<long double> perCount(n);
     std::vector<std::size_t> probed;
     const auto step = static_cast<double>(curve.Configuration.TemperatureSteps);
     // Rows this close together follow the curve so closely that the differences of their
     // codes tell the slope; a coarse table has few rows, and each gets its own points.
-    const bool fine = std::fabs(step) <= kRowSlopeMostSpans * std::max(range.Span(), 1.0L);
+    const bool fine = std::fabs(step) <= kRowSlopeMostSpans * span;
+    const auto gap = static_cast<std::size_t>(
+        fine ? std::max(1.0L, std::ceil(kRowSlopeLeastSpans * span / std::fabs(step))) : 1);
     for (std::size_t i = 0; i < n; ++i) {
         const long double t = RowTemperature(curve.Configuration, i);
-        const bool inner = fine && i >= 4 && i + 4 < n && SlopePointsAt(t, h, range).Central;
-        const long double fromRows = inner
-                                         ? DegreesPerCountFromRows(codes, i, static_cast<double>(t),
-                                                                   step, static_cast<double>(h))
-                                         : 0;
+        const bool inner =
+            fine && i >= 4 * gap && i + 4 * gap < n && SlopePointsAt(t, h, range).Central;
+        const long double fromRows =
+            inner ? DegreesPerCountFromRows(codes, i, gap, static_cast<double>(t), step,
+                                            static_cast<double>(h))
+                  : 0;
         if (fromRows > 0)
             perCount[i] = fromRows;
         else
@@ -240,9 +252,8 @@ std::size_t RowOf(const TThermistorConfiguration& configuration, long double t,
 void SummariseCodes(TAccuracyReport& report, const TTemperatureLookup& lookup,
                     const std::vector<TTrueCode>& codes,
                     const TThermistorConfiguration& configuration) {
-    auto errors = std::make_shared<std::vector<long double>>();
-    errors->reserve(codes.size());
-    std::vector<std::int32_t> rowError(report.RowData.size(), -1);
+    // The codes rise in temperature, so their rows come one way, each in one run.
+    std::vector<std::pair<std::int32_t, long double>> rowErrors;
     long double sumOfSquares = 0;
     report.Codes.reserve(codes.size());
     for (const TTrueCode& code : codes) {
@@ -258,16 +269,19 @@ void SummariseCodes(TAccuracyReport& report, const TTemperatureLookup& lookup,
             report.MaxErrorCenti =
                 std::max(report.MaxErrorCenti.value_or(0), std::fabs(*entry.ErrorCenti));
         }
-        std::int32_t& rowMax =
-            rowError[RowOf(configuration, code.Temperature, report.RowData.size())];
-        if (rowMax < 0 || magnitude > (*errors)[static_cast<std::size_t>(rowMax)])
-            rowMax = static_cast<std::int32_t>(errors->size());
-        errors->push_back(magnitude);
+        const auto row = static_cast<std::int32_t>(
+            RowOf(configuration, code.Temperature, report.RowData.size()));
+        if (rowErrors.empty() || rowErrors.back().first != row)
+            rowErrors.push_back({row, magnitude});
+        else
+            rowErrors.back().second = std::max(rowErrors.back().second, magnitude);
         report.Codes.push_back(entry);
     }
     if (!codes.empty())
         report.RmsError = std::sqrt(sumOfSquares / static_cast<long double>(codes.size()));
-    report.RowData.SetMaxErrors(std::move(errors), std::move(rowError));
+    if (!rowErrors.empty() && rowErrors.front().first > rowErrors.back().first)
+        std::reverse(rowErrors.begin(), rowErrors.end());
+    report.RowData.SetMaxErrors(std::move(rowErrors));
 }
 
 void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input) {
@@ -303,7 +317,8 @@ long double MaxLookupError(const TTemperatureLookup& lookup, const std::vector<T
 
 TRowAccuracies::TRowAccuracies(long double min, long double step,
                                std::shared_ptr<const std::vector<std::int32_t>> storedCodes,
-                               std::vector<double> codes, std::vector<long double> degreesPerCount)
+                               std::shared_ptr<const std::vector<double>> codes,
+                               std::vector<long double> degreesPerCount)
     : FMin(min),
       FStep(step),
       FStoredCodes(std::move(storedCodes)),
@@ -313,18 +328,21 @@ TRowAccuracies::TRowAccuracies(long double min, long double step,
 TRowAccuracy TRowAccuracies::operator[](std::size_t row) const {
     TRowAccuracy accuracy;
     accuracy.Temperature = FMin + FStep * static_cast<int>(row);
-    accuracy.Code = FCodes[row];
+    accuracy.Code = (*FCodes)[row];
     accuracy.StoredCode = (*FStoredCodes)[row];
     accuracy.DegreesPerCount = FDegreesPerCount[row];
-    if (row < FRowError.size() && FRowError[row] >= 0)
-        accuracy.MaxError = (*FErrors)[static_cast<std::size_t>(FRowError[row])];
+    const auto at =
+        std::lower_bound(FMaxErrors.begin(), FMaxErrors.end(), row,
+                         [](const std::pair<std::int32_t, long double>& entry, std::size_t wanted) {
+                             return static_cast<std::size_t>(entry.first) < wanted;
+                         });
+    if (at != FMaxErrors.end() && static_cast<std::size_t>(at->first) == row)
+        accuracy.MaxError = at->second;
     return accuracy;
 }
 
-void TRowAccuracies::SetMaxErrors(std::shared_ptr<const std::vector<long double>> errors,
-                                  std::vector<std::int32_t> rowError) {
-    FErrors = std::move(errors);
-    FRowError = std::move(rowError);
+void TRowAccuracies::SetMaxErrors(std::vector<std::pair<std::int32_t, long double>> maxErrors) {
+    FMaxErrors = std::move(maxErrors);
 }
 
 TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
@@ -333,13 +351,14 @@ TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
     const TADCCodeRange codeRange = ConfiguredADCCodeRange(configuration);
     const TSweepRange range = SweepRangeOf(configuration);
     const auto stored = std::make_shared<const std::vector<std::int32_t>>(
-        StoredCodes(input.TableCodes, configuration.ElementType));
+        StoredCodes(*input.TableCodes, configuration.ElementType));
 
     TAccuracyReport report;
     report.Rows = static_cast<int>(stored->size());
-    std::vector<double> codes = RowCodes(curve, input.TableCodes, codeRange, report.ClampedRows);
+    std::shared_ptr<const std::vector<double>> codes =
+        RowCodes(curve, input.TableCodes, codeRange, report.ClampedRows);
     std::vector<long double> perCount =
-        RowDegreesPerCount(curve, codes, range, report.MaxDegreesPerCount);
+        RowDegreesPerCount(curve, *codes, range, report.MaxDegreesPerCount);
     report.NonMonotonicRows = NonMonotonicRows(*stored);
     report.Monotonic = report.NonMonotonicRows.empty();
     CheckExtrapolation(report, input);
@@ -351,7 +370,7 @@ TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
     TInversion inversion;
     {
         const TCurvePoints points = TCurvePoints::OfRows(
-            configuration.TempratureMin, configuration.TemperatureSteps, codes, range.Low,
+            configuration.TempratureMin, configuration.TemperatureSteps, *codes, range.Low,
             range.High,
             {{range.Low, curve.CodeAt(range.Low)}, {range.High, curve.CodeAt(range.High)}},
             Tolerance(range));

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accuracy/AccuracyInput.h"
@@ -79,27 +80,26 @@ class TRowAccuracies {
     /// Row i at min + step·i with the given code, stored code and degrees per count.
     TRowAccuracies(long double min, long double step,
                    std::shared_ptr<const std::vector<std::int32_t>> storedCodes,
-                   std::vector<double> codes, std::vector<long double> degreesPerCount);
+                   std::shared_ptr<const std::vector<double>> codes,
+                   std::vector<long double> degreesPerCount);
 
-    std::size_t size() const { return FCodes.size(); }
-    bool empty() const { return FCodes.empty(); }
+    std::size_t size() const { return FCodes ? FCodes->size() : 0; }
+    bool empty() const { return size() == 0; }
     TRowAccuracy operator[](std::size_t row) const;
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
 
-    /// The rows' largest |error|: `errors` holds the candidates, rowError[i] the index of
-    /// row i's (-1 for none).
-    void SetMaxErrors(std::shared_ptr<const std::vector<long double>> errors,
-                      std::vector<std::int32_t> rowError);
+    /// The rows' largest |error|, of the rows that have one: (row, its largest |error|),
+    /// by rising row.
+    void SetMaxErrors(std::vector<std::pair<std::int32_t, long double>> maxErrors);
 
   private:
     long double FMin = 0;
     long double FStep = 0;
     std::shared_ptr<const std::vector<std::int32_t>> FStoredCodes;
-    std::vector<double> FCodes;
+    std::shared_ptr<const std::vector<double>> FCodes;
     std::vector<long double> FDegreesPerCount;
-    std::shared_ptr<const std::vector<long double>> FErrors;
-    std::vector<std::int32_t> FRowError;
+    std::vector<std::pair<std::int32_t, long double>> FMaxErrors;
 };
 
 struct TAccuracyReport {

@@ -1,6 +1,9 @@
 #include "accuracy/AccuracyReportText.h"
 
+#include <charconv>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "util/RealFormat.h"
 
@@ -29,7 +32,31 @@ void AppendReportLine(std::string& text, std::string_view name, std::string_view
     text += '\n';
 }
 
-std::string AccuracyReportLines(const TAccuracyReport& report) {
+namespace {
+
+/// A few tens of kilobytes of text go to the sink at a time.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+/// "non_monotonic_rows: " and the rows, blank-separated, given to `sink` in pieces: there
+/// may be a row for every row of the table.
+void WriteRowsLine(std::string& text, const std::vector<int>& rows, const TTextSink& sink) {
+    text += "non_monotonic_rows: ";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            text += ' ';
+        char digits[16];
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, rows[i]).ptr);
+        if (text.size() >= kPieceBytes) {
+            sink(text);
+            text.clear();
+        }
+    }
+    text += '\n';
+}
+
+}  // namespace
+
+void WriteAccuracyReportLines(const TAccuracyReport& report, const TTextSink& sink) {
     const bool errors = report.MaxError.has_value();
     std::string text;
     AppendReportLine(text, "rows", std::to_string(report.Rows));
@@ -41,17 +68,19 @@ std::string AccuracyReportLines(const TAccuracyReport& report) {
     AppendReportLine(text, "max_degrees_per_count", ReportNumber(report.MaxDegreesPerCount));
     AppendReportLine(text, "clamped_rows", std::to_string(report.ClampedRows.size()));
     AppendReportLine(text, "monotonic", YesNo(report.Monotonic));
-    if (!report.Monotonic) {
-        std::string rows;
-        for (const int row : report.NonMonotonicRows)
-            rows += (rows.empty() ? "" : " ") + std::to_string(row);
-        AppendReportLine(text, "non_monotonic_rows", rows);
-    }
+    if (!report.Monotonic)
+        WriteRowsLine(text, report.NonMonotonicRows, sink);
     AppendReportLine(text, "extrapolated", YesNo(report.Extrapolated));
     if (report.Extrapolated) {
         AppendReportLine(text, "extrapolated_below", ReportNumber(report.ExtrapolatedBelow));
         AppendReportLine(text, "extrapolated_above", ReportNumber(report.ExtrapolatedAbove));
     }
+    sink(text);
+}
+
+std::string AccuracyReportLines(const TAccuracyReport& report) {
+    std::string text;
+    WriteAccuracyReportLines(report, [&text](std::string_view piece) { text += piece; });
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyReport.h"
+#include "io/TextFile.h"
 
 namespace quenlox {
 
@@ -26,6 +27,9 @@ void AppendReportLine(std::string& text, std::string_view name, std::string_view
 /// monotonic (yes | no; when no, non_monotonic_rows: the row indexes, blank-separated),
 /// extrapolated (yes | no; when yes, extrapolated_below and extrapolated_above).
 std::string AccuracyReportLines(const TAccuracyReport& report);
+/// The same text given to `sink` in pieces of a few tens of kilobytes: a table of millions
+/// of rows that are not in order has a line of all of them.
+void WriteAccuracyReportLines(const TAccuracyReport& report, const TTextSink& sink);
 
 /// Columns that follow the report's own in its per-row table: their titles, and the cells
 /// of a row appended to its line (each with its leading comma).

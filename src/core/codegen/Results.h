@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/StringGrid.h"
+#include "io/TextFile.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 
@@ -64,9 +65,6 @@ class TResultsView {
     TCType FElementType = TCType::ctByte;
     TTemperatureUnitsEnum FUnits = TTemperatureUnitsEnum::mCelsius;
 };
-
-/// Receives a text in pieces, in order.
-using TTextSink = std::function<void(std::string_view)>;
 
 /// The results file text: one CR LF line per grid row, the first title quoted.
 std::string WriteResultsCsvText(const TResultsView& view);

@@ -110,21 +110,29 @@ std::vector<std::string> OutputFileNames(const std::string& baseFileName) {
     return names;
 }
 
-/// The outputs of the selection with their texts, in the order of writing.
+/// The text of each output, in the order of writing.
+const TGeneratedText& TextOf(const TGeneratedTexts& texts, std::size_t output) {
+    const TGeneratedText* const inOrder[] = {&texts.CSource, &texts.CHeader, &texts.AsmSource,
+                                             &texts.AsmInclude};
+    return *inOrder[output];
+}
+
+/// The outputs of the selection with their texts, in the order of writing; each entry
+/// writes its text in pieces.
 std::vector<TFileSetEntry> OutputEntries(const std::vector<std::string>& outputs,
                                          const TGeneratedTexts& texts, TOutputSelection selection) {
-    std::vector<TFileSetEntry> entries = {{outputs[0], texts.CSource}, {outputs[1], texts.CHeader}};
-    if (selection == TOutputSelection::osAll) {
-        entries.push_back({outputs[2], texts.AsmSource});
-        entries.push_back({outputs[3], texts.AsmInclude});
+    const std::size_t count = selection == TOutputSelection::osAll ? 4 : 2;
+    std::vector<TFileSetEntry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TGeneratedText& text = TextOf(texts, i);
+        entries.push_back({outputs[i], {}, [&text](const TTextSink& sink) { text.Write(sink); }});
     }
     return entries;
 }
 
-/// True when `path` is a file that holds exactly `bytes`.
-bool HoldsBytes(const std::string& path, std::string_view bytes) {
-    std::string existing;
-    return !TryReadFile(path, existing, bytes.size()) && existing == bytes;
+/// True when `path` is a file that holds exactly the text.
+bool HoldsText(const std::string& path, const TGeneratedText& text) {
+    return FileHolds(path, text.size(), [&text](const TTextSink& sink) { text.Write(sink); });
 }
 
 /// The temporaries (and kept files) of saves whose process is gone.
@@ -161,10 +169,12 @@ std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGenerat
     const TSaveLock lock(SaveLockFileName(baseFileName), outputs[0]);
     FinishStoppedSaves(outputs, record);
     std::vector<TFileSetEntry> entries = OutputEntries(outputs, texts, selection);
-    std::erase_if(entries,
-                  [](const TFileSetEntry& entry) { return HoldsBytes(entry.Path, entry.Bytes); });
-    if (!entries.empty())
-        ReplaceFileSet(entries, record, observer);
+    std::vector<TFileSetEntry> changed;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!HoldsText(entries[i].Path, TextOf(texts, i)))
+            changed.push_back(std::move(entries[i]));
+    if (!changed.empty())
+        ReplaceFileSet(changed, record, observer);
     if (selection == TOutputSelection::osCOnly)
         return msg::FormatCFilesSaved(outputs[1], outputs[0]);
     return msg::FormatFilesSaved(outputs[2], outputs[3], outputs[1], outputs[0]);
@@ -174,10 +184,11 @@ std::vector<std::string> DifferingGeneratedFiles(const std::string& baseFileName
                                                  const TGeneratedTexts& texts,
                                                  TOutputSelection selection) {
     std::vector<std::string> differing;
-    for (const TFileSetEntry& entry :
-         OutputEntries(OutputFileNames(baseFileName), texts, selection))
-        if (!HoldsBytes(entry.Path, entry.Bytes))
-            differing.push_back(entry.Path);
+    const std::vector<TFileSetEntry> entries =
+        OutputEntries(OutputFileNames(baseFileName), texts, selection);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!HoldsText(entries[i].Path, TextOf(texts, i)))
+            differing.push_back(entries[i].Path);
     return differing;
 }
 

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "codegen/CodeStyle.h"
+#include "codegen/GeneratedText.h"
 #include "io/FileSet.h"
 
 namespace quenlox {
 
 /// The four generated texts as the bytes of their files.
 struct TGeneratedTexts {
-    std::string CHeader;
-    std::string CSource;
-    std::string AsmSource;
-    std::string AsmInclude;
+    TGeneratedText CHeader;
+    TGeneratedText CSource;
+    TGeneratedText AsmSource;
+    TGeneratedText AsmInclude;
 };
 
 /// How long a save waits for another save of the same base name to finish.

@@ -99,47 +99,43 @@ char* PutWords(char* p, std::int32_t code) {
     return PutPadded(p, static_cast<std::int32_t>(low32 & 0xFFFFu));
 }
 
-/// A long text written line by line through a small buffer into a string reserved for
-/// it, so that the string's memory is written once. A line must fit in kLineRoom.
+/// A long text written line by line through a buffer that is handed to a sink in pieces
+/// of about kFlushAt bytes. A line must fit in kLineRoom.
 class TStagedText {
   public:
-    explicit TStagedText(std::size_t bound) { FText.reserve(bound); }
+    explicit TStagedText(const TTextSink& sink) : FSink(sink) {}
     TStagedText(const TStagedText&) = delete;
     TStagedText& operator=(const TStagedText&) = delete;
 
     /// Where the next line goes.
     char* Cursor() const { return FCursor; }
-    /// What was written up to `end` is kept; the buffer is emptied into the text when full.
+    /// What was written up to `end` is kept; the buffer is handed on when full.
     void Advance(char* end) {
         FCursor = end;
         if (FCursor - FStage >= kFlushAt)
             Flush();
     }
-    std::string Take() {
-        Flush();
-        return std::move(FText);
+    void Flush() {
+        if (FCursor != FStage)
+            FSink(std::string_view(FStage, static_cast<std::size_t>(FCursor - FStage)));
+        FCursor = FStage;
     }
 
     static constexpr std::ptrdiff_t kLineRoom = 512;
 
   private:
-    void Flush() {
-        FText.append(FStage, FCursor);
-        FCursor = FStage;
-    }
-
-    static constexpr std::ptrdiff_t kFlushAt = 8192;
+    static constexpr std::ptrdiff_t kFlushAt = 64 * 1024;
+    const TTextSink& FSink;
     char FStage[kFlushAt + kLineRoom];
     char* FCursor = FStage;
-    std::string FText;
 };
 
-std::string WriteCBlock(const std::vector<std::int32_t>& codes, std::string_view lineEnd) {
+void WriteCBlock(const std::vector<std::int32_t>& codes, std::string_view lineEnd,
+                 const TTextSink& sink) {
     const std::size_t n = codes.size();
     if (n == 0)
-        return {};
-    const std::size_t lines = (n + kCValuesPerLine - 1) / kCValuesPerLine;
-    TStagedText text(n * (kMaxValueWidth + 1) + lines * (kCLineStart.size() + lineEnd.size()));
+        return;
+    TStagedText text(sink);
     char* p = text.Cursor();
     for (std::size_t i = 0; i < n; ++i) {
         if (i % kCValuesPerLine == 0)
@@ -154,7 +150,7 @@ std::string WriteCBlock(const std::vector<std::int32_t>& codes, std::string_view
         }
     }
     text.Advance(Put(p, lineEnd));
-    return text.Take();
+    text.Flush();
 }
 
 /// How an assembler dialect lays out its data lines.
@@ -176,16 +172,13 @@ TAsmLayout AsmLayout(TCType type, TAsmDialect dialect) {
 
 /// The assembler data block: lines of `PerLine` values joined by ",", separated by
 /// `lineEnd`, none after the last.
-std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, const TAsmLayout& layout,
-                          std::string_view lineEnd) {
+void WriteAsmBlock(const std::vector<std::int32_t>& codes, const TAsmLayout& layout,
+                   std::string_view lineEnd, const TTextSink& sink) {
     const std::size_t n = codes.size();
     if (n == 0)
-        return {};
+        return;
     const std::size_t perLine = layout.PerLine;
-    const std::size_t lines = (n + perLine - 1) / perLine;
-    const std::size_t valueBound =
-        layout.Space.size() + (layout.Words ? 2 * kValueWidth + 2 : kMaxValueWidth) + 1;
-    TStagedText text(n * valueBound + lines * (layout.LineStart.size() + lineEnd.size()));
+    TStagedText text(sink);
     char* p = text.Cursor();
     for (std::size_t i = 0; i < n; ++i) {
         if (i % perLine == 0)
@@ -202,7 +195,60 @@ std::string WriteAsmBlock(const std::vector<std::int32_t>& codes, const TAsmLayo
         }
     }
     text.Advance(p);
-    return text.Take();
+    text.Flush();
+}
+
+/// The width PutPadded gives a code: 6, or every digit and the sign of a longer one.
+std::size_t PaddedWidth(std::int32_t value) {
+    if (value > -100000 && value < 1000000) [[likely]]
+        return kValueWidth;
+    char buffer[kMaxValueWidth];
+    return static_cast<std::size_t>(std::to_chars(buffer, buffer + kMaxValueWidth, value).ptr -
+                                    buffer);
+}
+
+/// The bytes WriteCBlock writes.
+std::size_t CBlockSize(const std::vector<std::int32_t>& codes, std::size_t lineEnd) {
+    const std::size_t n = codes.size();
+    if (n == 0)
+        return 0;
+    const std::size_t lines = (n + kCValuesPerLine - 1) / kCValuesPerLine;
+    std::size_t values = 0;
+    for (const std::int32_t code : codes) values += PaddedWidth(code);
+    return lines * (kCLineStart.size() + lineEnd) + values + (n - 1);
+}
+
+/// The bytes WriteAsmBlock writes.
+std::size_t AsmBlockSize(const std::vector<std::int32_t>& codes, const TAsmLayout& layout,
+                         std::size_t lineEnd) {
+    const std::size_t n = codes.size();
+    if (n == 0)
+        return 0;
+    const std::size_t lines = (n + layout.PerLine - 1) / layout.PerLine;
+    std::size_t values = 0;
+    if (layout.Words)
+        values = n * (2 * kValueWidth + 2);
+    else
+        for (const std::int32_t code : codes) values += PaddedWidth(code);
+    return lines * layout.LineStart.size() + n * layout.Space.size() + values + (n - lines) +
+           (lines - 1) * lineEnd;
+}
+
+std::string_view LineEndText(TLineEnd lineEnd) {
+    return lineEnd == TLineEnd::leCrLf ? kCrLf : kLineFeed;
+}
+
+TAsmDialect DialectOf(TTableBlock::TForm form) {
+    return form == TTableBlock::TForm::tfGnuAsm ? TAsmDialect::adGnu : TAsmDialect::adIntel;
+}
+
+/// The whole text a writer gives, in a string of its size.
+template <typename Writer>
+std::string Written(std::size_t size, Writer write) {
+    std::string text;
+    text.reserve(size);
+    write([&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 std::vector<std::int32_t> ReducedCodes(const TTableData& table, TCType type) {
@@ -275,35 +321,88 @@ std::string_view GnuAsmDataDirective(TCType type) {
 }
 
 std::string BuildCTableText(const TTableData& table, TCType type) {
-    return WriteCBlock(ReducedCodes(table, type), kLineFeed);
+    const std::vector<std::int32_t> codes = ReducedCodes(table, type);
+    return Written(CBlockSize(codes, kLineFeed.size()),
+                   [&](const TTextSink& sink) { WriteCBlock(codes, kLineFeed, sink); });
 }
 
 std::string BuildAsmTableText(const TTableData& table, TCType type) {
-    return WriteAsmBlock(ReducedCodes(table, type), AsmLayout(type, TAsmDialect::adIntel),
-                         kLineFeed);
+    const std::vector<std::int32_t> codes = ReducedCodes(table, type);
+    const TAsmLayout layout = AsmLayout(type, TAsmDialect::adIntel);
+    return Written(AsmBlockSize(codes, layout, kLineFeed.size()),
+                   [&](const TTextSink& sink) { WriteAsmBlock(codes, layout, kLineFeed, sink); });
 }
 
 std::string BuildGnuAsmTableText(const TTableData& table, TCType type) {
-    return WriteAsmBlock(ReducedCodes(table, type), AsmLayout(type, TAsmDialect::adGnu), kLineFeed);
+    const std::vector<std::int32_t> codes = ReducedCodes(table, type);
+    const TAsmLayout layout = AsmLayout(type, TAsmDialect::adGnu);
+    return Written(AsmBlockSize(codes, layout, kLineFeed.size()),
+                   [&](const TTextSink& sink) { WriteAsmBlock(codes, layout, kLineFeed, sink); });
+}
+
+TTableBlock::TTableBlock(std::shared_ptr<const std::vector<std::int32_t>> codes, TCType type,
+                         TForm form, TLineEnd lineEnd)
+    : FCodes(std::move(codes)), FType(type), FForm(form), FLineEnd(lineEnd) {
+    const std::size_t lineEndSize = LineEndText(lineEnd).size();
+    FSize = form == TForm::tfC
+                ? CBlockSize(*FCodes, lineEndSize)
+                : AsmBlockSize(*FCodes, AsmLayout(type, DialectOf(form)), lineEndSize);
+}
+
+void TTableBlock::Write(const TTextSink& sink) const {
+    if (FForm == TForm::tfC)
+        WriteCBlock(*FCodes, LineEndText(FLineEnd), sink);
+    else
+        WriteAsmBlock(*FCodes, AsmLayout(FType, DialectOf(FForm)), LineEndText(FLineEnd), sink);
+}
+
+const std::string& TTableBlock::Bytes() const {
+    if (!FBytes)
+        FBytes = Written(FSize, [this](const TTextSink& sink) { Write(sink); });
+    return *FBytes;
+}
+
+std::shared_ptr<const TTableBlock> TTableBlock::WithLineEnd(TLineEnd lineEnd) const {
+    return std::make_shared<const TTableBlock>(FCodes, FType, FForm, lineEnd);
+}
+
+bool TTableBlock::operator==(const TTableBlock& other) const {
+    // A C block is its codes' text whatever the type; an assembler block names its
+    // directive and may split 32-bit codes in words.
+    bool sameForm = FForm == other.FForm && FLineEnd == other.FLineEnd;
+    if (sameForm && FForm != TForm::tfC) {
+        const TAsmLayout mine = AsmLayout(FType, DialectOf(FForm));
+        const TAsmLayout theirs = AsmLayout(other.FType, DialectOf(other.FForm));
+        sameForm = mine.LineStart == theirs.LineStart && mine.Words == theirs.Words;
+    }
+    return sameForm && FSize == other.FSize && (FCodes == other.FCodes || *FCodes == *other.FCodes);
 }
 
 const std::vector<std::int32_t>& TTableTexts::Codes() {
     if (!FCodes)
-        FCodes = ReducedCodes(*FTable, FType);
+        FCodes = std::make_shared<const std::vector<std::int32_t>>(ReducedCodes(*FTable, FType));
     return *FCodes;
 }
 
-const std::string& TTableTexts::CBlock() {
-    if (!FCBlock)
-        FCBlock = WriteCBlock(Codes(), kCrLf);
-    return *FCBlock;
+const std::shared_ptr<const TTableBlock>& TTableTexts::CTableBlock() {
+    if (!FCBlock) {
+        Codes();
+        FCBlock = std::make_shared<const TTableBlock>(FCodes, FType, TTableBlock::TForm::tfC);
+    }
+    return FCBlock;
 }
 
-const std::string& TTableTexts::AsmBlock(TAsmDialect dialect) {
-    std::optional<std::string>& block = dialect == TAsmDialect::adGnu ? FGnuAsmBlock : FAsmBlock;
-    if (!block)
-        block = WriteAsmBlock(Codes(), AsmLayout(FType, dialect), kCrLf);
-    return *block;
+const std::shared_ptr<const TTableBlock>& TTableTexts::AsmTableBlock(TAsmDialect dialect) {
+    std::shared_ptr<const TTableBlock>& block =
+        dialect == TAsmDialect::adGnu ? FGnuAsmBlock : FAsmBlock;
+    if (!block) {
+        Codes();
+        block = std::make_shared<const TTableBlock>(FCodes, FType,
+                                                    dialect == TAsmDialect::adGnu
+                                                        ? TTableBlock::TForm::tfGnuAsm
+                                                        : TTableBlock::TForm::tfIntelAsm);
+    }
+    return block;
 }
 
 }  // namespace quenlox

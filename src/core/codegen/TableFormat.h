@@ -4,12 +4,14 @@
 // functions, independent of the locale.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "codegen/CodeStyle.h"
+#include "io/TextFile.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 
@@ -56,11 +58,44 @@ std::string BuildAsmTableText(const TTableData& table, TCType type);
 /// line feed, none after the last. Empty for an empty table.
 std::string BuildGnuAsmTableText(const TTableData& table, TCType type);
 
+/// The C or an assembler data block of a table's reduced codes, with CR LF or LF line ends,
+/// written when it is read: a million-row block takes the memory of its codes, shared by the
+/// texts that show it, until it is shown or saved.
+class TTableBlock {
+  public:
+    /// The block of BuildCTableText, BuildAsmTableText or BuildGnuAsmTableText.
+    enum class TForm : std::uint8_t { tfC, tfIntelAsm, tfGnuAsm };
+
+    TTableBlock(std::shared_ptr<const std::vector<std::int32_t>> codes, TCType type, TForm form,
+                TLineEnd lineEnd = TLineEnd::leCrLf);
+
+    /// The number of bytes, known without writing them.
+    std::size_t Size() const { return FSize; }
+    /// The bytes, in order, in pieces of a few tens of kilobytes.
+    void Write(const TTextSink& sink) const;
+    /// The bytes at once, written on first use and kept. Not for concurrent use.
+    const std::string& Bytes() const;
+    TLineEnd LineEnd() const { return FLineEnd; }
+    /// The same block of the same codes with the line end `lineEnd`.
+    std::shared_ptr<const TTableBlock> WithLineEnd(TLineEnd lineEnd) const;
+    /// The same bytes.
+    bool operator==(const TTableBlock& other) const;
+
+  private:
+    std::shared_ptr<const std::vector<std::int32_t>> FCodes;
+    TCType FType;
+    TForm FForm;
+    TLineEnd FLineEnd;
+    std::size_t FSize;
+    mutable std::optional<std::string> FBytes;
+};
+
 /// The table's text for the outputs of one generation: every code rounded and reduced
-/// once (ReducedTableValue), the C and assembler blocks written from those codes on first
-/// use and kept. The blocks are those of BuildCTableText, BuildAsmTableText and
-/// BuildGnuAsmTableText with CR LF line ends, the form a generated text holds them in. Refers to
-/// the table, which must outlive this object and stay unchanged while it is used.
+/// once (ReducedTableValue), the C and assembler blocks made from those codes on first use
+/// and kept. The blocks are those of BuildCTableText, BuildAsmTableText and
+/// BuildGnuAsmTableText with CR LF line ends, the form a generated text holds them in.
+/// Refers to the table, which must stay unchanged while this object makes its codes; the
+/// blocks hold the codes themselves.
 class TTableTexts {
   public:
     TTableTexts(const TTableData& table, TCType type) : FTable(&table), FType(type) {}
@@ -68,16 +103,21 @@ class TTableTexts {
     /// The reduced codes of all rows. Raises ReducedTableValue's error for the first row
     /// that fails (every call, then).
     const std::vector<std::int32_t>& Codes();
-    const std::string& CBlock();
-    const std::string& AsmBlock(TAsmDialect dialect = TAsmDialect::adIntel);
+    const std::shared_ptr<const TTableBlock>& CTableBlock();
+    const std::shared_ptr<const TTableBlock>& AsmTableBlock(
+        TAsmDialect dialect = TAsmDialect::adIntel);
+    const std::string& CBlock() { return CTableBlock()->Bytes(); }
+    const std::string& AsmBlock(TAsmDialect dialect = TAsmDialect::adIntel) {
+        return AsmTableBlock(dialect)->Bytes();
+    }
 
   private:
     const TTableData* FTable;
     TCType FType;
-    std::optional<std::vector<std::int32_t>> FCodes;
-    std::optional<std::string> FCBlock;
-    std::optional<std::string> FAsmBlock;
-    std::optional<std::string> FGnuAsmBlock;
+    std::shared_ptr<const std::vector<std::int32_t>> FCodes;
+    std::shared_ptr<const TTableBlock> FCBlock;
+    std::shared_ptr<const TTableBlock> FAsmBlock;
+    std::shared_ptr<const TTableBlock> FGnuAsmBlock;
 };
 
 }  // namespace quenlox

@@ -179,46 +179,118 @@ bool HasNormalLines(std::string_view text) {
     return true;
 }
 
-/// ReplacePlaceholder for a value whose line ends are all CR LF already (a table block),
-/// made only when the placeholder occurs: the same text, without normalizing again a text
-/// whose lines are already normal.
-template <typename MakeValue>
-void ReplaceWithNormalLines(std::string& text, std::string_view placeholder, MakeValue makeValue) {
+/// A text during its expansion whose table block stands at `Places`: offsets into Text, not
+/// falling; no block when Places is empty.
+struct TTextWithTable {
+    std::string Text;
+    std::vector<std::size_t> Places;
+    std::shared_ptr<const TTableBlock> Block;
+
+    /// The block written into the text at each of its places.
+    void Embed() {
+        if (Places.empty())
+            return;
+        std::string text;
+        text.reserve(Text.size() + Places.size() * Block->Size());
+        std::size_t copied = 0;
+        for (const std::size_t place : Places) {
+            text.append(Text, copied, place - copied);
+            text += Block->Bytes();
+            copied = place;
+        }
+        text.append(Text, copied, std::string::npos);
+        Text = std::move(text);
+        Places.clear();
+        Block.reset();
+    }
+    /// The number of the block's bytes before the offset `pos` of Text.
+    std::size_t BlockBytesBefore(std::size_t pos) const {
+        const auto before = std::lower_bound(Places.begin(), Places.end(), pos) - Places.begin();
+        return static_cast<std::size_t>(before) * (Block ? Block->Size() : 0);
+    }
+    /// Whether a block stands on the line of the offset `pos` before it.
+    bool BlockOnLineBefore(std::size_t pos) const {
+        const auto after = std::upper_bound(Places.begin(), Places.end(), pos);
+        if (after == Places.begin())
+            return false;
+        const std::size_t place = *(after - 1);
+        return Text.find('\n', place) >= pos;
+    }
+    TGeneratedText Take() {
+        return TGeneratedText(std::move(Text), std::move(Places), std::move(Block));
+    }
+};
+
+/// `text` with every occurrence of `placeholder` standing for `block`, found as
+/// ReplacePlaceholder finds them and checked against the size limit as it checks them. The
+/// text before the table is CR LF lines throughout, as is the block; a text that is not
+/// (which no replacement before the table leaves) is expanded and normalized whole, as
+/// ReplacePlaceholder would.
+TTextWithTable WithTableBlock(std::string text, std::string_view placeholder,
+                              const std::shared_ptr<const TTableBlock>& block) {
     if (FindPlaceholder(text, placeholder, 0) == std::string::npos)
-        return;
-    const std::string_view value = makeValue();
-    const bool normal = HasNormalLines(text);
-    if (Substitute(text, placeholder, value, value.size()) && !normal && HasLineBreak(value))
-        text = NormalizeLines(text);
+        return {std::move(text), {}, nullptr};
+    if (!HasNormalLines(text)) {
+        const std::string_view value = block->Bytes();
+        if (Substitute(text, placeholder, value, value.size()) && HasLineBreak(value))
+            text = NormalizeLines(text);
+        return {std::move(text), {}, nullptr};
+    }
+    CheckExpandedSize(text, placeholder, block->Size(), CountPlaceholder(text, placeholder));
+    TTextWithTable split;
+    split.Text.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t pos = 0; (pos = FindPlaceholder(text, placeholder, pos)) != text.npos;) {
+        split.Text.append(text, copied, pos - copied);
+        split.Places.push_back(split.Text.size());
+        pos += placeholder.size();
+        copied = pos;
+    }
+    split.Text.append(text, copied, std::string::npos);
+    split.Block = block;
+    return split;
 }
 
 /// The table block of the C outputs. The codes are checked even where no table is shown.
-void ReplaceCTable(std::string& text, TTableTexts& tableTexts) {
-    tableTexts.Codes();
-    ReplaceWithNormalLines(text, "%TABLE_DATA%",
-                           [&tableTexts]() -> std::string_view { return tableTexts.CBlock(); });
+TTextWithTable WithCTable(std::string text, TTableTexts& tableTexts) {
+    return WithTableBlock(std::move(text), "%TABLE_DATA%", tableTexts.CTableBlock());
 }
 
-void ReplaceAsmTable(std::string& text, TTableTexts& tableTexts, TAsmDialect dialect) {
-    tableTexts.Codes();
-    ReplaceWithNormalLines(text, "%TABLE_DATA%", [&tableTexts, dialect]() -> std::string_view {
-        return tableTexts.AsmBlock(dialect);
-    });
+TTextWithTable WithAsmTable(std::string text, TTableTexts& tableTexts, TAsmDialect dialect) {
+    return WithTableBlock(std::move(text), "%TABLE_DATA%", tableTexts.AsmTableBlock(dialect));
 }
 
 /// Every occurrence of %MADE_FROM% replaced by the lines, joined so that each line after
-/// the first starts with what stands before the placeholder on its line.
-void ReplaceMadeFrom(std::string& text, const std::vector<std::string>& lines) {
+/// the first starts with what stands before the placeholder on its line. The text is
+/// checked against the size limit as the block were written into it; a placeholder on a
+/// line that a block stands on before it takes its start from the block, which is then
+/// written into the text.
+void ReplaceMadeFrom(TTextWithTable& text, const std::vector<std::string>& lines) {
     const std::string_view placeholder = kMadeFromPlaceholder;
-    if (FindPlaceholder(text, placeholder, 0) == std::string::npos)
+    if (FindPlaceholder(text.Text, placeholder, 0) == std::string::npos)
         return;
+    for (std::size_t pos = 0;
+         (pos = FindPlaceholder(text.Text, placeholder, pos)) != std::string::npos;
+         pos += placeholder.size())
+        if (text.BlockOnLineBefore(pos)) {
+            text.Embed();
+            break;
+        }
+    const std::string& in = text.Text;
     std::string out;
+    std::vector<std::size_t> places;
+    std::size_t nextPlace = 0;
+    const auto movePlacesBefore = [&](std::size_t pos) {
+        for (; nextPlace < text.Places.size() && text.Places[nextPlace] <= pos; ++nextPlace)
+            places.push_back(text.Places[nextPlace] + out.size() - pos);
+    };
     std::size_t copied = 0;
-    for (std::size_t pos = 0; (pos = FindPlaceholder(text, placeholder, pos)) != text.npos;) {
+    for (std::size_t pos = 0; (pos = FindPlaceholder(in, placeholder, pos)) != in.npos;) {
         const std::size_t lineStart =
-            text.find_last_of('\n', pos) == text.npos ? 0 : text.find_last_of('\n', pos) + 1;
-        const std::string_view prefix = std::string_view(text).substr(lineStart, pos - lineStart);
-        out.append(text, copied, pos - copied);
+            in.find_last_of('\n', pos) == in.npos ? 0 : in.find_last_of('\n', pos) + 1;
+        const std::string_view prefix = std::string_view(in).substr(lineStart, pos - lineStart);
+        out.append(in, copied, pos - copied);
+        movePlacesBefore(pos);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0)
                 out.append("\r\n").append(prefix);
@@ -226,17 +298,20 @@ void ReplaceMadeFrom(std::string& text, const std::vector<std::string>& lines) {
         }
         pos += placeholder.size();
         copied = pos;
-        if (out.size() > kMaxExpandedTextBytes)
+        if (out.size() + text.BlockBytesBefore(pos) > kMaxExpandedTextBytes)
             throw Error(msg::FormatExpandedTextTooLarge(placeholder, kMaxExpandedTextBytes));
     }
-    out.append(text, copied, std::string::npos);
-    text = std::move(out);
+    const std::size_t tail = out.size();
+    out.append(in, copied, std::string::npos);
+    for (; nextPlace < text.Places.size(); ++nextPlace)
+        places.push_back(text.Places[nextPlace] - copied + tail);
+    text.Text = std::move(out);
+    text.Places = std::move(places);
 }
 
 /// The replacements that the C header and the C source share, after the identifier.
 void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configuration,
-                    const TTableData& table, TTableTexts& tableTexts,
-                    const TGenerationOptions& options) {
+                    const TTableData& table) {
     ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
     ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
     ReplacePlaceholder(text, "%TABLE_SIZE%", CTableSize(table));
@@ -249,8 +324,6 @@ void ReplaceCCommon(std::string& text, const TThermistorConfiguration& configura
     ReplacePlaceholder(text, "%TEMP_MIN_CENTI%", CentiMinText(centi));
     ReplacePlaceholder(text, "%TEMP_STEP_CENTI%", CentiStepText(centi));
     ReplacePlaceholder(text, "%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
-    ReplaceCTable(text, tableTexts);
-    ReplaceMadeFrom(text, options.MadeFrom);
 }
 
 /// The replacements of both assembler outputs up to the directive.
@@ -290,16 +363,24 @@ bool IsNameCharacter(char c) {
 
 /// Loads the output's template of the set from `folder`, reports its unknown placeholders,
 /// expands it with `expand` and gives it its line end.
+/// A generated text, with or without its table block, given the line end `lineEnd`.
+std::string WithLineEndOf(std::string text, TLineEnd lineEnd) {
+    return WithLineEnd(std::move(text), lineEnd);
+}
+TGeneratedText WithLineEndOf(const TGeneratedText& text, TLineEnd lineEnd) {
+    return text.WithLineEnd(lineEnd);
+}
+
 template <typename Expand>
-std::string Generate(TGeneratedOutput output, const std::string& folder,
-                     const TGenerationOptions& options, Expand expand) {
+auto Generate(TGeneratedOutput output, const std::string& folder, const TGenerationOptions& options,
+              Expand expand) {
     const std::string path = TemplatePath(folder, TemplateFileName(output, options.Templates));
     TTemplateText loaded = LoadTemplate(path);
     if (options.TemplateWarning)
         for (const TUnknownPlaceholder& unknown : UnknownPlaceholders(loaded.Text, output))
             options.TemplateWarning(
                 msg::FormatUnknownPlaceholder(path, unknown.Line, unknown.Name));
-    return WithLineEnd(expand(std::move(loaded.Text)), options.LineEnds.value_or(loaded.LineEnd));
+    return WithLineEndOf(expand(std::move(loaded.Text)), options.LineEnds.value_or(loaded.LineEnd));
 }
 
 }  // namespace
@@ -418,32 +499,36 @@ std::vector<TUnknownPlaceholder> UnknownPlaceholders(std::string_view text,
     return unknown;
 }
 
-std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, TTableTexts& tableTexts,
-                          std::string_view runStamp, const TGenerationOptions& options) {
+TGeneratedText ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
+                             const TTableData& table, TTableTexts& tableTexts,
+                             std::string_view runStamp, const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
-    ReplaceCCommon(text, configuration, table, tableTexts, options);
-    return text;
+    ReplaceCCommon(text, configuration, table);
+    TTextWithTable expanded = WithCTable(std::move(text), tableTexts);
+    ReplaceMadeFrom(expanded, options.MadeFrom);
+    return expanded.Take();
 }
 
-std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, std::string_view baseFileName,
-                          TTableTexts& tableTexts, std::string_view runStamp,
-                          const TGenerationOptions& options) {
+TGeneratedText ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
+                             const TTableData& table, std::string_view baseFileName,
+                             TTableTexts& tableTexts, std::string_view runStamp,
+                             const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplacePlaceholder(text, "%C_HEADER_FILE%", FileNameOf(GeneratedFileName(baseFileName, ".h")));
-    ReplaceCCommon(text, configuration, table, tableTexts, options);
-    return text;
+    ReplaceCCommon(text, configuration, table);
+    TTextWithTable expanded = WithCTable(std::move(text), tableTexts);
+    ReplaceMadeFrom(expanded, options.MadeFrom);
+    return expanded.Take();
 }
 
-std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table, TTableTexts& tableTexts,
-                            std::string_view runStamp, const TGenerationOptions& options) {
+TGeneratedText ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
+                               const TTableData& table, TTableTexts& tableTexts,
+                               std::string_view runStamp, const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmDataDirective(configuration.ElementType));
-    ReplaceAsmTable(text, tableTexts, options.Templates.Asm);
-    ReplaceMadeFrom(text, options.MadeFrom);
-    return text;
+    TTextWithTable expanded = WithAsmTable(std::move(text), tableTexts, options.Templates.Asm);
+    ReplaceMadeFrom(expanded, options.MadeFrom);
+    return expanded.Take();
 }
 
 std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
@@ -451,15 +536,17 @@ std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& c
                              const TGenerationOptions& options) {
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmIncludeDirective(configuration.ElementType));
-    ReplaceMadeFrom(text, options.MadeFrom);
-    return text;
+    TTextWithTable expanded{std::move(text), {}, nullptr};
+    ReplaceMadeFrom(expanded, options.MadeFrom);
+    return std::move(expanded.Text);
 }
 
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table, std::string_view runStamp,
                           const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandCHeader(std::move(text), configuration, table, tableTexts, runStamp, options);
+    return ExpandCHeader(std::move(text), configuration, table, tableTexts, runStamp, options)
+        .Bytes();
 }
 
 std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
@@ -467,39 +554,42 @@ std::string ExpandCSource(std::string text, const TThermistorConfiguration& conf
                           std::string_view runStamp, const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
     return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts, runStamp,
-                         options);
+                         options)
+        .Bytes();
 }
 
 std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
                             const TTableData& table, std::string_view runStamp,
                             const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return ExpandAsmSource(std::move(text), configuration, table, tableTexts, runStamp, options);
+    return ExpandAsmSource(std::move(text), configuration, table, tableTexts, runStamp, options)
+        .Bytes();
 }
 
-std::string GenerateCHeader(const std::string& templateFolder,
-                            const TThermistorConfiguration& configuration, const TTableData& table,
-                            TTableTexts& tableTexts, std::string_view runStamp,
-                            const TGenerationOptions& options) {
+TGeneratedText GenerateCHeader(const std::string& templateFolder,
+                               const TThermistorConfiguration& configuration,
+                               const TTableData& table, TTableTexts& tableTexts,
+                               std::string_view runStamp, const TGenerationOptions& options) {
     return Generate(TGeneratedOutput::goCHeader, templateFolder, options, [&](std::string text) {
         return ExpandCHeader(std::move(text), configuration, table, tableTexts, runStamp, options);
     });
 }
 
-std::string GenerateCSource(const std::string& templateFolder,
-                            const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view baseFileName, TTableTexts& tableTexts,
-                            std::string_view runStamp, const TGenerationOptions& options) {
+TGeneratedText GenerateCSource(const std::string& templateFolder,
+                               const TThermistorConfiguration& configuration,
+                               const TTableData& table, std::string_view baseFileName,
+                               TTableTexts& tableTexts, std::string_view runStamp,
+                               const TGenerationOptions& options) {
     return Generate(TGeneratedOutput::goCSource, templateFolder, options, [&](std::string text) {
         return ExpandCSource(std::move(text), configuration, table, baseFileName, tableTexts,
                              runStamp, options);
     });
 }
 
-std::string GenerateAsmSource(const std::string& templateFolder,
-                              const TThermistorConfiguration& configuration,
-                              const TTableData& table, TTableTexts& tableTexts,
-                              std::string_view runStamp, const TGenerationOptions& options) {
+TGeneratedText GenerateAsmSource(const std::string& templateFolder,
+                                 const TThermistorConfiguration& configuration,
+                                 const TTableData& table, TTableTexts& tableTexts,
+                                 std::string_view runStamp, const TGenerationOptions& options) {
     return Generate(TGeneratedOutput::goAsmSource, templateFolder, options, [&](std::string text) {
         return ExpandAsmSource(std::move(text), configuration, table, tableTexts, runStamp,
                                options);
@@ -510,7 +600,8 @@ std::string GenerateCHeader(const std::string& templateFolder,
                             const TThermistorConfiguration& configuration, const TTableData& table,
                             std::string_view runStamp, const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return GenerateCHeader(templateFolder, configuration, table, tableTexts, runStamp, options);
+    return GenerateCHeader(templateFolder, configuration, table, tableTexts, runStamp, options)
+        .Bytes();
 }
 
 std::string GenerateCSource(const std::string& templateFolder,
@@ -519,7 +610,8 @@ std::string GenerateCSource(const std::string& templateFolder,
                             const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
     return GenerateCSource(templateFolder, configuration, table, baseFileName, tableTexts, runStamp,
-                           options);
+                           options)
+        .Bytes();
 }
 
 std::string GenerateAsmSource(const std::string& templateFolder,
@@ -527,7 +619,8 @@ std::string GenerateAsmSource(const std::string& templateFolder,
                               const TTableData& table, std::string_view runStamp,
                               const TGenerationOptions& options) {
     TTableTexts tableTexts(table, configuration.ElementType);
-    return GenerateAsmSource(templateFolder, configuration, table, tableTexts, runStamp, options);
+    return GenerateAsmSource(templateFolder, configuration, table, tableTexts, runStamp, options)
+        .Bytes();
 }
 
 std::string GenerateAsmInclude(const std::string& templateFolder,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codegen/CodeStyle.h"
+#include "codegen/GeneratedText.h"
 #include "codegen/TableFormat.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
@@ -125,18 +126,19 @@ std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& c
                              const TGenerationOptions& options = {});
 
 /// The same expansions taking the table's text from `tableTexts` (made for `table` and
-/// the configuration's element type), so that the outputs of one generation round and
-/// write the codes once.
-std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, TTableTexts& tableTexts,
-                          std::string_view runStamp, const TGenerationOptions& options = {});
-std::string ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
-                          const TTableData& table, std::string_view baseFileName,
-                          TTableTexts& tableTexts, std::string_view runStamp,
-                          const TGenerationOptions& options = {});
-std::string ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
-                            const TTableData& table, TTableTexts& tableTexts,
-                            std::string_view runStamp, const TGenerationOptions& options = {});
+/// the configuration's element type), so that the outputs of one generation round the
+/// codes once and share them: the table's data block stays in the texts as a block that
+/// is written when a text is read (codegen/GeneratedText.h).
+TGeneratedText ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
+                             const TTableData& table, TTableTexts& tableTexts,
+                             std::string_view runStamp, const TGenerationOptions& options = {});
+TGeneratedText ExpandCSource(std::string text, const TThermistorConfiguration& configuration,
+                             const TTableData& table, std::string_view baseFileName,
+                             TTableTexts& tableTexts, std::string_view runStamp,
+                             const TGenerationOptions& options = {});
+TGeneratedText ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
+                               const TTableData& table, TTableTexts& tableTexts,
+                               std::string_view runStamp, const TGenerationOptions& options = {});
 
 /// The four generators: load the output's template of options.Templates from
 /// `templateFolder`, hand its unknown placeholders to options.TemplateWarning, expand it and
@@ -159,17 +161,18 @@ std::string GenerateAsmInclude(const std::string& templateFolder,
                                const TTableData& table, std::string_view runStamp,
                                const TGenerationOptions& options = {});
 /// The generators sharing one table's text (see ExpandCHeader above).
-std::string GenerateCHeader(const std::string& templateFolder,
-                            const TThermistorConfiguration& configuration, const TTableData& table,
-                            TTableTexts& tableTexts, std::string_view runStamp,
-                            const TGenerationOptions& options = {});
-std::string GenerateCSource(const std::string& templateFolder,
-                            const TThermistorConfiguration& configuration, const TTableData& table,
-                            std::string_view baseFileName, TTableTexts& tableTexts,
-                            std::string_view runStamp, const TGenerationOptions& options = {});
-std::string GenerateAsmSource(const std::string& templateFolder,
-                              const TThermistorConfiguration& configuration,
-                              const TTableData& table, TTableTexts& tableTexts,
-                              std::string_view runStamp, const TGenerationOptions& options = {});
+TGeneratedText GenerateCHeader(const std::string& templateFolder,
+                               const TThermistorConfiguration& configuration,
+                               const TTableData& table, TTableTexts& tableTexts,
+                               std::string_view runStamp, const TGenerationOptions& options = {});
+TGeneratedText GenerateCSource(const std::string& templateFolder,
+                               const TThermistorConfiguration& configuration,
+                               const TTableData& table, std::string_view baseFileName,
+                               TTableTexts& tableTexts, std::string_view runStamp,
+                               const TGenerationOptions& options = {});
+TGeneratedText GenerateAsmSource(const std::string& templateFolder,
+                                 const TThermistorConfiguration& configuration,
+                                 const TTableData& table, TTableTexts& tableTexts,
+                                 std::string_view runStamp, const TGenerationOptions& options = {});
 
 }  // namespace quenlox

@@ -55,10 +55,20 @@ void TQuenloxFlow::BuildState(const TProject& project, const TApplyOptions& opti
         if (options.StepChosen)
             options.StepChosen(step);
     }
-    if (options.Through == TApplyStage::asSweep)
-        RunStep(msg::kStepSweep, [&] { RunSweep(options.Progress); });
-    else
-        RunStep(msg::kStepCodeGeneration, [&] { RunCodeTableGeneration(options.Progress); });
+    const auto sweep = [&] {
+        if (options.ResultsView)
+            RunSweep(options.Progress);
+        else
+            SweepTable(options.Progress);
+    };
+    if (options.Through == TApplyStage::asSweep) {
+        RunStep(msg::kStepSweep, sweep);
+    } else {
+        RunStep(msg::kStepCodeGeneration, [&] {
+            sweep();
+            GenerateAfterSweep();
+        });
+    }
 }
 
 void TQuenloxFlow::BuildCharacteristic(const TCharacteristicInput& characteristic) {

@@ -75,6 +75,9 @@ struct TApplyOptions {
     /// Runs after the range check, before the sweep, with its labels (the command line
     /// prints the saturation warning there).
     std::function<void(const TRangeLabels&)> RangeChecked;
+    /// Whether the sweep's results view (Results()) is made: a run that shows no results
+    /// grid and saves no results table leaves it empty, and the memory it takes free.
+    bool ResultsView = true;
     /// Runs after a project's Sweep.MaxError chose the step, with that step.
     std::function<void(long double)> StepChosen;
 };
@@ -328,10 +331,10 @@ class TQuenloxFlow {
     /// The generated texts as file bytes (the line ends of their templates, or the ones
     /// set); empty before the first run, the assembler ones empty for a C-only project.
     const TGeneratedTexts& GeneratedTexts() const { return FState.Texts; }
-    const std::string& CHeaderText() const { return FState.Texts.CHeader; }
-    const std::string& CSourceText() const { return FState.Texts.CSource; }
-    const std::string& AsmSourceText() const { return FState.Texts.AsmSource; }
-    const std::string& AsmIncludeText() const { return FState.Texts.AsmInclude; }
+    const std::string& CHeaderText() const { return FState.Texts.CHeader.Bytes(); }
+    const std::string& CSourceText() const { return FState.Texts.CSource.Bytes(); }
+    const std::string& AsmSourceText() const { return FState.Texts.AsmSource.Bytes(); }
+    const std::string& AsmIncludeText() const { return FState.Texts.AsmInclude.Bytes(); }
     /// The run stamp of the texts generated now (codegen/RunStamp.h): the Quenlox version,
     /// the four templates' bytes, the configuration, the measured data, the formula, the
     /// parameter values and the table; not the base name, which only the C source's
@@ -355,6 +358,10 @@ class TQuenloxFlow {
     /// What every generator of a batch takes beyond the table (MadeFrom included).
     TGenerationOptions GenerationOptions();
     bool MakesAssembler() const { return FState.Inputs.Code.Outputs == TOutputSelection::osAll; }
+    /// RunSweep without the results view.
+    void SweepTable(const TProgressCallback& progress);
+    /// The four texts of RunCodeTableGeneration after its sweep, in its order.
+    void GenerateAfterSweep();
     /// The generators of one batch, sharing the table's text, the run stamp and the options.
     void GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp,
                          const TGenerationOptions& options);

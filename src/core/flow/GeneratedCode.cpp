@@ -83,7 +83,7 @@ void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts, std::string_view run
 void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp,
                                      const TGenerationOptions& options) {
     if (!MakesAssembler()) {
-        FState.Texts.AsmSource.clear();
+        FState.Texts.AsmSource = {};
         return;
     }
     FState.Texts.AsmSource = quenlox::GenerateAsmSource(
@@ -93,7 +93,7 @@ void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts, std::string_view r
 void TQuenloxFlow::GenerateAsmInclude(std::string_view runStamp,
                                       const TGenerationOptions& options) {
     if (!MakesAssembler()) {
-        FState.Texts.AsmInclude.clear();
+        FState.Texts.AsmInclude = {};
         return;
     }
     FState.Texts.AsmInclude = quenlox::GenerateAsmInclude(

@@ -120,11 +120,14 @@ void TQuenloxFlow::RunFormulaOverSweep(const TProgressCallback& progress) {
     FThermistor.ResultTable = std::move(previous);
 }
 
-void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
+void TQuenloxFlow::SweepTable(const TProgressCallback& progress) {
     const TStopStep step(msg::kStepSweep);
     FEvaluator.ResetMessageBudget();
     FEvaluator.Compile();
-    TTableData previous = FThermistor.ResultTable;
+    // The sweep fills a new table (as it would fill the old one after clearing it), so the
+    // old one is kept for a failure without a copy.
+    TTableData previous(0);
+    std::swap(previous, FThermistor.ResultTable);
     try {
         FThermistor.BuildCodeTable(progress);
         MendElementType(FThermistor.ResultTable, Configuration);
@@ -132,12 +135,20 @@ void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
         FThermistor.ResultTable = std::move(previous);
         throw;
     }
+}
+
+void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
+    SweepTable(progress);
     FState.Results = TResultsView(FThermistor.ResultTable, Configuration.ElementType,
                                   Configuration.ResultTemperatureUnits);
 }
 
 void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
     RunSweep(progress);
+    GenerateAfterSweep();
+}
+
+void TQuenloxFlow::GenerateAfterSweep() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
     const std::string stamp = RunStamp();
     const TGenerationOptions options = GenerationOptions();

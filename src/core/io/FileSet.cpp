@@ -159,16 +159,32 @@ std::vector<std::string> CheckedTargets(const std::vector<TFileSetEntry>& entrie
     return targets;
 }
 
+/// Writes the entry's bytes to `fd`; false (errno set) when a write failed.
+bool WriteEntry(int fd, const TFileSetEntry& entry) {
+    if (!entry.Write)
+        return posix::WriteAll(fd, entry.Bytes);
+    bool written = true;
+    int error = 0;
+    entry.Write([&](std::string_view piece) {
+        if (written && !posix::WriteAll(fd, piece)) {
+            written = false;
+            error = errno;
+        }
+    });
+    errno = error;
+    return written;
+}
+
 /// Writes and syncs the temporary of one entry and takes its identity; returns 0 or the
 /// system's error.
-int WriteTemporary(const std::string& target, std::string_view bytes, TEntryState& state) {
+int WriteTemporary(const std::string& target, const TFileSetEntry& entry, TEntryState& state) {
     TFileDescriptor file(posix::CreateTemporaryBeside(target, state.Temporary));
     if (file.Get() < 0) {
         state.Temporary.clear();
         return errno;
     }
     struct stat info;
-    if (!posix::KeepPermissions(file.Get(), target) || !posix::WriteAll(file.Get(), bytes) ||
+    if (!posix::KeepPermissions(file.Get(), target) || !WriteEntry(file.Get(), entry) ||
         ::fsync(file.Get()) != 0 || ::fstat(file.Get(), &info) != 0 || !file.Close())
         return errno;
     state.Written = {static_cast<std::uint64_t>(info.st_dev),
@@ -411,7 +427,7 @@ void ReplaceFileSet(const std::vector<TFileSetEntry>& entries, const std::string
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         states[i].Target = targets[i];
-        if (const int error = WriteTemporary(targets[i], entries[i].Bytes, states[i]))
+        if (const int error = WriteTemporary(targets[i], entries[i], states[i]))
             abandon(entries[i].Path, error);
         Notify(observer, TFileSetStep::fsWritten, i);
     }

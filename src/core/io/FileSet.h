@@ -19,12 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "io/TextFile.h"
+
 namespace quenlox {
 
-/// One file of a set: where it goes and its bytes.
+/// One file of a set: where it goes and its bytes, given at once or, when Write is set, by
+/// Write in pieces (it hands each to its sink, in order).
 struct TFileSetEntry {
     std::string Path;
     std::string_view Bytes;
+    std::function<void(const TTextSink& sink)> Write;
 };
 
 /// The moments of a replacement, in their order, for tests that stop the process or

@@ -109,6 +109,31 @@ std::optional<std::string> TryReadFile(const std::string& path, std::string& byt
     return std::nullopt;
 }
 
+bool FileHolds(const std::string& path, std::size_t size,
+               const std::function<void(const TTextSink& sink)>& write) {
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) != size)
+        return false;
+    bool same = true;
+    std::string existing;
+    write([&](std::string_view piece) {
+        while (same && !piece.empty()) {
+            existing.resize(std::min<std::size_t>(piece.size(), 65536));
+            const ssize_t n = ::read(file.Get(), existing.data(), existing.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+            same = n > 0 && piece.substr(0, got) == std::string_view(existing).substr(0, got);
+            piece.remove_prefix(std::min(got, piece.size()));
+        }
+    });
+    // Nothing may follow (a file that grew since).
+    char after;
+    return same && ::read(file.Get(), &after, 1) == 0;
+}
+
 void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
     if (paths.empty())
         return;

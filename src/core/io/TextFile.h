@@ -5,12 +5,16 @@
 // meant to be streamed (a results table into a pipe) is written into directly.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quenlox {
+
+/// Receives a text in pieces, in order.
+using TTextSink = std::function<void(std::string_view)>;
 
 /// The largest input file read: measured data, project files (16 MiB).
 inline constexpr std::size_t kMaxInputFileBytes = std::size_t{16} << 20;
@@ -93,6 +97,12 @@ void SyncFolderOf(const std::string& path);
 /// that are no longer alive, e.g. killed while saving, reading their folder once: the
 /// paths share one folder. Errors are ignored.
 void RemoveStaleTemporaries(const std::vector<std::string>& paths);
+
+/// Whether `path` is a regular file of `size` bytes that holds the bytes `write` gives to
+/// its sink, in pieces, in order; the file is read beside them, a piece at a time. False for
+/// a file that cannot be read.
+bool FileHolds(const std::string& path, std::size_t size,
+               const std::function<void(const TTextSink& sink)>& write);
 
 /// Lines joined with CR LF after each line, the last one too.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);

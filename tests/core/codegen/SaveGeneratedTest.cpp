@@ -25,6 +25,7 @@
 #include "KilledSave.h"
 #include "SaveFiles.h"
 #include "TempFolder.h"
+#include "codegen/TableFormat.h"
 #include "util/Error.h"
 #include "util/StopToken.h"
 
@@ -56,10 +57,10 @@ class SaveFixture : public quenlox::testing::TTempFolderTest {
     /// The texts of the four files of `t`, or nothing when one is missing.
     std::optional<TGeneratedTexts> Set() const {
         TGeneratedTexts texts;
-        const std::pair<const char*, std::string*> files[] = {{".h", &texts.CHeader},
-                                                              {".c", &texts.CSource},
-                                                              {".asm", &texts.AsmSource},
-                                                              {".inc", &texts.AsmInclude}};
+        const std::pair<const char*, TGeneratedText*> files[] = {{".h", &texts.CHeader},
+                                                                 {".c", &texts.CSource},
+                                                                 {".asm", &texts.AsmSource},
+                                                                 {".inc", &texts.AsmInclude}};
         for (const auto& [extension, text] : files) {
             if (!fs::is_regular_file(File(extension)))
                 return std::nullopt;
@@ -275,24 +276,48 @@ TEST_F(SaveFixture, AFailedRenamePutsTheEarlierFilesBack) {
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
 }
 
+/// A table of `rows` WORD codes 0, 1, 2, ... as the assembler block of a generated text
+/// written from its codes.
+TGeneratedText AsmTextOfRows(int rows) {
+    TTableData table(0);
+    for (int i = 0; i < rows; ++i) table.Add(i, i % 65536);
+    TTableTexts texts(table, TCType::ctWord);
+    return TGeneratedText("; table\r\n\r\n", {9}, texts.AsmTableBlock());
+}
+
 /// A write that fails before the renames (here: the file size limit, as a full disk would
-/// refuse the assembler source) leaves the earlier set exactly as it was.
+/// refuse the assembler source) leaves the earlier set exactly as it was, whether the text
+/// is given at once or its table block written in pieces.
 TEST_F(SaveFixture, AFailedWriteLeavesTheEarlierSet) {
-    SaveAllGeneratedCode(Base(), kOld);
-    TGeneratedTexts large = kNew;
-    large.AsmSource.assign(std::size_t{1} << 20, 'x');
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const std::string message = ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), large); });
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    ::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(message, "Cannot create file \"" + File(".asm") + "\". File too large");
-    EXPECT_TRUE(Same(Set(), kOld));
-    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block ? "table block" : "bytes");
+        SaveAllGeneratedCode(Base(), kOld);
+        TGeneratedTexts large = kNew;
+        large.AsmSource =
+            block ? AsmTextOfRows(200000) : TGeneratedText(std::string(std::size_t{1} << 20, 'x'));
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = 64 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const std::string message = ErrorMessageOf([&] { SaveAllGeneratedCode(Base(), large); });
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        ::signal(SIGXFSZ, previousHandler);
+        EXPECT_EQ(message, "Cannot create file \"" + File(".asm") + "\". File too large");
+        EXPECT_TRUE(Same(Set(), kOld));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+}
+
+/// A text whose table block is written when saved is saved as the bytes it reads as.
+TEST_F(SaveFixture, ATableBlockIsSavedAsItsBytes) {
+    TGeneratedTexts texts = kNew;
+    texts.AsmSource = AsmTextOfRows(100000);
+    SaveAllGeneratedCode(Base(), texts);
+    EXPECT_EQ(ReadBytes(File(".asm")), texts.AsmSource.Bytes());
+    EXPECT_EQ(ReadBytes(File(".asm")).size(), texts.AsmSource.size());
+    EXPECT_TRUE(Same(Set(), texts));
 }
 
 /// An immutable file cannot be replaced: refused before anything is written. Needs the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ErrorMessage.h"
+#include "codegen/GeneratedText.h"
 #include "codegen/RangeCheck.h"
 #include "codegen/Results.h"
 #include "codegen/TableFormat.h"
@@ -97,7 +98,34 @@ TEST(TableTexts, BlocksMatchPrintfForEveryTypeAndWidth) {
         TTableTexts texts(table, type);
         EXPECT_EQ(texts.CBlock(), NormalizeLines(c)) << index;
         EXPECT_EQ(texts.AsmBlock() + "\r\n", NormalizeLines(asmText)) << index;
+        // Known before they are written.
+        EXPECT_EQ(texts.CTableBlock()->Size(), texts.CBlock().size()) << index;
+        EXPECT_EQ(texts.AsmTableBlock()->Size(), texts.AsmBlock().size()) << index;
     }
+}
+
+/// A text read whole, read in pieces and compared: the block's bytes in their places.
+TEST(TableTexts, ATextWithItsTableBlockReadsAsItsBytes) {
+    const TTableData table = TableOf(MixedCodes());
+    TTableTexts texts(table, TCType::ctLong);
+    const TGeneratedText text("ab\r\nc\r\n", {0, 4, 4, 7}, texts.AsmTableBlock());
+    const std::string& block = texts.AsmBlock();
+    const std::string expected = block + "ab\r\n" + block + block + "c\r\n" + block;
+    EXPECT_EQ(text.Bytes(), expected);
+    EXPECT_EQ(text.size(), expected.size());
+    std::string pieces;
+    text.Write([&pieces](std::string_view piece) { pieces += piece; });
+    EXPECT_EQ(pieces, expected);
+
+    TTableTexts again(table, TCType::ctDword);
+    EXPECT_TRUE(text == TGeneratedText("ab\r\nc\r\n", {0, 4, 4, 7}, again.AsmTableBlock()));
+    EXPECT_TRUE(text == TGeneratedText(expected));
+    EXPECT_FALSE(text == TGeneratedText("ab\r\nc\r\n", {0, 4, 7, 7}, again.AsmTableBlock()));
+    TTableTexts word(table, TCType::ctWord);
+    EXPECT_FALSE(text == TGeneratedText("ab\r\nc\r\n", {0, 4, 4, 7}, word.AsmTableBlock()));
+    const TTableData other = TableOf({1, 2, 3});
+    TTableTexts few(other, TCType::ctLong);
+    EXPECT_FALSE(text == TGeneratedText("ab\r\nc\r\n", {0, 4, 4, 7}, few.AsmTableBlock()));
 }
 
 TEST(TableTexts, CodesThatDoNotRoundFailEveryTime) {

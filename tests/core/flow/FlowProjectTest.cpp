@@ -167,8 +167,8 @@ TEST(FlowProject, BetaAndPointsGiveTheTableOfTheirCoefficients) {
 
         TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
         flow.ApplyProject(project);
-        EXPECT_EQ(WithoutRunStamp(flow.GeneratedTexts().CSource),
-                  WithoutRunStamp(expected.GeneratedTexts().CSource));
+        EXPECT_EQ(WithoutRunStamp(flow.GeneratedTexts().CSource.Bytes()),
+                  WithoutRunStamp(expected.GeneratedTexts().CSource.Bytes()));
         EXPECT_NE(flow.GeneratedTexts().CSource, expected.GeneratedTexts().CSource);
         EXPECT_EQ(flow.Results().Grid(), expected.Results().Grid());
         EXPECT_EQ(flow.Configuration.CoefficientValue(2), k.C);

@@ -29,7 +29,7 @@ TCurvePoints RowPoints(TCodeCurve& curve, const TAccuracyInput& input, long doub
     const TThermistorConfiguration& c = input.Configuration;
     const long double low = std::min(c.TempratureMin, c.TempratureMax);
     const long double high = std::max(c.TempratureMin, c.TempratureMax);
-    return TCurvePoints::OfRows(c.TempratureMin, c.TemperatureSteps, input.TableCodes, low, high,
+    return TCurvePoints::OfRows(c.TempratureMin, c.TemperatureSteps, *input.TableCodes, low, high,
                                 {{low, curve.CodeAt(low)}, {high, curve.CodeAt(high)}}, tolerance);
 }
 
