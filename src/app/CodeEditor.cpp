@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QStringDecoder>
 #include <QTextBlock>
+#include <cstring>
 #include <utility>
 
 #include "CoreText.h"
@@ -103,14 +105,16 @@ void TCodeEditor::PaintGutter(QPaintEvent* event) {
 }
 
 void TCodeEditor::ShowText(const QString& text) {
-    if (!isVisible() && text.size() > kLongTextCharacters) {
-        FPendingText = text;
-        FTextPending = true;
+    ShowText(text.size(), [text] { return text; });
+}
+
+void TCodeEditor::ShowText(qsizetype length, std::function<QString()> make) {
+    if (!isVisible() && length > kLongTextCharacters) {
+        FPendingText = std::move(make);
         return;
     }
-    FTextPending = false;
-    FPendingText.clear();
-    SetTextNow(text);
+    FPendingText = nullptr;
+    SetTextNow(make());
 }
 
 void TCodeEditor::SetTextNow(const QString& text) {
@@ -125,10 +129,8 @@ void TCodeEditor::SetTextNow(const QString& text) {
 }
 
 void TCodeEditor::showEvent(QShowEvent* event) {
-    if (FTextPending) {
-        FTextPending = false;
-        SetTextNow(std::exchange(FPendingText, QString()));
-    }
+    if (FPendingText)
+        SetTextNow(std::exchange(FPendingText, nullptr)());
     QPlainTextEdit::showEvent(event);
 }
 
@@ -170,13 +172,65 @@ TCodeEditor* NewGeneratedCodeEditor(TGeneratedLanguage language, QWidget* parent
     return editor;
 }
 
-QString GeneratedTextForEditor(const std::string& fileBytes) {
-    QString text = FromCoreText(fileBytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
+namespace {
+
+/// The editor's text of bytes given in pieces by `write`, at most `bytes` of them: UTF-8
+/// decoded straight into the text, runs between carriage returns at a time.
+QString EditorTextOf(std::size_t bytes, const std::function<void(const TTextSink&)>& write) {
+    QString text(static_cast<qsizetype>(bytes), Qt::Uninitialized);
+    QChar* out = text.data();
+    // As QString::fromUtf8 decodes the whole: a byte-order mark is dropped at the start of
+    // the text only, and a run ends no sequence (it ends before a CR).
+    QStringDecoder first(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder later(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    bool atStart = true;
+    // A CR at the end of a piece: an LF may follow at the start of the next.
+    bool carriageReturn = false;
+    write([&](std::string_view piece) {
+        std::size_t at = 0;
+        if (carriageReturn) {
+            *out++ = u'\n';
+            carriageReturn = false;
+            if (!piece.empty() && piece.front() == '\n')
+                at = 1;
+        }
+        while (at < piece.size()) {
+            const auto* found =
+                static_cast<const char*>(std::memchr(piece.data() + at, '\r', piece.size() - at));
+            const std::size_t end =
+                found == nullptr ? piece.size() : static_cast<std::size_t>(found - piece.data());
+            const QByteArrayView run(piece.data() + at, static_cast<qsizetype>(end - at));
+            if (!run.isEmpty()) {
+                out = (atStart ? first : later).appendToBuffer(out, run);
+                atStart = false;
+            }
+            if (found == nullptr)
+                break;
+            if (end + 1 == piece.size()) {
+                carriageReturn = true;
+                break;
+            }
+            *out++ = u'\n';
+            at = end + (piece[end + 1] == '\n' ? 2 : 1);
+        }
+    });
+    if (carriageReturn)
+        *out++ = u'\n';
+    text.truncate(out - text.constData());
     if (text.endsWith(u'\n'))
         text.chop(1);
     return text;
+}
+
+}  // namespace
+
+QString GeneratedTextForEditor(const std::string& fileBytes) {
+    return EditorTextOf(fileBytes.size(), [&fileBytes](const TTextSink& sink) { sink(fileBytes); });
+}
+
+QString GeneratedTextForEditor(const quenlox::TGeneratedText& text) {
+    return EditorTextOf(text.size(), [&text](const TTextSink& sink) { text.Write(sink); });
 }
 
 }  // namespace quenlox::app

@@ -4,6 +4,10 @@
 // read-only generated-code editors are built on it.
 
 #include <QPlainTextEdit>
+#include <functional>
+#include <string>
+
+#include "codegen/GeneratedText.h"
 
 namespace quenlox::app {
 
@@ -28,6 +32,9 @@ class TCodeEditor : public QPlainTextEdit {
     /// editor that is not shown (a tab in the background) is set when the editor is
     /// shown; until then the editor keeps its previous text.
     void ShowText(const QString& text);
+    /// The same for the text `make` makes, of about `length` characters: a long one for an
+    /// editor that is not shown is made when the editor is shown.
+    void ShowText(qsizetype length, std::function<QString()> make);
     /// `highlighter` (of this editor's document) colours the lines ShowText sets as they are
     /// painted. Null: everything is coloured at once.
     void SetColouringWhenShown(TRuleHighlighter* highlighter) { FHighlighter = highlighter; }
@@ -50,16 +57,18 @@ class TCodeEditor : public QPlainTextEdit {
     TCodeEditorOptions FOptions;
     QWidget* FGutter = nullptr;
     TRuleHighlighter* FHighlighter = nullptr;
-    QString FPendingText;
-    bool FTextPending = false;
+    /// Makes the text to set when the editor is shown; empty when none waits.
+    std::function<QString()> FPendingText;
 };
 
 enum class TGeneratedLanguage { C, Assembler };
 /// The read-only editor of one generated text: C or assembler colouring, no gutter; Tab
 /// moves the focus on.
 TCodeEditor* NewGeneratedCodeEditor(TGeneratedLanguage language, QWidget* parent);
-/// The text as the editor shows it: CR LF and lone LF become line breaks, the line end
-/// after the last line adds no empty line. Bytes map one to one to characters.
+/// The text as the editor shows it: the UTF-8 bytes decoded, CR LF and lone CR and LF
+/// become line breaks, the line end after the last line adds no empty line. Made in one
+/// pass over the bytes (a generated text's table block written straight into it).
 QString GeneratedTextForEditor(const std::string& fileBytes);
+QString GeneratedTextForEditor(const quenlox::TGeneratedText& text);
 
 }  // namespace quenlox::app

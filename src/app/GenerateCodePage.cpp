@@ -312,14 +312,16 @@ void TGenerateCodePage::ShowResults() {
 
 void TGenerateCodePage::ShowGeneratedTexts() {
     TCodeEditor* const editors[] = {FCHeader, FCSource, FAsmSource, FAsmInclude};
-    const std::string* const texts[] = {&FFlow.CHeaderText(), &FFlow.CSourceText(),
-                                        &FFlow.AsmSourceText(), &FFlow.AsmIncludeText()};
+    const quenlox::TGeneratedTexts& generated = FFlow.GeneratedTexts();
+    const quenlox::TGeneratedText* const texts[] = {&generated.CHeader, &generated.CSource,
+                                                    &generated.AsmSource, &generated.AsmInclude};
     for (std::size_t i = 0; i < std::size(editors); ++i) {
         // A text of 100 000 rows costs a new layout and colouring: only changed ones.
         if (FShownTexts[i] == *texts[i])
             continue;
         FShownTexts[i] = *texts[i];
-        editors[i]->ShowText(GeneratedTextForEditor(FShownTexts[i]));
+        editors[i]->ShowText(static_cast<qsizetype>(FShownTexts[i].size()),
+                             [text = FShownTexts[i]] { return GeneratedTextForEditor(text); });
     }
 }
 

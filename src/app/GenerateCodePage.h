@@ -119,7 +119,7 @@ class TGenerateCodePage : public TWizardPage {
     TCodeEditor* FAsmInclude = nullptr;
     /// The flow's texts the four editors show now, in the order C header, C source,
     /// assembler source, assembler include.
-    std::string FShownTexts[4];
+    quenlox::TGeneratedText FShownTexts[4];
     /// Outputs whose texts typing made stale, same order.
     bool FStale[4] = {false, false, false, false};
     QTimer* FRegenerationTimer = nullptr;

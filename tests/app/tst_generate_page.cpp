@@ -88,6 +88,39 @@ class TestGeneratePage : public TWindowFixture {
         QVERIFY(FUi->ErrorTexts().isEmpty());
     }
 
+    void editorTextOfTheFileBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("lone CR and LF, no last line end") << QByteArray("a\rb\nc\r\r\nd");
+        QTest::newRow("empty last line") << QByteArray("a\r\n\r\n");
+        QTest::newRow("UTF-8 and a byte-order mark")
+            << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F \xE2\x82\xAC\r\n\xF0\x9F\x98\x80\r\n");
+        QTest::newRow("a broken sequence") << QByteArray("a\xC3\r\nb\xFF");
+    }
+    // The editors' text in one pass: as decoding the bytes whole and replacing their line
+    // ends would give it, also when a CR LF or the text's pieces part between two pieces.
+    void editorTextOfTheFileBytes() {
+        QFETCH(QByteArray, bytes);
+        QString expected = QString::fromUtf8(bytes);
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        expected.replace(u'\r', u'\n');
+        if (expected.endsWith(u'\n'))
+            expected.chop(1);
+        const std::string text = bytes.toStdString();
+        QCOMPARE(GeneratedTextForEditor(text), expected);
+        // The same bytes as a text with an (empty) block before every character, so that
+        // every character comes in a piece of its own.
+        quenlox::TTableData none(0);
+        quenlox::TTableTexts empty(none, quenlox::TCType::ctByte);
+        std::vector<std::size_t> everywhere;
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                everywhere.push_back(i);
+        QCOMPARE(
+            GeneratedTextForEditor(quenlox::TGeneratedText(text, everywhere, empty.CTableBlock())),
+            expected);
+    }
+
     void identifierKeyFilter_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("typed");
