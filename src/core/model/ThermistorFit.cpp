@@ -34,11 +34,13 @@ constexpr double kLargestMeasuredResistance = 1e300;
 /// Steps of the resistance check over the measured temperatures.
 constexpr int kMonotonicitySamples = 64;
 
-/// The measured pairs as the fitter's 1-based vectors: x = ohms, y = °C.
+/// The measured pairs as the fitter's 1-based vectors: x = ohms, y = °C; and ln x in
+/// extended precision, which the start values and the check of the curve read.
 struct TFitData {
     VectorDouble x;
     VectorDouble y;
     VectorDouble sig;
+    std::vector<long double> lnX;
     int n = 0;
 };
 
@@ -49,10 +51,12 @@ TFitData CollectFitData(const TTableData& measured, bool fahrenheit) {
     data.x.assign(size, 0.0);
     data.y.assign(size, 0.0);
     data.sig.assign(size, 1.0);
+    data.lnX.assign(size, 0.0L);
     for (int i = 0; i < data.n; ++i) {
         const long double t = measured.GetTemperature(i);
         data.x[i + 1] = measured.GetValue(i);
         data.y[i + 1] = static_cast<double>(fahrenheit ? FahrenheitToCelsius(t) : t);
+        data.lnX[i + 1] = std::log(static_cast<long double>(data.x[i + 1]));
     }
     return data;
 }
@@ -100,7 +104,7 @@ VectorDouble StartValues(const TFitData& data, int terms) {
         const long double kelvin = data.y[i] + kKelvinOffset;
         if (!(data.x[i] > 0) || !(kelvin > 0))
             return a0;
-        const long double l = std::log(static_cast<long double>(data.x[i]));
+        const long double l = data.lnX[i];
         const long double basis[3] = {1, l, l * l * l};
         for (int r = 0; r < terms; ++r) {
             for (int k = 0; k < terms; ++k) normal[r][k] += basis[r] * basis[k];
@@ -147,12 +151,11 @@ struct TFitRange {
 };
 
 TFitRange FitRangeOf(const TFitData& data) {
-    TFitRange range{data.y[1], data.y[1], std::log(static_cast<long double>(data.x[1])),
-                    std::log(static_cast<long double>(data.x[1]))};
+    TFitRange range{data.y[1], data.y[1], data.lnX[1], data.lnX[1]};
     for (int i = 2; i <= data.n; ++i) {
         range.TemperatureMin = std::min(range.TemperatureMin, data.y[i]);
         range.TemperatureMax = std::max(range.TemperatureMax, data.y[i]);
-        const long double l = std::log(static_cast<long double>(data.x[i]));
+        const long double l = data.lnX[i];
         range.LnResistanceMin = std::min(range.LnResistanceMin, l);
         range.LnResistanceMax = std::max(range.LnResistanceMax, l);
     }
@@ -185,12 +188,14 @@ void CheckFittedCurve(TThermistor& thermistor, const TFitData& data) {
     if (!TemperatureIsMonotonicIn(thermistor.FittedCoefficients, range.LnResistanceMin,
                                   range.LnResistanceMax))
         throw Error(std::string(msg::kParametersBadCalculated));
+    const std::shared_ptr<const TCharacteristic> characteristic =
+        thermistor.PrepareCharacteristic();
     double previous = 0;
     int direction = 0;
     for (int i = 0; i <= kMonotonicitySamples; ++i) {
         const double t = range.TemperatureMin +
                          (range.TemperatureMax - range.TemperatureMin) * i / kMonotonicitySamples;
-        const double R = thermistor.ResistanceAt(t);
+        const double R = characteristic->ResistanceAt(t);
         if (!std::isfinite(R) || !(R > 0))
             throw Error(std::string(msg::kParametersBadCalculated));
         if (i > 0) {
