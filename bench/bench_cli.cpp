@@ -1,7 +1,8 @@
 // quenlox-cli as a whole process: `generate` for the default 21-row case and for a
 // million rows, `table` for a million rows, against spawning a process that does nothing
-// (/bin/true) the same way. Each row reports the child's CPU time (user + system) per run
-// and its peak resident memory beside the wall time.
+// (/bin/true) the same way, and the million-row `generate` against native_writer, a plain
+// program writing the same four files. Each row reports the child's CPU time (user +
+// system) per run and its peak resident memory beside the wall time.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,11 @@ std::string CliPath() {
         return other;
     const fs::path self = fs::read_symlink("/proc/self/exe");
     return (self.parent_path().parent_path() / "bin" / "quenlox-cli").string();
+}
+
+/// native_writer is built beside this program; it reads the templates beside quenlox-cli.
+std::string NativeWriterPath() {
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "native_writer").string();
 }
 
 struct TChildRun {
@@ -94,10 +102,53 @@ class TOutputFolder {
     }
     ~TOutputFolder() { fs::remove_all(FPath); }
     std::string Base() const { return (FPath / "ADCLookUpTable").string(); }
+    /// The same name in a folder of its own inside this one.
+    std::string OtherBase() const {
+        fs::create_directories(FPath / "other");
+        return (FPath / "other" / "ADCLookUpTable").string();
+    }
 
   private:
     fs::path FPath;
 };
+
+/// The file's bytes with its run stamp (the 16 hex digits after the first "_RUN 0x",
+/// "_RUN != 0x" or "EQU  0") put as "STAMP" wherever it stands.
+std::string WithoutStamp(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    std::string text = bytes.str();
+    std::size_t at = std::string::npos;
+    for (const std::string marker : {"_RUN 0x", "_RUN != 0x", "EQU  0"})
+        if (const std::size_t hit = text.find(marker); hit < at)
+            at = hit + marker.size();
+    if (at == std::string::npos)
+        return text;
+    const std::string stamp = text.substr(at, 16);
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t hit; (hit = text.find(stamp, from)) != std::string::npos;
+         from = hit + stamp.size())
+        out.append(text, from, hit - from).append("STAMP");
+    return out.append(text, from);
+}
+
+/// Whether the four files of both bases are the same but for their run stamps, compared in
+/// a child process: a spawned child's peak memory counts its parent's, which the files
+/// read here would raise.
+bool SameButForTheStamp(const std::string& base, const std::string& other) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const char* extension : {".c", ".h", ".asm", ".inc"})
+            if (WithoutStamp(base + extension) != WithoutStamp(other + extension))
+                std::_Exit(1);
+        std::_Exit(0);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 /// The million-row sweep: -50 to 50 in steps of 0.0001 (1 000 001 rows), 16-bit ADC.
 std::vector<std::string> MillionRows() {
@@ -122,6 +173,27 @@ void BM_CliGenerateMillionRows(benchmark::State& state) {
     RunProcess(state, arguments);
 }
 
+/// native_writer for the million-row sweep, once checked to write quenlox-cli's four files
+/// but for the run stamp.
+void BM_NativeWriterMillionRows(benchmark::State& state) {
+    const TOutputFolder out;
+    const std::string templates = fs::path(CliPath()).parent_path().string();
+    const std::string native = out.OtherBase();
+    const std::vector<std::string> arguments = {
+        NativeWriterPath(), templates, native, "-50", "50", "0.0001"};
+    std::vector<std::string> cli = {CliPath(), "generate", "--out", out.Base()};
+    for (const std::string& a : MillionRows()) cli.push_back(a);
+    if (Spawn(cli).Status != 0 || Spawn(arguments).Status != 0) {
+        state.SkipWithError("a writer failed");
+        return;
+    }
+    if (!SameButForTheStamp(out.Base(), native)) {
+        state.SkipWithError("native_writer's files differ from quenlox-cli's");
+        return;
+    }
+    RunProcess(state, arguments);
+}
+
 void BM_CliTableMillionRows(benchmark::State& state) {
     std::vector<std::string> arguments = {CliPath(), "table"};
     for (const std::string& a : MillionRows()) arguments.push_back(a);
@@ -131,10 +203,12 @@ void BM_CliTableMillionRows(benchmark::State& state) {
 BENCHMARK(BM_SpawnTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliGenerateDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliGenerateMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_NativeWriterMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CliTableMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 /// Each row's CPU time per run (the median with --benchmark_repetitions) as a ratio to
-/// spawning /bin/true, with its peak memory.
+/// spawning /bin/true, with its peak memory, and the million-row generate's CPU time as a
+/// ratio to native_writer's.
 void PrintCpuRatios(const bench::TRunFigures& figures, std::FILE* out) {
     const double spawn = figures.Counter("BM_SpawnTrue", "cpu_ms");
     if (spawn <= 0)
@@ -143,6 +217,11 @@ void PrintCpuRatios(const bench::TRunFigures& figures, std::FILE* out) {
     for (const std::string& name : figures.Names())
         std::fprintf(out, "  %-28s %8.2fx %8.1f MiB\n", name.c_str(),
                      figures.Counter(name, "cpu_ms") / spawn, figures.Counter(name, "max_rss_MiB"));
+    const double native = figures.Counter("BM_NativeWriterMillionRows", "cpu_ms");
+    const double generate = figures.Counter("BM_CliGenerateMillionRows", "cpu_ms");
+    if (native > 0 && generate > 0)
+        std::fprintf(out, "\ngenerate of a million rows / native_writer, CPU time: %.2fx\n",
+                     generate / native);
 }
 
 }  // namespace
