@@ -22,4 +22,12 @@ QList<QPointF> DrawnPoints(const QList<QPointF>& points, int columns) {
     return drawn;
 }
 
+QList<QPointF> DrawnPoints(std::span<const double> x, std::span<const double> y, int columns) {
+    const std::vector<std::size_t> kept = quenlox::PointsToDraw(x, y, columns);
+    QList<QPointF> drawn;
+    drawn.reserve(static_cast<qsizetype>(kept.size()));
+    for (std::size_t i : kept) drawn.append(QPointF(x[i], y[i]));
+    return drawn;
+}
+
 }  // namespace quenlox::app

@@ -4,11 +4,14 @@
 
 #include <QList>
 #include <QPointF>
+#include <span>
 
 namespace quenlox::app {
 
 /// The points of `points` to draw on `columns` pixel columns, in their order; all of them
 /// when there are few.
 QList<QPointF> DrawnPoints(const QList<QPointF>& points, int columns);
+/// The same for the points (x[i], y[i]); `x` and `y` have the same length.
+QList<QPointF> DrawnPoints(std::span<const double> x, std::span<const double> y, int columns);
 
 }  // namespace quenlox::app

@@ -305,7 +305,7 @@ void TGenerateCodePage::ShowResults() {
     const quenlox::TResultsView& results = FFlow.Results();
     FErrors.Guard([&] {
         FResultChart->ShowResults(
-            FResultsModel->ChartPoints(),
+            results.Temperatures(), results.ChartValues(),
             FromCoreText(std::string(quenlox::ResultsChartXTitle(results.Units()))));
     });
 }

@@ -71,18 +71,29 @@ void TProgressBarForm::ShowAndPaint() {
 
 void TProgressBarForm::SetPosition(int position) {
     const int clamped = qBound(0, position, 100);
-    if (clamped == FBar->value())
+    if (clamped == FPosition)
         return;
-    FBar->setValue(clamped);
-    if (FSincePaint.isValid() && FSincePaint.elapsed() < kRepaintIntervalMs)
+    FPosition = clamped;
+    // The bar paints itself at once when its value changes what it shows: a change within
+    // the interval reaches it from the event loop, the last one of them only.
+    if (FSincePaint.isValid() && FSincePaint.elapsed() < kRepaintIntervalMs) {
+        if (!FBarUpdatePosted)
+            QMetaObject::invokeMethod(this, &TProgressBarForm::UpdateBar, Qt::QueuedConnection);
+        FBarUpdatePosted = true;
         return;
-    FBar->repaint();
+    }
+    UpdateBar();
     FlushPainting();
     FSincePaint.start();
 }
 
+void TProgressBarForm::UpdateBar() {
+    FBarUpdatePosted = false;
+    FBar->setValue(FPosition);
+}
+
 int TProgressBarForm::Position() const {
-    return FBar->value();
+    return FPosition;
 }
 
 }  // namespace quenlox::app

@@ -34,11 +34,14 @@ class TProgressBarForm : public QFrame {
 
   private:
     void CentreOn(const QWidget* owner);
+    void UpdateBar();
 
     QLabel* FLabel;
     QProgressBar* FBar;
     QPushButton* FCancel;
     bool FCancelRequested = false;
+    int FPosition = 0;
+    bool FBarUpdatePosted = false;
     QElapsedTimer FSincePaint;
 };
 

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QValueAxis>
 #include <algorithm>
-#include <vector>
 
 #include "ChartPoints.h"
 #include "LogAxisLabels.h"
@@ -22,23 +21,25 @@ const QColor kSeriesColour(0, 0, 255);
 /// The curve is thinned for drawing to the pixel columns of the screen, or of this many.
 constexpr int kFewestDrawingColumns = 1024;
 
-struct TRange {
-    double min = 0;
-    double max = 1;
-};
-
-template <typename Coordinate>
-TRange ExtentOf(const QList<QPointF>& points, Coordinate coordinate) {
-    if (points.isEmpty())
-        return {};
-    TRange range{coordinate(points.first()), coordinate(points.first())};
-    for (const QPointF& point : points) {
-        range.min = std::min(range.min, coordinate(point));
-        range.max = std::max(range.max, coordinate(point));
+/// The lowest and highest of the values that `counts`, the first of them as the start
+/// (`none` when there is none); a single value v gives v - 1 to v + 1.
+template <typename Range, typename Counts>
+Range ExtentOf(std::span<const double> values, Counts counts, Range none) {
+    Range range = none;
+    bool any = false;
+    for (const double value : values) {
+        if (!counts(value))
+            continue;
+        if (!any) {
+            range = {value, value};
+            any = true;
+        }
+        range.Min = std::min(range.Min, value);
+        range.Max = std::max(range.Max, value);
     }
-    if (range.min == range.max) {
-        range.min -= 1;
-        range.max += 1;
+    if (any && range.Min == range.Max) {
+        range.Min -= 1;
+        range.Max += 1;
     }
     return range;
 }
@@ -80,15 +81,22 @@ TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
     ReplaceCodeAxis();
 }
 
-void TResultsChartView::ShowResults(const QList<QPointF>& points, const QString& temperatureTitle) {
-    FPoints = points;
+void TResultsChartView::ShowResults(std::span<const double> x, std::span<const double> y,
+                                    const QString& temperatureTitle) {
+    const auto all = [](double) { return true; };
+    const auto positive = [](double value) { return value > 0; };
+    FPointCount = static_cast<qsizetype>(x.size());
+    FXRange = ExtentOf(x, all, TRange{0, 1});
+    FYRange = ExtentOf(y, all, TRange{0, 1});
+    FPositiveYRange = ExtentOf(y, positive, TRange{1, 10});
+    FAllPositive = std::all_of(y.begin(), y.end(), positive);
     // Every change of an axis lays the series out again: the old curve goes first and the
     // axes are fitted before the new one comes, so the curve is laid out once.
     FSeries->clear();
     FSeries->setPointsVisible(FShowPoints);
     FXAxis->setTitleText(temperatureTitle);
     FitAxesToData();
-    FSeries->replace(PointsToDraw());
+    FSeries->replace(DrawnPoints(x, y, DrawingColumns()));
     UpdateSeriesVisibility();
 }
 
@@ -97,10 +105,6 @@ int TResultsChartView::DrawingColumns() const {
     const int screenWidth =
         shown != nullptr ? qRound(shown->geometry().width() * shown->devicePixelRatio()) : 0;
     return std::max(kFewestDrawingColumns, screenWidth);
-}
-
-QList<QPointF> TResultsChartView::PointsToDraw() const {
-    return DrawnPoints(FPoints, DrawingColumns());
 }
 
 void TResultsChartView::SetLogarithmic(bool logarithmic) {
@@ -147,29 +151,19 @@ void TResultsChartView::ReplaceCodeAxis() {
 }
 
 void TResultsChartView::FitAxesToData() {
-    const TRange x = ExtentOf(FPoints, [](const QPointF& p) { return p.x(); });
-    SetNiceRange(FXAxis, x.min, x.max);
+    SetNiceRange(FXAxis, FXRange.Min, FXRange.Max);
     if (FLogarithmic) {
-        QList<QPointF> positive;
-        for (const QPointF& point : FPoints)
-            if (point.y() > 0)
-                positive.append(point);
-        TRange y = ExtentOf(positive, [](const QPointF& p) { return p.y(); });
-        if (positive.isEmpty())
-            y = {1, 10};
-        if (y.min <= 0)
-            y.min = y.max / 10;
-        FYAxis->setRange(y.min, y.max);
+        TRange y = FPositiveYRange;
+        if (y.Min <= 0)
+            y.Min = y.Max / 10;
+        FYAxis->setRange(y.Min, y.Max);
         return;
     }
-    const TRange y = ExtentOf(FPoints, [](const QPointF& p) { return p.y(); });
-    SetNiceRange(static_cast<QValueAxis*>(FYAxis), y.min, y.max);
+    SetNiceRange(static_cast<QValueAxis*>(FYAxis), FYRange.Min, FYRange.Max);
 }
 
 void TResultsChartView::UpdateSeriesVisibility() {
-    const bool drawable = !FLogarithmic || std::all_of(FPoints.cbegin(), FPoints.cend(),
-                                                       [](const QPointF& p) { return p.y() > 0; });
-    FSeries->setVisible(drawable);
+    FSeries->setVisible(!FLogarithmic || FAllPositive);
 }
 
 }  // namespace quenlox::app

@@ -4,8 +4,7 @@
 // a copy to the clipboard.
 
 #include <QChartView>
-#include <QList>
-#include <QPointF>
+#include <span>
 
 class QAbstractAxis;
 class QLineSeries;
@@ -18,11 +17,13 @@ class TResultsChartView : public QChartView {
   public:
     explicit TResultsChartView(QWidget* parent);
 
-    /// Replaces the curve; `temperatureTitle` is the X axis title. Point markers are
-    /// shown as ShowPoints() says. A curve of far more points than the screen has pixel
-    /// columns is drawn through the first, lowest, highest and last point of each column
-    /// (the same line); Series() then holds those, Points() every point.
-    void ShowResults(const QList<QPointF>& points, const QString& temperatureTitle);
+    /// Replaces the curve by that of the points (x[i], y[i]), `x` and `y` as long as each
+    /// other; `temperatureTitle` is the X axis title. Point markers are shown as
+    /// ShowPoints() says. A curve of far more points than the screen has pixel columns is
+    /// drawn through the first, lowest, highest and last point of each column (the same
+    /// line); Series() then holds those, PointCount() counts every point.
+    void ShowResults(std::span<const double> x, std::span<const double> y,
+                     const QString& temperatureTitle);
     void SetLogarithmic(bool logarithmic);
     bool Logarithmic() const { return FLogarithmic; }
     void SetShowPoints(bool show);
@@ -31,14 +32,18 @@ class TResultsChartView : public QChartView {
     void CopyToClipboard();
 
     QLineSeries* Series() const { return FSeries; }
-    const QList<QPointF>& Points() const { return FPoints; }
+    qsizetype PointCount() const { return FPointCount; }
     QValueAxis* TemperatureAxis() const { return FXAxis; }
     QAbstractAxis* CodeAxis() const { return FYAxis; }
 
   private:
+    struct TRange {
+        double Min = 0;
+        double Max = 1;
+    };
+
     void ReplaceCodeAxis();
     int DrawingColumns() const;
-    QList<QPointF> PointsToDraw() const;
     void FitAxesToData();
     /// A logarithmic axis cannot show codes of 0 or less: the curve is then not drawn.
     void UpdateSeriesVisibility();
@@ -46,7 +51,13 @@ class TResultsChartView : public QChartView {
     QLineSeries* FSeries;
     QValueAxis* FXAxis;
     QAbstractAxis* FYAxis = nullptr;
-    QList<QPointF> FPoints;
+    /// What the axes need of the whole curve: the extremes of its temperatures, of its
+    /// codes and of its codes above 0, and whether every code is above 0.
+    qsizetype FPointCount = 0;
+    TRange FXRange;
+    TRange FYRange;
+    TRange FPositiveYRange;
+    bool FAllPositive = true;
     bool FLogarithmic = false;
     bool FShowPoints = false;
 };

@@ -21,14 +21,6 @@ void TResultsModel::Reload() {
     endResetModel();
 }
 
-QList<QPointF> TResultsModel::ChartPoints() const {
-    QList<QPointF> points;
-    points.reserve(FView.RowCount());
-    for (int i = 0; i < FView.RowCount(); ++i)
-        points.append(QPointF(FView.Temperature(i), FView.ChartValue(i)));
-    return points;
-}
-
 int TResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : FView.RowCount();
 }

@@ -1,11 +1,8 @@
 #pragma once
-// The code table of the last sweep as one Qt model: the results grid shows it and the
-// results chart reads its points. Cells are made on demand from the core's results view,
-// so 100 000 rows cost nothing until they are scrolled into view.
+// The code table of the last sweep as one Qt model for the results grid. Cells are made on demand
+// from the core's results view, so 100 000 rows cost nothing until they are scrolled into view.
 
 #include <QAbstractTableModel>
-#include <QList>
-#include <QPointF>
 
 namespace quenlox {
 class TResultsView;
@@ -21,8 +18,6 @@ class TResultsModel : public QAbstractTableModel {
 
     /// Shows the view anew after a sweep replaced it.
     void Reload();
-    /// Chart points: X = temperature, Y = the code as printed, read back as a number.
-    QList<QPointF> ChartPoints() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -239,6 +240,19 @@ class TestFormulaPage : public TWindowFixture {
         QCOMPARE(FWindow->Flow().Results().RowCount(), rows);
         QCOMPARE(FWindow->Flow().Configuration.ElementType, quenlox::TCType::ctByte);
         QVERIFY(FWindow->Flow().CHeaderText().find("BYTE") != std::string::npos);
+    }
+
+    void positionsSetSoonAfterAPaintReachTheBarFromTheEventLoop() {
+        TProgressBarForm progress(FWindow.get());
+        progress.ShowAndPaint();
+        auto* bar = progress.findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+        progress.SetPosition(30);
+        progress.SetPosition(60);
+        QCOMPARE(progress.Position(), 60);
+        QTRY_COMPARE(bar->value(), 60);
+        progress.SetPosition(120);
+        QCOMPARE(progress.Position(), 100);
+        QTRY_COMPARE(bar->value(), 100);
     }
 
     void missingTemplateKeepsTheWizardOnPage2() {

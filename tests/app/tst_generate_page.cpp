@@ -550,11 +550,12 @@ class TestGeneratePage : public TWindowFixture {
         const quenlox::TResultsView& results = FWindow->Flow().Results();
         QCOMPARE(results.RowCount(), 20001);
         auto* chart = Child<TResultsChartView>(FWindow.get(), "ResultChart");
-        QCOMPARE(chart->Points().size(), 20001);
+        QCOMPARE(chart->PointCount(), 20001);
         QLineSeries* series = chart->Series();
         QVERIFY(series->count() < 20001 && series->count() > 1000);
-        QCOMPARE(series->at(0), chart->Points().first());
-        QCOMPARE(series->at(series->count() - 1), chart->Points().last());
+        QCOMPARE(series->at(0), QPointF(results.Temperature(0), results.ChartValue(0)));
+        QCOMPARE(series->at(series->count() - 1),
+                 QPointF(results.Temperature(20000), results.ChartValue(20000)));
         // The codes fall steadily: every drawn point is one of the curve's, in order.
         for (int i = 1; i < series->count(); ++i)
             QVERIFY(series->at(i).x() > series->at(i - 1).x());

@@ -121,6 +121,13 @@ double TResultsView::ChartValue(int i) const {
     return static_cast<double>(ReducedTableCode(FElementType, FCodes[static_cast<std::size_t>(i)]));
 }
 
+std::vector<double> TResultsView::ChartValues() const {
+    std::vector<double> values(FCodes.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>(ReducedTableCode(FElementType, FCodes[i]));
+    return values;
+}
+
 TStringGrid TResultsView::Grid() const {
     TStringGrid grid(RowCount() + 1, 2);
     for (int row = 0; row <= RowCount(); ++row) {

@@ -3,6 +3,7 @@
 // table, as the grid shows them and the comma-separated file stores them.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ class TResultsView {
     /// Data row i: the temperature in the result units, and the code as printed.
     double Temperature(int i) const { return FTemperatures[static_cast<std::size_t>(i)]; }
     double ChartValue(int i) const;
+    /// Every data row's temperature, and its ChartValue.
+    std::span<const double> Temperatures() const { return FTemperatures; }
+    std::vector<double> ChartValues() const;
     /// Data row i's code as the table holds it, before rounding.
     double Code(int i) const { return FCodes[static_cast<std::size_t>(i)]; }
     TTemperatureUnitsEnum Units() const { return FUnits; }

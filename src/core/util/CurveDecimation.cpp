@@ -47,17 +47,18 @@ std::vector<std::size_t> PointsToDraw(std::span<const double> x, std::span<const
     if (!std::isfinite(span) || span <= 0)
         return AllIndexes(count);
     const double slicesPerUnit = columns / span;
+    const double lastSlice = columns - 1;
+    // x - lowX is never negative: its slice, the whole part, is the truncation.
     const auto sliceOf = [&](std::size_t i) {
-        const double slice = std::floor((x[i] - lowX) * slicesPerUnit);
-        return std::clamp(slice, 0.0, static_cast<double>(columns - 1));
+        return static_cast<int>(std::min((x[i] - lowX) * slicesPerUnit, lastSlice));
     };
 
     std::vector<std::size_t> kept;
     kept.reserve(kPointsPerSlice * static_cast<std::size_t>(columns) + kPointsPerSlice);
     TRun run{0, 0, 0, 0};
-    double slice = sliceOf(0);
+    int slice = sliceOf(0);
     for (std::size_t i = 1; i < count; ++i) {
-        const double next = sliceOf(i);
+        const int next = sliceOf(i);
         if (next != slice) {
             Keep(kept, run);
             run = {i, i, i, i};
