@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QValueAxis>
 #include <algorithm>
+#include <limits>
 
 #include "ChartPoints.h"
 #include "LogAxisLabels.h"
@@ -21,27 +22,42 @@ const QColor kSeriesColour(0, 0, 255);
 /// The curve is thinned for drawing to the pixel columns of the screen, or of this many.
 constexpr int kFewestDrawingColumns = 1024;
 
-/// The lowest and highest of the values that `counts`, the first of them as the start
-/// (`none` when there is none); a single value v gives v - 1 to v + 1.
-template <typename Range, typename Counts>
-Range ExtentOf(std::span<const double> values, Counts counts, Range none) {
-    Range range = none;
-    bool any = false;
-    for (const double value : values) {
-        if (!counts(value))
-            continue;
-        if (!any) {
-            range = {value, value};
-            any = true;
-        }
-        range.Min = std::min(range.Min, value);
-        range.Max = std::max(range.Max, value);
-    }
-    if (any && range.Min == range.Max) {
+/// A range of one value v widened to v - 1 .. v + 1, for an axis to show.
+template <typename Range>
+Range Widened(Range range) {
+    if (range.Min == range.Max) {
         range.Min -= 1;
         range.Max += 1;
     }
     return range;
+}
+
+/// The lowest and highest of the values (0 to 1 for none).
+template <typename Range>
+Range ExtentOf(std::span<const double> values) {
+    if (values.empty())
+        return {0, 1};
+    Range range{values.front(), values.front()};
+    for (const double value : values) {
+        range.Min = std::min(range.Min, value);
+        range.Max = std::max(range.Max, value);
+    }
+    return Widened(range);
+}
+
+/// The lowest and highest of the values above 0 (1 to 10 for none), and whether all are.
+template <typename Range>
+Range PositiveExtentOf(std::span<const double> values, bool& allPositive) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    Range range{kInfinity, -kInfinity};
+    allPositive = true;
+    for (const double value : values) {
+        const bool positive = value > 0;
+        allPositive = allPositive && positive;
+        range.Min = std::min(range.Min, positive ? value : kInfinity);
+        range.Max = std::max(range.Max, positive ? value : -kInfinity);
+    }
+    return range.Max > 0 ? Widened(range) : Range{1, 10};
 }
 
 /// setRange(min, max) and applyNiceNumbers() as one change of the axis: the nice numbers
@@ -83,13 +99,10 @@ TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
 
 void TResultsChartView::ShowResults(std::span<const double> x, std::span<const double> y,
                                     const QString& temperatureTitle) {
-    const auto all = [](double) { return true; };
-    const auto positive = [](double value) { return value > 0; };
     FPointCount = static_cast<qsizetype>(x.size());
-    FXRange = ExtentOf(x, all, TRange{0, 1});
-    FYRange = ExtentOf(y, all, TRange{0, 1});
-    FPositiveYRange = ExtentOf(y, positive, TRange{1, 10});
-    FAllPositive = std::all_of(y.begin(), y.end(), positive);
+    FXRange = ExtentOf<TRange>(x);
+    FYRange = ExtentOf<TRange>(y);
+    FPositiveYRange = PositiveExtentOf<TRange>(y, FAllPositive);
     // Every change of an axis lays the series out again: the old curve goes first and the
     // axes are fitted before the new one comes, so the curve is laid out once.
     FSeries->clear();

@@ -122,10 +122,9 @@ double TResultsView::ChartValue(int i) const {
 }
 
 std::vector<double> TResultsView::ChartValues() const {
-    std::vector<double> values(FCodes.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<double>(ReducedTableCode(FElementType, FCodes[i]));
-    return values;
+    std::vector<std::int32_t> codes(FCodes.size());
+    ReduceTableCodes(FElementType, FCodes, codes);
+    return {codes.begin(), codes.end()};
 }
 
 TStringGrid TResultsView::Grid() const {

@@ -58,6 +58,13 @@ std::int32_t Reduce(TCType type, std::int64_t rounded) {
     throw Error(std::string(msg::kUnknownError));
 }
 
+/// Reduce of each rounded value, the element type fixed for the loop.
+template <typename Reduced>
+void ReduceAll(std::span<const double> values, std::span<std::int32_t> codes) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        codes[i] = static_cast<Reduced>(RoundCode(values[i]));
+}
+
 char* Put(char* p, std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
@@ -254,7 +261,7 @@ std::string Written(std::size_t size, Writer write) {
 std::vector<std::int32_t> ReducedCodes(const TTableData& table, TCType type) {
     std::vector<std::int32_t> codes(static_cast<std::size_t>(std::max(table.Count, 0)));
     const std::span<const double> values = table.CountedValues();
-    for (std::size_t i = 0; i < values.size(); ++i) codes[i] = Reduce(type, RoundCode(values[i]));
+    ReduceTableCodes(type, values, std::span(codes).first(values.size()));
     // Rows beyond the column raise as GetValue does.
     for (std::size_t i = values.size(); i < codes.size(); ++i)
         codes[i] = Reduce(type, RoundCode(table.GetValue(static_cast<int>(i))));
@@ -269,6 +276,23 @@ std::int64_t ReducedTableValue(TCType type, long double value) {
 
 std::int64_t ReducedTableCode(TCType type, double value) {
     return Reduce(type, RoundCode(value));
+}
+
+void ReduceTableCodes(TCType type, std::span<const double> values, std::span<std::int32_t> codes) {
+    switch (type) {
+        case TCType::ctChar:
+            return ReduceAll<std::int8_t>(values, codes);
+        case TCType::ctByte:
+            return ReduceAll<std::uint8_t>(values, codes);
+        case TCType::ctInt:
+            return ReduceAll<std::int16_t>(values, codes);
+        case TCType::ctWord:
+            return ReduceAll<std::uint16_t>(values, codes);
+        case TCType::ctLong:
+        case TCType::ctDword:
+            return ReduceAll<std::int32_t>(values, codes);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) codes[i] = Reduce(type, RoundCode(values[i]));
 }
 
 void AppendTableCode(std::string& out, TCType type, double value) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ std::int64_t ReducedTableValue(TCType type, long double value);
 /// ReducedTableValue of a code held as a double (a table's own value), without the
 /// extended-precision rounding: the same value and the same errors.
 std::int64_t ReducedTableCode(TCType type, double value);
+/// ReducedTableCode of each value, in order: codes[i] for values[i] (as long as each
+/// other); the first value that raises raises.
+void ReduceTableCodes(TCType type, std::span<const double> values, std::span<std::int32_t> codes);
 /// Appends FormatTableValue(type, value) for a code held as a double.
 void AppendTableCode(std::string& out, TCType type, double value);
 

@@ -53,6 +53,30 @@ TEST(FormatTableValue, Failures) {
     }
 }
 
+/// The loop over many codes reduces each as the single code does, for every type.
+TEST(ReduceTableCodes, EachCodeAsReducedTableCode) {
+    const std::vector<double> values = {
+        127.5, 128.5, -0.5, -128, 1000000, 4294967295.0,  200,
+        -1,    40000, 2.5,  3.5,  1000,    -2147483649.0, 0x1p52 + 1};
+    for (const TCType type : {TCType::ctChar, TCType::ctByte, TCType::ctInt, TCType::ctWord,
+                              TCType::ctLong, TCType::ctDword}) {
+        std::vector<std::int32_t> codes(values.size());
+        ReduceTableCodes(type, values, codes);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(codes[i], ReducedTableCode(type, values[i]))
+                << static_cast<int>(type) << " " << values[i];
+    }
+    std::vector<std::int32_t> codes(3);
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  ReduceTableCodes(TCType::ctWord, {{1.0, NAN, 2.0}}, codes);
+              }),
+              "Invalid floating point operation");
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  ReduceTableCodes(static_cast<TCType>(6), std::vector<double>{1.0}, codes);
+              }),
+              "Unknown error");
+}
+
 TEST(FormatTableValueWords, HighWordFirst) {
     EXPECT_EQ(FormatTableValueWords(65536), "     1,      0");
     EXPECT_EQ(FormatTableValueWords(-1), " 65535,  65535");
