@@ -229,6 +229,57 @@ TEST_F(ExpandFixture, MadeFromRepeatsTheTextBeforeItOnEveryLine) {
               "; \r\n");
 }
 
+/// %MADE_FROM% after a table: on the table's line the text before it starts in the table's
+/// last line; on lines of its own around tables it moves them as its lines come in.
+TEST_F(ExpandFixture, MadeFromBesideTheTableTakesTheTablesLastLine) {
+    TGenerationOptions options;
+    options.MadeFrom = {"L1", "L2"};
+    const std::string asmBlock =
+        "  DB       254,     250,     245,     239,     232,     224,     215,     205\r\n"
+        "  DB       194,     182";
+    EXPECT_EQ(ExpandAsmSource(Lines("%TABLE_DATA% %MADE_FROM%\n%MADE_FROM%\n%TABLE_DATA%"),
+                              configuration, table, kStamp, options),
+              asmBlock + " L1\r\n  DB       194,     182 L2\r\nL1\r\nL2\r\n" + asmBlock + "\r\n");
+    const std::string cBlock =
+        "       254,   250,   245,   239,   232,   224,   215,   205,\r\n"
+        "       194,   182\r\n";
+    EXPECT_EQ(ExpandCHeader(Lines("# %MADE_FROM%\n{%TABLE_DATA%} %MADE_FROM%\n%TABLE_DATA%"),
+                            configuration, table, kStamp, options),
+              "# L1\r\n# L2\r\n{" + cBlock + "} L1\r\n} L2\r\n" + cBlock + "\r\n");
+    EXPECT_EQ(ExpandCHeader(Lines("%TABLE_DATA%# %MADE_FROM%\n%TABLE_DATA%%MADE_FROM%"),
+                            configuration, table, kStamp, options),
+              cBlock + "# L1\r\n# L2\r\n" + cBlock + "L1\r\nL2\r\n");
+    EXPECT_EQ(
+        ExpandCHeader(Lines("%TABLE_DATA%\n# %MADE_FROM%\n{%TABLE_DATA%}\n# %MADE_FROM%\n"
+                            "%TABLE_DATA%"),
+                      configuration, table, kStamp, options),
+        cBlock + "\r\n# L1\r\n# L2\r\n{" + cBlock + "}\r\n# L1\r\n# L2\r\n" + cBlock + "\r\n");
+}
+
+/// A generated text with LF line ends is its CR LF text without the CRs, its tables too.
+TEST_F(ExpandFixture, LfLinesAreTheCrLfTextWithoutItsCrs) {
+    const auto folder = std::filesystem::temp_directory_path() / "quenlox-line-ends-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "ctemplate.c", std::ios::binary)
+        << "/* %MADE_FROM% */\r\n{%TABLE_DATA%}\r\n%MADE_FROM%\r\n%TABLE_DATA%\r\n";
+    TGenerationOptions options;
+    options.MadeFrom = {"a", "b"};
+    TTableTexts tableTexts(table, configuration.ElementType);
+    const TGeneratedText crLf =
+        GenerateCSource(folder.string(), configuration, table, "x", tableTexts, kStamp, options);
+    options.LineEnds = TLineEnd::leLf;
+    const TGeneratedText lf =
+        GenerateCSource(folder.string(), configuration, table, "x", tableTexts, kStamp, options);
+    std::string expected = crLf.Bytes();
+    std::erase(expected, '\r');
+    EXPECT_EQ(lf.Bytes(), expected);
+    EXPECT_EQ(lf.size(), expected.size());
+    std::string pieces;
+    lf.Write([&pieces](std::string_view piece) { pieces += piece; });
+    EXPECT_EQ(pieces, expected);
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(ExpandFixture, TheGnuDialectWritesItsOwnTableAndTheEntrySize) {
     TGenerationOptions options;
     options.Templates.Asm = TAsmDialect::adGnu;
