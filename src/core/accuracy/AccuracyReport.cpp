@@ -385,12 +385,13 @@ TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
     return report;
 }
 
-TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double target) {
-    if (!(target > 0) || !std::isfinite(target))
-        throw Error(msg::FormatTargetErrorNotPositive(FormatGeneral(target)));
-    TCodeCurve curve(input);
+namespace {
+
+/// Every code in the curve's sweep range with its true temperature, found between points
+/// of an even grid across the range. Raises when the curve turns or reaches no code.
+std::vector<TTrueCode> TrueCodesInRange(TCodeCurve& curve) {
     const TSweepRange range = SweepRangeOf(curve.Configuration);
-    const TInversion inversion =
+    TInversion inversion =
         InvertCodes(curve,
                     UniformCurvePoints(curve, range.Low, range.High, kChoiceGridSpacing,
                                        kChoiceGridMaxIntervals, Tolerance(range)),
@@ -399,6 +400,30 @@ TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double ta
         throw Error(msg::FormatFormulaNotMonotonic(FormatGeneral(inversion.TurnsAt)));
     if (inversion.Codes.empty())
         throw Error(std::string(msg::kNoCodeInSweepRange));
+    return std::move(inversion.Codes);
+}
+
+}  // namespace
+
+TCodeTemperatures CodeTemperaturesOf(const TAccuracyInput& input) {
+    TCodeCurve curve(input);
+    const std::vector<TTrueCode> codes = TrueCodesInRange(curve);
+    // The codes run one way with the temperature, by one.
+    const bool rising = codes.back().Code >= codes.front().Code;
+    TCodeTemperatures truth;
+    truth.FirstCode = rising ? codes.front().Code : codes.back().Code;
+    truth.Temperatures.resize(codes.size());
+    for (const TTrueCode& code : codes)
+        truth.Temperatures[static_cast<std::size_t>(code.Code - truth.FirstCode)] =
+            code.Temperature;
+    return truth;
+}
+
+TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double target) {
+    if (!(target > 0) || !std::isfinite(target))
+        throw Error(msg::FormatTargetErrorNotPositive(FormatGeneral(target)));
+    TCodeCurve curve(input);
+    const std::vector<TTrueCode> codes = TrueCodesInRange(curve);
 
     const long double sign = input.Configuration.TemperatureSteps < 0 ? -1 : 1;
     long double error = 0;
@@ -410,7 +435,7 @@ TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double ta
         const TTableLookup lookup(
             StoredCodes(curve.Thermistor.ResultTable, curve.Configuration.ElementType),
             curve.Configuration, TCentiLookup{});
-        error = MaxLookupError(lookup, inversion.Codes,
+        error = MaxLookupError(lookup, codes,
                                finest ? std::numeric_limits<long double>::infinity() : target);
         if (error <= target)
             return {sign * step, error};

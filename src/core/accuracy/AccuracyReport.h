@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyInput.h"
+#include "accuracy/CodeTemperatures.h"
 
 namespace quenlox {
 
@@ -137,6 +138,13 @@ struct TAccuracyReport {
 /// The report of input.Table. Raises the errors of the resistance and the formula at a
 /// temperature (as the sweep would), and CheckStop()'s.
 TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input);
+
+/// The true temperature of every code whose true temperature lies in the sweep range of the
+/// input's configuration, as the report finds them (input.TableCodes is not read): the
+/// input of a table shape chosen for the error, and the reference of every lookup error.
+/// Raises the not-monotonic and no-code messages of ChooseStepForTargetError and the
+/// curve's errors.
+TCodeTemperatures CodeTemperaturesOf(const TAccuracyInput& input);
 
 /// The steps tried for a target error, largest first.
 inline constexpr long double kStepLadder[] = {10,   5,   2.5, 2,    1,    0.5,

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "accuracy/TableLookup.h"
 #include "codegen/TableShape.h"
 
 namespace quenlox {
@@ -24,14 +25,14 @@ std::int32_t InterpolateHundredths(std::int32_t h0, std::int32_t h1, std::int32_
 
 /// The lookups of a breakpoint table of at least one entry; refers to the table, which
 /// must outlive it.
-class TBreakpointLookup {
+class TBreakpointLookup final : public TTemperatureLookup {
   public:
     explicit TBreakpointLookup(const TBreakpointTable& table) : FTable(table) {}
 
-    float Temperature(std::int32_t code) const;
+    float Temperature(std::int32_t code) const override;
     /// Only when HasCenti().
-    std::int16_t TemperatureCenti(std::int32_t code) const;
-    bool HasCenti() const { return FTable.Temperatures.Centi; }
+    std::int16_t TemperatureCenti(std::int32_t code) const override;
+    bool HasCenti() const override { return FTable.Temperatures.Centi; }
 
   private:
     /// The index low with Codes[low] <= code < Codes[low + 1], as the generated bisection
@@ -43,14 +44,14 @@ class TBreakpointLookup {
 
 /// The lookups of an indexed table of at least one knot; refers to the table, which must
 /// outlive it.
-class TIndexedLookup {
+class TIndexedLookup final : public TTemperatureLookup {
   public:
     explicit TIndexedLookup(const TIndexedTable& table) : FTable(table) {}
 
-    float Temperature(std::int32_t code) const;
+    float Temperature(std::int32_t code) const override;
     /// Only when HasCenti().
-    std::int16_t TemperatureCenti(std::int32_t code) const;
-    bool HasCenti() const { return FTable.Temperatures.Centi; }
+    std::int16_t TemperatureCenti(std::int32_t code) const override;
+    bool HasCenti() const override { return FTable.Temperatures.Centi; }
 
   private:
     std::int32_t LastKnotCode() const;

@@ -317,6 +317,34 @@ TEST(ChooseStepForTargetError, NegativeStepKeepsItsSign) {
     EXPECT_LT(ChooseStepForTargetError(InputOf(flow), 0.6L).Step, 0);
 }
 
+/// Every code of the sweep range, by code, at its true temperature: the falling NTC's
+/// against its own inversion, a rising curve's against the report's codes; the errors of a
+/// curve that turns.
+TEST(CodeTemperaturesOf, EveryCodeInRangeByCode) {
+    const TIndependentNtc ntc(12);
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, {12, false, "-40", "125", "5"});
+    const TCodeTemperatures falling = CodeTemperaturesOf(InputOf(flow));
+    const auto expected = ntc.TrueCodes(-40, 125);
+    ASSERT_EQ(falling.Count(), expected.size());
+    EXPECT_EQ(falling.FirstCode, expected.front().first);
+    for (const auto& [code, t] : expected)
+        EXPECT_NEAR(falling.At(static_cast<std::int32_t>(code)), t, 1e-9) << code;
+
+    RunCase(flow, {10, false, "125", "-40", "-5", "NADC = 1000 - Rt / 400\n"});
+    const TCodeTemperatures rising = CodeTemperaturesOf(InputOf(flow));
+    const TAccuracyReport report = ComputeAccuracyReport(InputOf(flow));
+    ASSERT_EQ(rising.Count(), report.Codes.size());
+    EXPECT_LT(rising.At(rising.FirstCode), rising.At(rising.LastCode()));
+    for (const TCodeAccuracy& code : report.Codes)
+        EXPECT_NEAR(rising.At(code.Code), code.TrueTemperature, 1e-9) << code.Code;
+
+    RunCase(flow, {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"});
+    EXPECT_EQ(ErrorMessageOf([&] { CodeTemperaturesOf(InputOf(flow)); }),
+              "The formula's code is not monotonic over the sweep range (it turns near 40), so "
+              "a temperature cannot be found for each code");
+}
+
 TEST(ChooseStepForTargetError, Failures) {
     const TIndependentNtc ntc(8);
     const long double limit = IndependentMaxError(ntc, ntc.TrueCodes(-40, 125), 0.01L);
