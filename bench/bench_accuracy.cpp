@@ -1,11 +1,12 @@
 // The accuracy report of a table of 100 001 rows (-50 to 50 °C in steps of 0.001, 16-bit
-// unsigned ADC, start formula), against the sweep that made the table, and the step choice
-// for a target error at 16 bits over -40..125 °C. The error budget of the same table with
-// five sources (r0, b, the divider's resistor, offset, gain), the divider's resistor a
-// parameter of the formula, against the sweep of that table. The choice of a pull-up from
-// E96 (every value within a decade of 4.7 kOhm) by the budget of a 1 001-row table.
-// At the end the program prints the report's time as a ratio to the sweep's, and the
-// budget's to its sweep's, from the same run.
+// unsigned ADC, start formula), against the sweep that made the table; the step choice for
+// a target error at 16 bits over -40..125 °C, and the true temperature of each of the codes
+// of that range (about 60 000). The error budget of the same table with five sources (r0,
+// b, the divider's resistor, offset, gain), the divider's resistor a parameter of the
+// formula, against the sweep of that table. The choice of a pull-up from E96 (every value
+// within a decade of 4.7 kOhm) by the budget of a 1 001-row table. At the end the program
+// prints the report's time as a ratio to the sweep's, and the budget's to its sweep's, from
+// the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +145,21 @@ void BM_ChooseStepForTargetError16Bits(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(input.TableCodes->size());
 }
 BENCHMARK(BM_ChooseStepForTargetError16Bits)->Unit(benchmark::kMillisecond);
+
+/// The true temperature of every code in range, alone: what a table shape chosen for the
+/// error, or a check of any lookup, starts from.
+void BM_CodeTemperatures16Bits(benchmark::State& state) {
+    const TAccuracyInput input = SweptInput(-40, 125, 5);
+    std::size_t codes = 0;
+    for (auto _ : state) {
+        const TCodeTemperatures truth = CodeTemperaturesOf(input);
+        codes = truth.Count();
+        benchmark::DoNotOptimize(truth.Temperatures.data());
+    }
+    state.counters["rows"] = static_cast<double>(input.TableCodes->size());
+    state.SetLabel(std::to_string(codes) + " codes");
+}
+BENCHMARK(BM_CodeTemperatures16Bits)->Unit(benchmark::kMillisecond);
 
 void PrintReportRatio(const bench::TRunFigures& figures, std::FILE* out) {
     std::fprintf(out, "\n");

@@ -136,8 +136,8 @@ long double DegreesPerCountFromRows(const std::vector<double>& codes, std::size_
     const double magnitude = std::max({std::fabs(codes[i - 4 * gap]), std::fabs(c0), std::fabs(c4),
                                        std::fabs(codes[i + 4 * gap])});
     // A code rounds to within a few units of its last place, and its temperature too.
-    const double rounding =
-        4 * std::ldexp(magnitude, -52) + 2 * std::fabs(slope) * std::ldexp(std::fabs(t), -52);
+    constexpr double kUnit = 0x1p-52;  // a unit in the last place of 1
+    const double rounding = 4 * magnitude * kUnit + 2 * std::fabs(slope) * std::fabs(t) * kUnit;
     const double left =
         std::fabs(slope5 - wide5) / 10 + rounding / h + 2 * rounding / std::fabs(spacing);
     if (!(left / (slope * slope) <= kRowSlopeBudget))

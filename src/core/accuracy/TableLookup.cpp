@@ -14,8 +14,7 @@ std::vector<std::int32_t> StoredCodes(const TTableData& table, TCType type) {
 
 std::vector<std::int32_t> StoredCodes(const std::vector<double>& codes, TCType type) {
     std::vector<std::int32_t> stored(codes.size());
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        stored[i] = static_cast<std::int32_t>(ReducedTableCode(type, codes[i]));
+    ReduceTableCodes(type, codes, stored);
     return stored;
 }
 
@@ -29,7 +28,36 @@ TTableLookup::TTableLookup(std::shared_ptr<const std::vector<std::int32_t>> code
     : FCodes(std::move(codes)),
       FMin(static_cast<float>(GeneratedTemperatureValue(configuration.TempratureMin))),
       FStep(static_cast<float>(GeneratedTemperatureValue(configuration.TemperatureSteps))),
-      FCenti(centi) {}
+      FCenti(centi) {
+    IndexBrackets();
+}
+
+void TTableLookup::IndexBrackets() {
+    // Shorter tables are searched about as fast; a wider span would take much memory.
+    constexpr std::size_t kIndexedFrom = 1024;
+    constexpr std::int64_t kMostIndexedSpan = std::int64_t{1} << 17;
+    const std::vector<std::int32_t>& codes = *FCodes;
+    const std::size_t n = codes.size();
+    if (n < kIndexedFrom)
+        return;
+    const bool rising = codes[n - 1] >= codes[0];
+    // Distances from the first code, in the direction of the table.
+    const auto along = [&](std::int32_t code) {
+        return rising ? std::int64_t{code} - codes[0] : std::int64_t{codes[0]} - code;
+    };
+    const std::int64_t span = along(codes[n - 1]);
+    if (span > kMostIndexedSpan)
+        return;
+    for (std::size_t i = 1; i < n; ++i)
+        if (along(codes[i]) < along(codes[i - 1]))
+            return;
+    FBracketOf.resize(static_cast<std::size_t>(span > 0 ? span : 0));
+    std::size_t low = 0;
+    for (std::int64_t distance = 1; distance < span; ++distance) {
+        while (along(codes[low + 1]) <= distance) ++low;
+        FBracketOf[static_cast<std::size_t>(distance)] = static_cast<std::uint32_t>(low);
+    }
+}
 
 long TTableLookup::EndFor(std::int32_t code) const {
     const std::size_t high = FCodes->size() - 1;
@@ -44,6 +72,12 @@ long TTableLookup::EndFor(std::int32_t code) const {
 }
 
 std::size_t TTableLookup::Bracket(std::int32_t code) const {
+    if (!FBracketOf.empty()) {
+        const std::int32_t first = (*FCodes)[0];
+        const bool rising = FCodes->back() >= first;
+        return FBracketOf[static_cast<std::size_t>(rising ? std::int64_t{code} - first
+                                                          : std::int64_t{first} - code)];
+    }
     std::size_t low = 0;
     std::size_t high = FCodes->size() - 1;
     const bool rising = (*FCodes)[high] >= (*FCodes)[0];

@@ -60,10 +60,16 @@ class TTableLookup : public TTemperatureLookup {
     std::int32_t CentiAt(std::size_t index) const;
     std::int32_t CentiFraction(std::int32_t offset, std::int32_t span) const;
 
+    /// For a long table whose codes run one way (equal neighbours allowed), the bracket of
+    /// every code strictly inside it, by its distance from the first code: the bisection
+    /// finds the same one there, the last entry not beyond the code.
+    void IndexBrackets();
+
     std::shared_ptr<const std::vector<std::int32_t>> FCodes;
     float FMin;
     float FStep;
     TCentiLookup FCenti;
+    std::vector<std::uint32_t> FBracketOf;
 };
 
 }  // namespace quenlox

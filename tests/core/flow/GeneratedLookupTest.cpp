@@ -130,6 +130,12 @@ TEST_F(GeneratedLookup, BothLookupsMatchTheReportForEveryCode) {
          {16, true, "-40", "125", "0.5", "NADC = Tk * 100\n"},
          "#define T_CENTI 1\n"},
         {"equal neighbours", {8, false, "-40", "125", "0.05"}, "#define T_CENTI 1\n"},
+        // Long enough for the brackets to be taken from an index of the codes.
+        {"many rows, equal neighbours", {10, false, "-40", "125", "0.01"}, "#define T_CENTI 1\n"},
+        {"many falling rows", {12, false, "125", "-40", "-0.02"}, "#define T_CENTI 1\n"},
+        {"many rows, a peak",
+         {10, false, "-40", "125", "0.05", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"},
+         "#define T_CENTI 1\n"},
         {"a peak",
          {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"},
          "#define T_CENTI 1\n"},
