@@ -62,7 +62,15 @@ void TProgressBarForm::CentreOn(const QWidget* owner) {
     move(frame.center() - QPoint(width() / 2, height() / 2));
 }
 
+TProgressBarForm::~TProgressBarForm() {
+    Thaw();
+}
+
 void TProgressBarForm::ShowAndPaint() {
+    if (QWidget* beneath = parentWidget(); beneath != nullptr && beneath->updatesEnabled()) {
+        FFrozen = beneath;
+        beneath->setUpdatesEnabled(false);
+    }
     show();
     repaint();
     FlushPainting();
@@ -90,6 +98,17 @@ void TProgressBarForm::SetPosition(int position) {
 void TProgressBarForm::UpdateBar() {
     FBarUpdatePosted = false;
     FBar->setValue(FPosition);
+}
+
+void TProgressBarForm::hideEvent(QHideEvent* event) {
+    Thaw();
+    QFrame::hideEvent(event);
+}
+
+void TProgressBarForm::Thaw() {
+    if (FFrozen)
+        FFrozen->setUpdatesEnabled(true);
+    FFrozen = nullptr;
 }
 
 int TProgressBarForm::Position() const {

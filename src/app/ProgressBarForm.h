@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -17,8 +18,11 @@ class TProgressBarForm : public QFrame {
   public:
     /// A frameless window, 224 x 97, centred on `owner`'s window, application-modal.
     explicit TProgressBarForm(QWidget* owner);
+    ~TProgressBarForm() override;
 
-    /// Shows the window and paints it before the work starts.
+    /// Shows the window and paints it before the work starts. Until it is hidden the window
+    /// beneath is not repainted: it takes no input meanwhile and is repainted as the work
+    /// leaves it, instead of first as a window that lost the focus.
     void ShowAndPaint();
     /// The bar's position, clamped to 0..100. A change is painted at once when the last
     /// such paint is a quarter of a second old or more; otherwise with the next paint the
@@ -32,8 +36,13 @@ class TProgressBarForm : public QFrame {
     /// Cancel was pressed (once; the button is then disabled).
     void Cancelled();
 
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
   private:
     void CentreOn(const QWidget* owner);
+    /// The window beneath is repainted again.
+    void Thaw();
     void UpdateBar();
 
     QLabel* FLabel;
@@ -43,6 +52,7 @@ class TProgressBarForm : public QFrame {
     int FPosition = 0;
     bool FBarUpdatePosted = false;
     QElapsedTimer FSincePaint;
+    QPointer<QWidget> FFrozen;
 };
 
 }  // namespace quenlox::app

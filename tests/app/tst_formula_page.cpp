@@ -242,6 +242,20 @@ class TestFormulaPage : public TWindowFixture {
         QVERIFY(FWindow->Flow().CHeaderText().find("BYTE") != std::string::npos);
     }
 
+    /// The window beneath waits for the work to repaint, until the progress window goes,
+    /// closed or destroyed.
+    void theWindowBeneathRepaintsWhenTheProgressWindowGoes() {
+        auto progress = std::make_unique<TProgressBarForm>(FWindow.get());
+        progress->ShowAndPaint();
+        QVERIFY(!FWindow->updatesEnabled());
+        progress->close();
+        QVERIFY(FWindow->updatesEnabled());
+        progress = std::make_unique<TProgressBarForm>(FWindow.get());
+        progress->ShowAndPaint();
+        progress.reset();
+        QVERIFY(FWindow->updatesEnabled());
+    }
+
     void positionsSetSoonAfterAPaintReachTheBarFromTheEventLoop() {
         TProgressBarForm progress(FWindow.get());
         progress.ShowAndPaint();
@@ -269,6 +283,7 @@ class TestFormulaPage : public TWindowFixture {
                  qPrintable(FUi->ErrorTexts().first()));
         QCOMPARE(observer.events.size(), 2);
         QVERIFY(observer.events.at(1).startsWith(QStringLiteral("hidden")));
+        QVERIFY(FWindow->updatesEnabled());
     }
 
     void sweepEditsAreCheckedWhileTyping_data() {
