@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QLineSeries>
 #include <QLogValueAxis>
-#include <QScreen>
 #include <QValueAxis>
 #include <algorithm>
 #include <limits>
@@ -19,8 +18,6 @@ namespace quenlox::app {
 namespace {
 
 const QColor kSeriesColour(0, 0, 255);
-/// The curve is thinned for drawing to the pixel columns of the screen, or of this many.
-constexpr int kFewestDrawingColumns = 1024;
 
 /// A range of one value v widened to v - 1 .. v + 1, for an axis to show.
 template <typename Range>
@@ -97,27 +94,37 @@ TResultsChartView::TResultsChartView(QWidget* parent) : QChartView(parent) {
     ReplaceCodeAxis();
 }
 
-void TResultsChartView::ShowResults(std::span<const double> x, std::span<const double> y,
+void TResultsChartView::ShowResults(std::span<const double> x, std::vector<double> y,
                                     const QString& temperatureTitle) {
-    FPointCount = static_cast<qsizetype>(x.size());
-    FXRange = ExtentOf<TRange>(x);
-    FYRange = ExtentOf<TRange>(y);
-    FPositiveYRange = PositiveExtentOf<TRange>(y, FAllPositive);
+    FX.assign(x.begin(), x.end());
+    FY = std::move(y);
+    FPointCount = static_cast<qsizetype>(FX.size());
+    FXRange = ExtentOf<TRange>(FX);
+    FYRange = ExtentOf<TRange>(FY);
+    FPositiveYRange = PositiveExtentOf<TRange>(FY, FAllPositive);
     // Every change of an axis lays the series out again: the old curve goes first and the
     // axes are fitted before the new one comes, so the curve is laid out once.
     FSeries->clear();
     FSeries->setPointsVisible(FShowPoints);
     FXAxis->setTitleText(temperatureTitle);
     FitAxesToData();
-    FSeries->replace(DrawnPoints(x, y, DrawingColumns()));
+    DrawCurve();
     UpdateSeriesVisibility();
 }
 
+void TResultsChartView::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    if (DrawingColumns() > FDrawnColumns && !FX.empty())
+        DrawCurve();
+}
+
 int TResultsChartView::DrawingColumns() const {
-    const QScreen* shown = screen();
-    const int screenWidth =
-        shown != nullptr ? qRound(shown->geometry().width() * shown->devicePixelRatio()) : 0;
-    return std::max(kFewestDrawingColumns, screenWidth);
+    return std::max(1, qRound(width() * devicePixelRatioF()));
+}
+
+void TResultsChartView::DrawCurve() {
+    FDrawnColumns = DrawingColumns();
+    FSeries->replace(DrawnPoints(FX, FY, FDrawnColumns));
 }
 
 void TResultsChartView::SetLogarithmic(bool logarithmic) {

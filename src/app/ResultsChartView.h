@@ -5,6 +5,7 @@
 
 #include <QChartView>
 #include <span>
+#include <vector>
 
 class QAbstractAxis;
 class QLineSeries;
@@ -19,10 +20,11 @@ class TResultsChartView : public QChartView {
 
     /// Replaces the curve by that of the points (x[i], y[i]), `x` and `y` as long as each
     /// other; `temperatureTitle` is the X axis title. Point markers are shown as
-    /// ShowPoints() says. A curve of far more points than the screen has pixel columns is
+    /// ShowPoints() says. A curve of far more points than the view has pixel columns is
     /// drawn through the first, lowest, highest and last point of each column (the same
-    /// line); Series() then holds those, PointCount() counts every point.
-    void ShowResults(std::span<const double> x, std::span<const double> y,
+    /// line), thinned again when the view grows wider; Series() then holds those,
+    /// PointCount() counts every point.
+    void ShowResults(std::span<const double> x, std::vector<double> y,
                      const QString& temperatureTitle);
     void SetLogarithmic(bool logarithmic);
     bool Logarithmic() const { return FLogarithmic; }
@@ -36,6 +38,9 @@ class TResultsChartView : public QChartView {
     QValueAxis* TemperatureAxis() const { return FXAxis; }
     QAbstractAxis* CodeAxis() const { return FYAxis; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     struct TRange {
         double Min = 0;
@@ -43,7 +48,10 @@ class TResultsChartView : public QChartView {
     };
 
     void ReplaceCodeAxis();
+    /// The view's width in device pixels.
     int DrawingColumns() const;
+    /// The series: the curve thinned for the view as wide as it is.
+    void DrawCurve();
     void FitAxesToData();
     /// A logarithmic axis cannot show codes of 0 or less: the curve is then not drawn.
     void UpdateSeriesVisibility();
@@ -58,6 +66,10 @@ class TResultsChartView : public QChartView {
     TRange FYRange;
     TRange FPositiveYRange;
     bool FAllPositive = true;
+    /// The whole curve, and the columns its series was thinned for.
+    std::vector<double> FX;
+    std::vector<double> FY;
+    int FDrawnColumns = 0;
     bool FLogarithmic = false;
     bool FShowPoints = false;
 };

@@ -552,7 +552,8 @@ class TestGeneratePage : public TWindowFixture {
         auto* chart = Child<TResultsChartView>(FWindow.get(), "ResultChart");
         QCOMPARE(chart->PointCount(), 20001);
         QLineSeries* series = chart->Series();
-        QVERIFY(series->count() < 20001 && series->count() > 1000);
+        // Two points a pixel column at least: its first and last.
+        QVERIFY(series->count() < 20001 && series->count() >= chart->width());
         QCOMPARE(series->at(0), QPointF(results.Temperature(0), results.ChartValue(0)));
         QCOMPARE(series->at(series->count() - 1),
                  QPointF(results.Temperature(20000), results.ChartValue(20000)));
@@ -563,6 +564,13 @@ class TestGeneratePage : public TWindowFixture {
         FWindow->Actions().Action(QStringLiteral("ShowPoints"))->trigger();
         QVERIFY(series->pointsVisible());
         QVERIFY(series->count() < 20001);
+
+        // A wider view is drawn through its own columns.
+        const qsizetype narrow = series->count();
+        chart->resize(chart->width() * 3, chart->height());
+        QVERIFY(series->count() > narrow && series->count() >= chart->width());
+        QCOMPARE(series->at(series->count() - 1),
+                 QPointF(results.Temperature(20000), results.ChartValue(20000)));
     }
 
     void longTextsAreColouredAsTheyComeOnScreen() {
