@@ -24,6 +24,23 @@ struct TRun {
     std::size_t Highest;
 };
 
+struct TExtremes {
+    double Low;
+    double High;
+};
+
+/// The lowest and highest of values that are not empty. Out of line: inlined, its running
+/// lowest shares a stack slot with the copy the thinning keeps across calls, and each step
+/// of the loop waits for the store of the one before.
+[[gnu::noinline]] TExtremes ExtremesOf(std::span<const double> values) {
+    TExtremes extremes{values[0], values[0]};
+    for (const double v : values) {
+        extremes.Low = v < extremes.Low ? v : extremes.Low;
+        extremes.High = extremes.High < v ? v : extremes.High;
+    }
+    return extremes;
+}
+
 void Keep(std::vector<std::size_t>& kept, const TRun& run) {
     std::size_t four[] = {run.First, run.Lowest, run.Highest, run.Last};
     std::sort(std::begin(four), std::end(four));
@@ -41,9 +58,9 @@ std::vector<std::size_t> PointsToDraw(std::span<const double> x, std::span<const
         return AllIndexes(count);
     if (!std::all_of(x.begin(), x.begin() + count, [](double v) { return std::isfinite(v); }))
         return AllIndexes(count);
-    const auto extremes = std::minmax_element(x.begin(), x.begin() + count);
-    const double lowX = *extremes.first;
-    const double span = *extremes.second - lowX;
+    const TExtremes extremes = ExtremesOf(x.first(count));
+    const double lowX = extremes.Low;
+    const double span = extremes.High - extremes.Low;
     if (!std::isfinite(span) || span <= 0)
         return AllIndexes(count);
     const double slicesPerUnit = columns / span;
