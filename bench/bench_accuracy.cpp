@@ -93,7 +93,8 @@ TBudgetSource Source(TBudgetSourceKind kind, const char* name, long double amoun
 void BM_ErrorBudgetFiveSources100001Rows16Bits(benchmark::State& state) {
     TBudgetInput input;
     input.Chain = SweptInput(-50, 50, 0.001L, kDividerLines);
-    input.Rows = SweepRowsOf(input.Chain.Configuration, input.Chain.Table.Count);
+    input.Rows =
+        SweepRowsOf(input.Chain.Configuration, static_cast<int>(input.Chain.TableCodes->size()));
     input.Sources = {Source(TBudgetSourceKind::bsR0, "r0", 0.01L, true),
                      Source(TBudgetSourceKind::bsB, "b", 0.01L, true),
                      Source(TBudgetSourceKind::bsParameter, "param_R1", 0.01L, true),
@@ -107,8 +108,12 @@ BENCHMARK(BM_ErrorBudgetFiveSources100001Rows16Bits)->Unit(benchmark::kMilliseco
 
 /// The sweep of the budget's table, for scale.
 void BM_SweepDivider100001Rows16Bits(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SweptInput(-50, 50, 0.001L, kDividerLines).Table.Count);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        rows = SweptInput(-50, 50, 0.001L, kDividerLines).TableCodes->size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_SweepDivider100001Rows16Bits)->Unit(benchmark::kMillisecond);
 
@@ -134,8 +139,10 @@ void BM_ChooseE96PullUpFor1001Rows(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(
             ChooseStandardValue(project, {"R_PULLUP", TStandardSeries::ssE96}));
-    state.counters["values"] =
-        static_cast<double>(StandardValuesAround(TStandardSeries::ssE96, 4700).size());
+    // Every row of the program has the same counters, as --benchmark_format=csv needs.
+    state.counters["rows"] = 1001;
+    state.SetLabel(std::to_string(StandardValuesAround(TStandardSeries::ssE96, 4700).size()) +
+                   " values");
 }
 BENCHMARK(BM_ChooseE96PullUpFor1001Rows)->Unit(benchmark::kMillisecond);
 
@@ -165,6 +172,8 @@ void PrintReportRatio(const bench::TRunFigures& figures, std::FILE* out) {
     std::fprintf(out, "\n");
     bench::PrintRatio(figures, out, "BM_AccuracyReport100001Rows16Bits",
                       "BM_Sweep100001Rows16Bits");
+    bench::PrintRatio(figures, out, "BM_ErrorBudgetFiveSources100001Rows16Bits",
+                      "BM_SweepDivider100001Rows16Bits");
 }
 
 }  // namespace

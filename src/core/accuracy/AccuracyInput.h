@@ -28,7 +28,8 @@ struct TAccuracyInput {
     /// not rounded), for this configuration and formula: a report takes each row's code from
     /// here, but for the rows at an end of the ADC range, which it evaluates anew. Shared
     /// with the reports made from it.
-    std::shared_ptr<const std::vector<double>> TableCodes;
+    std::shared_ptr<const std::vector<double>> TableCodes =
+        std::make_shared<const std::vector<double>>();
     /// Where the characteristic is valid (lowest, highest), in the result units, when it
     /// has such a range and extrapolates beyond it (three points, a fit, the platinum RTD, the
     /// silicon PTC); nothing for the others.

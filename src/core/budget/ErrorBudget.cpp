@@ -497,7 +497,7 @@ TBudgetRows SweepRowsOf(const TThermistorConfiguration& configuration, int count
 
 TLookupFunction UniformTableLookup(const TAccuracyInput& chain) {
     auto lookup = std::make_shared<const TTableLookup>(
-        StoredCodes(chain.Table, chain.Configuration.ElementType), chain.Configuration,
+        StoredCodes(*chain.TableCodes, chain.Configuration.ElementType), chain.Configuration,
         TCentiLookup{});
     return [lookup](std::int32_t code) { return lookup->Temperature(code); };
 }

@@ -69,7 +69,8 @@ inline TBudgetInput BetaBudgetInput(const TBetaCase& c, std::vector<TBudgetSourc
                                     long double referenceCelsius = 25) {
     TBudgetInput input;
     input.Chain = SweptBetaChain(c);
-    input.Rows = SweepRowsOf(input.Chain.Configuration, input.Chain.Table.Count);
+    input.Rows =
+        SweepRowsOf(input.Chain.Configuration, static_cast<int>(input.Chain.TableCodes->size()));
     input.ReferenceCelsius = referenceCelsius;
     input.Sources = std::move(sources);
     input.Lookup = UniformTableLookup(input.Chain);
