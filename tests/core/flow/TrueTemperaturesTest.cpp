@@ -33,6 +33,16 @@ TCurvePoints RowPoints(TCodeCurve& curve, const TAccuracyInput& input, long doub
                                 {{low, curve.CodeAt(low)}, {high, curve.CodeAt(high)}}, tolerance);
 }
 
+/// The inversion of a case's codes between its rows, as the report makes it.
+TInversion RowInversionOf(const TSweepCase& c, long double tolerance) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    RunCase(flow, c);
+    const TAccuracyInput input = InputOf(flow);
+    TCodeCurve curve(input);
+    return InvertCodes(curve, RowPoints(curve, input, tolerance), ADCCodeRange(c.Signed, c.Bits),
+                       tolerance);
+}
+
 struct InversionCase {
     const char* name;
     TSweepCase sweep;
@@ -112,12 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 // is where bisecting the bracket first meets the stretch, not whichever point of it a
 // faster search lands on: Int(Tk²) is c from √c to √(c + 1).
 TEST(TrueTemperatures, AFlatStretchAtTheCodeTakesTheBisectionsTemperature) {
-    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
-    RunCase(flow, {8, false, "0", "10", "1", "NADC = Int(Tk * Tk)\n"});
-    const TAccuracyInput input = InputOf(flow);
-    TCodeCurve curve(input);
     const TInversion inversion =
-        InvertCodes(curve, RowPoints(curve, input, 10e-12L), ADCCodeRange(false, 8), 10e-12L);
+        RowInversionOf({8, false, "0", "10", "1", "NADC = Int(Tk * Tk)\n"}, 10e-12L);
     ASSERT_EQ(inversion.Codes.size(), 101u);
     for (const TTrueCode& code : inversion.Codes) {
         long double a = std::floor(std::sqrt(static_cast<long double>(code.Code)));
@@ -171,12 +177,8 @@ TEST(TrueTemperatures, RowsAndExtraPointsInOrderOfTemperature) {
 }
 
 TEST(TrueTemperatures, ACodeTurningBackHasNoCodes) {
-    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
-    RunCase(flow, {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"});
-    const TAccuracyInput input = InputOf(flow);
-    TCodeCurve curve(input);
-    const TInversion inversion =
-        InvertCodes(curve, RowPoints(curve, input, 165e-12L), ADCCodeRange(false, 10), 165e-12L);
+    const TInversion inversion = RowInversionOf(
+        {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"}, 165e-12L);
     EXPECT_FALSE(inversion.Monotonic);
     EXPECT_EQ(inversion.TurnsAt, 40);
     EXPECT_TRUE(inversion.Codes.empty());
