@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,11 +79,18 @@ TChildRun Spawn(const std::vector<std::string>& arguments) {
     return run;
 }
 
-void RunProcess(benchmark::State& state, const std::vector<std::string>& arguments) {
+/// `beforeEach` runs before every spawn, outside the row's time and the child's figures.
+void RunProcess(benchmark::State& state, const std::vector<std::string>& arguments,
+                const std::function<void()>& beforeEach = {}) {
     double cpu = 0;
     long maxRss = 0;
     int status = 0;
     for (auto _ : state) {
+        if (beforeEach) {
+            state.PauseTiming();
+            beforeEach();
+            state.ResumeTiming();
+        }
         const TChildRun run = Spawn(arguments);
         status = run.Status;
         cpu += run.CpuSeconds;
@@ -102,6 +110,11 @@ class TOutputFolder {
     }
     ~TOutputFolder() { fs::remove_all(FPath); }
     std::string Base() const { return (FPath / "ADCLookUpTable").string(); }
+    /// Removes the four files of Base(): generate leaves files that already hold what it would
+    /// write untouched, so a row timing it removes them before every run.
+    void RemoveFiles() const {
+        for (const char* extension : {".c", ".h", ".asm", ".inc"}) fs::remove(Base() + extension);
+    }
     /// The same name in a folder of its own inside this one.
     std::string OtherBase() const {
         fs::create_directories(FPath / "other");
@@ -162,15 +175,15 @@ void BM_SpawnTrue(benchmark::State& state) {
 
 void BM_CliGenerateDefault(benchmark::State& state) {
     const TOutputFolder out;
-    RunProcess(state,
-               {CliPath(), "generate", "--coefficients", kCoefficients, "--out", out.Base()});
+    RunProcess(state, {CliPath(), "generate", "--coefficients", kCoefficients, "--out", out.Base()},
+               [&out] { out.RemoveFiles(); });
 }
 
 void BM_CliGenerateMillionRows(benchmark::State& state) {
     const TOutputFolder out;
     std::vector<std::string> arguments = {CliPath(), "generate", "--out", out.Base()};
     for (const std::string& a : MillionRows()) arguments.push_back(a);
-    RunProcess(state, arguments);
+    RunProcess(state, arguments, [&out] { out.RemoveFiles(); });
 }
 
 /// native_writer for the million-row sweep, once checked to write quenlox-cli's four files

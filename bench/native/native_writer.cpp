@@ -3,7 +3,8 @@
 // (Steinhart-Hart by Cardano's formula, in double but for the row temperature), the four templates
 // filled by plain search and replace, the table's codes written through a buffer, and each file
 // written to a temporary, synced and renamed over its target, the folder synced at the end. The run
-// stamp is an XXH3 of the templates and the table, as quenlox-cli hashes them.
+// stamp is an XXH3 of the templates and the table, as quenlox-cli hashes them. The files keep the
+// templates' LF line ends, and %MADE_FROM% names this run's fixed inputs.
 //
 //     native_writer TEMPLATES BASE MIN MAX STEP
 //
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,11 +120,11 @@ void WriteCTable(TFile& file, const std::vector<long>& codes) {
             line += "    ";
         Padded(line, codes[i]);
         if (i + 1 == codes.size()) {
-            line += "\r\n";
+            line += '\n';
         } else {
             line += ',';
             if (i % 8 == 7) {
-                line += "\r\n";
+                line += '\n';
                 file.Write(line);
                 line.clear();
             }
@@ -141,7 +143,7 @@ void WriteAsmTable(TFile& file, const std::vector<long>& codes) {
         if (i + 1 == codes.size())
             break;
         if (i % 8 == 7) {
-            line += "\r\n";
+            line += '\n';
             file.Write(line);
             line.clear();
         } else {
@@ -172,17 +174,26 @@ void WriteOutput(const std::string& path, std::string text,
     file.Close();
 }
 
-/// Lines ended by CR LF, as the generated files hold them.
-std::string CrLf(const std::string& bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            text += '\r';
-        text += bytes[i];
-    }
-    if (!text.empty() && text.back() != '\n')
-        text += "\r\n";
-    return text;
+/// The inputs %MADE_FROM% names, one a line, each line after the first behind the prefix the
+/// template puts before the placeholder on its line (" *   " in C, ";   " in assembler).
+void ReplaceMadeFrom(std::string& text, const std::string& min, const std::string& max,
+                     const std::string& step) {
+    const std::size_t at = text.find("%MADE_FROM%");
+    if (at == std::string::npos)
+        return;
+    const std::size_t lineStart = text.rfind('\n', at) + 1;
+    const std::string next = "\n" + text.substr(lineStart, at - lineStart);
+    const std::string lines[] = {
+        "Characteristic: NTC, Steinhart-Hart A = 0.001009249522, B = 0.0002378405444, C = "
+        "2.019202697E-7",
+        "Formula:        4 lines typed in, XXH3 49c860e26a6591a5",  // the start formula's
+        "ADC:            16 bits, unsigned",
+        "Sweep:          " + min + " to " + max + " in steps of " + step + ", Celsius",
+        "Shape:          uniform",
+        std::string("Quenlox:        ") + QUENLOX_VERSION};
+    std::string value = lines[0];
+    for (std::size_t i = 1; i < std::size(lines); ++i) value += next + lines[i];
+    ReplaceAll(text, "%MADE_FROM%", value);
 }
 
 }  // namespace
@@ -214,7 +225,8 @@ int main(int argc, char** argv) {
     XXH3_state_t* hash = XXH3_createState();
     XXH3_64bits_reset(hash);
     for (int k = 0; k < 4; ++k) {
-        templates[k] = CrLf(Read(folder + names[k]));
+        templates[k] = Read(folder + names[k]);
+        ReplaceMadeFrom(templates[k], Number(min), Number(max), Number(step));
         XXH3_64bits_update(hash, templates[k].data(), templates[k].size());
     }
     XXH3_64bits_update(hash, temperatures.data(), temperatures.size() * sizeof(double));
