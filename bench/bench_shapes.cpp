@@ -1,10 +1,12 @@
 // Choosing the entries of breakpoint and indexed tables for a 16-bit ADC over its whole code
 // range: a 10 kOhm NTC on a 5 kOhm divider whose -40..125 °C span is amplified onto the
-// 65 536 codes. The true temperatures are computed once, before the timing.
+// 65 536 codes. The true temperatures are computed once, before the timing. Every row gives
+// the table's entries and its largest error (CSV output needs the same counters in each row).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 
 #include "accuracy/CodeTemperatures.h"
 #include "accuracy/ShapeChoice.h"
@@ -44,11 +46,14 @@ TCodeTemperatures SixteenBitTruth() {
 void BM_ChooseBreakpoints256Of65536Codes(benchmark::State& state) {
     const TCodeTemperatures truth = SixteenBitTruth();
     long double error = 0;
+    std::size_t entries = 0;
     for (auto _ : state) {
         const TBreakpointChoice choice = ChooseBreakpoints(truth, 256);
         error = choice.MaxError;
+        entries = choice.Table.Codes.size();
         benchmark::DoNotOptimize(choice.Table.Codes.data());
     }
+    state.counters["entries"] = static_cast<double>(entries);
     state.counters["max_error"] = static_cast<double>(error);
 }
 BENCHMARK(BM_ChooseBreakpoints256Of65536Codes)->Unit(benchmark::kMillisecond);
@@ -56,23 +61,29 @@ BENCHMARK(BM_ChooseBreakpoints256Of65536Codes)->Unit(benchmark::kMillisecond);
 void BM_ChooseBreakpointsFor5Hundredths65536Codes(benchmark::State& state) {
     const TCodeTemperatures truth = SixteenBitTruth();
     std::size_t entries = 0;
+    long double error = 0;
     for (auto _ : state) {
         const TBreakpointChoice choice = ChooseBreakpointsForError(truth, 0.05L);
         entries = choice.Table.Codes.size();
+        error = choice.MaxError;
         benchmark::DoNotOptimize(choice.MaxError);
     }
     state.counters["entries"] = static_cast<double>(entries);
+    state.counters["max_error"] = static_cast<double>(error);
 }
 BENCHMARK(BM_ChooseBreakpointsFor5Hundredths65536Codes)->Unit(benchmark::kMillisecond);
 
 void BM_ChooseIndexedShift8Of65536Codes(benchmark::State& state) {
     const TCodeTemperatures truth = SixteenBitTruth();
     long double error = 0;
+    std::size_t entries = 0;
     for (auto _ : state) {
         const TIndexedChoice choice = ChooseIndexed(truth, 8);
         error = choice.MaxError;
+        entries = static_cast<std::size_t>(choice.Table.Temperatures.Size());
         benchmark::DoNotOptimize(choice.Table.Temperatures.Size());
     }
+    state.counters["entries"] = static_cast<double>(entries);
     state.counters["max_error"] = static_cast<double>(error);
 }
 BENCHMARK(BM_ChooseIndexedShift8Of65536Codes)->Unit(benchmark::kMillisecond);
