@@ -2,6 +2,26 @@
 
 namespace quenlox {
 
+std::string_view ShapeName(TTableShape shape) {
+    switch (shape) {
+        case TTableShape::tsUniform:
+            return "uniform";
+        case TTableShape::tsBreakpoints:
+            return "breakpoints";
+        case TTableShape::tsIndexed:
+            return "indexed";
+    }
+    return "uniform";
+}
+
+std::optional<TTableShape> ShapeFromName(std::string_view name) {
+    for (TTableShape shape :
+         {TTableShape::tsUniform, TTableShape::tsBreakpoints, TTableShape::tsIndexed})
+        if (name == ShapeName(shape))
+            return shape;
+    return std::nullopt;
+}
+
 std::size_t ElementTypeBytes(TCType type) {
     switch (type) {
         case TCType::ctChar:

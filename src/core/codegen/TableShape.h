@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "util/ElementType.h"
@@ -58,6 +60,22 @@ struct TIndexedTable {
         return FirstCode + static_cast<std::int32_t>(j << Shift);
     }
 };
+
+/// The table a generation writes for the breakpoint and indexed shapes; a uniform table is
+/// the sweep's own (model/TableData.h).
+struct TShapedTable {
+    TTableShape Shape = TTableShape::tsUniform;
+    /// Set when Shape is tsBreakpoints.
+    TBreakpointTable Breakpoints;
+    /// Set when Shape is tsIndexed.
+    TIndexedTable Indexed;
+};
+
+/// "uniform", "breakpoints" or "indexed": the shape's name on the command line, in the
+/// project file, in reports and in the names of its templates.
+std::string_view ShapeName(TTableShape shape);
+/// The shape of a name as ShapeName writes it; none for any other text.
+std::optional<TTableShape> ShapeFromName(std::string_view name);
 
 /// Bytes of an element of the ADC's element type.
 std::size_t ElementTypeBytes(TCType type);

@@ -14,6 +14,7 @@
 #include "codegen/CodeStyle.h"
 #include "codegen/GeneratedText.h"
 #include "codegen/TableFormat.h"
+#include "codegen/TableShape.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 
@@ -44,6 +45,9 @@ enum class TGeneratedOutput : std::uint8_t { goCHeader, goCSource, goAsmSource, 
 struct TTemplateSet {
     TAsmDialect Asm = TAsmDialect::adIntel;
     TOutputSelection Outputs = TOutputSelection::osAll;
+    /// The shape's own templates: "ctemplate-breakpoints.h" and so on; uniform reads the
+    /// templates without a shape in their names.
+    TTableShape Shape = TTableShape::tsUniform;
     bool operator==(const TTemplateSet&) const = default;
 };
 
@@ -99,6 +103,9 @@ struct TGenerationOptions {
     std::optional<TLineEnd> LineEnds;
     /// The lines of %MADE_FROM%, none with a line break in it.
     std::vector<std::string> MadeFrom;
+    /// The breakpoint or indexed table to write when Templates.Shape is not uniform (its
+    /// Shape equal to Templates.Shape); the TTableData then only gives the sweep's range.
+    const TShapedTable* Shaped = nullptr;
     /// Receives the message of each unknown placeholder of a template read ("PATH:LINE:
     /// %NAME% is not a placeholder ..."); it may raise to stop the generation.
     std::function<void(const std::string& message)> TemplateWarning;
