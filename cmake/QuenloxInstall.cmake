@@ -88,11 +88,9 @@ if(TARGET quenlox)
 endif()
 add_custom_target(quenlox_man_pages ALL DEPENDS ${man_pages})
 
-install(FILES ${CMAKE_SOURCE_DIR}/templates/ctemplate.h ${CMAKE_SOURCE_DIR}/templates/ctemplate.c
-              ${CMAKE_SOURCE_DIR}/templates/asmtemplate.asm
-              ${CMAKE_SOURCE_DIR}/templates/asmtemplate.inc
-              ${CMAKE_SOURCE_DIR}/templates/asmtemplate-gnu.asm
-              ${CMAKE_SOURCE_DIR}/templates/asmtemplate-gnu.inc
+list(TRANSFORM QUENLOX_TEMPLATE_FILES PREPEND ${CMAKE_SOURCE_DIR}/templates/
+     OUTPUT_VARIABLE template_sources)
+install(FILES ${template_sources}
         DESTINATION ${QUENLOX_INSTALL_DATA_DIR} COMPONENT cli)
 if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/presets)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/presets DESTINATION ${QUENLOX_INSTALL_DATA_DIR}

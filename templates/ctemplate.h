@@ -37,6 +37,13 @@ extern "C" {
 #define QUENLOX_TYPE_DWORD uint32_t
 #endif
 
+/* The shapes of generated tables: ID_SHAPE in each header says which one it has. */
+#ifndef QUENLOX_SHAPE_UNIFORM
+#define QUENLOX_SHAPE_UNIFORM     0 /* one code per temperature step */
+#define QUENLOX_SHAPE_BREAKPOINTS 1 /* pairs of code and temperature */
+#define QUENLOX_SHAPE_INDEXED     2 /* one temperature per 2^K codes */
+#endif
+
 #ifndef THERM_NTC
 #define THERM_NTC 0 /* resistance falls as temperature rises */
 #define THERM_PTC 1 /* resistance rises with temperature */
@@ -45,6 +52,7 @@ extern "C" {
 /* One table entry: the ADC code at one temperature step. */
 typedef QUENLOX_TYPE_%C_TYPE% %IDENTIFIER_NAME%_t;
 
+#define %IDENTIFIER_NAME%_SHAPE     QUENLOX_SHAPE_UNIFORM
 #define %IDENTIFIER_NAME%_SIZE      %TABLE_SIZE%
 #define %IDENTIFIER_NAME%_TEMP_MIN  (%TEMP_MIN%)
 #define %IDENTIFIER_NAME%_TEMP_MAX  (%TEMP_MAX%)

@@ -79,6 +79,7 @@ foreach(field Breaks Replaces)
   endif()
 endforeach()
 expect_files(quenlox-cli usr/bin/quenlox-cli usr/share/quenlox/ctemplate.h
+             usr/share/quenlox/ctemplate-breakpoints.h usr/share/quenlox/asmtemplate-indexed-gnu.inc
              usr/share/quenlox/presets/pullup-divider.f usr/lib/cmake/Quenlox/QuenloxConfig.cmake)
 if(WITH_CLI_MAN)
   expect_files(quenlox-cli usr/share/man/man1/quenlox-cli.1.gz)

@@ -19,6 +19,12 @@ set(installed
     bin/quenlox-cli share/quenlox/ctemplate.h share/quenlox/ctemplate.c
     share/quenlox/asmtemplate.asm share/quenlox/asmtemplate.inc
     share/quenlox/asmtemplate-gnu.asm share/quenlox/asmtemplate-gnu.inc
+    share/quenlox/ctemplate-breakpoints.h share/quenlox/ctemplate-breakpoints.c
+    share/quenlox/asmtemplate-breakpoints.asm share/quenlox/asmtemplate-breakpoints.inc
+    share/quenlox/asmtemplate-breakpoints-gnu.asm share/quenlox/asmtemplate-breakpoints-gnu.inc
+    share/quenlox/ctemplate-indexed.h share/quenlox/ctemplate-indexed.c
+    share/quenlox/asmtemplate-indexed.asm share/quenlox/asmtemplate-indexed.inc
+    share/quenlox/asmtemplate-indexed-gnu.asm share/quenlox/asmtemplate-indexed-gnu.inc
     ${LIBDIR}/cmake/Quenlox/QuenloxConfig.cmake ${LIBDIR}/cmake/Quenlox/QuenloxConfigVersion.cmake
     ${LIBDIR}/cmake/Quenlox/QuenloxTable.cmake)
 if(WITH_APP)

@@ -5,6 +5,7 @@
 
 #include "codegen/CentiLookup.h"
 #include "codegen/OutputNames.h"
+#include "codegen/ShapedTemplates.h"
 #include "codegen/TableFormat.h"
 #include "codegen/TableShape.h"
 #include "io/TextFile.h"
@@ -377,7 +378,8 @@ auto Generate(TGeneratedOutput output, const std::string& folder, const TGenerat
     const std::string path = TemplatePath(folder, TemplateFileName(output, options.Templates));
     TTemplateText loaded = LoadTemplate(path);
     if (options.TemplateWarning)
-        for (const TUnknownPlaceholder& unknown : UnknownPlaceholders(loaded.Text, output))
+        for (const TUnknownPlaceholder& unknown :
+             UnknownPlaceholders(loaded.Text, output, options.Templates.Shape))
             options.TemplateWarning(
                 msg::FormatUnknownPlaceholder(path, unknown.Line, unknown.Name));
     return WithLineEndOf(expand(std::move(loaded.Text)), options.LineEnds.value_or(loaded.LineEnd));
@@ -392,6 +394,8 @@ void ReplacePlaceholder(std::string& text, std::string_view placeholder, std::st
 
 std::string TemplateFileName(TGeneratedOutput output, const TTemplateSet& set) {
     std::string name(TemplateStem(output));
+    if (set.Shape != TTableShape::tsUniform)
+        name.append("-").append(ShapeName(set.Shape));
     if (IsAssemblerOutput(output) && set.Asm == TAsmDialect::adGnu)
         name += "-gnu";
     name += TemplateExtension(output);
@@ -439,7 +443,9 @@ std::string WithLineEnd(std::string text, TLineEnd lineEnd) {
     return text;
 }
 
-const std::vector<std::string_view>& PlaceholdersOf(TGeneratedOutput output) {
+const std::vector<std::string_view>& PlaceholdersOf(TGeneratedOutput output, TTableShape shape) {
+    if (shape != TTableShape::tsUniform)
+        return ShapedPlaceholdersOf(output, shape);
     static const std::vector<std::string_view> cHeader = {
         kRunStampPlaceholder, "%IDENTIFIER_NAME%", "%PART_NUMBER%",     "%TABLE_SIZE%",
         "%C_TYPE%",           "%TEMP_MIN%",        "%TEMP_MAX%",        "%TEMP_STEP%",
@@ -472,9 +478,9 @@ const std::vector<std::string_view>& PlaceholdersOf(TGeneratedOutput output) {
     return asmInclude;
 }
 
-std::vector<TUnknownPlaceholder> UnknownPlaceholders(std::string_view text,
-                                                     TGeneratedOutput output) {
-    const std::vector<std::string_view>& known = PlaceholdersOf(output);
+std::vector<TUnknownPlaceholder> UnknownPlaceholders(std::string_view text, TGeneratedOutput output,
+                                                     TTableShape shape) {
+    const std::vector<std::string_view>& known = PlaceholdersOf(output, shape);
     std::vector<TUnknownPlaceholder> unknown;
     int line = 1;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
@@ -499,9 +505,40 @@ std::vector<TUnknownPlaceholder> UnknownPlaceholders(std::string_view text,
     return unknown;
 }
 
+namespace {
+
+bool IsShaped(const TGenerationOptions& options) {
+    return options.Templates.Shape != TTableShape::tsUniform;
+}
+
+/// The expansion of a breakpoint or an indexed template: the table comes from
+/// options.Shaped, the sweep's range from the configuration. `headerFile` is the C source's
+/// %C_HEADER_FILE%.
+std::string ExpandShaped(std::string text, TGeneratedOutput output,
+                         const TThermistorConfiguration& configuration, std::string_view runStamp,
+                         const TGenerationOptions& options, std::string_view headerFile = {}) {
+    const TShapedTable& table = CheckedShapedTable(options, configuration.ElementType);
+    ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
+    if (output == TGeneratedOutput::goCSource)
+        ReplacePlaceholder(text, "%C_HEADER_FILE%", headerFile);
+    ReplaceShapedPlaceholders(text, output, configuration, table, options.Templates.Asm);
+    TTextWithTable expanded{std::move(text), {}, nullptr};
+    ReplaceMadeFrom(expanded, options.MadeFrom);
+    return std::move(expanded.Text);
+}
+
+std::string HeaderFileOf(std::string_view baseFileName) {
+    return FileNameOf(GeneratedFileName(baseFileName, ".h"));
+}
+
+}  // namespace
+
 TGeneratedText ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
                              const TTableData& table, TTableTexts& tableTexts,
                              std::string_view runStamp, const TGenerationOptions& options) {
+    if (IsShaped(options))
+        return TGeneratedText(ExpandShaped(std::move(text), TGeneratedOutput::goCHeader,
+                                           configuration, runStamp, options));
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceCCommon(text, configuration, table);
     TTextWithTable expanded = WithCTable(std::move(text), tableTexts);
@@ -513,8 +550,12 @@ TGeneratedText ExpandCSource(std::string text, const TThermistorConfiguration& c
                              const TTableData& table, std::string_view baseFileName,
                              TTableTexts& tableTexts, std::string_view runStamp,
                              const TGenerationOptions& options) {
+    if (IsShaped(options))
+        return TGeneratedText(ExpandShaped(std::move(text), TGeneratedOutput::goCSource,
+                                           configuration, runStamp, options,
+                                           HeaderFileOf(baseFileName)));
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
-    ReplacePlaceholder(text, "%C_HEADER_FILE%", FileNameOf(GeneratedFileName(baseFileName, ".h")));
+    ReplacePlaceholder(text, "%C_HEADER_FILE%", HeaderFileOf(baseFileName));
     ReplaceCCommon(text, configuration, table);
     TTextWithTable expanded = WithCTable(std::move(text), tableTexts);
     ReplaceMadeFrom(expanded, options.MadeFrom);
@@ -524,6 +565,9 @@ TGeneratedText ExpandCSource(std::string text, const TThermistorConfiguration& c
 TGeneratedText ExpandAsmSource(std::string text, const TThermistorConfiguration& configuration,
                                const TTableData& table, TTableTexts& tableTexts,
                                std::string_view runStamp, const TGenerationOptions& options) {
+    if (IsShaped(options))
+        return TGeneratedText(ExpandShaped(std::move(text), TGeneratedOutput::goAsmSource,
+                                           configuration, runStamp, options));
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmDataDirective(configuration.ElementType));
     TTextWithTable expanded = WithAsmTable(std::move(text), tableTexts, options.Templates.Asm);
@@ -534,6 +578,9 @@ TGeneratedText ExpandAsmSource(std::string text, const TThermistorConfiguration&
 std::string ExpandAsmInclude(std::string text, const TThermistorConfiguration& configuration,
                              const TTableData& table, std::string_view runStamp,
                              const TGenerationOptions& options) {
+    if (IsShaped(options))
+        return ExpandShaped(std::move(text), TGeneratedOutput::goAsmInclude, configuration,
+                            runStamp, options);
     ReplacePlaceholder(text, kRunStampPlaceholder, runStamp);
     ReplaceAsmCommon(text, configuration, table, AsmIncludeDirective(configuration.ElementType));
     TTextWithTable expanded{std::move(text), {}, nullptr};

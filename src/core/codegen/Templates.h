@@ -53,6 +53,8 @@ struct TTemplateSet {
 
 /// The template of an output: "ctemplate.h", "ctemplate.c", "asmtemplate.asm",
 /// "asmtemplate.inc"; for the GNU assembler "asmtemplate-gnu.asm" and "asmtemplate-gnu.inc".
+/// The breakpoint and indexed shapes add their name after the stem:
+/// "ctemplate-breakpoints.h", "asmtemplate-indexed-gnu.inc" and so on.
 std::string TemplateFileName(TGeneratedOutput output, const TTemplateSet& set = {});
 /// The outputs the set makes, in the order header, source, assembler source, include.
 std::vector<TGeneratedOutput> SelectedOutputs(const TTemplateSet& set);
@@ -83,11 +85,14 @@ struct TUnknownPlaceholder {
     int Line = 0;
     std::string Name;
 };
-/// The unknown placeholders of a template's text (CR LF lines), in the order they stand.
-std::vector<TUnknownPlaceholder> UnknownPlaceholders(std::string_view text,
-                                                     TGeneratedOutput output);
-/// The placeholders an output replaces, in the order of replacement.
-const std::vector<std::string_view>& PlaceholdersOf(TGeneratedOutput output);
+/// The unknown placeholders of a template's text (CR LF lines) for `output` of a table of
+/// `shape`, in the order they stand.
+std::vector<TUnknownPlaceholder> UnknownPlaceholders(std::string_view text, TGeneratedOutput output,
+                                                     TTableShape shape = TTableShape::tsUniform);
+/// The placeholders `output` of a table of `shape` replaces, in the order of replacement
+/// (codegen/ShapedTemplates.h lists those of the breakpoint and indexed templates).
+const std::vector<std::string_view>& PlaceholdersOf(TGeneratedOutput output,
+                                                    TTableShape shape = TTableShape::tsUniform);
 
 /// The placeholder of the run stamp (codegen/RunStamp.h), replaced first in every output.
 inline constexpr std::string_view kRunStampPlaceholder = "%RUN_STAMP%";
@@ -119,6 +124,9 @@ struct TGenerationOptions {
 /// outputs also fill the integer lookup's %CENTI_LOOKUP%, %TEMP_MIN_CENTI% and
 /// %TEMP_STEP_CENTI% (codegen/CentiLookup.h); the assembler outputs write the table and
 /// %BYTE_LEN% in the dialect of options.Templates.Asm. Raise the formatters' errors.
+/// For a breakpoint or an indexed set of templates the table written is options.Shaped
+/// (codegen/ShapedTemplates.h, which raises when it is missing or not fit to be written) and
+/// the TTableData gives nothing.
 std::string ExpandCHeader(std::string text, const TThermistorConfiguration& configuration,
                           const TTableData& table, std::string_view runStamp,
                           const TGenerationOptions& options = {});

@@ -92,6 +92,24 @@ std::string FormatCentiOutOfRange(std::string_view temperature) {
     return FillFields(kCentiOutOfRangeFormat, {temperature});
 }
 
+std::string FormatShapedTableMissing(std::string_view shape, std::string_view given) {
+    return FillFields(kShapedTableMissingFormat, {shape, shape, given});
+}
+
+std::string FormatShapedCodesNotRising(std::size_t entry, std::int64_t code, std::int64_t before) {
+    return FillFields(kShapedCodesNotRisingFormat,
+                      {std::to_string(entry), std::to_string(code), std::to_string(before)});
+}
+
+std::string FormatShapedCodeOutOfType(std::int64_t code, std::string_view type) {
+    return FillFields(kShapedCodeOutOfTypeFormat, {std::to_string(code), type});
+}
+
+std::string FormatShapedFirstCodeNotMultiple(std::int64_t code, std::int64_t step) {
+    return FillFields(kShapedFirstCodeNotMultipleFormat,
+                      {std::to_string(code), std::to_string(step)});
+}
+
 std::string FormatTargetErrorNotPositive(std::string_view target) {
     return FillFields(kTargetErrorNotPositiveFormat, {target});
 }

@@ -3,6 +3,7 @@
 // Texts with printf-style fields are filled by the Format* helpers below them.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -386,6 +387,26 @@ inline constexpr std::string_view kCentiStepNotWholeFormat =
     "no integer lookup: the step %s is not a whole number of hundredths";
 inline constexpr std::string_view kCentiOutOfRangeFormat =
     "no integer lookup: the table reaches %s, beyond the +/-327.67 that int16_t hundredths hold";
+inline constexpr std::string_view kCentiStoredAsFloat =
+    "no integer lookup: the temperatures are stored as float";
+
+// The breakpoint and indexed tables a generation writes.
+/// The shape of the templates, and the shape of the table given ("none" when there is none).
+inline constexpr std::string_view kShapedTableMissingFormat =
+    "The %s templates need a %s table to write, but the generation was given %s";
+inline constexpr std::string_view kShapedTableEmpty = "The table to write has no entries";
+inline constexpr std::string_view kShapedTableMismatch =
+    "The table to write has a different number of codes and temperatures";
+/// The entry's index and its code, then the code before it.
+inline constexpr std::string_view kShapedCodesNotRisingFormat =
+    "The codes of the breakpoint table must rise strictly, but entry %s has the code %s after %s";
+/// The code and the element type.
+inline constexpr std::string_view kShapedCodeOutOfTypeFormat =
+    "The code %s does not fit the element type %s of the table";
+inline constexpr std::string_view kShapedFirstCodeNotMultipleFormat =
+    "The first code %s of the indexed table is not a multiple of %s";
+inline constexpr std::string_view kShapedTemperatureNotFinite =
+    "A temperature of the table to write is not a finite number";
 
 // Accuracy of the table and the step from a target error.
 inline constexpr std::string_view kTargetErrorNotPositiveFormat =
@@ -545,6 +566,10 @@ std::string FormatCannotCreateFile(std::string_view path, std::string_view reaso
 std::string FormatCentiMinimumNotWhole(std::string_view minimum);
 std::string FormatCentiStepNotWhole(std::string_view step);
 std::string FormatCentiOutOfRange(std::string_view temperature);
+std::string FormatShapedTableMissing(std::string_view shape, std::string_view given);
+std::string FormatShapedCodesNotRising(std::size_t entry, std::int64_t code, std::int64_t before);
+std::string FormatShapedCodeOutOfType(std::int64_t code, std::string_view type);
+std::string FormatShapedFirstCodeNotMultiple(std::int64_t code, std::int64_t step);
 std::string FormatTargetErrorNotPositive(std::string_view target);
 std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view limit);
 std::string FormatFormulaNotMonotonic(std::string_view temperature);

@@ -9,8 +9,10 @@
 
 #include "AccuracyTestSupport.h"
 #include "Process.h"
+#include "ShapedTables.h"
 #include "TempFolder.h"
 #include "accuracy/AccuracyReport.h"
+#include "accuracy/ShapeLookup.h"
 #include "accuracy/TableLookup.h"
 #include "util/AdcRange.h"
 
@@ -53,14 +55,21 @@ class GeneratedLookup : public TTempFolderTest {
 
     /// Compiles the flow's C texts with the driver and runs it over the codes.
     std::map<long, TGeneratedResult> RunGenerated(const TQuenloxFlow& flow, long first, long last) {
-        std::ofstream(folder / "ADCLookUpTable.h", std::ios::binary) << flow.CHeaderText();
-        std::ofstream(folder / "ADCLookUpTable.c", std::ios::binary) << flow.CSourceText();
+        return RunGenerated(flow.CHeaderText(), flow.CSourceText(), first, last);
+    }
+
+    /// Compiles a C header and source (`extra` options added) with the driver and runs it
+    /// over the codes.
+    std::map<long, TGeneratedResult> RunGenerated(const std::string& header,
+                                                  const std::string& source, long first, long last,
+                                                  const std::string& extra = "") {
+        std::ofstream(folder / "ADCLookUpTable.h", std::ios::binary) << header;
+        std::ofstream(folder / "ADCLookUpTable.c", std::ios::binary) << source;
         std::ofstream(folder / "driver.c", std::ios::binary) << kDriver;
         const std::string compile =
-            std::string(QUENLOX_C_COMPILER) +
-            " -std=c99 -Wall -Wextra -Werror -DFIRST=" + std::to_string(first) +
-            " -DLAST=" + std::to_string(last) + " " + Quoted("driver.c") + " " +
-            Quoted("ADCLookUpTable.c") + " -o " + Quoted("driver");
+            std::string(QUENLOX_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror" + extra +
+            " -DFIRST=" + std::to_string(first) + " -DLAST=" + std::to_string(last) + " " +
+            Quoted("driver.c") + " " + Quoted("ADCLookUpTable.c") + " -o " + Quoted("driver");
         EXPECT_EQ(RunCommand(compile), 0) << compile;
         EXPECT_EQ(RunCommand(Quoted("driver") + " >" + Quoted("out.txt")), 0);
         std::ifstream in(folder / "out.txt");
@@ -173,6 +182,81 @@ TEST_F(GeneratedLookup, Pt1000OnAPullUpMatchesTheReport) {
     flow.ApplyProject(project);
     EXPECT_NE(flow.CHeaderText().find("#define T_CENTI 1\n"), std::string::npos);
     ExpectTheReportsLookups(flow);
+}
+
+/// Expects the compiled lookups of a breakpoint or an indexed table to give what `lookup`
+/// computes, bit for bit, for every code from `first` to `last`.
+void ExpectTheLookups(const std::map<long, TGeneratedResult>& generated,
+                      const TTemperatureLookup& lookup, long first, long last) {
+    ASSERT_EQ(generated.size(), static_cast<std::size_t>(last - first + 1));
+    int mismatches = 0;
+    for (const auto& [code, result] : generated) {
+        const auto c = static_cast<std::int32_t>(code);
+        const bool same = result.temperature == lookup.Temperature(c) &&
+                          result.centi.has_value() == lookup.HasCenti() &&
+                          (!lookup.HasCenti() || *result.centi == lookup.TemperatureCenti(c));
+        if (!same && ++mismatches < 5)
+            ADD_FAILURE() << "code " << code << ": C gives " << result.temperature << " "
+                          << result.centi.value_or(-1) << ", the reference "
+                          << lookup.Temperature(c) << " "
+                          << (lookup.HasCenti() ? lookup.TemperatureCenti(c) : -1);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+/// The lookups compiled from the shaped templates equal the reference lookups for every
+/// code of the table's range and a stretch beyond both ends.
+TEST_F(GeneratedLookup, ShapedLookupsMatchTheReferenceForEveryCode) {
+    for (const TShapedCase& c : ShapedCases()) {
+        SCOPED_TRACE(c.Name);
+        const TShapedTable table = ChooseTable(c);
+        const TShapedTexts texts =
+            GenerateShaped(table, c.Type, TAsmDialect::adIntel, "ADCLookUpTable");
+        std::unique_ptr<TTemperatureLookup> lookup;
+        if (c.Shape == TTableShape::tsBreakpoints)
+            lookup = std::make_unique<TBreakpointLookup>(table.Breakpoints);
+        else
+            lookup = std::make_unique<TIndexedLookup>(table.Indexed);
+        const bool centi = c.Shape == TTableShape::tsBreakpoints
+                               ? table.Breakpoints.Temperatures.Centi
+                               : table.Indexed.Temperatures.Centi;
+        EXPECT_NE(texts.CHeader.find(centi ? "#define T_CENTI 1\n" : "#define T_CENTI 0 /*"),
+                  std::string::npos);
+        const long first = c.Truth.FirstCode - 300;
+        const long last = c.Truth.LastCode() + 300;
+        ExpectTheLookups(RunGenerated(texts.CHeader, texts.CSource, first, last), *lookup, first,
+                         last);
+    }
+}
+
+/// Codes 0 and 65535 as neighbours with hundredths at both ends of int16_t: the integer
+/// lookup's products come closest to 2^32 there. Checked under the undefined behaviour
+/// sanitizer against the rounding worked out in wide arithmetic.
+TEST_F(GeneratedLookup, TheIntegerLookupDoesNotOverflowAtTheWidestSpan) {
+    const std::pair<std::int16_t, std::int16_t> ends[] = {{-32767, 32767}, {32767, -32767}};
+    for (const auto& [low, high] : ends) {
+        SCOPED_TRACE(low);
+        TShapedTable table;
+        table.Shape = TTableShape::tsBreakpoints;
+        table.Breakpoints.Codes = {0, 65535};
+        table.Breakpoints.Temperatures.Hundredths = {low, high};
+        const TShapedTexts texts =
+            GenerateShaped(table, TCType::ctWord, TAsmDialect::adIntel, "ADCLookUpTable");
+        const auto generated = RunGenerated(texts.CHeader, texts.CSource, -2, 65537,
+                                            " -fsanitize=undefined -fno-sanitize-recover=all");
+        ASSERT_EQ(generated.size(), 65540u);
+        int mismatches = 0;
+        for (const auto& [code, result] : generated) {
+            const long offset = std::clamp(code, 0L, 65535L);
+            const long double exact = low + (high - low) * static_cast<long double>(offset) / 65535;
+            const long rounded = std::lround(exact);  // halves away from zero
+            if (result.centi != rounded && ++mismatches < 5)
+                ADD_FAILURE() << "code " << code << ": " << result.centi.value_or(0)
+                              << ", expected " << rounded;
+        }
+        EXPECT_EQ(mismatches, 0);
+        ExpectTheLookups(generated, TBreakpointLookup(table.Breakpoints), -2, 65537);
+    }
 }
 
 }  // namespace
