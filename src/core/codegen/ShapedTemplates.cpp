@@ -207,7 +207,8 @@ const TShapedTable& CheckedShapedTable(const TGenerationOptions& options, TCType
     const TShapedTable* table = options.Shaped;
     if (table == nullptr || table->Shape != shape)
         throw Error(msg::FormatShapedTableMissing(
-            ShapeName(shape), table == nullptr ? "none" : ShapeName(table->Shape)));
+            ShapeName(shape),
+            table == nullptr ? std::nullopt : std::optional(ShapeName(table->Shape))));
     CheckTemperatures(TemperaturesOf(*table));
     if (shape == TTableShape::tsIndexed)
         CheckKnots(table->Indexed);

@@ -92,8 +92,11 @@ std::string FormatCentiOutOfRange(std::string_view temperature) {
     return FillFields(kCentiOutOfRangeFormat, {temperature});
 }
 
-std::string FormatShapedTableMissing(std::string_view shape, std::string_view given) {
-    return FillFields(kShapedTableMissingFormat, {shape, shape, given});
+std::string FormatShapedTableMissing(std::string_view shape,
+                                     std::optional<std::string_view> givenShape) {
+    const std::string given = givenShape ? FillFields(kShapedTableOfShapeFormat, {*givenShape})
+                                         : std::string(kNoShapedTable);
+    return FillFields(kShapedTableMissingFormat, {shape, given});
 }
 
 std::string FormatShapedCodesNotRising(std::size_t entry, std::int64_t code, std::int64_t before) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -391,9 +392,12 @@ inline constexpr std::string_view kCentiStoredAsFloat =
     "no integer lookup: the temperatures are stored as float";
 
 // The breakpoint and indexed tables a generation writes.
-/// The shape of the templates, and the shape of the table given ("none" when there is none).
+/// The shape of the templates, and what was given: kNoShapedTable or kShapedTableOfShape.
 inline constexpr std::string_view kShapedTableMissingFormat =
-    "The %s templates need a %s table to write, but the generation was given %s";
+    "The %s templates need a table of their shape to write, but the generation was given %s";
+inline constexpr std::string_view kNoShapedTable = "no table";
+/// The shape of the table given.
+inline constexpr std::string_view kShapedTableOfShapeFormat = "a table of the shape %s";
 inline constexpr std::string_view kShapedTableEmpty = "The table to write has no entries";
 inline constexpr std::string_view kShapedTableMismatch =
     "The table to write has a different number of codes and temperatures";
@@ -566,7 +570,8 @@ std::string FormatCannotCreateFile(std::string_view path, std::string_view reaso
 std::string FormatCentiMinimumNotWhole(std::string_view minimum);
 std::string FormatCentiStepNotWhole(std::string_view step);
 std::string FormatCentiOutOfRange(std::string_view temperature);
-std::string FormatShapedTableMissing(std::string_view shape, std::string_view given);
+std::string FormatShapedTableMissing(std::string_view shape,
+                                     std::optional<std::string_view> givenShape);
 std::string FormatShapedCodesNotRising(std::size_t entry, std::int64_t code, std::int64_t before);
 std::string FormatShapedCodeOutOfType(std::int64_t code, std::string_view type);
 std::string FormatShapedFirstCodeNotMultiple(std::int64_t code, std::int64_t step);

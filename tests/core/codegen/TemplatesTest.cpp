@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "ErrorMessage.h"
+#include "codegen/ShapedTemplates.h"
 #include "util/Error.h"
 
 namespace quenlox {
@@ -350,6 +353,250 @@ TEST(GenerateTemplates, UnknownPlaceholdersAreWarnedOfWithTheTemplatesPath) {
               }),
               testing::kNoError);
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quenlox
+
+namespace quenlox {
+namespace {
+
+TEST(TemplateFileName, NamesTheTemplatesOfEachShape) {
+    using enum TGeneratedOutput;
+    using enum TTableShape;
+    const struct {
+        TGeneratedOutput output;
+        TTemplateSet set;
+        const char* name;
+    } cases[] = {
+        {goCHeader,
+         {TAsmDialect::adIntel, TOutputSelection::osAll, tsBreakpoints},
+         "ctemplate-breakpoints.h"},
+        {goCSource,
+         {TAsmDialect::adGnu, TOutputSelection::osAll, tsIndexed},
+         "ctemplate-indexed.c"},
+        {goAsmSource,
+         {TAsmDialect::adIntel, TOutputSelection::osAll, tsIndexed},
+         "asmtemplate-indexed.asm"},
+        {goAsmInclude,
+         {TAsmDialect::adGnu, TOutputSelection::osAll, tsBreakpoints},
+         "asmtemplate-breakpoints-gnu.inc"},
+        {goAsmSource,
+         {TAsmDialect::adGnu, TOutputSelection::osAll, tsUniform},
+         "asmtemplate-gnu.asm"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TemplateFileName(c.output, c.set), c.name);
+    EXPECT_EQ(TemplatePaths("t", {TAsmDialect::adGnu, TOutputSelection::osAll, tsIndexed}),
+              (std::vector<std::string>{"t/ctemplate-indexed.h", "t/ctemplate-indexed.c",
+                                        "t/asmtemplate-indexed-gnu.asm",
+                                        "t/asmtemplate-indexed-gnu.inc"}));
+}
+
+/// Each shape's outputs know their own placeholders: those of the other shapes and of the
+/// other outputs are warned of.
+TEST(UnknownPlaceholders, DependOnTheShape) {
+    using enum TGeneratedOutput;
+    using enum TTableShape;
+    struct Case {
+        const char* text;
+        TGeneratedOutput output;
+        TTableShape shape;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {"%C_HEADER_FILE% %CODE_DATA% %TEMP_DATA% %TABLE_BYTES% %CENTI_LOOKUP% %TEMP_TYPE% "
+         "%CODE_MIN% %CODE_MAX% %C_TYPE% %TEMP_MIN% %TEMP_MAX% %MADE_FROM%",
+         goCSource,
+         tsBreakpoints,
+         {}},
+        {"%FIRST_CODE% %INDEX_SHIFT% %INDEX_STEP% %TEMP_CENTI% %TEMP_BYTES% %BYTE_LEN% "
+         "%ELEMENT_BYTES% %TEMP_DATA% %TABLE_SIZE% %THERM_TYPE%",
+         goAsmSource,
+         tsIndexed,
+         {}},
+        {"%FIRST_CODE% %INDEX_SHIFT% %TEMP_STEP% %TEMP_CENTI%",
+         goCHeader,
+         tsBreakpoints,
+         {"%FIRST_CODE%", "%INDEX_SHIFT%", "%TEMP_STEP%", "%TEMP_CENTI%"}},
+        {"%CODE_DATA% %TEMP_DATA% %TABLE_DATA%",
+         goCSource,
+         tsIndexed,
+         {"%CODE_DATA%", "%TABLE_DATA%"}},
+        {"%CODE_DATA% %TEMP_DATA% %TEMP_TYPE%",
+         goAsmInclude,
+         tsBreakpoints,
+         {"%CODE_DATA%", "%TEMP_DATA%", "%TEMP_TYPE%"}},
+        {"%CODE_DATA% %TEMP_TYPE% %TEMP_MIN_CENTI%",
+         goCHeader,
+         tsUniform,
+         {"%CODE_DATA%", "%TEMP_TYPE%"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> found;
+        for (const TUnknownPlaceholder& u :
+             UnknownPlaceholders(NormalizeLines(c.text), c.output, c.shape))
+            found.push_back(u.Name);
+        EXPECT_EQ(found, c.unknown) << c.text;
+    }
+}
+
+/// Every shipped template uses only placeholders of its shape and output.
+TEST(ShippedTemplates, HoldNoUnknownPlaceholder) {
+    for (const TTableShape shape :
+         {TTableShape::tsUniform, TTableShape::tsBreakpoints, TTableShape::tsIndexed})
+        for (const TAsmDialect dialect : {TAsmDialect::adIntel, TAsmDialect::adGnu}) {
+            const TTemplateSet set{dialect, TOutputSelection::osAll, shape};
+            for (const TGeneratedOutput output : SelectedOutputs(set)) {
+                const std::string path =
+                    TemplatePath(QUENLOX_TEMPLATE_DIR, TemplateFileName(output, set));
+                const auto unknown = UnknownPlaceholders(LoadTemplate(path).Text, output, shape);
+                EXPECT_TRUE(unknown.empty()) << path << ": " << unknown.front().Name;
+            }
+        }
+}
+
+class ShapedExpand : public ::testing::Test {
+  protected:
+    ShapedExpand() {
+        configuration.ElementType = TCType::ctWord;
+        configuration.TempratureMin = -40;
+        configuration.TempratureMax = 125;
+        breakpoints.Shape = TTableShape::tsBreakpoints;
+        breakpoints.Breakpoints.Codes = {12, 300, 1023};
+        breakpoints.Breakpoints.Temperatures.Hundredths = {12500, 2512, -4000};
+        indexed.Shape = TTableShape::tsIndexed;
+        indexed.Indexed.FirstCode = -32;
+        indexed.Indexed.Shift = 4;
+        indexed.Indexed.Temperatures.Centi = false;
+        indexed.Indexed.Temperatures.Degrees = {500.25f, 0.1f, -40, 1e10f};
+    }
+    TGenerationOptions Options(const TShapedTable& table,
+                               TAsmDialect dialect = TAsmDialect::adIntel) const {
+        TGenerationOptions options;
+        options.Templates.Shape = table.Shape;
+        options.Templates.Asm = dialect;
+        options.Shaped = &table;
+        return options;
+    }
+
+    TThermistorConfiguration configuration;
+    const TTableData sweep{0};
+    TShapedTable breakpoints;
+    TShapedTable indexed;
+};
+
+TEST_F(ShapedExpand, BreakpointValuesInCAndBothAssemblers) {
+    const char* text =
+        "%IDENTIFIER_NAME% %TABLE_SIZE% %C_TYPE% %TEMP_MIN%..%TEMP_MAX% %CODE_MIN%..%CODE_MAX% "
+        "%TABLE_BYTES% %TEMP_TYPE% %CENTI_LOOKUP% %C_HEADER_FILE%\n"
+        "{%CODE_DATA%}{%TEMP_DATA%}";
+    EXPECT_EQ(ExpandCSource(NormalizeLines(text), configuration, sweep, "out/ntc", kStamp,
+                            Options(breakpoints)),
+              "ResistanceLookupTable 3 WORD -40..125 12..1023 12 int16_t 1 ntc.h\r\n"
+              "{        12,   300,  1023\r\n}{     12500,  2512, -4000\r\n}\r\n");
+    const char* asmText =
+        "%TABLE_SIZE% %CODE_MIN% %TABLE_BYTES% %TEMP_CENTI% %TEMP_BYTES% %BYTE_LEN% "
+        "%ELEMENT_BYTES%\n%CODE_DATA%\n%TEMP_DATA%";
+    EXPECT_EQ(ExpandAsmSource(NormalizeLines(asmText), configuration, sweep, kStamp,
+                              Options(breakpoints)),
+              "       3 12 12 1 2 DWCOND 2\r\n"
+              "  DW        12,     300,    1023\r\n"
+              "  DW     12500,    2512,   -4000\r\n");
+    EXPECT_EQ(ExpandAsmSource(NormalizeLines(asmText), configuration, sweep, kStamp,
+                              Options(breakpoints, TAsmDialect::adGnu)),
+              "       3 12 12 1 2 DWCOND 2\r\n"
+              "        .2byte     12,   300,  1023\r\n"
+              "        .2byte  12500,  2512, -4000\r\n");
+}
+
+/// Float temperatures are C literals that read back exactly, and their IEEE bits in
+/// assembler (two words, high first, for the Intel dialect).
+TEST_F(ShapedExpand, IndexedValuesWithFloatTemperatures) {
+    const char* text =
+        "%TABLE_SIZE% %FIRST_CODE% %INDEX_SHIFT% %INDEX_STEP% %CODE_MIN%..%CODE_MAX% "
+        "%TABLE_BYTES% %TEMP_TYPE%\n%CENTI_LOOKUP%\n{%TEMP_DATA%}";
+    EXPECT_EQ(ExpandCHeader(NormalizeLines(text), configuration, sweep, kStamp, Options(indexed)),
+              "4 -32 4 16 -32..16 16 float\r\n"
+              "0 /* no integer lookup: the table reaches 10000000000, beyond the +/-327.67 that "
+              "int16_t hundredths hold */\r\n"
+              "{    500.25f, 0.1f, -40.0f, 1e+10f\r\n}\r\n");
+    EXPECT_EQ(ExpandAsmInclude(NormalizeLines("%TEMP_CENTI% %TEMP_BYTES% %INDEX_STEP%"),
+                               configuration, sweep, kStamp, Options(indexed)),
+              "0 4 16\r\n");
+    indexed.Indexed.Temperatures.Degrees = {500.25f, -40};
+    EXPECT_EQ(ExpandAsmSource(NormalizeLines("%TEMP_DATA%"), configuration, sweep, kStamp,
+                              Options(indexed)),
+              "  DW     17402,   8192,   49696,      0\r\n");
+    EXPECT_EQ(ExpandAsmSource(NormalizeLines("%TEMP_DATA%"), configuration, sweep, kStamp,
+                              Options(indexed, TAsmDialect::adGnu)),
+              "        .4byte 1140465664,-1038090240\r\n");
+}
+
+TEST(FloatLiteral, ReadsBackAsTheSameFloat) {
+    for (const float value : {0.0f, 1.0f, -40.0f, 0.1f, 327.68f, 1e-7f, 3.4028235e38f,
+                              -1.17549435e-38f, 459.67f, 1e10f}) {
+        const std::string literal = FloatLiteral(value);
+        ASSERT_EQ(literal.back(), 'f') << literal;
+        EXPECT_NE(literal.find_first_of(".e"), std::string::npos) << literal;
+        EXPECT_EQ(std::strtof(literal.c_str(), nullptr), value) << literal;
+    }
+}
+
+TEST_F(ShapedExpand, RefusesATableItCannotWrite) {
+    const auto message = [&](TShapedTable table, TTableShape templates, TCType type) {
+        TGenerationOptions options = Options(table);
+        options.Templates.Shape = templates;
+        configuration.ElementType = type;
+        return testing::ErrorMessageOf(
+            [&] { ExpandCHeader(NormalizeLines("x"), configuration, sweep, kStamp, options); });
+    };
+    using enum TTableShape;
+    const auto changed = [](TShapedTable table, auto change) {
+        change(table);
+        return table;
+    };
+    const struct {
+        TShapedTable table;
+        TTableShape templates;
+        TCType type;
+        std::string expected;
+    } cases[] = {
+        {indexed, tsBreakpoints, TCType::ctWord,
+         "The breakpoints templates need a table of their shape to write, but the generation was "
+         "given a table of the shape indexed"},
+        {changed(breakpoints, [](TShapedTable& t) { t.Breakpoints.Codes[2] = 300; }), tsBreakpoints,
+         TCType::ctWord,
+         "The codes of the breakpoint table must rise strictly, but entry 2 has the code 300 "
+         "after 300"},
+        {breakpoints, tsBreakpoints, TCType::ctByte,
+         "The code 300 does not fit the element type BYTE of the table"},
+        {changed(breakpoints, [](TShapedTable& t) { t.Breakpoints.Codes.pop_back(); }),
+         tsBreakpoints, TCType::ctWord,
+         "The table to write has a different number of codes and temperatures"},
+        {changed(breakpoints,
+                 [](TShapedTable& t) {
+                     t.Breakpoints.Codes.clear();
+                     t.Breakpoints.Temperatures.Hundredths.clear();
+                 }),
+         tsBreakpoints, TCType::ctWord, "The table to write has no entries"},
+        {changed(indexed, [](TShapedTable& t) { t.Indexed.Shift = 9; }), tsIndexed, TCType::ctWord,
+         "The index shift must be between 0 and 8, not 9"},
+        {changed(indexed, [](TShapedTable& t) { t.Indexed.FirstCode = -40; }), tsIndexed,
+         TCType::ctWord, "The first code -40 of the indexed table is not a multiple of 16"},
+        {changed(indexed,
+                 [](TShapedTable& t) {
+                     t.Indexed.Temperatures.Degrees[1] = std::numeric_limits<float>::infinity();
+                 }),
+         tsIndexed, TCType::ctWord, "A temperature of the table to write is not a finite number"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(message(c.table, c.templates, c.type), c.expected);
+    TGenerationOptions none;
+    none.Templates.Shape = tsIndexed;
+    EXPECT_EQ(testing::ErrorMessageOf([&] {
+                  ExpandAsmInclude(NormalizeLines("x"), configuration, sweep, kStamp, none);
+              }),
+              "The indexed templates need a table of their shape to write, but the generation was "
+              "given no table");
 }
 
 }  // namespace

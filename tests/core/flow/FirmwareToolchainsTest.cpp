@@ -15,6 +15,7 @@
 #include "AccuracyTestSupport.h"
 #include "Files.h"
 #include "Process.h"
+#include "ShapedTables.h"
 #include "TempFolder.h"
 
 namespace quenlox {
@@ -48,6 +49,21 @@ const TTableCase kTables[] = {
     {"no integer lookup", {10, false, "-20", "80", "0.333"}},
 };
 
+/// A uniform table of a sweep, or a breakpoint or an indexed table.
+struct TFirmwareCase {
+    std::string name;
+    std::optional<TSweepCase> sweep;
+    std::optional<TShapedCase> shaped;
+};
+
+/// Every uniform table above and every shaped case.
+std::vector<TFirmwareCase> AllCases() {
+    std::vector<TFirmwareCase> cases;
+    for (const TTableCase& table : kTables) cases.push_back({table.name, table.sweep, {}});
+    for (const TShapedCase& shaped : ShapedCases()) cases.push_back({shaped.Name, {}, shaped});
+    return cases;
+}
+
 class FirmwareToolchains : public TTempFolderTest {
   protected:
     FirmwareToolchains() : TTempFolderTest("quenlox-toolchains-") {}
@@ -68,6 +84,17 @@ class FirmwareToolchains : public TTempFolderTest {
         Write("T.inc", flow.AsmIncludeText());
     }
 
+    /// The case's texts as T.h, T.c, T.asm and T.inc.
+    void Generate(const TFirmwareCase& c, TAsmDialect dialect = TAsmDialect::adIntel) {
+        if (c.sweep)
+            return Generate(*c.sweep, dialect);
+        const TShapedTexts texts = GenerateShaped(ChooseTable(*c.shaped), c.shaped->Type, dialect);
+        Write("T.h", texts.CHeader);
+        Write("T.c", texts.CSource);
+        Write("T.asm", texts.AsmSource);
+        Write("T.inc", texts.AsmInclude);
+    }
+
     /// Runs `command` in the folder; its output (both streams) goes to `log`.
     int Run(const std::string& command) {
         const int status =
@@ -80,9 +107,9 @@ class FirmwareToolchains : public TTempFolderTest {
 };
 
 TEST_F(FirmwareToolchains, TheCIsCleanUnderStrictGccAndClangInC89C99AndC11) {
-    for (const TTableCase& table : kTables) {
+    for (const TFirmwareCase& table : AllCases()) {
         SCOPED_TRACE(table.name);
-        Generate(table.sweep);
+        Generate(table);
         for (const char* compiler : {"gcc", "clang"}) {
             if (!HasTool(compiler))
                 continue;
@@ -163,6 +190,66 @@ int main(void) { t = T_Temperature(code); centi = T_TemperatureCenti(code); retu
                   "avr-g++, PROGMEM");
 }
 
+/// Both arrays of a breakpoint table and the array of an indexed one go into flash with the
+/// hooks: __flash with avr-gcc, and with avr-g++ PROGMEM, the codes read by pgm_read_byte or
+/// pgm_read_word and the temperatures by pgm_read_word (hundredths) or pgm_read_float; the
+/// lookups read the arrays only through the hooks.
+TEST_F(FirmwareToolchains, TheStorageHooksPutShapedTablesIntoAnAvrsFlash) {
+    if (!HasTool("avr-gcc") || !HasTool("avr-g++"))
+        GTEST_SKIP() << "no avr-gcc";
+    Write("main.c", R"(#include "T.h"
+volatile int32_t code = 100;
+volatile float t;
+int main(void) { t = T_Temperature(code);
+#if T_CENTI
+    t += (float)T_TemperatureCenti(code);
+#endif
+    return 0; }
+)");
+    const std::string avr = " -mmcu=atmega328p -Os -Wall -Wextra -Werror ";
+    for (const TShapedCase& c : ShapedCases()) {
+        SCOPED_TRACE(c.Name);
+        if (c.Type == TCType::ctInt)
+            continue;  // 16-bit signed codes: the same reads as the 16-bit unsigned ones
+        const TShapedTable table = ChooseTable(c);
+        const TShapedTexts texts = GenerateShaped(table, c.Type);
+        Write("T.h", texts.CHeader);
+        Write("T.c", texts.CSource);
+        Write("main.cpp", ReadBytes(Path("main.c")));
+        const bool breakpoints = c.Shape == TTableShape::tsBreakpoints;
+        for (const char* array : {"T_Codes[", "T_Temps["}) {
+            std::size_t uses = 0;
+            for (std::size_t at = 0; (at = texts.CSource.find(array, at)) != std::string::npos;
+                 ++at)
+                ++uses;
+            const bool present = breakpoints || std::string_view(array) == "T_Temps[";
+            EXPECT_EQ(uses, present ? 2u : 0u) << array << ": the definition and its hook";
+        }
+        const bool centi = texts.CHeader.find("#define T_CENTI 1") != std::string::npos;
+        const std::string readCode =
+            c.Type == TCType::ctByte ? "pgm_read_byte(p)" : "pgm_read_word(p)";
+        const std::string readTemp = centi ? "pgm_read_word(p)" : "pgm_read_float(p)";
+        const std::string builds[] = {
+            "avr-gcc" + avr + "-std=gnu99 -Wconversion -Wmissing-prototypes -DT_STORAGE=__flash",
+            "avr-g++" + avr + "-include avr/pgmspace.h -DT_STORAGE=PROGMEM '-DT_READ(p)=" +
+                readCode + "' '-DT_READ_TEMP(p)=" + readTemp + "' -x c++",
+        };
+        for (const std::string& build : builds) {
+            const std::string main = build.rfind("avr-g++", 0) == 0 ? " main.cpp" : " main.c";
+            ASSERT_EQ(Run(build + " T.c" + main + " -o fw.elf && avr-nm fw.elf"), 0)
+                << build << "\n"
+                << log;
+            for (const char* symbol : {"T_Codes", "T_Temps"}) {
+                if (!breakpoints && std::string_view(symbol) == "T_Codes")
+                    continue;
+                const long address = AvrAddress(log, symbol);
+                EXPECT_GE(address, 0) << symbol << " " << build << "\n" << log;
+                EXPECT_LT(address, 0x800000) << symbol << " " << build;
+            }
+        }
+    }
+}
+
 /// The ROM bytes of a linked sdcc program, from its memory map.
 long SdccRomBytes(const std::string& memoryMap) {
     const std::regex rom("ROM/EPROM/FLASH +0x[0-9a-f]+ +0x[0-9a-f]+ +([0-9]+)");
@@ -176,9 +263,13 @@ TEST_F(FirmwareToolchains, SdccCompilesTheTablesWithWerrorAndWithoutFloat) {
     if (!HasTool("sdcc"))
         GTEST_SKIP() << "no sdcc";
     const std::string sdcc = "sdcc -mmcs51 --std-c99 --Werror ";
-    for (const TTableCase& table : {kTables[0], kTables[2], kTables[3], kTables[4]}) {
+    std::vector<TFirmwareCase> tables;
+    for (const TFirmwareCase& table : AllCases())
+        if (!table.sweep || table.sweep->Bits <= 10 || table.sweep->Signed)
+            tables.push_back(table);
+    for (const TFirmwareCase& table : tables) {
         SCOPED_TRACE(table.name);
-        Generate(table.sweep);
+        Generate(table);
         EXPECT_EQ(Run(sdcc + "-c T.c"), 0) << log;
         EXPECT_EQ(Run(sdcc + "-DT_NO_FLOAT -c T.c"), 0) << log;
     }
@@ -206,20 +297,33 @@ TEST_F(FirmwareToolchains, SdccCompilesTheTablesWithWerrorAndWithoutFloat) {
 
 /// The GNU assemblers of ARM and AVR take the GNU templates, and the table they assemble
 /// holds the bytes of the C table (as the host, little-endian like both, lays it out; on the
-/// AVR also as avr-gcc compiles it), for every element size.
+/// AVR also as avr-gcc compiles it), for every element size and every shape: a breakpoint
+/// table's codes, then its temperatures from the next multiple of their size.
 TEST_F(FirmwareToolchains, TheGnuAssemblersAssembleTheBytesOfTheCTable) {
     const bool arm = HasTool("arm-none-eabi-as");
     const bool avr = HasTool("avr-as");
     if (!arm && !avr)
         GTEST_SKIP() << "no GNU assembler for ARM or AVR";
-    Write("dump.c",
-          "#include <stdio.h>\n#include \"T.h\"\n"
-          "int main(void) { return fwrite(T, sizeof T, 1, stdout) == 1 ? 0 : 1; }\n");
-    Write("include.s",
-          ".include \"T.inc\"\n.if T_SIZE * T_ENTRY_BYTES == 0\n.error \"empty\"\n.endif\n");
-    for (const TTableCase& table : kTables) {
+    Write("dump.c", R"(#include <stdio.h>
+#include "T.h"
+int main(void)
+{
+#if T_SHAPE == QUENLOX_SHAPE_UNIFORM
+    return fwrite(T, sizeof T, 1, stdout) == 1 ? 0 : 1;
+#else
+    size_t bytes = 0;
+#if T_SHAPE == QUENLOX_SHAPE_BREAKPOINTS
+    bytes = fwrite(T_Codes, 1, sizeof T_Codes, stdout);
+#endif
+    for (; bytes % sizeof T_Temps[0] != 0; ++bytes) putchar(0);
+    return fwrite(T_Temps, sizeof T_Temps, 1, stdout) == 1 ? 0 : 1;
+#endif
+}
+)");
+    Write("include.s", ".include \"T.inc\"\n.if T_SIZE == 0\n.error \"empty\"\n.endif\n");
+    for (const TFirmwareCase& table : AllCases()) {
         SCOPED_TRACE(table.name);
-        Generate(table.sweep, TAsmDialect::adGnu);
+        Generate(table, TAsmDialect::adGnu);
         ASSERT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " dump.c T.c -o dump && ./dump >c.bin"), 0)
             << log;
         const std::string cBytes = ReadBytes(Path("c.bin"));
@@ -237,14 +341,14 @@ TEST_F(FirmwareToolchains, TheGnuAssemblersAssembleTheBytesOfTheCTable) {
                 << log;
             EXPECT_EQ(ReadBytes(Path("asm.bin")), cBytes) << tool;
         }
-        if (avr && HasTool("avr-gcc")) {
+        if (avr && HasTool("avr-gcc") && table.sweep) {
             ASSERT_EQ(Run("avr-gcc -mmcu=atmega328p -Os -c T.c -o c.o && avr-objcopy -O binary "
                           "-j .rodata c.o avr.bin"),
                       0)
                 << log;
             EXPECT_EQ(ReadBytes(Path("avr.bin")), cBytes);
         }
-        if (table.sweep.Bits == 12)
+        if (table.sweep && table.sweep->Bits == 12)
             std::cout << table.name << ": " << cBytes.size()
                       << " bytes, the same from the C table and from the GNU assemblers\n";
     }
