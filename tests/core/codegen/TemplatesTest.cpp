@@ -455,6 +455,22 @@ TEST(ShippedTemplates, HoldNoUnknownPlaceholder) {
         }
 }
 
+/// Every placeholder of every shape's outputs is documented in the README and the help.
+TEST(ShippedTemplates, EveryPlaceholderIsDocumented) {
+    const std::filesystem::path source = std::filesystem::path(QUENLOX_TEMPLATE_DIR).parent_path();
+    for (const char* document : {"README.md", "help/quenlox.hlp"}) {
+        std::ifstream in(source / document, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(text.empty()) << document;
+        for (const TTableShape shape :
+             {TTableShape::tsUniform, TTableShape::tsBreakpoints, TTableShape::tsIndexed})
+            for (int output = 0; output < 4; ++output)
+                for (const std::string_view name :
+                     PlaceholdersOf(static_cast<TGeneratedOutput>(output), shape))
+                    EXPECT_NE(text.find(name), std::string::npos) << document << ": " << name;
+    }
+}
+
 class ShapedExpand : public ::testing::Test {
   protected:
     ShapedExpand() {
