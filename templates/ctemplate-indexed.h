@@ -2,8 +2,8 @@
  * %IDENTIFIER_NAME%.h - ADC code to temperature lookup table indexed by the code
  * Part number: %PART_NUMBER%
  * Thermistor:  %THERM_TYPE%
- * Table:       %TABLE_SIZE% %TEMP_TYPE% temperatures, %TABLE_BYTES% bytes, one every %INDEX_STEP% codes
- *              from %CODE_MIN% to %CODE_MAX% (%C_TYPE% codes), chosen for the sweep from %TEMP_MIN% to %TEMP_MAX%
+ * Table:       %TABLE_SIZE% temperatures of type %TEMP_TYPE%, %TABLE_BYTES% bytes, one every %INDEX_STEP% codes
+ *              from %CODE_MIN% to %CODE_MAX% (codes of type %C_TYPE%), chosen for the sweep from %TEMP_MIN% to %TEMP_MAX%
  *
  * Made from:
  *   %MADE_FROM%
