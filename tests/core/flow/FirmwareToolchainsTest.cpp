@@ -124,11 +124,10 @@ TEST_F(FirmwareToolchains, TheCIsCleanUnderStrictGccAndClangInC89C99AndC11) {
     }
 }
 
-/// A C++ program links against the C table and reads what a C program reads.
+/// A C++ program links against the C table of every shape and reads what a C program reads.
 TEST_F(FirmwareToolchains, ACPlusPlusCallerLinksAgainstTheHeader) {
     if (!HasTool("g++"))
         GTEST_SKIP() << "no g++";
-    Generate(kTables[1].sweep);
     const char* caller = R"(#include <stdio.h>
 #include "T.h"
 int main() {
@@ -138,14 +137,24 @@ int main() {
 )";
     Write("main.cpp", caller);
     Write("main.c", caller);
-    ASSERT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " -c T.c -o T.o && g++ -std=c++11 -Wall "
-                                                    "-Wextra -Werror -pedantic main.cpp T.o -o "
-                                                    "cpp && ./cpp >cpp.txt"),
-              0)
-        << log;
-    ASSERT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " main.c T.o -o c && ./c >c.txt"), 0) << log;
-    EXPECT_EQ(ReadBytes(Path("cpp.txt")), ReadBytes(Path("c.txt")));
-    EXPECT_NE(ReadBytes(Path("c.txt")).find(' '), std::string::npos);
+    // A uniform, a breakpoint and an indexed table, each with both lookups at the code 2048.
+    for (const TFirmwareCase& table : AllCases()) {
+        if (table.name != std::string("12-bit, 1901 entries") &&
+            table.name != std::string("breakpoints, rising temperatures") &&
+            table.name != std::string("indexed, shift 4"))
+            continue;
+        SCOPED_TRACE(table.name);
+        Generate(table);
+        ASSERT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " -c T.c -o T.o && g++ -std=c++11 -Wall "
+                                                        "-Wextra -Werror -pedantic main.cpp T.o "
+                                                        "-o cpp && ./cpp >cpp.txt"),
+                  0)
+            << log;
+        ASSERT_EQ(Run(std::string(QUENLOX_C_COMPILER) + " main.c T.o -o c && ./c >c.txt"), 0)
+            << log;
+        EXPECT_EQ(ReadBytes(Path("cpp.txt")), ReadBytes(Path("c.txt")));
+        EXPECT_NE(ReadBytes(Path("c.txt")).find(' '), std::string::npos);
+    }
 }
 
 /// The address of `symbol` in an AVR program; flash lies below 0x800000, RAM above.
