@@ -13,6 +13,8 @@ namespace {
 
 /// Rounds of adding the codes beyond the trial error; each adds at most two per segment.
 constexpr int kMaxRounds = 200;
+/// Far more halvings than a bracket of long doubles can take before it is narrow.
+constexpr int kMaxBisections = 200;
 /// Candidates on each side of a value's nearest stored temperature.
 constexpr int kCandidatesPerSide = 3;
 
@@ -59,7 +61,7 @@ class TKnotFitter {
             progress.Report(static_cast<double>(round) / (round + 4));
             for (int k = 0; k < kMaxDoublings && !Propagate(high); ++k)
                 high = WithTolerance(high * 2);
-            while (!BracketNarrowed(low, high)) {
+            for (int i = 0; i < kMaxBisections && !BracketNarrowed(low, high); ++i) {
                 const long double middle = low + (high - low) / 2;
                 (Propagate(middle) ? high : low) = middle;
             }

@@ -164,6 +164,10 @@ TEST(IndexedChoice, KnotsAreTheMultiplesAroundTheCodes) {
         {32, 64, 5, 32, 64},
         {7, 9, 0, 7, 9},
         {300, 301, 8, 256, 512},
+        // A range of one code: one knot on it, or the two multiples around it.
+        {5, 5, 0, 5, 5},
+        {32, 32, 5, 32, 32},
+        {33, 33, 5, 32, 64},
     };
     for (const auto& c : cases) {
         const TCodeTemperatures truth{
