@@ -92,6 +92,19 @@ TResultsView::TResultsView(const TTableData& table, TCType elementType, TTempera
     FTemperatureDecimals = TemperatureDecimalsNeeded(FTemperatures);
 }
 
+TResultsView::TResultsView(const TShapedTable& table, TCType elementType,
+                           TTemperatureUnitsEnum units)
+    : FElementType(elementType), FUnits(units) {
+    const bool breakpoints = table.Shape == TTableShape::tsBreakpoints;
+    const TStoredTemperatures& stored =
+        breakpoints ? table.Breakpoints.Temperatures : table.Indexed.Temperatures;
+    for (std::size_t i = 0; i < stored.Size(); ++i) {
+        FTemperatures.push_back(stored.DegreesAt(i));
+        FCodes.push_back(breakpoints ? table.Breakpoints.Codes[i] : table.Indexed.KnotCode(i));
+    }
+    FTemperatureDecimals = TemperatureDecimalsNeeded(FTemperatures);
+}
+
 std::string TResultsView::DisplayCell(int column, int row) const {
     if (column != 0 || row < 1 || row > RowCount())
         return Cell(column, row);

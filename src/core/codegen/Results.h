@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/TableShape.h"
 #include "io/StringGrid.h"
 #include "io/TextFile.h"
 #include "model/Configuration.h"
@@ -37,6 +38,9 @@ class TResultsView {
   public:
     TResultsView() = default;
     TResultsView(const TTableData& table, TCType elementType, TTemperatureUnitsEnum units);
+    /// The entries of a breakpoint table (its pairs) or an indexed one (each knot's code and
+    /// temperature), in rising code, temperatures as stored.
+    TResultsView(const TShapedTable& table, TCType elementType, TTemperatureUnitsEnum units);
 
     /// Data rows; the grid has RowCount() + 1 rows with the title row.
     int RowCount() const { return static_cast<int>(FTemperatures.size()); }

@@ -43,7 +43,8 @@ void TQuenloxFlow::BuildState(const TProject& project, const TApplyOptions& opti
     RunStep(msg::kStepRangeCheck, [&] { CheckRange(); });
     if (options.RangeChecked)
         options.RangeChecked(FState.RangeLabels);
-    if (project.Sweep.MaxError) {
+    const bool uniform = project.Code.Shape == TTableShape::tsUniform;
+    if (project.Sweep.MaxError && uniform) {
         const long double step = RunStep(msg::kStepStepChoice, [&] {
             return ChooseStepForTargetError(
                        AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings()),
@@ -55,11 +56,16 @@ void TQuenloxFlow::BuildState(const TProject& project, const TApplyOptions& opti
         if (options.StepChosen)
             options.StepChosen(step);
     }
+    std::optional<long double> sizeTarget;
+    if (project.Sweep.MaxError && !uniform)
+        sizeTarget = project.Sweep.MaxError->Value;
     const auto sweep = [&] {
-        if (options.ResultsView)
-            RunSweep(options.Progress);
-        else
-            SweepTable(options.Progress);
+        SweepAndChoose(options.Progress, options.ResultsView, sizeTarget);
+        if (!sizeTarget)
+            return;
+        FState.SizeOfMaxError = {Shape(), ShapeSize()};
+        if (options.SizeChosen)
+            options.SizeChosen(Shape(), ShapeSize());
     };
     if (options.Through == TApplyStage::asSweep) {
         RunStep(msg::kStepSweep, sweep);

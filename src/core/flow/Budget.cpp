@@ -59,10 +59,19 @@ TBudgetInput TQuenloxFlow::BudgetInput() const {
     TBudgetSources sources = BudgetSources();
     TBudgetInput input;
     input.Chain = AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings());
-    input.Rows = SweepRowsOf(Configuration, FThermistor.ResultTable.Count);
     input.ReferenceCelsius = sources.ReferenceCelsius;
     input.Sources = std::move(sources.Sources);
-    input.Lookup = UniformTableLookup(input.Chain);
+    if (!FState.Shaped) {
+        input.Rows = SweepRowsOf(Configuration, FThermistor.ResultTable.Count);
+        input.Lookup = UniformTableLookup(input.Chain);
+        return input;
+    }
+    // The sweep of a breakpoint or indexed table has no step of its own.
+    input.Rows = DegreeRowsOf(Configuration.TempratureMin, Configuration.TempratureMax);
+    const TShapedTable& table = FState.Shaped->Table;
+    input.Lookup = table.Shape == TTableShape::tsBreakpoints
+                       ? BreakpointTableLookup(table.Breakpoints)
+                       : IndexedTableLookup(table.Indexed);
     return input;
 }
 

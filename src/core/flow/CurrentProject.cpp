@@ -162,6 +162,27 @@ TCharacteristicInput ReadCharacteristic(const TCharacteristicPage& page,
     return characteristic;
 }
 
+/// The shape and the size of its table. A size that the applied project's target error
+/// chose gives that target while shape and size are unchanged; no other breakpoint or
+/// indexed table has one, nor a uniform table that the target did not size.
+void TakeShape(const TFlowState& state, TProject& project) {
+    const TCodeInput& code = state.Inputs.Code;
+    project.Code.Shape = code.Shape;
+    if (code.Shape == TTableShape::tsUniform) {
+        if (state.SizeOfMaxError)
+            project.Sweep.MaxError.reset();
+        return;
+    }
+    const bool breakpoints = code.Shape == TTableShape::tsBreakpoints;
+    std::optional<int>& size = breakpoints ? project.Code.Entries : project.Code.IndexShift;
+    size = breakpoints ? code.Entries : code.IndexShift;
+    project.Sweep.MaxError.reset();
+    if (state.SizeOfMaxError && size && *state.SizeOfMaxError == std::pair{code.Shape, *size}) {
+        project.Sweep.MaxError = state.Inputs.Sweep.MaxError;
+        size.reset();
+    }
+}
+
 }  // namespace
 
 TProject TQuenloxFlow::CurrentProject() const {
@@ -214,6 +235,7 @@ TProject TQuenloxFlow::CurrentProject() const {
     project.Code.Asm = FState.Inputs.Code.Asm;
     project.Code.LineEnds = FState.Inputs.Code.LineEnds;
     project.Code.Outputs = FState.Inputs.Code.Outputs;
+    TakeShape(FState, project);
     project.Tolerance = FState.Inputs.Tolerance;
     return project;
 }

@@ -80,7 +80,13 @@ struct TApplyOptions {
     bool ResultsView = true;
     /// Runs after a project's Sweep.MaxError chose the step, with that step.
     std::function<void(long double)> StepChosen;
+    /// Runs after a project's Sweep.MaxError chose the size of a breakpoint or indexed
+    /// table, with its shape and the entries or the index shift.
+    std::function<void(TTableShape, int)> SizeChosen;
 };
+
+/// The share of the progress of a breakpoint or indexed table's run that its sweep takes.
+inline constexpr double kShapedSweepShare = 0.1;
 
 class TQuenloxFlow {
   public:
@@ -226,10 +232,42 @@ class TQuenloxFlow {
     /// the results view. On a failure (a row's error, a cancel, the time limit) the
     /// thermistor's ResultTable and the results view stay as they were before.
     void RunSweep(const TProgressCallback& progress = {});
-    /// RunSweep, then GenerateCSource, GenerateCHeader, GenerateAsmSource and
-    /// GenerateAsmInclude. A missing template raises "Cannot open file "%s". %s": that
-    /// output keeps its previous text and the later ones are not generated.
+    /// RunSweep (for a breakpoint or indexed shape, the sweep and ChooseTableShape, the
+    /// sweep taking kShapedSweepShare of the progress), then GenerateCSource,
+    /// GenerateCHeader, GenerateAsmSource and GenerateAsmInclude. A missing template raises
+    /// "Cannot open file "%s". %s": that output keeps its previous text and the later ones
+    /// are not generated.
     void RunCodeTableGeneration(const TProgressCallback& progress = {});
+
+    // The table's shape (Shape.cpp).
+    /// The shape of the table (code.shape); the caller chooses the table anew
+    /// (ChooseTableShape or RunCodeTableGeneration) and regenerates.
+    void SetShape(TTableShape shape) { FState.Inputs.Code.Shape = shape; }
+    TTableShape Shape() const { return FState.Inputs.Code.Shape; }
+    /// The entries of a breakpoint table (code.entries). Raises "The number of entries must
+    /// be between 2 and 65535, not %s"; nothing then changes.
+    void SetEntries(int entries);
+    int Entries() const { return FState.Inputs.Code.EntriesOrDefault(); }
+    /// The index shift of an indexed table (code.index_shift). Raises "The index shift must
+    /// be between 0 and 8, not %s"; nothing then changes.
+    void SetIndexShift(int shift);
+    int IndexShift() const { return FState.Inputs.Code.IndexShiftOrDefault(); }
+    /// Entries() for breakpoints, IndexShift() for indexed (and entries for uniform).
+    int ShapeSize() const;
+    /// The table of the shape in effect for the last sweep's configuration, over every code
+    /// whose true temperature lies in the sweep range (progress 0..100; each report is a
+    /// point where a stop request ends it): Entries() breakpoints or the knots of
+    /// IndexShift(); with `target` (degrees of the result units) the fewest breakpoints or
+    /// the largest shift whose float lookup keeps within it, which then become Entries() or
+    /// IndexShift(). The table is kept as ShapedTable() and shown by Results() (its pairs or
+    /// knots); for a uniform shape there is none and nothing else changes. Returns
+    /// ShapedTable()'s table. On a failure the previous table stays. Raises the choice's
+    /// messages (accuracy/ShapeChoice.h) and those of CodeTemperaturesOf.
+    const TShapedResult* ChooseTableShape(const TProgressCallback& progress = {},
+                                          std::optional<long double> target = {});
+    /// The breakpoint or indexed table of the last ChooseTableShape, with its largest error;
+    /// none for a uniform shape.
+    const std::optional<TShapedResult>& ShapedTable() const { return FState.Shaped; }
 
     // Formula text, presets and parameters (FlowFormula.cpp).
     const std::vector<std::string>& FormulaLines() const { return FEvaluator.FormulaLines(); }
@@ -306,9 +344,10 @@ class TQuenloxFlow {
     TAsmDialect AsmDialect() const { return FState.Inputs.Code.Asm; }
     void SetLineEnds(std::optional<TLineEnd> lineEnds) { FState.Inputs.Code.LineEnds = lineEnds; }
     std::optional<TLineEnd> LineEnds() const { return FState.Inputs.Code.LineEnds; }
-    /// The templates the generation reads and the outputs it makes.
+    /// The templates the generation reads (those of the shape in effect) and the outputs it
+    /// makes.
     TTemplateSet TemplateSet() const {
-        return {FState.Inputs.Code.Asm, FState.Inputs.Code.Outputs};
+        return {FState.Inputs.Code.Asm, FState.Inputs.Code.Outputs, FState.Inputs.Code.Shape};
     }
     /// The lines of %MADE_FROM%: the characteristic's form and values (with the fitted
     /// coefficients and the data file's name and content hash, or the pairs' hash, in the
@@ -357,9 +396,15 @@ class TQuenloxFlow {
   private:
     /// What every generator of a batch takes beyond the table (MadeFrom included).
     TGenerationOptions GenerationOptions();
+    /// The shape's line of MadeFrom.
+    std::string ShapeLine() const;
     bool MakesAssembler() const { return FState.Inputs.Code.Outputs == TOutputSelection::osAll; }
     /// RunSweep without the results view.
     void SweepTable(const TProgressCallback& progress);
+    /// The sweep (with its results view when `resultsView`), then, for a breakpoint or
+    /// indexed shape, ChooseTableShape with `target`.
+    void SweepAndChoose(const TProgressCallback& progress, bool resultsView,
+                        std::optional<long double> target = {});
     /// The four texts of RunCodeTableGeneration after its sweep, in its order.
     void GenerateAfterSweep();
     /// The generators of one batch, sharing the table's text, the run stamp and the options.

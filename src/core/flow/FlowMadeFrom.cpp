@@ -110,14 +110,28 @@ std::vector<std::string> TQuenloxFlow::MadeFrom() {
                    {RealText(Configuration.TempratureMin), RealText(Configuration.TempratureMax),
                     RealText(Configuration.TemperatureSteps),
                     UnitsName(Configuration.ResultTemperatureUnits)}));
-    lines.push_back(FillFields(msg::kMadeFromShapeFormat, {"uniform"}));
+    lines.push_back(ShapeLine());
     lines.push_back(FillFields(msg::kMadeFromVersionFormat, {QUENLOX_VERSION}));
     return lines;
+}
+
+std::string TQuenloxFlow::ShapeLine() const {
+    if (!FState.Shaped)
+        return msg::FillFields(msg::kMadeFromShapeFormat, {ShapeName(TTableShape::tsUniform)});
+    const TShapedTable& table = FState.Shaped->Table;
+    if (table.Shape == TTableShape::tsBreakpoints)
+        return msg::FillFields(msg::kMadeFromBreakpointsFormat,
+                               {std::to_string(table.Breakpoints.Codes.size())});
+    return msg::FillFields(
+        msg::kMadeFromIndexedFormat,
+        {std::to_string(table.Indexed.Shift), std::to_string(table.Indexed.Temperatures.Size())});
 }
 
 TGenerationOptions TQuenloxFlow::GenerationOptions() {
     TGenerationOptions options;
     options.Templates = TemplateSet();
+    if (FState.Shaped)
+        options.Shaped = &FState.Shaped->Table;
     options.LineEnds = FState.Inputs.Code.LineEnds;
     options.MadeFrom = MadeFrom();
     options.TemplateWarning = FTemplateWarningHandler;

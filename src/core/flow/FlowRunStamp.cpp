@@ -5,6 +5,33 @@
 
 namespace quenlox {
 
+namespace {
+
+void AddTemperatures(TRunStamp& stamp, const TStoredTemperatures& temperatures) {
+    stamp.AddInteger(temperatures.Centi ? 1 : 0)
+        .AddInteger(static_cast<std::int64_t>(temperatures.Size()));
+    for (std::size_t i = 0; i < temperatures.Size(); ++i)
+        if (temperatures.Centi)
+            stamp.AddInteger(temperatures.Hundredths[i]);
+        else
+            stamp.AddNumber(temperatures.Degrees[i]);
+}
+
+/// The shape and every entry of a breakpoint or indexed table.
+void AddShapedTable(TRunStamp& stamp, const TShapedTable& table) {
+    stamp.Add("shape").Add(ShapeName(table.Shape));
+    if (table.Shape == TTableShape::tsBreakpoints) {
+        stamp.AddInteger(static_cast<std::int64_t>(table.Breakpoints.Codes.size()));
+        for (const std::int32_t code : table.Breakpoints.Codes) stamp.AddInteger(code);
+        AddTemperatures(stamp, table.Breakpoints.Temperatures);
+    } else {
+        stamp.AddInteger(table.Indexed.FirstCode).AddInteger(table.Indexed.Shift);
+        AddTemperatures(stamp, table.Indexed.Temperatures);
+    }
+}
+
+}  // namespace
+
 std::string TQuenloxFlow::RunStamp() const {
     TRunStamp stamp;
     stamp.Add("Quenlox").Add(QUENLOX_VERSION);
@@ -24,6 +51,9 @@ std::string TQuenloxFlow::RunStamp() const {
         stamp.Add(setting.Name).Add(setting.Text).AddNumber(setting.Value);
     stamp.Add("table");
     AddTable(stamp, FThermistor.ResultTable);
+    // A uniform table's stamp is the one it had before tables had shapes.
+    if (FState.Shaped)
+        AddShapedTable(stamp, FState.Shaped->Table);
     return stamp.Text();
 }
 

@@ -5,17 +5,26 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codegen/OutputNames.h"
 #include "codegen/RangeCheck.h"
 #include "codegen/Results.h"
 #include "codegen/SaveGenerated.h"
+#include "codegen/TableShape.h"
 #include "model/Configuration.h"
 #include "model/TableData.h"
 #include "project/Project.h"
 
 namespace quenlox {
+
+/// A breakpoint or indexed table chosen for a sweep, with its float lookup's largest error
+/// over every code in the sweep range.
+struct TShapedResult {
+    TShapedTable Table;
+    long double MaxError = 0;
+};
 
 struct TFlowState {
     /// The project the flow applied last (the program's defaults at start). What the
@@ -37,6 +46,9 @@ struct TFlowState {
     std::vector<std::string> PresetLines;
     /// The step that Inputs.Sweep.MaxError chose when the project was applied.
     std::optional<long double> StepOfMaxError;
+    /// The shape and the entries or index shift that Inputs.Sweep.MaxError chose for a
+    /// breakpoint or indexed table when the project was applied.
+    std::optional<std::pair<TTableShape, int>> SizeOfMaxError;
 
     /// The base name last proposed on the generate-code page, and whether the base name
     /// is the user's own (or the applied project's), so that no proposal replaces it.
@@ -52,6 +64,9 @@ struct TFlowState {
     TRangeLabels RangeLabels;
     TGeneratedTexts Texts;
     TResultsView Results;
+    /// The table of the shape in effect when it is not uniform, chosen after the last sweep;
+    /// none for a uniform table.
+    std::optional<TShapedResult> Shaped;
 };
 
 }  // namespace quenlox

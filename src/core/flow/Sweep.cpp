@@ -144,7 +144,7 @@ void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
 }
 
 void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
-    RunSweep(progress);
+    SweepAndChoose(progress, true);
     GenerateAfterSweep();
 }
 

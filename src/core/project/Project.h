@@ -15,6 +15,7 @@
 #include "budget/Tolerances.h"
 #include "codegen/CodeStyle.h"
 #include "codegen/OutputNames.h"
+#include "codegen/TableShape.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaParameters.h"
 #include "model/Configuration.h"
@@ -137,6 +138,11 @@ struct TSweepInput {
     bool operator==(const TSweepInput&) const = default;
 };
 
+/// The size of a breakpoint or indexed table when neither its own key nor a target error
+/// gives one.
+inline constexpr int kDefaultBreakpointEntries = 32;
+inline constexpr int kDefaultIndexShift = 4;
+
 struct TCodeInput {
     std::string Identifier = "ResistanceLookupTable";
     std::string PartNumber = "PART-NUM";
@@ -150,7 +156,17 @@ struct TCodeInput {
     std::optional<TLineEnd> LineEnds;
     /// All four outputs, or only the C pair (code.only = "c").
     TOutputSelection Outputs = TOutputSelection::osAll;
+    /// The table's shape (code.shape).
+    TTableShape Shape = TTableShape::tsUniform;
+    /// The breakpoints' number of entries (code.entries) and the indexed table's shift
+    /// (code.index_shift); each given only for its shape, and neither with Sweep.MaxError,
+    /// which then chooses it. Unset = the default (EntriesOrDefault, IndexShiftOrDefault).
+    std::optional<int> Entries;
+    std::optional<int> IndexShift;
     bool operator==(const TCodeInput&) const = default;
+
+    int EntriesOrDefault() const { return Entries.value_or(kDefaultBreakpointEntries); }
+    int IndexShiftOrDefault() const { return IndexShift.value_or(kDefaultIndexShift); }
 };
 
 /// The error budget's inputs: the tolerances given, in order (a later one for the same

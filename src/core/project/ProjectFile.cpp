@@ -76,6 +76,9 @@ constexpr TKnownKey kKnownKeys[] = {
     {"code.asm", TKeyKind::Value},
     {"code.line_ends", TKeyKind::Value},
     {"code.only", TKeyKind::Value},
+    {"code.shape", TKeyKind::Value},
+    {"code.entries", TKeyKind::Value},
+    {"code.index_shift", TKeyKind::Value},
     {"tolerance", TKeyKind::OpenTable},
 };
 
@@ -88,6 +91,21 @@ constexpr std::string_view kFormNames[] = {"analytical", "table", "beta",    "po
 static_assert(std::size(kFormNames) == kRepresentationFormCount);
 constexpr std::string_view kTypeNames[] = {"ntc", "ptc"};
 constexpr std::string_view kUnitNames[] = {"c", "f"};
+constexpr std::string_view kShapeNames[] = {"uniform", "breakpoints", "indexed"};
+
+/// The keys in [code] that size a shape's table, each for one shape.
+struct TShapeSizeKey {
+    std::string_view Key;
+    TTableShape Shape;
+    int Min;
+    int Max;
+    std::optional<int> TCodeInput::*Member;
+};
+constexpr TShapeSizeKey kShapeSizeKeys[] = {
+    {"entries", TTableShape::tsBreakpoints, kMinBreakpointEntries, kMaxBreakpointEntries,
+     &TCodeInput::Entries},
+    {"index_shift", TTableShape::tsIndexed, 0, kMaxIndexShift, &TCodeInput::IndexShift},
+};
 
 /// The most values a project file may hold, so that any file within the size limit is
 /// parsed in bounded memory: far beyond the measured pairs of any thermistor.
@@ -161,6 +179,7 @@ class TProjectReader {
         ReadAdc(Section("adc"), project.Adc);
         ReadSweep(Section("sweep"), project.Characteristic.Units, project.Sweep);
         ReadCode(Section("code"), project.Code);
+        ReadShape(Section("code"), project.Sweep, project.Code);
         ReadTolerance(Section("tolerance"), project.Formula, project.Tolerance);
         return project;
     }
@@ -664,17 +683,8 @@ class TProjectReader {
     }
 
     void ReadAdc(const TSection& section, TAdcInput& adc) const {
-        if (const toml::node* bits = section.Node("bits")) {
-            const std::string name = section.PathOf("bits");
-            const auto value = bits->value<std::int64_t>();
-            if (!bits->is_integer() || !value)
-                FailType(*bits, name, "an integer");
-            if (*value < kMinAdcBits || *value > kMaxAdcBits)
-                Fail(bits->source(), msg::FillFields(msg::kProjectOutOfRangeFormat,
-                                                     {name, std::to_string(kMinAdcBits),
-                                                      std::to_string(kMaxAdcBits)}));
-            adc.Bits = static_cast<int>(*value);
-        }
+        if (const toml::node* bits = section.Node("bits"))
+            adc.Bits = Integer(*bits, section.PathOf("bits"), kMinAdcBits, kMaxAdcBits);
         if (const toml::node* isSigned = section.Node("signed")) {
             const auto value = isSigned->value<bool>();
             if (!isSigned->is_boolean() || !value)
@@ -782,6 +792,38 @@ class TProjectReader {
         if (const toml::node* only = section.Node("only"))
             code.Outputs =
                 Choice<TOutputSelection>(*only, section.PathOf("only"), kOutputSelectionNames);
+    }
+
+    /// code.shape and the size of its table: code.entries for breakpoints, code.index_shift
+    /// for indexed, neither beside sweep.max_error (which chooses it).
+    void ReadShape(const TSection& section, const TSweepInput& sweep, TCodeInput& code) const {
+        if (const toml::node* shape = section.Node("shape"))
+            code.Shape = Choice<TTableShape>(*shape, section.PathOf("shape"), kShapeNames);
+        for (const TShapeSizeKey& size : kShapeSizeKeys) {
+            const toml::node* node = section.Node(size.Key);
+            if (!node)
+                continue;
+            const std::string name = section.PathOf(size.Key);
+            code.*size.Member = Integer(*node, name, size.Min, size.Max);
+            if (code.Shape != size.Shape)
+                Fail(section.KeyPlace(size.Key), msg::FillFields(msg::kProjectKeyNeedsShapeFormat,
+                                                                 {name, ShapeName(size.Shape)}));
+            if (sweep.MaxError)
+                Fail(section.KeyPlace(size.Key),
+                     msg::FillFields(msg::kProjectOnlyOneOfFormat,
+                                     {"'sweep.max_error' and " + Quoted(name)}));
+        }
+    }
+
+    /// An integer from `min` to `max`.
+    int Integer(const toml::node& node, const std::string& name, int min, int max) const {
+        const auto value = node.value<std::int64_t>();
+        if (!node.is_integer() || !value)
+            FailType(node, name, "an integer");
+        if (*value < min || *value > max)
+            Fail(node.source(), msg::FillFields(msg::kProjectOutOfRangeFormat,
+                                                {name, std::to_string(min), std::to_string(max)}));
+        return static_cast<int>(*value);
     }
 
     std::string_view FText;
@@ -954,6 +996,7 @@ class TProjectWriter {
         Line(std::string("signed = ") + (project.Adc.Signed ? "true" : "false"));
         WriteSweep(project.Sweep, project.ResultUnits());
         WriteCode(project.Code);
+        WriteShape(project.Code, project.Sweep);
         WriteTolerance(project.Tolerance);
         return std::move(FOut);
     }
@@ -1135,6 +1178,31 @@ class TProjectWriter {
                 BasicString(kOutputSelectionNames[static_cast<int>(code.Outputs)], "code.only"));
     }
 
+    /// The shape, and the size of its table when one is given; the reader's refusals are
+    /// refused here.
+    void WriteShape(const TCodeInput& code, const TSweepInput& sweep) {
+        if (code.Shape == TTableShape::tsUniform && !code.Entries && !code.IndexShift)
+            return;
+        Key("shape", BasicString(ShapeName(code.Shape), "code.shape"));
+        for (const TShapeSizeKey& size : kShapeSizeKeys) {
+            const std::optional<int>& value = code.*size.Member;
+            if (!value)
+                continue;
+            const std::string name = "code." + std::string(size.Key);
+            if (code.Shape != size.Shape)
+                throw Error(msg::FillFields(msg::kProjectKeyNeedsShapeFormat,
+                                            {name, ShapeName(size.Shape)}));
+            if (*value < size.Min || *value > size.Max)
+                throw Error(
+                    msg::FillFields(msg::kProjectOutOfRangeFormat,
+                                    {name, std::to_string(size.Min), std::to_string(size.Max)}));
+            if (sweep.MaxError)
+                throw Error(msg::FillFields(msg::kProjectOnlyOneOfFormat,
+                                            {"'sweep.max_error' and '" + name + "'"}));
+            Key(size.Key, std::to_string(*value));
+        }
+    }
+
     const std::string& FPath;
     std::string FOut;
 };
@@ -1217,7 +1285,7 @@ std::vector<std::string> ProjectInputFiles(const TProject& project,
         project.Code.Templates.empty() ? defaultTemplateFolder : project.Code.Templates;
     if (!folder.empty())
         for (const std::string& path :
-             TemplatePaths(folder, {project.Code.Asm, project.Code.Outputs}))
+             TemplatePaths(folder, {project.Code.Asm, project.Code.Outputs, project.Code.Shape}))
             files.push_back(AbsolutePath(path));
     return files;
 }

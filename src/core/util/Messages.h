@@ -290,6 +290,10 @@ inline constexpr std::string_view kMadeFromAdcFormat = "ADC:            %s bits,
 inline constexpr std::string_view kMadeFromSweepFormat =
     "Sweep:          %s to %s in steps of %s, %s";
 inline constexpr std::string_view kMadeFromShapeFormat = "Shape:          %s";
+inline constexpr std::string_view kMadeFromBreakpointsFormat =
+    "Shape:          breakpoints, %s entries";
+inline constexpr std::string_view kMadeFromIndexedFormat =
+    "Shape:          indexed, index shift %s, %s knots";
 inline constexpr std::string_view kMadeFromVersionFormat = "Quenlox:        %s";
 /// Two files of one run that are one file: the later role and path, then the earlier.
 inline constexpr std::string_view kWouldReplaceFormat =
@@ -376,6 +380,7 @@ inline constexpr std::string_view kStepFormulaRead = "formula read";
 inline constexpr std::string_view kStepRangeCheck = "range check";
 inline constexpr std::string_view kStepStepChoice = "step choice";
 inline constexpr std::string_view kStepSweep = "sweep";
+inline constexpr std::string_view kStepShapeChoice = "table choice";
 inline constexpr std::string_view kStepCodeGeneration = "code generation";
 inline constexpr std::string_view kStepAccuracyReport = "accuracy report";
 inline constexpr std::string_view kStepErrorBudget = "error budget";
@@ -457,6 +462,7 @@ inline constexpr std::string_view kProjectUnknownFormatFormat =
     "unknown format %s: this version reads format %s";
 inline constexpr std::string_view kProjectFormNeedsFormat = "the %s form needs %s";
 inline constexpr std::string_view kProjectOnlyOneOfFormat = "give only one of %s";
+inline constexpr std::string_view kProjectKeyNeedsShapeFormat = "'%s' is only for the %s shape";
 inline constexpr std::string_view kProjectNotUtf8Format =
     "'%s' is not UTF-8 text and cannot be written to a project file";
 
