@@ -44,15 +44,36 @@ void AppendG17(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
-/// The table's rows as "temperature,value" lines of G17 text, given to `sink` in pieces.
-void WriteRawRows(const TTableData& table, const TTextSink& sink) {
+/// The table's rows as "temperature,value" lines of G17 text, given to `sink` in pieces:
+/// a sweep's table, or the results view of a breakpoint or indexed table (its entries).
+int RowCountOf(const TTableData& table) {
+    return table.Count;
+}
+double TemperatureOf(const TTableData& table, int i) {
+    return table.GetTemperature(i);
+}
+double ValueOf(const TTableData& table, int i) {
+    return table.GetValue(i);
+}
+int RowCountOf(const TResultsView& view) {
+    return view.RowCount();
+}
+double TemperatureOf(const TResultsView& view, int i) {
+    return view.Temperature(i);
+}
+double ValueOf(const TResultsView& view, int i) {
+    return view.Code(i);
+}
+
+template <typename TRows>
+void WriteRawRows(const TRows& table, const TTextSink& sink) {
     constexpr std::size_t kPieceBytes = 64 * 1024;
     std::string piece;
     piece.reserve(kPieceBytes + 128);
-    for (int i = 0; i < table.Count; ++i) {
-        AppendG17(piece, table.GetTemperature(i));
+    for (int i = 0; i < RowCountOf(table); ++i) {
+        AppendG17(piece, TemperatureOf(table, i));
         piece += ',';
-        AppendG17(piece, table.GetValue(i));
+        AppendG17(piece, ValueOf(table, i));
         piece += '\n';
         if (piece.size() >= kPieceBytes) {
             sink(piece);
@@ -199,6 +220,26 @@ void OverrideSweep(TProject& project, const TSweepOptions& options, const TGiven
         throw Error(problem->Message);
 }
 
+/// The shape options over the project's shape: a size given replaces a target error (and a
+/// target error a size), and a shape keeps no size of another.
+void OverrideShape(TProject& project, const TGenerateOptions& options) {
+    TCodeInput& code = project.Code;
+    if (!options.Sweep.Shape.empty())
+        code.Shape = ShapeFromName(options.Sweep.Shape).value_or(TTableShape::tsUniform);
+    if (options.Given.count("--entries") > 0) {
+        code.Entries = options.Sweep.Entries;
+        project.Sweep.MaxError.reset();
+    }
+    if (options.Given.count("--index-shift") > 0) {
+        code.IndexShift = options.Sweep.IndexShift;
+        project.Sweep.MaxError.reset();
+    }
+    if (!options.Sweep.MaxError.empty() || code.Shape != TTableShape::tsBreakpoints)
+        code.Entries.reset();
+    if (!options.Sweep.MaxError.empty() || code.Shape != TTableShape::tsIndexed)
+        code.IndexShift.reset();
+}
+
 /// A flow with page 1 applied, for the commands that need only the characteristic.
 void ApplyCharacteristic(TQuenloxFlow& flow, const TCharacteristicOptions& options) {
     TProject project;
@@ -220,8 +261,13 @@ void ApplyInputs(TQuenloxFlow& flow, const TProject& project, TApplyStage throug
         if (labels.WarningRed)
             err << labels.WarningText << '\n';
     };
-    if (!quiet)
+    if (!quiet) {
         apply.StepChosen = [&err](long double step) { err << "step: " << G17(step) << '\n'; };
+        apply.SizeChosen = [&err](TTableShape shape, int size) {
+            err << (shape == TTableShape::tsIndexed ? "index-shift: " : "entries: ") << size
+                << '\n';
+        };
+    }
     flow.ApplyProject(project, apply);
 }
 
@@ -448,6 +494,7 @@ TProject BuildProject(const TGenerateOptions& options,
     } else if (fromFile && given("--step")) {
         project.Sweep.MaxError.reset();
     }
+    OverrideShape(project, options);
     if (given("--identifier"))
         project.Code.Identifier = options.Identifier;
     if (given("--part-number"))
@@ -474,6 +521,23 @@ void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseF
         RecoverUnfinishedSave(baseFileName);
     else if (const auto record = UnfinishedSaveRecord(baseFileName))
         throw Error(msg::FillFields(msg::kCheckUnfinishedSaveFormat, {*record}));
+}
+
+std::optional<std::string> ShapeOptionsProblem(const TGenerateOptions& options) {
+    TTableShape shape = TTableShape::tsUniform;
+    if (!options.Sweep.Shape.empty())
+        shape = ShapeFromName(options.Sweep.Shape).value_or(TTableShape::tsUniform);
+    else if (!options.Project.empty())
+        shape = LoadProjectFile(options.Project).Code.Shape;
+    const std::pair<const char*, TTableShape> sizes[] = {
+        {"--step", TTableShape::tsUniform},
+        {"--entries", TTableShape::tsBreakpoints},
+        {"--index-shift", TTableShape::tsIndexed},
+    };
+    for (const auto& [option, owner] : sizes)
+        if (options.Given.count(option) > 0 && shape != owner)
+            return msg::FillFields(msg::kProjectKeyNeedsShapeFormat, {option, ShapeName(owner)});
+    return std::nullopt;
 }
 
 int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
@@ -523,7 +587,10 @@ void RunTable(const TGenerateOptions& options, std::ostream& out, std::ostream& 
         WriteResultsCsv(flow.Results(), write);
         return;
     }
-    WriteRawRows(flow.ResultTable(), write);
+    if (flow.ShapedTable())
+        WriteRawRows(flow.Results(), write);
+    else
+        WriteRawRows(flow.ResultTable(), write);
 }
 
 void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream& err) {
@@ -534,10 +601,8 @@ void RunReport(const TGenerateOptions& options, std::ostream& out, std::ostream&
     if (flow.BudgetAsked())
         budget = RunStep(msg::kStepErrorBudget, [&] { return flow.ComputeBudget(); });
     CheckBudgetLimit(flow, options, project, budget);
-    const TAccuracyReport report = RunStep(msg::kStepAccuracyReport, [&] {
-        return ComputeAccuracyReport(
-            AccuracyInputOf(flow.Thermistor(), flow.FormulaLines(), flow.ParameterSettings()));
-    });
+    const TAccuracyReport report =
+        RunStep(msg::kStepAccuracyReport, [&] { return flow.AccuracyReportJob()(); });
     // The lines go out in pieces: a table whose codes are out of order names every row.
     const auto writeLines = [&report, &budget](std::ostream& stream) {
         WriteAccuracyReportLines(report, [&stream](std::string_view piece) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ struct TSweepOptions {
     std::string Step = "5";
     std::string ResultUnits;  ///< c | f; empty = the input units
     std::string MaxError;     ///< a target lookup error choosing the step; empty = none
+    std::string Shape;        ///< uniform | breakpoints | indexed; empty = the project's
+    int Entries = 0;          ///< --entries, when given
+    int IndexShift = 0;       ///< --index-shift, when given
 };
 
 struct TBudgetOptions {
@@ -125,6 +129,12 @@ TProject BuildProject(const TGenerateOptions& options,
 /// --check, which never writes, a pending record is refused instead ("... unfinished save
 /// ..."). Raises those messages and the recovery's.
 void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseFileName);
+
+/// The usage error of the options that size a table for the run's shape (--shape, else the
+/// project file's, else uniform): --step for a breakpoint or indexed table, --entries for
+/// any but breakpoints, --index-shift for any but indexed. Nothing when they agree. Raises
+/// the project file's errors.
+std::optional<std::string> ShapeOptionsProblem(const TGenerateOptions& options);
 
 /// The exit status of a --check that found files to differ.
 inline constexpr int kCheckDiffersStatus = 3;

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "CliCommands.h"
+#include "project/Project.h"
 #include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -161,9 +162,32 @@ void AddSweep(CLI::App& command, TGenerateOptions& options) {
         .add_option("--result-units", options.Sweep.ResultUnits,
                     "Units of the table's temperatures: c or f (default: the input units)")
         ->check(CLI::IsMember(kUnits));
-    command.add_option("--max-error", options.Sweep.MaxError,
-                       "Choose the step for this largest lookup error (result units), "
-                       "overriding --step; the step is printed to standard error as step: S");
+    CLI::Option* maxError = command.add_option(
+        "--max-error", options.Sweep.MaxError,
+        "Choose the table for this largest lookup error (result units): the largest step "
+        "(overriding --step; printed to standard error as step: S), the fewest breakpoints "
+        "(entries: N) or the largest index shift (index-shift: K)");
+    command
+        .add_option("--shape", options.Sweep.Shape,
+                    "Shape of the table: uniform (one code per temperature step, the default), "
+                    "breakpoints (code and temperature pairs chosen for the error) or indexed "
+                    "(a temperature per 2^K codes, found without a search)")
+        ->check(CLI::IsMember({"uniform", "breakpoints", "indexed"}));
+    CLI::Option* entries =
+        command
+            .add_option("--entries", options.Sweep.Entries,
+                        "Entries of a breakpoint table (default " +
+                            std::to_string(quenlox::kDefaultBreakpointEntries) + ")")
+            ->check(CLI::Range(quenlox::kMinBreakpointEntries, quenlox::kMaxBreakpointEntries));
+    CLI::Option* indexShift =
+        command
+            .add_option("--index-shift", options.Sweep.IndexShift,
+                        "K of an indexed table, one temperature per 2^K codes (default " +
+                            std::to_string(quenlox::kDefaultIndexShift) + ")")
+            ->check(CLI::Range(0, quenlox::kMaxIndexShift));
+    entries->excludes(maxError);
+    indexShift->excludes(maxError);
+    entries->excludes(indexShift);
     command
         .add_option("--tolerance", options.Budget.Tolerances,
                     "NAME=VALUE: a source of the error budget (repeatable): r0=1%, b=1%, "
@@ -394,6 +418,13 @@ int Run(int argc, char** argv) {
         generate.Given = GivenOptions(*generateCommand);
         table.Given = GivenOptions(*tableCommand);
         report.Given = GivenOptions(*reportCommand);
+        for (const auto& [command, options] :
+             {std::pair{generateCommand, &generate}, {tableCommand, &table}, {reportCommand, &report}})
+            if (*command)
+                if (const auto problem = ShapeOptionsProblem(*options)) {
+                    std::cerr << *problem << '\n';
+                    return 2;
+                }
         if (*generateCommand)
             status = RunGenerate(generate, std::cout, std::cerr);
         if (*tableCommand)

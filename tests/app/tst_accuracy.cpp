@@ -152,14 +152,6 @@ class TestAccuracy : public TWindowFixture {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("8 bit: equal neighbouring codes")
-            << TCharacteristic::Analytical << 8 << "-40"
-            << "125"
-            << "1" << QString()
-            << QStringList{
-                   "The stored codes are not strictly monotonic at 37 rows, where the "
-                   "lookup returns wrong temperatures: 0 (-40 \u00B0C), 1 (-39 \u00B0C), "
-                   "2 (-38 \u00B0C),"};
         QTest::newRow("a formula that peaks")
             << TCharacteristic::Analytical << 10 << "-20"
             << "80"

@@ -70,7 +70,10 @@ const std::vector<std::string> kPlainNames = {"rows",
                                               "max_degrees_per_count",
                                               "clamped_rows",
                                               "monotonic",
-                                              "extrapolated"};
+                                              "repeated_codes",
+                                              "extrapolated",
+                                              "shape",
+                                              "table_bytes"};
 
 class CliReport : public quenlox::testing::TCliTest {
   protected:
@@ -135,16 +138,26 @@ TEST_F(CliReport, WarningLines) {
           {"monotonic", "no"},
           {"non_monotonic_rows", "0 1 2 3 4 5 6 7 8"}},
          {"rows", "codes", "max_error", "max_error_at", "rms_error", "max_error_centi",
-          "max_degrees_per_count", "clamped_rows", "monotonic", "non_monotonic_rows",
-          "extrapolated"}},
+          "max_degrees_per_count", "clamped_rows", "monotonic", "repeated_codes",
+          "non_monotonic_rows", "extrapolated", "shape", "table_bytes"}},
+        // 41 rows turn against the table's direction: the first 20 are listed.
+        {"--coefficients 1.009249522e-3,2.378405444e-4,2.019202697e-7 --bits 10 --tmin -20 "
+         "--tmax 80 --step 1 --formula " +
+             Quoted("peak.f"),
+         {{"monotonic", "no"},
+          {"non_monotonic_rows", "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 ..."}},
+         {}},
+        // The clamped rows repeat the code NADCMax: repeats, not a turn.
         {std::string(kNtc) + " --step 5 --formula " + Quoted("double.f"),
-         {{"clamped_rows", std::to_string(clamped)}, {"monotonic", "no"}},
+         {{"clamped_rows", std::to_string(clamped)},
+          {"monotonic", "yes"},
+          {"repeated_codes", std::to_string(clamped - 1)}},
          {}},
         {kMeasured + " --bits 10 --tmin -50 --tmax 110 --step 5",
          {{"extrapolated", "yes"}, {"extrapolated_below", "10"}, {"extrapolated_above", "10"}},
          {"rows", "codes", "max_error", "max_error_at", "rms_error", "max_error_centi",
-          "max_degrees_per_count", "clamped_rows", "monotonic", "extrapolated",
-          "extrapolated_below", "extrapolated_above"}},
+          "max_degrees_per_count", "clamped_rows", "monotonic", "repeated_codes", "extrapolated",
+          "extrapolated_below", "extrapolated_above", "shape", "table_bytes"}},
         {kMeasured + " --bits 10 --tmin -40 --tmax 100 --step 5",
          {{"extrapolated", "no"}},
          kPlainNames},

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "accuracy/CodeCurve.h"
+#include "accuracy/ShapeLookup.h"
 #include "accuracy/TableLookup.h"
 #include "accuracy/TrueTemperatures.h"
 #include "codegen/CentiLookup.h"
@@ -201,20 +202,31 @@ std::vector<long double> RowDegreesPerCount(TCodeCurve& curve, const std::vector
             perCount[row] = change > 0 ? 1 / change : std::numeric_limits<long double>::infinity();
         }
     }
-    for (const long double perCode : perCount)
-        if (perCode > coarsest)
-            coarsest = perCode;
+    // A row beyond the range (the last, when the step does not divide the range) is no
+    // resolution the range has.
+    const long double slack = Tolerance(range);
+    for (std::size_t i = 0; i < n; ++i) {
+        const long double t = RowTemperature(curve.Configuration, i);
+        if (t >= range.Low - slack && t <= range.High + slack && perCount[i] > coarsest)
+            coarsest = perCount[i];
+    }
     return perCount;
 }
 
-/// Rows of the stored codes that break the strict order the lookup's bisection needs (in
-/// the direction it assumes: rising when the last code is not below the first).
-std::vector<int> NonMonotonicRows(const std::vector<std::int32_t>& codes) {
+/// Rows of the stored codes that turn against the direction the lookup's bisection
+/// assumes (rising when the last code is not below the first); a repeated code is counted
+/// in `repeated`, not listed.
+std::vector<int> NonMonotonicRows(const std::vector<std::int32_t>& codes, int& repeated) {
     std::vector<int> rows;
+    repeated = 0;
     if (codes.size() < 2)
         return rows;
     const bool rising = codes.back() >= codes.front();
     for (std::size_t i = 0; i + 1 < codes.size(); ++i) {
+        if (codes[i + 1] == codes[i]) {
+            ++repeated;
+            continue;
+        }
         const bool ordered = rising ? codes[i + 1] > codes[i] : codes[i + 1] < codes[i];
         if (ordered)
             continue;
@@ -284,15 +296,12 @@ void SummariseCodes(TAccuracyReport& report, const TTemperatureLookup& lookup,
     report.RowData.SetMaxErrors(std::move(rowErrors));
 }
 
-void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input) {
+/// How far the table's temperatures, from `lowest` to `highest`, reach beyond the
+/// characteristic's valid range.
+void CheckExtrapolation(TAccuracyReport& report, const TAccuracyInput& input, long double lowest,
+                        long double highest) {
     if (!input.ValidRange || report.Rows == 0)
         return;
-    // The rows run from the first to the last temperature, one way.
-    const long double first = RowTemperature(input.Configuration, 0);
-    const long double last =
-        RowTemperature(input.Configuration, static_cast<std::size_t>(report.Rows - 1));
-    const long double lowest = std::min(first, last);
-    const long double highest = std::max(first, last);
     // The range went through °C as a double: less than this beyond it is that rounding.
     constexpr long double kRoundingOfTheRange = 1e-9L;
     const auto beyond = [](long double by) { return by > kRoundingOfTheRange ? by : 0.0L; };
@@ -325,9 +334,19 @@ TRowAccuracies::TRowAccuracies(long double min, long double step,
       FCodes(std::move(codes)),
       FDegreesPerCount(std::move(degreesPerCount)) {}
 
+TRowAccuracies::TRowAccuracies(std::vector<long double> temperatures,
+                               std::shared_ptr<const std::vector<std::int32_t>> storedCodes,
+                               std::shared_ptr<const std::vector<double>> codes,
+                               std::vector<long double> degreesPerCount)
+    : FTemperatures(std::move(temperatures)),
+      FStoredCodes(std::move(storedCodes)),
+      FCodes(std::move(codes)),
+      FDegreesPerCount(std::move(degreesPerCount)) {}
+
 TRowAccuracy TRowAccuracies::operator[](std::size_t row) const {
     TRowAccuracy accuracy;
-    accuracy.Temperature = FMin + FStep * static_cast<int>(row);
+    accuracy.Temperature =
+        FTemperatures.empty() ? FMin + FStep * static_cast<int>(row) : FTemperatures[row];
     accuracy.Code = (*FCodes)[row];
     accuracy.StoredCode = (*FStoredCodes)[row];
     accuracy.DegreesPerCount = FDegreesPerCount[row];
@@ -359,9 +378,16 @@ TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
         RowCodes(curve, input.TableCodes, codeRange, report.ClampedRows);
     std::vector<long double> perCount =
         RowDegreesPerCount(curve, *codes, range, report.MaxDegreesPerCount);
-    report.NonMonotonicRows = NonMonotonicRows(*stored);
+    report.NonMonotonicRows = NonMonotonicRows(*stored, report.RepeatedCodes);
     report.Monotonic = report.NonMonotonicRows.empty();
-    CheckExtrapolation(report, input);
+    if (report.Rows > 0) {
+        // The rows run from the first to the last temperature, one way.
+        const long double first = RowTemperature(configuration, 0);
+        const long double last =
+            RowTemperature(configuration, static_cast<std::size_t>(report.Rows - 1));
+        CheckExtrapolation(report, input, std::min(first, last), std::max(first, last));
+    }
+    report.TableBytes = UniformTableBytes(stored->size(), configuration.ElementType);
     const TCentiLookup centi = CentiLookupFor(configuration, report.Rows);
     report.CentiAbsence = centi.Absence;
     if (stored->empty())
@@ -417,6 +443,102 @@ TCodeTemperatures CodeTemperaturesOf(const TAccuracyInput& input) {
         truth.Temperatures[static_cast<std::size_t>(code.Code - truth.FirstCode)] =
             code.Temperature;
     return truth;
+}
+
+namespace {
+
+/// The entry a code falls after: the last whose code is not above it (the first for a code
+/// below them all).
+std::size_t EntryOf(const std::vector<std::int32_t>& codes, std::int32_t code) {
+    const auto after = std::upper_bound(codes.begin(), codes.end(), code);
+    return after == codes.begin() ? 0 : static_cast<std::size_t>(after - codes.begin()) - 1;
+}
+
+/// Degrees per count at `code`: the change of the true temperature to the next code in range
+/// (from the one before at the top of the range, from the nearest pair beyond it); 0 when
+/// the range has a single code.
+long double DegreesPerCountAt(const TCodeTemperatures& truth, std::int32_t code) {
+    if (truth.Count() < 2)
+        return 0;
+    const std::int32_t low = std::clamp(code, truth.FirstCode, truth.LastCode() - 1);
+    return std::fabs(truth.At(low + 1) - truth.At(low));
+}
+
+/// The message of a table whose temperatures are stored as floats: its temperature furthest
+/// from 0 is beyond what int16_t hundredths hold.
+std::string FloatTemperaturesAbsence(const TStoredTemperatures& stored) {
+    float furthest = 0;
+    for (const float degrees : stored.Degrees)
+        if (std::fabs(degrees) > std::fabs(furthest))
+            furthest = degrees;
+    return msg::FormatCentiOutOfRange(FormatGeneral(furthest));
+}
+
+}  // namespace
+
+TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input, const TShapedTable& table) {
+    const bool breakpoints = table.Shape == TTableShape::tsBreakpoints;
+    const TStoredTemperatures& stored =
+        breakpoints ? table.Breakpoints.Temperatures : table.Indexed.Temperatures;
+    const TBreakpointLookup breakpointLookup(table.Breakpoints);
+    const TIndexedLookup indexedLookup(table.Indexed);
+    const TTemperatureLookup& lookup =
+        breakpoints ? static_cast<const TTemperatureLookup&>(breakpointLookup) : indexedLookup;
+
+    TAccuracyReport report;
+    report.Shape = table.Shape;
+    report.Rows = static_cast<int>(stored.Size());
+    report.TableBytes = breakpoints ? TableBytes(table.Breakpoints, input.Configuration.ElementType)
+                                    : TableBytes(table.Indexed);
+    if (!stored.Centi)
+        report.CentiAbsence = FloatTemperaturesAbsence(stored);
+    auto codes = std::make_shared<std::vector<std::int32_t>>();
+    std::vector<long double> temperatures;
+    for (std::size_t i = 0; i < stored.Size(); ++i) {
+        codes->push_back(breakpoints ? table.Breakpoints.Codes[i] : table.Indexed.KnotCode(i));
+        temperatures.push_back(stored.DegreesAt(i));
+    }
+    if (!temperatures.empty()) {
+        const auto [lowest, highest] = std::minmax_element(temperatures.begin(), temperatures.end());
+        CheckExtrapolation(report, input, *lowest, *highest);
+    }
+
+    const TCodeTemperatures truth = CodeTemperaturesOf(input);
+    std::vector<long double> perCount;
+    for (const std::int32_t code : *codes) perCount.push_back(DegreesPerCountAt(truth, code));
+    for (std::int32_t code = truth.FirstCode; code < truth.LastCode(); ++code)
+        report.MaxDegreesPerCount = std::max(report.MaxDegreesPerCount, DegreesPerCountAt(truth, code));
+
+    std::vector<std::pair<std::int32_t, long double>> entryErrors;
+    long double sumOfSquares = 0;
+    report.Codes.reserve(truth.Count());
+    for (std::int32_t code = truth.FirstCode; code <= truth.LastCode(); ++code) {
+        const TTrueCode trueCode{code, truth.At(code)};
+        TCodeAccuracy entry{code, trueCode.Temperature, LookupError(lookup, trueCode), std::nullopt};
+        const long double magnitude = std::fabs(entry.Error);
+        if (!report.MaxError || magnitude > *report.MaxError) {
+            report.MaxError = magnitude;
+            report.MaxErrorAt = trueCode.Temperature;
+        }
+        sumOfSquares += entry.Error * entry.Error;
+        if (lookup.HasCenti()) {
+            entry.ErrorCenti = CentiLookupError(lookup, trueCode);
+            report.MaxErrorCenti =
+                std::max(report.MaxErrorCenti.value_or(0), std::fabs(*entry.ErrorCenti));
+        }
+        const auto row = static_cast<std::int32_t>(EntryOf(*codes, code));
+        if (entryErrors.empty() || entryErrors.back().first != row)
+            entryErrors.push_back({row, magnitude});
+        else
+            entryErrors.back().second = std::max(entryErrors.back().second, magnitude);
+        report.Codes.push_back(entry);
+    }
+    report.RmsError = std::sqrt(sumOfSquares / static_cast<long double>(truth.Count()));
+    auto codeValues = std::make_shared<const std::vector<double>>(codes->begin(), codes->end());
+    report.RowData = TRowAccuracies(std::move(temperatures), std::move(codes),
+                                    std::move(codeValues), std::move(perCount));
+    report.RowData.SetMaxErrors(std::move(entryErrors));
+    return report;
 }
 
 TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double target) {

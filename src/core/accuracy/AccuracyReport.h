@@ -23,6 +23,7 @@
 
 #include "accuracy/AccuracyInput.h"
 #include "accuracy/CodeTemperatures.h"
+#include "codegen/TableShape.h"
 
 namespace quenlox {
 
@@ -83,6 +84,11 @@ class TRowAccuracies {
                    std::shared_ptr<const std::vector<std::int32_t>> storedCodes,
                    std::shared_ptr<const std::vector<double>> codes,
                    std::vector<long double> degreesPerCount);
+    /// Row i at temperatures[i] (the entries of a breakpoint or indexed table).
+    TRowAccuracies(std::vector<long double> temperatures,
+                   std::shared_ptr<const std::vector<std::int32_t>> storedCodes,
+                   std::shared_ptr<const std::vector<double>> codes,
+                   std::vector<long double> degreesPerCount);
 
     std::size_t size() const { return FCodes ? FCodes->size() : 0; }
     bool empty() const { return size() == 0; }
@@ -97,6 +103,8 @@ class TRowAccuracies {
   private:
     long double FMin = 0;
     long double FStep = 0;
+    /// When not empty, the rows' temperatures in place of FMin and FStep.
+    std::vector<long double> FTemperatures;
     std::shared_ptr<const std::vector<std::int32_t>> FStoredCodes;
     std::shared_ptr<const std::vector<double>> FCodes;
     std::vector<long double> FDegreesPerCount;
@@ -104,7 +112,11 @@ class TRowAccuracies {
 };
 
 struct TAccuracyReport {
+    /// The table's shape, its entries (rows, pairs or knots) and the bytes of its arrays
+    /// (codegen/TableShape.h).
+    TTableShape Shape = TTableShape::tsUniform;
     int Rows = 0;
+    std::size_t TableBytes = 0;
     /// False when the unrounded code does not rise (or fall) strictly across the sweep
     /// range; there is then no code list and no error figure. FormulaTurnsAt is the
     /// temperature where it first stops.
@@ -119,14 +131,20 @@ struct TAccuracyReport {
     /// Largest |error| of the integer lookup; nothing without it (CentiAbsence says why).
     std::optional<long double> MaxErrorCenti;
     std::string CentiAbsence;
-    /// The coarsest resolution over the rows: the largest DegreesPerCount.
+    /// The coarsest resolution over the rows inside the sweep range: their largest
+    /// DegreesPerCount (a row beyond the maximum, which a step that does not divide the
+    /// range adds, does not count).
     long double MaxDegreesPerCount = 0;
     /// Rows whose unrounded code lies outside NADCMin..NADCMax and was stored clamped.
     std::vector<int> ClampedRows;
-    /// The stored codes rise (or fall) strictly, as the lookup needs; otherwise both rows
-    /// of every neighbouring pair that is equal or turns, ascending.
+    /// The stored codes never turn against the table's direction (rising when the last code
+    /// is not below the first), as the lookup needs; otherwise both rows of every
+    /// neighbouring pair that turns, ascending.
     bool Monotonic = true;
     std::vector<int> NonMonotonicRows;
+    /// Rows whose stored code repeats the one before (a step finer than a count gives
+    /// them): no fault of the lookup, which takes the first of equal codes.
+    int RepeatedCodes = 0;
     /// Table form: how far the rows reach below and above the measured data's range
     /// (0 when they do not).
     bool Extrapolated = false;
@@ -138,6 +156,15 @@ struct TAccuracyReport {
 /// The report of input.Table. Raises the errors of the resistance and the formula at a
 /// temperature (as the sweep would), and CheckStop()'s.
 TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input);
+
+/// The report of a breakpoint or indexed table chosen for the input's configuration (whose
+/// table, input.TableCodes, gives only the range): rows are its entries (their stored
+/// temperature, their code, the resolution there and the largest |error| of the codes from
+/// that entry to the next), the errors those of its lookups (accuracy/ShapeLookup.h) over
+/// every code whose true temperature lies in the sweep range (CodeTemperaturesOf), the
+/// resolution the coarsest between neighbouring codes in range. Raises as
+/// CodeTemperaturesOf.
+TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input, const TShapedTable& table);
 
 /// The true temperature of every code whose true temperature lies in the sweep range of the
 /// input's configuration, as the report finds them (input.TableCodes is not read): the

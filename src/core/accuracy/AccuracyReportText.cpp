@@ -1,6 +1,5 @@
 #include "accuracy/AccuracyReportText.h"
 
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,23 +33,19 @@ void AppendReportLine(std::string& text, std::string_view name, std::string_view
 
 namespace {
 
-/// A few tens of kilobytes of text go to the sink at a time.
-constexpr std::size_t kPieceBytes = 64 * 1024;
+/// The rows non_monotonic_rows lists; "..." stands for those after them.
+constexpr std::size_t kListedRows = 20;
 
-/// "non_monotonic_rows: " and the rows, blank-separated, given to `sink` in pieces: there
-/// may be a row for every row of the table.
-void WriteRowsLine(std::string& text, const std::vector<int>& rows, const TTextSink& sink) {
+/// "non_monotonic_rows: " and the first kListedRows rows, blank-separated.
+void AppendRowsLine(std::string& text, const std::vector<int>& rows) {
     text += "non_monotonic_rows: ";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size() && i < kListedRows; ++i) {
         if (i > 0)
             text += ' ';
-        char digits[16];
-        text.append(digits, std::to_chars(digits, digits + sizeof digits, rows[i]).ptr);
-        if (text.size() >= kPieceBytes) {
-            sink(text);
-            text.clear();
-        }
+        text += std::to_string(rows[i]);
     }
+    if (rows.size() > kListedRows)
+        text += " ...";
     text += '\n';
 }
 
@@ -68,13 +63,16 @@ void WriteAccuracyReportLines(const TAccuracyReport& report, const TTextSink& si
     AppendReportLine(text, "max_degrees_per_count", ReportNumber(report.MaxDegreesPerCount));
     AppendReportLine(text, "clamped_rows", std::to_string(report.ClampedRows.size()));
     AppendReportLine(text, "monotonic", YesNo(report.Monotonic));
+    AppendReportLine(text, "repeated_codes", std::to_string(report.RepeatedCodes));
     if (!report.Monotonic)
-        WriteRowsLine(text, report.NonMonotonicRows, sink);
+        AppendRowsLine(text, report.NonMonotonicRows);
     AppendReportLine(text, "extrapolated", YesNo(report.Extrapolated));
     if (report.Extrapolated) {
         AppendReportLine(text, "extrapolated_below", ReportNumber(report.ExtrapolatedBelow));
         AppendReportLine(text, "extrapolated_above", ReportNumber(report.ExtrapolatedAbove));
     }
+    AppendReportLine(text, "shape", ShapeName(report.Shape));
+    AppendReportLine(text, "table_bytes", std::to_string(report.TableBytes));
     sink(text);
 }
 

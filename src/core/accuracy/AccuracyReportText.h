@@ -21,14 +21,15 @@ std::string ReportNumber(const std::optional<long double>& value);
 /// Appends the line "name: value\n".
 void AppendReportLine(std::string& text, std::string_view name, std::string_view value);
 
-/// One "name: value\n" line each, in this order: rows, codes, max_error, max_error_at,
-/// rms_error (the three "none" when no code lies in the range), max_error_centi ("none"
-/// without the integer lookup), max_degrees_per_count, clamped_rows (their number),
-/// monotonic (yes | no; when no, non_monotonic_rows: the row indexes, blank-separated),
-/// extrapolated (yes | no; when yes, extrapolated_below and extrapolated_above).
+/// One "name: value\n" line each, in this order: rows (the table's entries), codes,
+/// max_error, max_error_at, rms_error (the three "none" when no code lies in the range),
+/// max_error_centi ("none" without the integer lookup), max_degrees_per_count, clamped_rows
+/// (their number), monotonic (yes | no), repeated_codes (rows repeating the code before;
+/// when not monotonic, non_monotonic_rows: the first 20 row indexes, blank-separated, then
+/// "..." when there are more), extrapolated (yes | no; when yes, extrapolated_below and
+/// extrapolated_above), shape (uniform | breakpoints | indexed), table_bytes.
 std::string AccuracyReportLines(const TAccuracyReport& report);
-/// The same text given to `sink` in pieces of a few tens of kilobytes: a table of millions
-/// of rows that are not in order has a line of all of them.
+/// The same text given to `sink`.
 void WriteAccuracyReportLines(const TAccuracyReport& report, const TTextSink& sink);
 
 /// Columns that follow the report's own in its per-row table: their titles, and the cells

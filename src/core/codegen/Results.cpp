@@ -99,7 +99,8 @@ TResultsView::TResultsView(const TShapedTable& table, TCType elementType,
     const TStoredTemperatures& stored =
         breakpoints ? table.Breakpoints.Temperatures : table.Indexed.Temperatures;
     for (std::size_t i = 0; i < stored.Size(); ++i) {
-        FTemperatures.push_back(stored.DegreesAt(i));
+        // Hundredths as the decimal they stand for, not as the float the lookup reads.
+        FTemperatures.push_back(stored.Centi ? stored.Hundredths[i] / 100.0 : stored.Degrees[i]);
         FCodes.push_back(breakpoints ? table.Breakpoints.Codes[i] : table.Indexed.KnotCode(i));
     }
     FTemperatureDecimals = TemperatureDecimalsNeeded(FTemperatures);

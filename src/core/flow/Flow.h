@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accuracy/AccuracyReport.h"
 #include "budget/BudgetSources.h"
 #include "budget/ErrorBudget.h"
 #include "codegen/RangeCheck.h"
@@ -268,6 +269,10 @@ class TQuenloxFlow {
     /// The breakpoint or indexed table of the last ChooseTableShape, with its largest error;
     /// none for a uniform shape.
     const std::optional<TShapedResult>& ShapedTable() const { return FState.Shaped; }
+    /// The accuracy report of the table in effect as a job on copies of what it needs, which
+    /// may run on any thread while the flow goes on: ComputeAccuracyReport of the last
+    /// sweep, or ComputeShapedAccuracyReport of ShapedTable().
+    std::function<TAccuracyReport()> AccuracyReportJob() const;
 
     // Formula text, presets and parameters (FlowFormula.cpp).
     const std::vector<std::string>& FormulaLines() const { return FEvaluator.FormulaLines(); }

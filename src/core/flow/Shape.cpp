@@ -90,6 +90,15 @@ void TQuenloxFlow::SweepAndChoose(const TProgressCallback& progress, bool result
     ChooseTableShape(ProgressOf(span.Part(kShapedSweepShare, 1)), target);
 }
 
+std::function<TAccuracyReport()> TQuenloxFlow::AccuracyReportJob() const {
+    TAccuracyInput input = AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings());
+    if (!FState.Shaped)
+        return [input = std::move(input)] { return ComputeAccuracyReport(input); };
+    return [input = std::move(input), table = FState.Shaped->Table] {
+        return ComputeShapedAccuracyReport(input, table);
+    };
+}
+
 int TQuenloxFlow::ShapeSize() const {
     return Shape() == TTableShape::tsIndexed ? IndexShift() : Entries();
 }

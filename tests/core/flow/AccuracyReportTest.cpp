@@ -74,9 +74,15 @@ TEST(AccuracyReport, NtcAgreesWithAnIndependentComputation) {
         for (const TRowAccuracy& row : report.RowData)
             rowMaximum = std::max(rowMaximum, row.MaxError.value_or(0));
         EXPECT_EQ(rowMaximum, *report.MaxError);
+        // Equal neighbours are repeats, not a turn.
         bool falling = true;
-        for (int i = 0; i + 1 < rows; ++i) falling = falling && table[i + 1] < table[i];
+        int repeated = 0;
+        for (int i = 0; i + 1 < rows; ++i) {
+            falling = falling && table[i + 1] <= table[i];
+            repeated += table[i + 1] == table[i] ? 1 : 0;
+        }
         EXPECT_EQ(report.Monotonic, falling);
+        EXPECT_EQ(report.RepeatedCodes, repeated);
         EXPECT_TRUE(report.ClampedRows.empty());
         EXPECT_FALSE(report.Extrapolated);
     }
@@ -117,23 +123,27 @@ TEST(AccuracyReport, WarningsOfTheTable) {
         bool formulaMonotonic;
         std::vector<int> nonMonotonicRows;
         std::vector<int> clampedRows;
+        int repeatedCodes;
     };
     const Case cases[] = {
-        {"equal neighbouring codes",
+        {"equal neighbouring codes, repeats and no turn",
          {8, false, "0", "3", "0.5", "NADC = 100 + Tk\n"},
          true,
-         {0, 1, 3, 4, 5},
-         {}},
+         {},
+         {},
+         3},
         {"a peak",
          {10, false, "-40", "125", "5", "NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n"},
          false,
          rising17,
-         {}},
+         {},
+         0},
         {"codes beyond the ADC",
          {8, false, "-10", "30", "5", "NADC = Tk * 10\n"},
          true,
-         {0, 1, 2},
-         {0, 1, 8}},
+         {},
+         {0, 1, 8},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +154,7 @@ TEST(AccuracyReport, WarningsOfTheTable) {
         EXPECT_EQ(report.Monotonic, c.nonMonotonicRows.empty());
         EXPECT_EQ(report.NonMonotonicRows, c.nonMonotonicRows);
         EXPECT_EQ(report.ClampedRows, c.clampedRows);
+        EXPECT_EQ(report.RepeatedCodes, c.repeatedCodes);
     }
 }
 
