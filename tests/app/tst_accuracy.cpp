@@ -242,8 +242,8 @@ class TestAccuracy : public TWindowFixture {
             << 10 << "0.2"
             << "1" << QString()
             << QStringLiteral(
-                   "Even the step 0.01 does not reach the target error of 0.2: the ADC "
-                   "resolution limits the error to 0.35485628");
+                   "No step from 10 to 0.01 reaches the target error of 0.2: the best is "
+                   "0.2137488");
         QTest::newRow("zero")
             << 10 << "0"
             << "1" << QString()

@@ -244,10 +244,9 @@ TEST_F(CliReport, MaxErrorFailsClearly) {
         long double limit = 0;
     };
     const Row rows[] = {
-        {"0.2",
-         "Even the step 0.01 does not reach the target error of 0.2: the ADC resolution limits "
-         "the error to ",
-         0.354856282696128L},
+        // The best step of the ladder, not the finest (0.354856 at 0.01).
+        {"0.2", "No step from 10 to 0.01 reaches the target error of 0.2: the best is ",
+         0.213748809141578L},
         {"0", "The target error must be a positive number of degrees, not 0\n"},
         {"abc", "'abc' is not a valid floating point value\n"},
     };
@@ -260,6 +259,10 @@ TEST_F(CliReport, MaxErrorFailsClearly) {
                 EXPECT_EQ(Err().back(), '\n') << command;
                 EXPECT_NEAR(std::stold(Err().substr(row.message.size())), row.limit, 1e-9L)
                     << command;
+                EXPECT_NE(Err().find(", with the step 2.5; a breakpoint table (--shape "
+                                     "breakpoints)"),
+                          std::string::npos)
+                    << Err();
             } else {
                 EXPECT_EQ(Err(), row.message) << command;
             }

@@ -146,6 +146,18 @@ long double DegreesPerCountFromRows(const std::vector<double>& codes, std::size_
     return 1 / std::fabs(static_cast<long double>(slope));
 }
 
+/// Degrees per count of the unrounded code at t, in the range, from two more points of the
+/// curve (as for the rows that do not give it themselves).
+long double DegreesPerCountAt(TCodeCurve& curve, long double t, long double h,
+                              const TSweepRange& range) {
+    const TSlopePoints at = SlopePointsAt(t, h, range);
+    const long double near = curve.CodeAt(t + at.D);
+    const long double far = curve.CodeAt(at.Central ? t - h : t + 2 * at.D);
+    const long double rise = at.Central ? near - far : 4 * near - far - 3 * curve.CodeAt(t);
+    const long double change = std::fabs(rise / (2 * at.D));
+    return change > 0 ? 1 / change : std::numeric_limits<long double>::infinity();
+}
+
 /// Degrees per count of the unrounded code at each row (infinite where the code does not
 /// change): the slope by a central difference over ±h, or by the second-order one-sided
 /// difference at an end of the sweep range, from two more points of the curve; where the
@@ -203,12 +215,15 @@ std::vector<long double> RowDegreesPerCount(TCodeCurve& curve, const std::vector
         }
     }
     // A row beyond the range (the last, when the step does not divide the range) is no
-    // resolution the range has.
+    // resolution the range has: the range's own end, which no row meets, stands for it.
     const long double slack = Tolerance(range);
     for (std::size_t i = 0; i < n; ++i) {
         const long double t = RowTemperature(curve.Configuration, i);
-        if (t >= range.Low - slack && t <= range.High + slack && perCount[i] > coarsest)
-            coarsest = perCount[i];
+        if (t >= range.Low - slack && t <= range.High + slack)
+            coarsest = std::max(coarsest, perCount[i]);
+        else
+            coarsest = std::max(
+                coarsest, DegreesPerCountAt(curve, curve.Configuration.TempratureMax, h, range));
     }
     return perCount;
 }
@@ -476,7 +491,8 @@ std::string FloatTemperaturesAbsence(const TStoredTemperatures& stored) {
 
 }  // namespace
 
-TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input, const TShapedTable& table) {
+TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input,
+                                            const TShapedTable& table) {
     const bool breakpoints = table.Shape == TTableShape::tsBreakpoints;
     const TStoredTemperatures& stored =
         breakpoints ? table.Breakpoints.Temperatures : table.Indexed.Temperatures;
@@ -499,7 +515,8 @@ TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input, const T
         temperatures.push_back(stored.DegreesAt(i));
     }
     if (!temperatures.empty()) {
-        const auto [lowest, highest] = std::minmax_element(temperatures.begin(), temperatures.end());
+        const auto [lowest, highest] =
+            std::minmax_element(temperatures.begin(), temperatures.end());
         CheckExtrapolation(report, input, *lowest, *highest);
     }
 
@@ -507,14 +524,16 @@ TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input, const T
     std::vector<long double> perCount;
     for (const std::int32_t code : *codes) perCount.push_back(DegreesPerCountAt(truth, code));
     for (std::int32_t code = truth.FirstCode; code < truth.LastCode(); ++code)
-        report.MaxDegreesPerCount = std::max(report.MaxDegreesPerCount, DegreesPerCountAt(truth, code));
+        report.MaxDegreesPerCount =
+            std::max(report.MaxDegreesPerCount, DegreesPerCountAt(truth, code));
 
     std::vector<std::pair<std::int32_t, long double>> entryErrors;
     long double sumOfSquares = 0;
     report.Codes.reserve(truth.Count());
     for (std::int32_t code = truth.FirstCode; code <= truth.LastCode(); ++code) {
         const TTrueCode trueCode{code, truth.At(code)};
-        TCodeAccuracy entry{code, trueCode.Temperature, LookupError(lookup, trueCode), std::nullopt};
+        TCodeAccuracy entry{code, trueCode.Temperature, LookupError(lookup, trueCode),
+                            std::nullopt};
         const long double magnitude = std::fabs(entry.Error);
         if (!report.MaxError || magnitude > *report.MaxError) {
             report.MaxError = magnitude;
@@ -547,22 +566,27 @@ TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double ta
     TCodeCurve curve(input);
     const std::vector<TTrueCode> codes = TrueCodesInRange(curve);
 
-    const long double sign = input.Configuration.TemperatureSteps < 0 ? -1 : 1;
-    long double error = 0;
+    // The step goes from the first temperature towards the last, whatever its sign was.
+    const long double sign =
+        input.Configuration.TempratureMax < input.Configuration.TempratureMin ? -1 : 1;
+    TStepChoice best{0, std::numeric_limits<long double>::infinity()};
     for (const long double step : kStepLadder) {
-        const bool finest = step == kStepLadder[std::size(kStepLadder) - 1];
         curve.Configuration.TemperatureSteps = sign * step;
         curve.Thermistor.BuildCodeTable();
         MendElementType(curve.Thermistor.ResultTable, curve.Configuration);
         const TTableLookup lookup(
             StoredCodes(curve.Thermistor.ResultTable, curve.Configuration.ElementType),
             curve.Configuration, TCentiLookup{});
-        error = MaxLookupError(lookup, codes,
-                               finest ? std::numeric_limits<long double>::infinity() : target);
+        // A finer step is not always better (the codes' rounding dominates where the curve
+        // is steep): the best of the ladder is the figure of a failure.
+        const long double error = MaxLookupError(lookup, codes, best.MaxError);
         if (error <= target)
             return {sign * step, error};
+        if (error < best.MaxError)
+            best = {sign * step, error};
     }
-    throw Error(msg::FormatTargetErrorUnreachable(FormatGeneral(target), FormatGeneral(error)));
+    throw Error(msg::FormatTargetErrorUnreachable(
+        FormatGeneral(target), FormatGeneral(best.MaxError), FormatGeneral(std::fabs(best.Step))));
 }
 
 }  // namespace quenlox

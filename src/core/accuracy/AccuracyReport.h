@@ -185,11 +185,11 @@ struct TStepChoice {
 };
 
 /// The largest step of kStepLadder whose table (swept anew with the input's configuration
-/// and that step) keeps the float lookup's |error| within `target` over the sweep range.
-/// input.Table is not used. Raises "The target error must be a positive number of
-/// degrees, not %s", the not-monotonic and no-code messages, "Even the step 0.01 does not
-/// reach the target error of %s: the ADC resolution limits the error to %s" (with the
-/// error at 0.01), and the sweep's errors.
+/// and that step, from its first temperature towards its last) keeps the float lookup's
+/// |error| within `target` over the sweep range. input.Table is not used. Raises "The target
+/// error must be a positive number of degrees, not %s", the not-monotonic and no-code
+/// messages, "No step from 10 to 0.01 reaches the target error of %s: the best is %s, with
+/// the step %s; ..." (the smallest error of any step of the ladder), and the sweep's errors.
 TStepChoice ChooseStepForTargetError(const TAccuracyInput& input, long double target);
 
 }  // namespace quenlox

@@ -147,6 +147,13 @@ void TQuenloxFlow::BuildSettings(const TProject& project) {
     Configuration.TempratureMin = number(project.Sweep.Min);
     Configuration.TempratureMax = number(project.Sweep.Max);
     Configuration.TemperatureSteps = number(project.Sweep.Step);
+    // A step the inputs do not choose (a target error chooses it; a breakpoint or indexed
+    // table has none: its sweep gives the range) goes from the first temperature towards
+    // the last.
+    const bool stepChosen = project.Sweep.MaxError || project.Code.Shape != TTableShape::tsUniform;
+    if (stepChosen && (Configuration.TempratureMax < Configuration.TempratureMin) !=
+                          (Configuration.TemperatureSteps < 0))
+        Configuration.TemperatureSteps = -Configuration.TemperatureSteps;
     SetAdc(project.Adc.Bits, project.Adc.Signed);
     BuildFormula(project.Formula);
     Configuration.Identifier = project.Code.Identifier;

@@ -173,6 +173,10 @@ void TakeShape(const TFlowState& state, TProject& project) {
             project.Sweep.MaxError.reset();
         return;
     }
+    // The step of a breakpoint or indexed table's sweep is the project's, turned towards
+    // the last temperature.
+    if (std::fabs(project.Sweep.Step.Value) == std::fabs(state.Inputs.Sweep.Step.Value))
+        project.Sweep.Step = state.Inputs.Sweep.Step;
     const bool breakpoints = code.Shape == TTableShape::tsBreakpoints;
     std::optional<int>& size = breakpoints ? project.Code.Entries : project.Code.IndexShift;
     size = breakpoints ? code.Entries : code.IndexShift;

@@ -117,8 +117,9 @@ std::string FormatTargetErrorNotPositive(std::string_view target) {
     return FillFields(kTargetErrorNotPositiveFormat, {target});
 }
 
-std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view limit) {
-    return FillFields(kTargetErrorUnreachableFormat, {target, limit});
+std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view best,
+                                         std::string_view step) {
+    return FillFields(kTargetErrorUnreachableFormat, {target, best, step});
 }
 
 std::string FormatFormulaNotMonotonic(std::string_view temperature) {

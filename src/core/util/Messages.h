@@ -421,8 +421,8 @@ inline constexpr std::string_view kShapedTemperatureNotFinite =
 inline constexpr std::string_view kTargetErrorNotPositiveFormat =
     "The target error must be a positive number of degrees, not %s";
 inline constexpr std::string_view kTargetErrorUnreachableFormat =
-    "Even the step 0.01 does not reach the target error of %s: the ADC resolution limits the "
-    "error to %s";
+    "No step from 10 to 0.01 reaches the target error of %s: the best is %s, with the step %s; "
+    "a breakpoint table (--shape breakpoints) places its entries for the error";
 inline constexpr std::string_view kFormulaNotMonotonicFormat =
     "The formula's code is not monotonic over the sweep range (it turns near %s), so a "
     "temperature cannot be found for each code";
@@ -582,7 +582,8 @@ std::string FormatShapedCodesNotRising(std::size_t entry, std::int64_t code, std
 std::string FormatShapedCodeOutOfType(std::int64_t code, std::string_view type);
 std::string FormatShapedFirstCodeNotMultiple(std::int64_t code, std::int64_t step);
 std::string FormatTargetErrorNotPositive(std::string_view target);
-std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view limit);
+std::string FormatTargetErrorUnreachable(std::string_view target, std::string_view best,
+                                         std::string_view step);
 std::string FormatFormulaNotMonotonic(std::string_view temperature);
 std::string FormatEntriesOutOfRange(std::string_view min, std::string_view max,
                                     std::string_view entries);

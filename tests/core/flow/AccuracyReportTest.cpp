@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "AccuracyTestSupport.h"
@@ -11,6 +12,7 @@
 #include "accuracy/CodeCurve.h"
 #include "model/RtTable.h"
 #include "model/SiliconPtc.h"
+#include "util/RealFormat.h"
 
 namespace quenlox {
 namespace {
@@ -358,16 +360,29 @@ TEST(CodeTemperaturesOf, EveryCodeInRangeByCode) {
 
 TEST(ChooseStepForTargetError, Failures) {
     const TIndependentNtc ntc(8);
-    const long double limit = IndependentMaxError(ntc, ntc.TrueCodes(-40, 125), 0.01L);
+    // The failure names the best step of the whole ladder, not the finest.
+    long double best = std::numeric_limits<long double>::infinity();
+    long double bestStep = 0;
+    for (const long double step : kStepLadder) {
+        const long double error = IndependentMaxError(ntc, ntc.TrueCodes(-40, 125), step);
+        if (error < best) {
+            best = error;
+            bestStep = step;
+        }
+    }
+    ASSERT_LT(best, IndependentMaxError(ntc, ntc.TrueCodes(-40, 125), 0.01L));
     TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
     RunCase(flow, {8, false, "-40", "125", "5"});
     const TAccuracyInput input = InputOf(flow);
     const std::string message = ErrorMessageOf([&] { ChooseStepForTargetError(input, 0.1L); });
     const std::string prefix =
-        "Even the step 0.01 does not reach the target error of 0.1: the ADC resolution limits "
-        "the error to ";
+        "No step from 10 to 0.01 reaches the target error of 0.1: the best is ";
     ASSERT_EQ(message.substr(0, prefix.size()), prefix);
-    EXPECT_NEAR(std::stold(message.substr(prefix.size())), limit, 1e-7);
+    EXPECT_NEAR(std::stold(message.substr(prefix.size())), best, 1e-7);
+    EXPECT_TRUE(message.ends_with(", with the step " + FormatGeneral(bestStep) +
+                                  "; a breakpoint table (--shape breakpoints) places its entries "
+                                  "for the error"))
+        << message;
     EXPECT_EQ(ErrorMessageOf([&] { ChooseStepForTargetError(input, 0); }),
               "The target error must be a positive number of degrees, not 0");
     EXPECT_EQ(ErrorMessageOf([&] { ChooseStepForTargetError(input, -0.5L); }),
