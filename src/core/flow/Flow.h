@@ -403,6 +403,9 @@ class TQuenloxFlow {
     TGenerationOptions GenerationOptions();
     /// The shape's line of MadeFrom.
     std::string ShapeLine() const;
+    /// The configuration as the generated texts state it: a uniform table's maximum is the
+    /// temperature of its last entry, TEMP_MIN + (SIZE - 1) * TEMP_STEP.
+    TThermistorConfiguration GeneratedConfiguration() const;
     bool MakesAssembler() const { return FState.Inputs.Code.Outputs == TOutputSelection::osAll; }
     /// RunSweep without the results view.
     void SweepTable(const TProgressCallback& progress);

@@ -7,6 +7,7 @@
 #include "codegen/Templates.h"
 #include "flow/Flow.h"
 #include "io/TextFile.h"
+#include "util/RealFormat.h"
 
 namespace quenlox {
 
@@ -36,6 +37,21 @@ TSaveResult TQuenloxFlow::SaveGeneratedCode(
         rememberFolder(result.WorkingFolder);
     result.Message = SaveAllGeneratedCode(baseFileName, FState.Texts, {}, TemplateSet().Outputs);
     return result;
+}
+
+TThermistorConfiguration TQuenloxFlow::GeneratedConfiguration() const {
+    TThermistorConfiguration generated = Configuration;
+    const int rows = FThermistor.ResultTable.Count;
+    if (FState.Shaped || rows < 1)
+        return generated;
+    // A step that does not divide the range ends the table beyond its maximum (-40 to 125
+    // by 2 ends at 126): the texts state where the last entry lies. A step that divides it
+    // keeps the maximum as given, digit for digit.
+    const long double last =
+        Configuration.TempratureMin + Configuration.TemperatureSteps * (rows - 1);
+    if (FormatGeneral(last) != FormatGeneral(Configuration.TempratureMax))
+        generated.TempratureMax = last;
+    return generated;
 }
 
 void TQuenloxFlow::GenerateAll() {
@@ -69,15 +85,16 @@ void TQuenloxFlow::GenerateAsmInclude() {
 
 void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp,
                                    const TGenerationOptions& options) {
-    FState.Texts.CHeader = quenlox::GenerateCHeader(
-        TemplateFolder(), Configuration, FThermistor.ResultTable, tableTexts, runStamp, options);
+    FState.Texts.CHeader =
+        quenlox::GenerateCHeader(TemplateFolder(), GeneratedConfiguration(),
+                                 FThermistor.ResultTable, tableTexts, runStamp, options);
 }
 
 void TQuenloxFlow::GenerateCSource(TTableTexts& tableTexts, std::string_view runStamp,
                                    const TGenerationOptions& options) {
-    FState.Texts.CSource =
-        quenlox::GenerateCSource(TemplateFolder(), Configuration, FThermistor.ResultTable,
-                                 FState.Inputs.Code.Out, tableTexts, runStamp, options);
+    FState.Texts.CSource = quenlox::GenerateCSource(TemplateFolder(), GeneratedConfiguration(),
+                                                    FThermistor.ResultTable, FState.Inputs.Code.Out,
+                                                    tableTexts, runStamp, options);
 }
 
 void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp,
@@ -86,8 +103,9 @@ void TQuenloxFlow::GenerateAsmSource(TTableTexts& tableTexts, std::string_view r
         FState.Texts.AsmSource = {};
         return;
     }
-    FState.Texts.AsmSource = quenlox::GenerateAsmSource(
-        TemplateFolder(), Configuration, FThermistor.ResultTable, tableTexts, runStamp, options);
+    FState.Texts.AsmSource =
+        quenlox::GenerateAsmSource(TemplateFolder(), GeneratedConfiguration(),
+                                   FThermistor.ResultTable, tableTexts, runStamp, options);
 }
 
 void TQuenloxFlow::GenerateAsmInclude(std::string_view runStamp,
@@ -97,7 +115,7 @@ void TQuenloxFlow::GenerateAsmInclude(std::string_view runStamp,
         return;
     }
     FState.Texts.AsmInclude = quenlox::GenerateAsmInclude(
-        TemplateFolder(), Configuration, FThermistor.ResultTable, runStamp, options);
+        TemplateFolder(), GeneratedConfiguration(), FThermistor.ResultTable, runStamp, options);
 }
 
 void TQuenloxFlow::SaveResultsTable(const std::string& path) const {

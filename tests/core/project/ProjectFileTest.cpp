@@ -270,6 +270,32 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownLineEnd",
             "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\nline_ends = \"cr\"\n",
             "4:13: 'code.line_ends' must be one of \"lf\" or \"crlf\""},
+        TErrorCase{"UnknownShape",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\nshape = \"log\"\n",
+                   "4:9: 'code.shape' must be one of \"uniform\", \"breakpoints\" or \"indexed\""},
+        TErrorCase{"EntriesBeyondTheirRange",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\n"
+                   "shape = \"breakpoints\"\nentries = 65536\n",
+                   "5:11: 'code.entries' must be between 2 and 65535"},
+        TErrorCase{"EntriesNotAnInteger",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\n"
+                   "shape = \"breakpoints\"\nentries = 16.5\n",
+                   "5:11: 'code.entries' must be an integer"},
+        TErrorCase{"IndexShiftBeyondItsRange",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\n"
+                   "shape = \"indexed\"\nindex_shift = 9\n",
+                   "5:15: 'code.index_shift' must be between 0 and 8"},
+        TErrorCase{"EntriesOfAnotherShape",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\n"
+                   "shape = \"indexed\"\nentries = 16\n",
+                   "5:1: 'code.entries' is only for the breakpoints shape"},
+        TErrorCase{"IndexShiftOfTheDefaultShape",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\n[code]\nindex_shift = 3\n",
+                   "4:1: 'code.index_shift' is only for the indexed shape"},
+        TErrorCase{"EntriesBesideATargetError",
+                   "format = 1\ncharacteristic.coefficients = [1, 2, 3]\nsweep.max_error = 0.1\n"
+                   "[code]\nshape = \"breakpoints\"\nentries = 16\n",
+                   "6:1: give only one of 'sweep.max_error' and 'code.entries'"},
         TErrorCase{"BetaWithoutBeta", "format = 1\n[characteristic]\nform = \"beta\"\n",
                    "3:8: the beta form needs 'characteristic.beta'"},
         TErrorCase{"BetaWithoutB",
@@ -536,6 +562,31 @@ TEST(ProjectFileWriter, HowTheCodeIsWrittenReadsBack) {
     EXPECT_EQ(Parse(text), project);
     project.Code.LineEnds = TLineEnd::leLf;
     EXPECT_EQ(Parse(WriteProjectText(project, kPath)), project);
+}
+
+TEST(ProjectFileWriter, ShapesAndTheirSizesReadBack) {
+    TProject project = SampleProject();
+    EXPECT_EQ(WriteProjectText(project, kPath).find("shape ="), std::string::npos);
+    project.Code.Shape = TTableShape::tsBreakpoints;
+    EXPECT_EQ(Parse(WriteProjectText(project, kPath)), project);
+    project.Code.Entries = 24;
+    std::string text = WriteProjectText(project, kPath);
+    EXPECT_NE(text.find("shape = \"breakpoints\"\nentries = 24\n"), std::string::npos) << text;
+    EXPECT_EQ(Parse(text), project);
+    project.Code.Entries.reset();
+    project.Code.Shape = TTableShape::tsIndexed;
+    project.Code.IndexShift = 0;
+    text = WriteProjectText(project, kPath);
+    EXPECT_NE(text.find("shape = \"indexed\"\nindex_shift = 0\n"), std::string::npos) << text;
+    EXPECT_EQ(Parse(text), project);
+    // What the reader refuses is not written.
+    project.Sweep.MaxError = N("0.1");
+    EXPECT_EQ(ErrorMessageOf([&] { WriteProjectText(project, kPath); }),
+              "give only one of 'sweep.max_error' and 'code.index_shift'");
+    project.Sweep.MaxError.reset();
+    project.Code.Shape = TTableShape::tsUniform;
+    EXPECT_EQ(ErrorMessageOf([&] { WriteProjectText(project, kPath); }),
+              "'code.index_shift' is only for the indexed shape");
 }
 
 TEST(ProjectFileWriter, FormulaTextALiteralStringCannotHold) {

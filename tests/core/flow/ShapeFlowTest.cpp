@@ -1,0 +1,194 @@
+// The flow's breakpoint and indexed tables: sized by the inputs or by a target error, held
+// with their error and shown by the results view, kept in the project, reported, stamped and
+// stopped like any long job.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ErrorMessage.h"
+#include "flow/Flow.h"
+#include "util/Messages.h"
+#include "util/StopToken.h"
+
+namespace quenlox {
+namespace {
+
+using quenlox::testing::ErrorMessageOf;
+
+TProjectNumber N(const char* text) {
+    return TProjectNumber::Parse(text);
+}
+
+/// The README's 10 kOhm NTC on the start formula, 10 bit, -40..125.
+TProject ReadmeProject(TTableShape shape) {
+    TProject project;
+    project.Characteristic.Coefficients = {N("1.009249522e-3"), N("2.378405444e-4"),
+                                           N("2.019202697e-7")};
+    project.Adc = {10, false};
+    project.Sweep = {N("-40"), N("125"), N("5"), std::nullopt, std::nullopt};
+    project.Code.Shape = shape;
+    return project;
+}
+
+TApplyOptions ThroughTheSweep() {
+    TApplyOptions options;
+    options.Through = TApplyStage::asSweep;
+    return options;
+}
+
+TEST(ShapeFlow, ATargetErrorSizesTheTableAndStaysTheProjects) {
+    const struct {
+        TTableShape shape;
+        const char* target;
+    } cases[] = {{TTableShape::tsBreakpoints, "0.05"}, {TTableShape::tsIndexed, "0.03"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ShapeName(c.shape)));
+        TProject project = ReadmeProject(c.shape);
+        project.Sweep.MaxError = N(c.target);
+        std::vector<std::pair<TTableShape, int>> chosen;
+        TApplyOptions options = ThroughTheSweep();
+        options.SizeChosen = [&](TTableShape shape, int size) { chosen.push_back({shape, size}); };
+        options.StepChosen = [](long double) { ADD_FAILURE() << "a step was chosen"; };
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(project, options);
+
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0].first, c.shape);
+        EXPECT_EQ(chosen[0].second, flow.ShapeSize());
+        ASSERT_TRUE(flow.ShapedTable().has_value());
+        const TShapedResult& result = *flow.ShapedTable();
+        EXPECT_EQ(result.Table.Shape, c.shape);
+        EXPECT_LE(result.MaxError, project.Sweep.MaxError->Value);
+        const std::size_t entries = c.shape == TTableShape::tsBreakpoints
+                                        ? result.Table.Breakpoints.Codes.size()
+                                        : result.Table.Indexed.Temperatures.Size();
+        if (c.shape == TTableShape::tsBreakpoints) {
+            EXPECT_EQ(entries, static_cast<std::size_t>(flow.Entries()));
+        } else {
+            EXPECT_EQ(result.Table.Indexed.Shift, flow.IndexShift());
+        }
+        // The results grid shows the entries, in rising code.
+        ASSERT_EQ(flow.Results().RowCount(), static_cast<int>(entries));
+        for (int i = 0; i + 1 < flow.Results().RowCount(); ++i)
+            EXPECT_LT(flow.Results().Code(i), flow.Results().Code(i + 1));
+        // The report of the table is that of its entries.
+        const TAccuracyReport report = flow.AccuracyReportJob()();
+        EXPECT_EQ(report.Shape, c.shape);
+        EXPECT_EQ(report.Rows, static_cast<int>(entries));
+        EXPECT_EQ(report.MaxError.value_or(-1), result.MaxError);
+
+        // The size a target chose gives the target back; a size of the user's own does not.
+        EXPECT_EQ(flow.CurrentProject(), project);
+        if (c.shape == TTableShape::tsBreakpoints)
+            flow.SetEntries(flow.Entries() + 1);
+        else
+            flow.SetIndexShift(flow.IndexShift() - 1);
+        const TProject changed = flow.CurrentProject();
+        EXPECT_EQ(changed.Sweep.MaxError, std::nullopt);
+        EXPECT_EQ(changed.Code.Entries.has_value(), c.shape == TTableShape::tsBreakpoints);
+        EXPECT_EQ(changed.Code.IndexShift.has_value(), c.shape == TTableShape::tsIndexed);
+    }
+}
+
+TEST(ShapeFlow, TheShapeInEffectChoosesOrDropsTheTable) {
+    TProject project = ReadmeProject(TTableShape::tsBreakpoints);
+    project.Code.Entries = 8;
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(project, ThroughTheSweep());
+    ASSERT_TRUE(flow.ShapedTable().has_value());
+    EXPECT_EQ(flow.ShapedTable()->Table.Breakpoints.Codes.size(), 8u);
+    EXPECT_EQ(flow.CurrentProject(), project);
+
+    std::vector<int> positions;
+    flow.SetShape(TTableShape::tsIndexed);
+    flow.SetIndexShift(6);
+    ASSERT_NE(flow.ChooseTableShape([&](int position) { positions.push_back(position); }), nullptr);
+    EXPECT_EQ(flow.ShapedTable()->Table.Indexed.Shift, 6);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(positions.back(), 100);
+
+    flow.SetShape(TTableShape::tsUniform);
+    EXPECT_EQ(flow.ChooseTableShape(), nullptr);
+    EXPECT_FALSE(flow.ShapedTable().has_value());
+    EXPECT_EQ(flow.AccuracyReportJob()().Shape, TTableShape::tsUniform);
+
+    EXPECT_EQ(ErrorMessageOf([&] { flow.SetEntries(1); }),
+              "The number of entries must be between 2 and 65535, not 1");
+    EXPECT_EQ(ErrorMessageOf([&] { flow.SetIndexShift(9); }),
+              "The index shift must be between 0 and 8, not 9");
+}
+
+TEST(ShapeFlow, ACancelledChoiceKeepsTheEarlierTable) {
+    TProject project = ReadmeProject(TTableShape::tsBreakpoints);
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(project, ThroughTheSweep());
+    const TBreakpointTable earlier = flow.ShapedTable()->Table.Breakpoints;
+    flow.SetEntries(40);
+    TStopToken token;
+    const TStopScope scope(&token);
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  flow.ChooseTableShape([&](int position) {
+                      if (position > 20)
+                          token.RequestStop();
+                  });
+              }),
+              msg::kSweepCancelled);
+    ASSERT_TRUE(flow.ShapedTable().has_value());
+    EXPECT_EQ(flow.ShapedTable()->Table.Breakpoints.Codes, earlier.Codes);
+}
+
+TEST(ShapeFlow, TheShapeReadsItsTemplatesAndStampsItsTable) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(ReadmeProject(TTableShape::tsUniform), ThroughTheSweep());
+    const std::string uniform = flow.RunStamp();
+    const std::vector<std::string> made = flow.MadeFrom();
+    EXPECT_NE(std::find(made.begin(), made.end(), "Shape:          uniform"), made.end());
+
+    TProject project = ReadmeProject(TTableShape::tsBreakpoints);
+    project.Code.Entries = 12;
+    flow.ApplyProject(project, ThroughTheSweep());
+    const std::vector<std::string> inputs = flow.InputFiles();
+    EXPECT_EQ(flow.TemplateSet().Shape, TTableShape::tsBreakpoints);
+    EXPECT_NE(
+        std::find(inputs.begin(), inputs.end(),
+                  TemplatePath(QUENLOX_TEMPLATE_DIR,
+                               TemplateFileName(TGeneratedOutput::goCHeader, flow.TemplateSet()))),
+        inputs.end());
+    const std::vector<std::string> shapedMade = flow.MadeFrom();
+    EXPECT_NE(
+        std::find(shapedMade.begin(), shapedMade.end(), "Shape:          breakpoints, 12 entries"),
+        shapedMade.end());
+    const std::string twelve = flow.RunStamp();
+    flow.SetEntries(13);
+    flow.ChooseTableShape();
+    EXPECT_NE(flow.RunStamp(), twelve);
+    EXPECT_NE(twelve, uniform);
+
+    // The budget of a table without a step of its own has a row per degree.
+    const TBudgetInput budget = flow.BudgetInput();
+    EXPECT_EQ(budget.Rows.Count, 166);
+    EXPECT_EQ(budget.Rows.Step, 1);
+}
+
+TEST(ShapeFlow, ADescendingRangeWithAShapeOrATargetNeedsNoStep) {
+    for (const TTableShape shape :
+         {TTableShape::tsUniform, TTableShape::tsBreakpoints, TTableShape::tsIndexed}) {
+        SCOPED_TRACE(std::string(ShapeName(shape)));
+        TProject project = ReadmeProject(shape);
+        project.Sweep.Min = N("125");
+        project.Sweep.Max = N("-40");
+        project.Sweep.MaxError = N("0.3");
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(project, ThroughTheSweep());
+        EXPECT_LT(flow.Configuration.TemperatureSteps, 0);
+        EXPECT_LE(flow.AccuracyReportJob()().MaxError.value_or(1), 0.3L);
+        // The project still says what the user gave.
+        EXPECT_EQ(flow.CurrentProject(), project);
+    }
+}
+
+}  // namespace
+}  // namespace quenlox
