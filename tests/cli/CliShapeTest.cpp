@@ -352,6 +352,35 @@ TEST_F(CliShape, TheProjectKeepsTheShape) {
         EXPECT_NE(Out().find(name), std::string::npos) << name << " missing from\n" << Out();
 }
 
+TEST_F(CliShape, GenerateWritesTheShapesTables) {
+    const struct {
+        std::string options;
+        std::string chosen;  ///< standard error
+        std::string shapeLine;
+        std::string define;
+    } rows[] = {
+        {"--shape breakpoints --entries 16", "", "Shape:          breakpoints, 16 entries",
+         "_SHAPE QUENLOX_SHAPE_BREAKPOINTS"},
+        {"--shape indexed --max-error 0.5",
+         "index-shift: ", "Shape:          indexed, index shift ", "_SHAPE QUENLOX_SHAPE_INDEXED"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options);
+        ASSERT_EQ(
+            Cli(std::string("generate ") + kHotEnd + " " + row.options + " --out " + Quoted("T")),
+            0)
+            << Err();
+        EXPECT_EQ(Err().substr(0, row.chosen.size()), row.chosen);
+        EXPECT_EQ(Out(), Path("T.c") + "\n" + Path("T.h") + "\n" + Path("T.asm") + "\n" +
+                             Path("T.inc") + "\n");
+        const std::string header = ReadBytes(Path("T.h"));
+        EXPECT_NE(header.find(row.shapeLine), std::string::npos) << header;
+        EXPECT_NE(header.find(row.define), std::string::npos) << header;
+        EXPECT_TRUE(fs::exists(Path("T.asm")));
+        EXPECT_TRUE(fs::exists(Path("T.inc")));
+    }
+}
+
 TEST_F(CliShape, TheUniformTableAStepDoesNotDivide) {
     // The coarsest resolution inside -40..125 is at 125 (1.1720 per count); the row at 126
     // beyond it (1.2055) does not count.

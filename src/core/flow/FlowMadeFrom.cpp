@@ -105,11 +105,19 @@ std::vector<std::string> TQuenloxFlow::MadeFrom() {
     lines.push_back(
         FillFields(msg::kMadeFromAdcFormat, {std::to_string(Configuration.ADCBits()),
                                              Configuration.ADCSigned() ? "signed" : "unsigned"}));
-    lines.push_back(
-        FillFields(msg::kMadeFromSweepFormat,
-                   {RealText(Configuration.TempratureMin), RealText(Configuration.TempratureMax),
-                    RealText(Configuration.TemperatureSteps),
-                    UnitsName(Configuration.ResultTemperatureUnits)}));
+    // The entries of a breakpoint or indexed table are chosen over the range: no step made
+    // them.
+    if (FState.Shaped)
+        lines.push_back(FillFields(
+            msg::kMadeFromRangeFormat,
+            {RealText(Configuration.TempratureMin), RealText(Configuration.TempratureMax),
+             UnitsName(Configuration.ResultTemperatureUnits)}));
+    else
+        lines.push_back(FillFields(
+            msg::kMadeFromSweepFormat,
+            {RealText(Configuration.TempratureMin), RealText(Configuration.TempratureMax),
+             RealText(Configuration.TemperatureSteps),
+             UnitsName(Configuration.ResultTemperatureUnits)}));
     lines.push_back(ShapeLine());
     lines.push_back(FillFields(msg::kMadeFromVersionFormat, {QUENLOX_VERSION}));
     return lines;

@@ -289,6 +289,7 @@ inline constexpr std::string_view kMadeFromParametersFormat = "Parameters:     %
 inline constexpr std::string_view kMadeFromAdcFormat = "ADC:            %s bits, %s";
 inline constexpr std::string_view kMadeFromSweepFormat =
     "Sweep:          %s to %s in steps of %s, %s";
+inline constexpr std::string_view kMadeFromRangeFormat = "Sweep:          %s to %s, %s";
 inline constexpr std::string_view kMadeFromShapeFormat = "Shape:          %s";
 inline constexpr std::string_view kMadeFromBreakpointsFormat =
     "Shape:          breakpoints, %s entries";
