@@ -213,10 +213,31 @@ void BM_CliTableMillionRows(benchmark::State& state) {
     RunProcess(state, arguments);
 }
 
+/// A 16-bit ADC over -40..125 (58 507 codes in range): the report of a 256-entry breakpoint
+/// table, chosen for the error, beside that of the uniform table of step 0.01 (16 501 rows).
+std::vector<std::string> SixteenBitReport() {
+    return {CliPath(), "report", "--coefficients", kCoefficients,
+            "--bits",  "16",     "--tmin=-40",     "--tmax=125"};
+}
+
+void BM_CliReportBreakpoints256At16Bits(benchmark::State& state) {
+    std::vector<std::string> arguments = SixteenBitReport();
+    for (const char* a : {"--shape", "breakpoints", "--entries", "256"}) arguments.push_back(a);
+    RunProcess(state, arguments);
+}
+
+void BM_CliReportUniformStep001At16Bits(benchmark::State& state) {
+    std::vector<std::string> arguments = SixteenBitReport();
+    for (const char* a : {"--step", "0.01"}) arguments.push_back(a);
+    RunProcess(state, arguments);
+}
+
 BENCHMARK(BM_SpawnTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliGenerateDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliGenerateMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_NativeWriterMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CliReportBreakpoints256At16Bits)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliReportUniformStep001At16Bits)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliTableMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 /// Each row's CPU time per run (the median with --benchmark_repetitions) as a ratio to
