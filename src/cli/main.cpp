@@ -418,8 +418,9 @@ int Run(int argc, char** argv) {
         generate.Given = GivenOptions(*generateCommand);
         table.Given = GivenOptions(*tableCommand);
         report.Given = GivenOptions(*reportCommand);
-        for (const auto& [command, options] :
-             {std::pair{generateCommand, &generate}, {tableCommand, &table}, {reportCommand, &report}})
+        for (const auto& [command, options] : {std::pair{generateCommand, &generate},
+                                               {tableCommand, &table},
+                                               {reportCommand, &report}})
             if (*command)
                 if (const auto problem = ShapeOptionsProblem(*options)) {
                     std::cerr << *problem << '\n';

@@ -254,19 +254,11 @@ TEST_F(CliShape, IndexedTablesOfTwelveBits) {
 }
 
 TEST_F(CliShape, EveryShapeReportsTheSameKeys) {
-    const std::vector<std::string> names = {"rows",
-                                            "codes",
-                                            "max_error",
-                                            "max_error_at",
-                                            "rms_error",
-                                            "max_error_centi",
-                                            "max_degrees_per_count",
-                                            "clamped_rows",
-                                            "monotonic",
-                                            "repeated_codes",
-                                            "extrapolated",
-                                            "shape",
-                                            "table_bytes"};
+    ASSERT_EQ(Cli(std::string("report ") + kReadme + " --bits 10 --step 5"), 0) << Err();
+    const std::vector<std::string> names = Names(Out());
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+              (std::vector<std::string>{"shape", "table_bytes"}));
     // The knots of shift 6 from the multiple of 64 at or below the first code in range to
     // the one at or above the last.
     const auto [first, last] = CodesInRange(ReadmeCurve(10), 1023, -40, 125);
@@ -291,8 +283,8 @@ TEST_F(CliShape, EveryShapeReportsTheSameKeys) {
         << Err();
     const std::vector<std::string> all = Names(Out());
     ASSERT_GT(all.size(), names.size());
-    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 13), names);
-    EXPECT_EQ(all[13], "budget_worst_case");
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + names.size()), names);
+    EXPECT_EQ(all[names.size()], "budget_worst_case");
     EXPECT_EQ(Values(Out()).at("budget_out_of_range_rows"), "0");
 }
 

@@ -274,12 +274,11 @@ std::size_t RowOf(const TThermistorConfiguration& configuration, long double t,
     return static_cast<std::size_t>(static_cast<double>(index < last ? index : last));
 }
 
-/// The codes' errors into the report, and each row's largest among the codes whose true
-/// temperature falls after it.
+/// The codes' errors into the report, and each row's largest among the codes that `rowOf`
+/// gives it (rows coming one way along the codes, each in one run).
+template <typename TRowOf>
 void SummariseCodes(TAccuracyReport& report, const TTemperatureLookup& lookup,
-                    const std::vector<TTrueCode>& codes,
-                    const TThermistorConfiguration& configuration) {
-    // The codes rise in temperature, so their rows come one way, each in one run.
+                    const std::vector<TTrueCode>& codes, const TRowOf& rowOf) {
     std::vector<std::pair<std::int32_t, long double>> rowErrors;
     long double sumOfSquares = 0;
     report.Codes.reserve(codes.size());
@@ -296,8 +295,7 @@ void SummariseCodes(TAccuracyReport& report, const TTemperatureLookup& lookup,
             report.MaxErrorCenti =
                 std::max(report.MaxErrorCenti.value_or(0), std::fabs(*entry.ErrorCenti));
         }
-        const auto row = static_cast<std::int32_t>(
-            RowOf(configuration, code.Temperature, report.RowData.size()));
+        const auto row = static_cast<std::int32_t>(rowOf(code));
         if (rowErrors.empty() || rowErrors.back().first != row)
             rowErrors.push_back({row, magnitude});
         else
@@ -422,7 +420,11 @@ TAccuracyReport ComputeAccuracyReport(const TAccuracyInput& input) {
     report.RowData = TRowAccuracies(configuration.TempratureMin, configuration.TemperatureSteps,
                                     stored, std::move(codes), std::move(perCount));
     const TTableLookup lookup(stored, configuration, centi);
-    SummariseCodes(report, lookup, inversion.Codes, configuration);
+    // The codes rise in temperature, each row's after the row's temperature.
+    const std::size_t rows = report.RowData.size();
+    SummariseCodes(report, lookup, inversion.Codes, [&configuration, rows](const TTrueCode& code) {
+        return RowOf(configuration, code.Temperature, rows);
+    });
     return report;
 }
 
@@ -527,36 +529,18 @@ TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input,
         report.MaxDegreesPerCount =
             std::max(report.MaxDegreesPerCount, DegreesPerCountAt(truth, code));
 
-    std::vector<std::pair<std::int32_t, long double>> entryErrors;
-    long double sumOfSquares = 0;
-    report.Codes.reserve(truth.Count());
-    for (std::int32_t code = truth.FirstCode; code <= truth.LastCode(); ++code) {
-        const TTrueCode trueCode{code, truth.At(code)};
-        TCodeAccuracy entry{code, trueCode.Temperature, LookupError(lookup, trueCode),
-                            std::nullopt};
-        const long double magnitude = std::fabs(entry.Error);
-        if (!report.MaxError || magnitude > *report.MaxError) {
-            report.MaxError = magnitude;
-            report.MaxErrorAt = trueCode.Temperature;
-        }
-        sumOfSquares += entry.Error * entry.Error;
-        if (lookup.HasCenti()) {
-            entry.ErrorCenti = CentiLookupError(lookup, trueCode);
-            report.MaxErrorCenti =
-                std::max(report.MaxErrorCenti.value_or(0), std::fabs(*entry.ErrorCenti));
-        }
-        const auto row = static_cast<std::int32_t>(EntryOf(*codes, code));
-        if (entryErrors.empty() || entryErrors.back().first != row)
-            entryErrors.push_back({row, magnitude});
-        else
-            entryErrors.back().second = std::max(entryErrors.back().second, magnitude);
-        report.Codes.push_back(entry);
-    }
-    report.RmsError = std::sqrt(sumOfSquares / static_cast<long double>(truth.Count()));
+    std::vector<TTrueCode> trueCodes;
+    trueCodes.reserve(truth.Count());
+    for (std::int32_t code = truth.FirstCode; code <= truth.LastCode(); ++code)
+        trueCodes.push_back({code, truth.At(code)});
     auto codeValues = std::make_shared<const std::vector<double>>(codes->begin(), codes->end());
+    const std::shared_ptr<const std::vector<std::int32_t>> entryCodes = codes;
     report.RowData = TRowAccuracies(std::move(temperatures), std::move(codes),
                                     std::move(codeValues), std::move(perCount));
-    report.RowData.SetMaxErrors(std::move(entryErrors));
+    // The codes rise, each entry's from its own code to the next entry's.
+    SummariseCodes(report, lookup, trueCodes, [&entryCodes](const TTrueCode& code) {
+        return EntryOf(*entryCodes, code.Code);
+    });
     return report;
 }
 
