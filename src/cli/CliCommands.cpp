@@ -523,12 +523,22 @@ void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseF
         throw Error(msg::FillFields(msg::kCheckUnfinishedSaveFormat, {*record}));
 }
 
+void FinishStoppedSaveOf(const TGenerateOptions& options) {
+    BuildProject(options,
+                 [&options](const std::string& base) { FinishStoppedSave(options, base); });
+}
+
 std::optional<std::string> ShapeOptionsProblem(const TGenerateOptions& options) {
     TTableShape shape = TTableShape::tsUniform;
     if (!options.Sweep.Shape.empty())
         shape = ShapeFromName(options.Sweep.Shape).value_or(TTableShape::tsUniform);
     else if (!options.Project.empty())
-        shape = LoadProjectFile(options.Project).Code.Shape;
+        try {
+            shape = LoadProjectFile(options.Project).Code.Shape;
+        } catch (const Error&) {
+            // The run names what is wrong with the project, in its own order.
+            return std::nullopt;
+        }
     const std::pair<const char*, TTableShape> sizes[] = {
         {"--step", TTableShape::tsUniform},
         {"--entries", TTableShape::tsBreakpoints},

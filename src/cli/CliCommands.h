@@ -129,11 +129,14 @@ TProject BuildProject(const TGenerateOptions& options,
 /// --check, which never writes, a pending record is refused instead ("... unfinished save
 /// ..."). Raises those messages and the recovery's.
 void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseFileName);
+/// FinishStoppedSave of the base name the options give (as BuildProject finds it), for a
+/// generate refused before it runs. Raises BuildProject's and FinishStoppedSave's errors.
+void FinishStoppedSaveOf(const TGenerateOptions& options);
 
 /// The usage error of the options that size a table for the run's shape (--shape, else the
 /// project file's, else uniform): --step for a breakpoint or indexed table, --entries for
-/// any but breakpoints, --index-shift for any but indexed. Nothing when they agree. Raises
-/// the project file's errors.
+/// any but breakpoints, --index-shift for any but indexed. Nothing when they agree, or when
+/// the project file is refused (the run then names why).
 std::optional<std::string> ShapeOptionsProblem(const TGenerateOptions& options);
 
 /// The exit status of a --check that found files to differ.

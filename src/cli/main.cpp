@@ -423,6 +423,13 @@ int Run(int argc, char** argv) {
                                                {reportCommand, &report}})
             if (*command)
                 if (const auto problem = ShapeOptionsProblem(*options)) {
+                    // Even a run refused here leaves no save of its base name unfinished.
+                    if (options == &generate)
+                        try {
+                            FinishStoppedSaveOf(generate);
+                        } catch (const quenlox::Error& e) {
+                            std::cerr << e.message() << '\n';
+                        }
                     std::cerr << *problem << '\n';
                     return 2;
                 }

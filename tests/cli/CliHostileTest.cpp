@@ -972,6 +972,8 @@ TEST_F(CliHostile, ARefusedGenerateFinishesAKilledSaveOfItsBaseNameFirst) {
          "'--tmin' must be above absolute zero (-273.15 C), not -273.15 C\n"},
         {"a project's step of 0", ProjectRun(*this, "step.quenlox", ""), 1,
          Placed(*this, "step.quenlox", "7:8", "'sweep.step' must not be 0")},
+        {"a step beside breakpoints", GenerateTo(*this, "k", "--shape breakpoints --step 2"), 2,
+         "'--step' is only for the uniform shape\n"},
         {"no characteristic", "generate --out " + Quoted("k"), 2,
          "One of --coefficients, --beta, --points, --measured, --rtd, --cvd, --kty or "
          "--rt-table is required (or --project)\n"},
