@@ -352,9 +352,9 @@ TEST_F(CliShape, GenerateWritesTheShapesTables) {
         std::string define;
     } rows[] = {
         {"--shape breakpoints --entries 16", "", "Shape:          breakpoints, 16 entries",
-         "_SHAPE QUENLOX_SHAPE_BREAKPOINTS"},
+         "QUENLOX_SHAPE_BREAKPOINTS"},
         {"--shape indexed --max-error 0.5",
-         "index-shift: ", "Shape:          indexed, index shift ", "_SHAPE QUENLOX_SHAPE_INDEXED"},
+         "index-shift: ", "Shape:          indexed, index shift ", "QUENLOX_SHAPE_INDEXED"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.options);
@@ -367,7 +367,11 @@ TEST_F(CliShape, GenerateWritesTheShapesTables) {
                              Path("T.inc") + "\n");
         const std::string header = ReadBytes(Path("T.h"));
         EXPECT_NE(header.find(row.shapeLine), std::string::npos) << header;
-        EXPECT_NE(header.find(row.define), std::string::npos) << header;
+        // The header says its shape.
+        const std::size_t shape = header.find("#define ResistanceLookupTable_SHAPE ");
+        ASSERT_NE(shape, std::string::npos) << header;
+        const std::string line = header.substr(shape, header.find('\n', shape) - shape);
+        EXPECT_TRUE(line.ends_with(" " + row.define)) << line;
         EXPECT_TRUE(fs::exists(Path("T.asm")));
         EXPECT_TRUE(fs::exists(Path("T.inc")));
     }
