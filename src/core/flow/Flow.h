@@ -241,9 +241,10 @@ class TQuenloxFlow {
     void RunCodeTableGeneration(const TProgressCallback& progress = {});
 
     // The table's shape (Shape.cpp).
-    /// The shape of the table (code.shape); the caller chooses the table anew
-    /// (ChooseTableShape or RunCodeTableGeneration) and regenerates.
-    void SetShape(TTableShape shape) { FState.Inputs.Code.Shape = shape; }
+    /// The shape of the table (code.shape); a table of another shape is dropped. The caller
+    /// chooses the table anew (ChooseTableShape or RunCodeTableGeneration; a generation of a
+    /// breakpoint or indexed shape without its table chooses it first) and regenerates.
+    void SetShape(TTableShape shape);
     TTableShape Shape() const { return FState.Inputs.Code.Shape; }
     /// The entries of a breakpoint table (code.entries). Raises "The number of entries must
     /// be between 2 and 65535, not %s"; nothing then changes.

@@ -136,6 +136,8 @@ std::string TQuenloxFlow::ShapeLine() const {
 }
 
 TGenerationOptions TQuenloxFlow::GenerationOptions() {
+    if (Shape() != TTableShape::tsUniform && !FState.Shaped)
+        ChooseTableShape();
     TGenerationOptions options;
     options.Templates = TemplateSet();
     if (FState.Shaped)

@@ -56,8 +56,10 @@ TThermistorConfiguration TQuenloxFlow::GeneratedConfiguration() const {
 
 void TQuenloxFlow::GenerateAll() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    const std::string stamp = RunStamp();
+    // The options first: a breakpoint or indexed table without its table chooses it there,
+    // and the stamp holds it.
     const TGenerationOptions options = GenerationOptions();
+    const std::string stamp = RunStamp();
     GenerateCHeader(tableTexts, stamp, options);
     GenerateAsmSource(tableTexts, stamp, options);
     GenerateAsmInclude(stamp, options);
@@ -66,21 +68,25 @@ void TQuenloxFlow::GenerateAll() {
 
 void TQuenloxFlow::GenerateCHeader() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCHeader(tableTexts, RunStamp(), GenerationOptions());
+    const TGenerationOptions options = GenerationOptions();
+    GenerateCHeader(tableTexts, RunStamp(), options);
 }
 
 void TQuenloxFlow::GenerateCSource() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateCSource(tableTexts, RunStamp(), GenerationOptions());
+    const TGenerationOptions options = GenerationOptions();
+    GenerateCSource(tableTexts, RunStamp(), options);
 }
 
 void TQuenloxFlow::GenerateAsmSource() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    GenerateAsmSource(tableTexts, RunStamp(), GenerationOptions());
+    const TGenerationOptions options = GenerationOptions();
+    GenerateAsmSource(tableTexts, RunStamp(), options);
 }
 
 void TQuenloxFlow::GenerateAsmInclude() {
-    GenerateAsmInclude(RunStamp(), GenerationOptions());
+    const TGenerationOptions options = GenerationOptions();
+    GenerateAsmInclude(RunStamp(), options);
 }
 
 void TQuenloxFlow::GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp,

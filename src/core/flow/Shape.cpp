@@ -23,6 +23,12 @@ TProgressCallback ProgressOf(const TProgressSpan& part) {
 
 }  // namespace
 
+void TQuenloxFlow::SetShape(TTableShape shape) {
+    if (shape != FState.Inputs.Code.Shape)
+        FState.Shaped.reset();
+    FState.Inputs.Code.Shape = shape;
+}
+
 void TQuenloxFlow::SetEntries(int entries) {
     if (entries < kMinBreakpointEntries || entries > kMaxBreakpointEntries)
         throw Error(msg::FormatEntriesOutOfRange(std::to_string(kMinBreakpointEntries),

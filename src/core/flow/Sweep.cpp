@@ -150,8 +150,10 @@ void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
 
 void TQuenloxFlow::GenerateAfterSweep() {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    const std::string stamp = RunStamp();
+    // The options first: a breakpoint or indexed table without its table chooses it there,
+    // and the stamp holds it.
     const TGenerationOptions options = GenerationOptions();
+    const std::string stamp = RunStamp();
     GenerateCSource(tableTexts, stamp, options);
     GenerateCHeader(tableTexts, stamp, options);
     GenerateAsmSource(tableTexts, stamp, options);

@@ -110,9 +110,18 @@ TEST(ShapeFlow, TheShapeInEffectChoosesOrDropsTheTable) {
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_EQ(positions.back(), 100);
 
-    flow.SetShape(TTableShape::tsUniform);
-    EXPECT_EQ(flow.ChooseTableShape(), nullptr);
+    // Another shape drops the table; a generation chooses the one of its shape first.
+    flow.SetShape(TTableShape::tsBreakpoints);
     EXPECT_FALSE(flow.ShapedTable().has_value());
+    flow.GenerateCHeader();
+    EXPECT_NE(flow.CHeaderText().find("Shape:          breakpoints, 8 entries"), std::string::npos)
+        << flow.CHeaderText();
+    ASSERT_TRUE(flow.ShapedTable().has_value());
+    EXPECT_EQ(flow.ShapedTable()->Table.Shape, TTableShape::tsBreakpoints);
+
+    flow.SetShape(TTableShape::tsUniform);
+    EXPECT_FALSE(flow.ShapedTable().has_value());
+    EXPECT_EQ(flow.ChooseTableShape(), nullptr);
     EXPECT_EQ(flow.AccuracyReportJob()().Shape, TTableShape::tsUniform);
 
     EXPECT_EQ(ErrorMessageOf([&] { flow.SetEntries(1); }),
