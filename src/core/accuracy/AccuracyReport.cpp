@@ -514,7 +514,8 @@ TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input,
     std::vector<long double> temperatures;
     for (std::size_t i = 0; i < stored.Size(); ++i) {
         codes->push_back(breakpoints ? table.Breakpoints.Codes[i] : table.Indexed.KnotCode(i));
-        temperatures.push_back(stored.DegreesAt(i));
+        // Hundredths as the decimal they stand for.
+        temperatures.push_back(stored.Centi ? stored.Hundredths[i] / 100.0L : stored.Degrees[i]);
     }
     if (!temperatures.empty()) {
         const auto [lowest, highest] =
