@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "ActionList.h"
 #include "AppException.h"
@@ -34,6 +35,7 @@
 #include "UiTexts.h"
 #include "ValueChoiceBox.h"
 #include "WorkingPath.h"
+#include "codegen/TableShape.h"
 #include "flow/Flow.h"
 #include "flow/SelectorItems.h"
 #include "util/AdcRange.h"
@@ -52,6 +54,7 @@ const QColor kWarningColour(255, 0, 0);
 /// rest is for filling page 3's views.
 constexpr int kSweepShare = 80;
 constexpr const char* kInvalidFieldStyle = "QLineEdit { border: 2px solid red; }";
+constexpr int kShapeHelpContext = 245;
 
 template <std::size_t N>
 QComboBox* NewDropDown(const char* const (&items)[N], QWidget* parent) {
@@ -186,6 +189,9 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     Describe(FTempMin, "EditTempMin", txt::kTempMinHint, 119);
     FTempMax = new QLineEdit(QString::fromUtf8(txt::kTempMaxText), group);
     Describe(FTempMax, "EditTempMax", txt::kTempMaxHint, 120);
+    // The shape comes before the field it gives a meaning, also for Tab.
+    FShape = NewDropDown(txt::kShapeItems, group);
+    Describe(FShape, "ComboBoxTableShape", txt::kShapeHint, kShapeHelpContext);
     FTempStep = new QLineEdit(QString::fromUtf8(txt::kTempStepText), group);
     Describe(FTempStep, "EditTempStep", txt::kTempStepHint, 118);
     FResultUnits = NewDropDown(txt::kUnitsItems, group);
@@ -197,13 +203,15 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     auto* form = new QFormLayout(group);
     form->addRow(FieldLabel(txt::kTempMinLabel, FTempMin, group), FTempMin);
     form->addRow(FieldLabel(txt::kTempMaxLabel, FTempMax, group), FTempMax);
-    form->addRow(FieldLabel(txt::kTempStepLabel, FTempStep, group), FTempStep);
+    form->addRow(FieldLabel(txt::kShapeLabel, FShape, group), FShape);
+    FTempStepLabel = FieldLabel(txt::kTempStepLabel, FTempStep, group);
+    form->addRow(FTempStepLabel, FTempStep);
     form->addRow(FieldLabel(txt::kUnitsLabel, FResultUnits, group), FResultUnits);
     auto* targetLabel = NewLabel(txt::kTargetErrorLabel, group);
-    auto* target = new TTargetErrorBox(FFlow, FErrors, FTempStep, group);
-    form->addRow(targetLabel, target);
+    FTarget = new TTargetErrorBox(FFlow, FErrors, FTempStep, group);
+    form->addRow(targetLabel, FTarget);
     // The label's access key reaches the field for the target, not the box around it.
-    targetLabel->setBuddy(target->TargetField());
+    targetLabel->setBuddy(FTarget->TargetField());
     form->addRow(FSweepStatus);
     return group;
 }
@@ -303,8 +311,8 @@ void TFormulaPage::ConnectControls() {
             [this] { SweepFieldChange(quenlox::TSweepField::sfMinimum); });
     connect(FTempMax, &QLineEdit::textChanged, this,
             [this] { SweepFieldChange(quenlox::TSweepField::sfMaximum); });
-    connect(FTempStep, &QLineEdit::textChanged, this,
-            [this] { SweepFieldChange(quenlox::TSweepField::sfStep); });
+    connect(FTempStep, &QLineEdit::textChanged, this, &TFormulaPage::StepFieldChange);
+    connect(FShape, &QComboBox::currentIndexChanged, this, &TFormulaPage::ComboBoxShapeChange);
     for (QLineEdit* end : {FTempMin, FTempMax})
         connect(end, &QLineEdit::textEdited, this, [this] { FFlow.MarkSweepRangeTyped(); });
     connect(FADCResolution, &QComboBox::currentIndexChanged, this,
@@ -367,12 +375,79 @@ void TFormulaPage::SweepFieldChange(quenlox::TSweepField field) {
         else
             FFlow.SetSweepStep(value.Value);
     }
-    FSweepFieldMessages[static_cast<int>(field)] =
-        value.Valid ? QString() : FromCoreText(value.Message);
-    edit->setProperty("invalid", !value.Valid);
-    edit->setStyleSheet(value.Valid ? QString() : QString::fromUtf8(kInvalidFieldStyle));
+    MarkSweepField(field, value.Valid ? QString() : FromCoreText(value.Message));
+}
+
+void TFormulaPage::MarkSweepField(quenlox::TSweepField field, const QString& message) {
+    QLineEdit* edit = SweepEdit(field);
+    FSweepFieldMessages[static_cast<int>(field)] = message;
+    edit->setProperty("invalid", !message.isEmpty());
+    edit->setStyleSheet(message.isEmpty() ? QString() : QString::fromUtf8(kInvalidFieldStyle));
     ShowSweepStatus();
     ForgetStaleRangeLabels();
+}
+
+void TFormulaPage::StepFieldChange() {
+    if (FFlow.Shape() == quenlox::TTableShape::tsUniform) {
+        SweepFieldChange(quenlox::TSweepField::sfStep);
+        return;
+    }
+    MarkSweepField(quenlox::TSweepField::sfStep, SizeFieldChange());
+}
+
+QString TFormulaPage::SizeFieldChange() {
+    const bool breakpoints = FFlow.Shape() == quenlox::TTableShape::tsBreakpoints;
+    const QString text = FTempStep->text().trimmed();
+    bool whole = false;
+    const int size = text.toInt(&whole);
+    try {
+        if (!whole)
+            throw quenlox::Error(
+                breakpoints ? quenlox::msg::FormatEntriesOutOfRange(
+                                  std::to_string(quenlox::kMinBreakpointEntries),
+                                  std::to_string(quenlox::kMaxBreakpointEntries), ToCoreText(text))
+                            : quenlox::msg::FormatIndexShiftOutOfRange(
+                                  std::to_string(quenlox::kMaxIndexShift), ToCoreText(text)));
+        // A size shown as it stands is not stored anew: a project without one keeps none.
+        if (size != FFlow.ShapeSize()) {
+            if (breakpoints)
+                FFlow.SetEntries(size);
+            else
+                FFlow.SetIndexShift(size);
+        }
+    } catch (const quenlox::Error& error) {
+        return FromCoreText(error.what());
+    }
+    return {};
+}
+
+void TFormulaPage::ShowShapeFields() {
+    const quenlox::TTableShape shape = FFlow.Shape();
+    {
+        const QSignalBlocker blocker(FShape);
+        FShape->setCurrentIndex(static_cast<int>(shape));
+    }
+    struct TSizeField {
+        const char* label;
+        const char* hint;
+    };
+    constexpr TSizeField kFields[] = {{txt::kTempStepLabel, txt::kTempStepHint},
+                                      {txt::kEntriesLabel, txt::kEntriesHint},
+                                      {txt::kIndexShiftLabel, txt::kIndexShiftHint}};
+    const TSizeField& field = kFields[static_cast<int>(shape)];
+    FTempStepLabel->setText(QString::fromUtf8(field.label));
+    FTempStep->setToolTip(QString::fromUtf8(field.hint));
+    FTempStep->setText(shape == quenlox::TTableShape::tsUniform
+                           ? FromCoreText(FFlow.SweepView().TempStepText)
+                           : QString::number(FFlow.ShapeSize()));
+    FTarget->ShowShape();
+}
+
+void TFormulaPage::ComboBoxShapeChange() {
+    FErrors.Guard([this] {
+        FFlow.SetShape(static_cast<quenlox::TTableShape>(FShape->currentIndex()));
+        ShowShapeFields();
+    });
 }
 
 void TFormulaPage::ShowSweepStatus() {
@@ -496,7 +571,7 @@ void TFormulaPage::PageEntered() {
         }
         FTempMin->setText(FromCoreText(view.TempMinText));
         FTempMax->setText(FromCoreText(view.TempMaxText));
-        FTempStep->setText(FromCoreText(view.TempStepText));
+        ShowShapeFields();
         ShowADCRangeLabels(FromCoreText(view.ADCMinText), FromCoreText(view.ADCMaxText));
     });
     ForgetStaleRangeLabels();
@@ -543,7 +618,8 @@ void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
         const quenlox::TSweepView view = FFlow.SweepView();
         FTempMin->setText(FromCoreText(view.TempMinText));
         FTempMax->setText(FromCoreText(view.TempMaxText));
-        FTempStep->setText(FromCoreText(view.TempStepText));
+        if (FFlow.Shape() == quenlox::TTableShape::tsUniform)
+            FTempStep->setText(FromCoreText(view.TempStepText));
         // The target error is a difference of temperatures like the step.
         if (auto* target = findChild<QLineEdit*>(QStringLiteral("EditTargetError")))
             target->setText(FromCoreText(
@@ -565,8 +641,7 @@ void TFormulaPage::CheckSyntaxExecute() {
 bool TFormulaPage::NextPressed() {
     bool cancelled = false;
     const bool accepted = FErrors.Guard([this, &cancelled] {
-        quenlox::CheckSweepFields(ToCoreText(FTempMin->text()), ToCoreText(FTempMax->text()),
-                                  ToCoreText(FTempStep->text()), LocaleDecimalSeparator());
+        CheckSweepFields();
         TProgressBarForm progress(this);
         progress.ShowAndPaint();
         try {
@@ -590,6 +665,18 @@ bool TFormulaPage::NextPressed() {
         ShowFormulaMessages();
     });
     return accepted && !cancelled;
+}
+
+void TFormulaPage::CheckSweepFields() const {
+    // The step field of a breakpoint or indexed table holds its size; the step stays.
+    const bool uniform = FFlow.Shape() == quenlox::TTableShape::tsUniform;
+    const std::string stepText =
+        uniform ? ToCoreText(FTempStep->text()) : FFlow.SweepView().TempStepText;
+    quenlox::CheckSweepFields(ToCoreText(FTempMin->text()), ToCoreText(FTempMax->text()), stepText,
+                              LocaleDecimalSeparator());
+    const QString& size = FSweepFieldMessages[static_cast<int>(quenlox::TSweepField::sfStep)];
+    if (!uniform && !size.isEmpty())
+        throw quenlox::Error(ToCoreText(size));
 }
 
 void TFormulaPage::RunNextWork(TProgressBarForm& progress) {

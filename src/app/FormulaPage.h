@@ -34,6 +34,7 @@ class TCircuitControls;
 class TValueChoiceBox;
 class TProgressBarForm;
 class TScriptAdvMemo;
+class TTargetErrorBox;
 class TTemperatureKeyFilter;
 
 class TFormulaPage : public TWizardPage {
@@ -100,6 +101,19 @@ class TFormulaPage : public TWizardPage {
     // Sweep edits: checked on every change, marked red with the message in the status
     // line while invalid.
     void SweepFieldChange(quenlox::TSweepField field);
+    /// Shows the field's message (empty: valid) in red and in the status line.
+    void MarkSweepField(quenlox::TSweepField field, const QString& message);
+    /// The step field holds the step of a uniform table, else the entries of a breakpoint
+    /// table or the index shift of an indexed one.
+    void StepFieldChange();
+    /// Stores the size the step field holds; returns why it cannot be taken (empty: taken).
+    QString SizeFieldChange();
+    /// The shape's choice, the step field's label, hint and value, and the target box's
+    /// button, for the flow's shape.
+    void ShowShapeFields();
+    /// The sweep edits as Next reads them (the size of a breakpoint or indexed table in
+    /// place of the step); raises the first invalid field's message.
+    void CheckSweepFields() const;
     QLineEdit* SweepEdit(quenlox::TSweepField field) const;
     void ShowSweepStatus();
     /// "New formula" and "Load formula" replace the editor: true when it has no unsaved
@@ -109,6 +123,7 @@ class TFormulaPage : public TWizardPage {
     // Handlers, each run inside the error guard.
     void ComboBoxADCSettingsChange();
     void ComboBoxResultTemperatureUnitsChange();
+    void ComboBoxShapeChange();
     void CheckRangeExecute();
     void CheckSyntaxExecute();
     void NewPresetExecute();
@@ -124,6 +139,9 @@ class TFormulaPage : public TWizardPage {
     QLineEdit* FTempMin = nullptr;
     QLineEdit* FTempMax = nullptr;
     QLineEdit* FTempStep = nullptr;
+    QLabel* FTempStepLabel = nullptr;
+    QComboBox* FShape = nullptr;
+    TTargetErrorBox* FTarget = nullptr;
     QLabel* FSweepStatus = nullptr;
     QComboBox* FResultUnits = nullptr;
     QLabel* FNadcMin = nullptr;

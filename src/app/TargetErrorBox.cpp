@@ -6,11 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "AccuracyFigures.h"
 #include "AppException.h"
 #include "AppLocale.h"
+#include "BackgroundJob.h"
 #include "OpenEdits.h"
 #include "PageHelpers.h"
+#include "ProgressBarForm.h"
 #include "TemperatureKeyFilter.h"
 #include "UiTexts.h"
 #include "accuracy/AccuracyReport.h"
@@ -63,30 +67,76 @@ TTargetErrorBox::TTargetErrorBox(quenlox::TQuenloxFlow& flow, TAppExceptionHandl
     connect(FTarget, &QLineEdit::returnPressed, this, &TTargetErrorBox::ChooseStepExecute);
 }
 
+void TTargetErrorBox::ShowShape() {
+    struct TButton {
+        const char* caption;
+        const char* hint;
+    };
+    constexpr TButton kButtons[] = {{txt::kChooseStepButton, txt::kChooseStepButtonHint},
+                                    {txt::kChooseEntriesButton, txt::kChooseEntriesButtonHint},
+                                    {txt::kChooseShiftButton, txt::kChooseShiftButtonHint}};
+    const TButton& button = kButtons[static_cast<int>(FFlow.Shape())];
+    FChoose->setText(QString::fromUtf8(button.caption));
+    FChoose->setToolTip(QString::fromUtf8(button.hint));
+    FChosen->clear();
+}
+
 void TTargetErrorBox::ChooseStepExecute() {
     CommitOpenEdits(this);
     FChosen->clear();
     FErrors.Guard([this] {
-        const char separator = FFlow.DecimalSeparator();
-        const long double target = StrToFloatAnySep(ToCoreText(FTarget->text()), separator);
-        TStepChoice choice;
-        {
-            const TWaitCursor wait;
-            choice =
-                ChooseStepForTargetError(AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines(),
-                                                         FFlow.ParameterSettings()),
-                                         target);
-        }
-        FStep->setText(FromCoreText(FormatGeneral(choice.Step, separator)));
-        FChosen->setText(
-            QString::fromUtf8(txt::kChosenStepText)
-                .arg(FromCoreText(FormatGeneral(choice.Step, separator)),
-                     FromCoreText(FormatGeneralWidth(choice.MaxError, 0, kShownDigits, separator)),
-                     QString::fromUtf8(FFlow.Configuration.ResultTemperatureUnits ==
-                                               TTemperatureUnitsEnum::mFahrenheit
-                                           ? txt::kAccuracyUnitsF
-                                           : txt::kAccuracyUnitsC)));
+        const long double target =
+            StrToFloatAnySep(ToCoreText(FTarget->text()), FFlow.DecimalSeparator());
+        if (FFlow.Shape() == TTableShape::tsUniform)
+            ChooseStep(target);
+        else
+            ChooseSize(target);
     });
+}
+
+QString TTargetErrorBox::ErrorText(long double error) const {
+    return FromCoreText(FormatGeneralWidth(error, 0, kShownDigits, FFlow.DecimalSeparator()));
+}
+
+void TTargetErrorBox::ChooseStep(long double target) {
+    const char separator = FFlow.DecimalSeparator();
+    TStepChoice choice;
+    {
+        const TWaitCursor wait;
+        choice = ChooseStepForTargetError(
+            AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines(), FFlow.ParameterSettings()),
+            target);
+    }
+    FStep->setText(FromCoreText(FormatGeneral(choice.Step, separator)));
+    FChosen->setText(QString::fromUtf8(txt::kChosenStepText)
+                         .arg(FromCoreText(FormatGeneral(choice.Step, separator)),
+                              ErrorText(choice.MaxError), ResultUnitsSymbol(FFlow.Configuration)));
+}
+
+void TTargetErrorBox::ChooseSize(long double target) {
+    TProgressBarForm progress(this);
+    progress.ShowAndPaint();
+    const TShapedResult* chosen = nullptr;
+    try {
+        RunInBackground(progress, 0, 100, [&](const TProgressCallback& report) {
+            chosen = FFlow.ChooseTableShape(report, target);
+        });
+    } catch (const std::exception& error) {
+        progress.close();
+        if (!progress.CancelRequested())
+            throw;
+        FChosen->setText(FromCoreText(error.what()));
+        return;
+    }
+    progress.close();
+    const int size = FFlow.ShapeSize();
+    FStep->setText(QString::number(size));
+    const bool breakpoints = FFlow.Shape() == TTableShape::tsBreakpoints;
+    FChosen->setText(
+        QString::fromUtf8(breakpoints ? txt::kChosenEntriesText : txt::kChosenShiftText)
+            .arg(size)
+            .arg(ErrorText(chosen != nullptr ? chosen->MaxError : 0),
+                 ResultUnitsSymbol(FFlow.Configuration)));
 }
 
 }  // namespace quenlox::app

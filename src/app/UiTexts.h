@@ -185,6 +185,19 @@ inline constexpr const char* kTempMaxHint =
     "Determine maximum temperature for which we must calculate ADC codes.";
 inline constexpr const char* kTempStepHint =
     "Determine temperature step with which we must calculate ADC codes.";
+/// The table's shape beside the step; the step field then takes the shape's size.
+inline constexpr const char* kShapeLabel = "Sha&pe:";
+inline constexpr const char* kShapeItems[] = {"Uniform", "Breakpoints", "Indexed"};
+inline constexpr const char* kShapeHint =
+    "Shape of the table: one code per temperature step (Uniform), pairs of code and "
+    "temperature chosen for the error (Breakpoints), or one temperature every 2^shift codes "
+    "(Indexed).";
+inline constexpr const char* kEntriesLabel = "Entrie&s:";
+inline constexpr const char* kEntriesHint =
+    "Number of (code, temperature) pairs of the breakpoint table, 2 to 65535.";
+inline constexpr const char* kIndexShiftLabel = "Index &shift:";
+inline constexpr const char* kIndexShiftHint =
+    "The indexed table holds one temperature every 2^shift ADC codes; shift 0 to 8.";
 inline constexpr const char* kUnitsLabel = "&Units:";
 inline constexpr const char* kUnitsItems[] = {"Celsius", "Fahrenheit"};
 inline constexpr const char* kUnitsHint = "Result temperature units.";
@@ -383,6 +396,14 @@ inline constexpr const char* kChooseStepButton = "Ch&oose step";
 inline constexpr const char* kChooseStepButtonHint =
     "Choose the largest step whose table keeps the lookup within the target error.";
 inline constexpr const char* kChosenStepText = "Step %1: largest error %2 %3";
+inline constexpr const char* kChooseEntriesButton = "Ch&oose entries";
+inline constexpr const char* kChooseEntriesButtonHint =
+    "Choose the fewest breakpoints that keep the lookup within the target error.";
+inline constexpr const char* kChosenEntriesText = "%1 entries: largest error %2 %3";
+inline constexpr const char* kChooseShiftButton = "Ch&oose shift";
+inline constexpr const char* kChooseShiftButtonHint =
+    "Choose the largest index shift that keeps the lookup within the target error.";
+inline constexpr const char* kChosenShiftText = "Index shift %1: largest error %2 %3";
 
 // Project files: the Project button in the wizard's button bar and its menu.
 inline constexpr const char* kProjectButton = "Pro&ject";

@@ -101,12 +101,22 @@ class TestKeyboard : public TWindowFixture {
                                                                    "SortCSVButton",
                                                                    "DataGrid"} +
                                                            page1Right;
-        const QStringList formulaPage{
-            "ComboBoxADCResolution", "ComboBoxADCType",      "EditTempMin",
-            "EditTempMax",           "EditTempStep",         "ComboBoxResultTemperatureUnits",
-            "EditTargetError",       "ButtonChooseStep",     "BitBtn2",
-            "ToolButtonNewPreset",   "ToolButtonLoadPreset", "ToolButtonSaveAsPreset",
-            "ToolButtonCheckSyntax", "ComboBoxCircuit",      "ScriptAdvMemo"};
+        const QStringList formulaPage{"ComboBoxADCResolution",
+                                      "ComboBoxADCType",
+                                      "EditTempMin",
+                                      "EditTempMax",
+                                      "ComboBoxTableShape",
+                                      "EditTempStep",
+                                      "ComboBoxResultTemperatureUnits",
+                                      "EditTargetError",
+                                      "ButtonChooseStep",
+                                      "BitBtn2",
+                                      "ToolButtonNewPreset",
+                                      "ToolButtonLoadPreset",
+                                      "ToolButtonSaveAsPreset",
+                                      "ToolButtonCheckSyntax",
+                                      "ComboBoxCircuit",
+                                      "ScriptAdvMemo"};
         const QStringList formulaBar{"ProjectButton", "BackButton", "NextButton", "ExitButton",
                                      "HelpButton"};
         QTest::newRow("formula: toolbar before the editor, Ctrl+Tab leaves it")
