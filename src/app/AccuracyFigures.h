@@ -19,11 +19,12 @@ inline QString AccuracyFigure(long double value, char separator) {
 }
 
 /// "°C" or "°F".
+inline QString UnitsSymbol(TTemperatureUnitsEnum units) {
+    return QString::fromUtf8(units == TTemperatureUnitsEnum::mFahrenheit ? txt::kAccuracyUnitsF
+                                                                         : txt::kAccuracyUnitsC);
+}
 inline QString ResultUnitsSymbol(const TThermistorConfiguration& configuration) {
-    return QString::fromUtf8(configuration.ResultTemperatureUnits ==
-                                     TTemperatureUnitsEnum::mFahrenheit
-                                 ? txt::kAccuracyUnitsF
-                                 : txt::kAccuracyUnitsC);
+    return UnitsSymbol(configuration.ResultTemperatureUnits);
 }
 
 }  // namespace quenlox::app

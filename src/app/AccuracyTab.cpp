@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include "AccuracyFigures.h"
 #include "AppLocale.h"
@@ -20,6 +21,7 @@
 #include "PageHelpers.h"
 #include "UiTexts.h"
 #include "codegen/Results.h"
+#include "codegen/TableShape.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/RealFormat.h"
@@ -38,8 +40,10 @@ constexpr int kChartMinimumHeight = 220;
 /// The report's lines and warnings at first.
 constexpr int kReportLinesHeight = 120;
 constexpr int kChartHelpContext = 215;
-/// Row lists in a warning stop after this many rows.
+/// Row lists in a warning stop after this many rows: clamped rows, and rows whose codes
+/// turn (as many as the report's text lists).
 constexpr std::size_t kListedRows = 10;
+constexpr std::size_t kListedTurningRows = 20;
 /// The chart's series are thinned for this many pixel columns (at most four points each).
 constexpr int kChartColumns = 1000;
 const QColor kWarningColour(255, 0, 0);
@@ -50,17 +54,17 @@ QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-/// "12 (20 °C), 13 (25 °C)", the first kListedRows rows, then "…".
-QString RowList(const std::vector<int>& rows, const TAccuracyReport& report, char separator,
-                const QString& units) {
+/// "12 (20 °C), 13 (25 °C)", the first `listed` rows, then "…".
+QString RowList(const std::vector<int>& rows, std::size_t listed, const TAccuracyReport& report,
+                char separator, const QString& units) {
     QStringList items;
-    for (std::size_t i = 0; i < rows.size() && i < kListedRows; ++i) {
+    for (std::size_t i = 0; i < rows.size() && i < listed; ++i) {
         const auto row = static_cast<std::size_t>(rows[i]);
         const long double t = row < report.RowData.size() ? report.RowData[row].Temperature : 0;
         items.append(
             QStringLiteral("%1 (%2 %3)").arg(rows[i]).arg(AccuracyFigure(t, separator), units));
     }
-    if (rows.size() > kListedRows)
+    if (rows.size() > listed)
         items.append(QStringLiteral("\u2026"));
     return items.join(QStringLiteral(", "));
 }
@@ -86,6 +90,12 @@ QString SummaryOf(const TAccuracyReport& report, char separator, const QString& 
     if (report.MaxDegreesPerCount > 0 && std::isfinite(report.MaxDegreesPerCount))
         lines.append(Text(txt::kAccuracyResolutionLine)
                          .arg(AccuracyFigure(report.MaxDegreesPerCount, separator), units));
+    // A step finer than a count stores a code again: the lookup takes the first of them.
+    if (report.RepeatedCodes > 0)
+        lines.append(Text(txt::kAccuracyRepeatedCodesLine).arg(report.RepeatedCodes));
+    lines.append(Text(txt::kAccuracyShapeLine)
+                     .arg(FromCoreText(std::string(ShapeName(report.Shape))))
+                     .arg(report.TableBytes));
     return lines.join(u'\n');
 }
 
@@ -99,11 +109,12 @@ QString WarningsOf(const TAccuracyReport& report, char separator, const QString&
     if (!report.ClampedRows.empty())
         lines.append(Text(txt::kAccuracyClampedWarning)
                          .arg(report.ClampedRows.size())
-                         .arg(RowList(report.ClampedRows, report, separator, units)));
+                         .arg(RowList(report.ClampedRows, kListedRows, report, separator, units)));
     if (!report.Monotonic)
         lines.append(Text(txt::kAccuracyNonMonotonicWarning)
                          .arg(report.NonMonotonicRows.size())
-                         .arg(RowList(report.NonMonotonicRows, report, separator, units)));
+                         .arg(RowList(report.NonMonotonicRows, kListedTurningRows, report,
+                                      separator, units)));
     if (report.Extrapolated)
         lines.append(Text(txt::kAccuracyExtrapolatedWarning)
                          .arg(AccuracyFigure(report.ExtrapolatedBelow, separator),
@@ -153,7 +164,7 @@ QLabel* NewWrappedLabel(const char* objectName, QWidget* parent) {
 }  // namespace
 
 TAccuracyTab::TAccuracyTab(QWidget* parent)
-    : QWidget(parent), FReportFunction(&quenlox::ComputeAccuracyReport) {
+    : QWidget(parent), FReportFunction([](const TReportJob& job) { return job(); }) {
     Describe(this, "TabSheetAccuracy", txt::kAccuracyTabHint, kTabHelpContext);
     FSummary = NewWrappedLabel("LabelAccuracySummary", this);
     FWarnings = NewWrappedLabel("LabelAccuracyWarnings", this);
@@ -202,8 +213,8 @@ void TAccuracyTab::StopRunning() {
     FRunningToken.reset();
 }
 
-void TAccuracyTab::ShowReportOf(TAccuracyInput input) {
-    ShowReportOf(std::move(input), std::nullopt, {}, std::nullopt);
+void TAccuracyTab::ShowReportOf(TReportJob job, TTemperatureUnitsEnum units) {
+    ShowReportOf(std::move(job), units, std::nullopt, {}, std::nullopt);
 }
 
 void TAccuracyTab::AddBudgetPanel(TBudgetPanel* panel) {
@@ -219,8 +230,9 @@ void TAccuracyTab::AddBudgetPanel(TBudgetPanel* panel) {
     views->addTab(panel, Text(txt::kAccuracyBudgetView));
 }
 
-void TAccuracyTab::ShowReportOf(TAccuracyInput input, std::optional<TBudgetInput> budget,
-                                std::string problem, std::optional<long double> limit) {
+void TAccuracyTab::ShowReportOf(TReportJob job, TTemperatureUnitsEnum units,
+                                std::optional<TBudgetInput> budget, std::string problem,
+                                std::optional<long double> limit) {
     StopRunning();
     ++FSerial;
     FComputing = true;
@@ -229,7 +241,7 @@ void TAccuracyTab::ShowReportOf(TAccuracyInput input, std::optional<TBudgetInput
     FChart->Clear();
     if (FBudget)
         FBudget->ShowComputing();
-    FPending = TPending{std::move(input), std::move(budget), std::move(problem), limit};
+    FPending = TPending{std::move(job), units, std::move(budget), std::move(problem), limit};
     if (isVisible())
         StartPending();
     else
@@ -262,14 +274,12 @@ void TAccuracyTab::StartPending() {
 
 TAccuracyTab::TOutcome TAccuracyTab::Compute(const TReportFunction& function,
                                              const TPending& pending, char decimalSeparator) {
-    const TAccuracyInput& input = pending.Input;
-    const QString units = ResultUnitsSymbol(input.Configuration);
+    const QString units = UnitsSymbol(pending.Units);
     TOutcome outcome;
-    outcome.TemperatureTitle =
-        FromCoreText(std::string(ResultsChartXTitle(input.Configuration.ResultTemperatureUnits)));
+    outcome.TemperatureTitle = FromCoreText(std::string(ResultsChartXTitle(pending.Units)));
     outcome.ErrorTitle = Text(txt::kAccuracyChartYTitle).arg(units);
     try {
-        const TAccuracyReport report = function(input);
+        const TAccuracyReport report = function(pending.Job);
         outcome.Summary = SummaryOf(report, decimalSeparator, units);
         outcome.Warnings = WarningsOf(report, decimalSeparator, units);
         outcome.Errors = ErrorsOf(report);

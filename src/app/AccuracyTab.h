@@ -1,7 +1,7 @@
 #pragma once
-// The accuracy tab of the generate-code page: the accuracy report of the last table in a
-// few lines, its warnings in red and a chart of the lookup's error against temperature
-// with the band of half an ADC count.
+// The accuracy tab of the generate-code page: the accuracy report of the last table (of
+// whatever shape) in a few lines, its warnings in red and a chart of the lookup's error against
+// temperature with the band of half an ADC count.
 //
 // The report is computed on a thread of the tab's own pool from a copy of the pipeline's
 // input (it builds its own evaluator), so showing a table of 100 001 rows does not wait
@@ -38,23 +38,27 @@ class TAccuracyChartView;
 class TAccuracyTab : public QWidget {
     Q_OBJECT
   public:
-    /// Computes the report of an input; runs on a pool thread with the computation's
-    /// stop token current. ComputeAccuracyReport unless a test replaces it.
-    using TReportFunction = std::function<TAccuracyReport(const TAccuracyInput&)>;
+    /// A report made from copies of what it needs (TQuenloxFlow::AccuracyReportJob).
+    using TReportJob = std::function<TAccuracyReport()>;
+    /// Computes the report of a job; runs on a pool thread with the computation's stop
+    /// token current. Runs the job unless a test replaces it.
+    using TReportFunction = std::function<TAccuracyReport(const TReportJob&)>;
 
     explicit TAccuracyTab(QWidget* parent);
     /// Asks a running computation to stop and waits for it.
     ~TAccuracyTab() override;
 
-    /// Shows "computing…" and starts the report of `input`, replacing the one running: at
-    /// once while the tab is shown, otherwise once the page has been up for a moment (or
-    /// when the tab is shown, if that comes first), so that the report is ready when the
-    /// user looks without slowing down the page's own work after Next.
-    void ShowReportOf(TAccuracyInput input);
+    /// Shows "computing…" and starts the report of `job` (temperatures and errors in
+    /// `units`), replacing the one running: at once while the tab is shown, otherwise once
+    /// the page has been up for a moment (or when the tab is shown, if that comes first), so
+    /// that the report is ready when the user looks without slowing down the page's own work
+    /// after Next.
+    void ShowReportOf(TReportJob job, TTemperatureUnitsEnum units);
     /// ShowReportOf, with the error budget of `budget` computed beside the report for the
     /// budget panel (nothing: no budget asked; `problem`: why there is none); `limit` is
     /// the budget limit the panel warns of.
-    void ShowReportOf(TAccuracyInput input, std::optional<TBudgetInput> budget, std::string problem,
+    void ShowReportOf(TReportJob job, TTemperatureUnitsEnum units,
+                      std::optional<TBudgetInput> budget, std::string problem,
                       std::optional<long double> limit);
     /// Places the panel below the report's chart; it shows the budget of every report
     /// from then on.
@@ -88,7 +92,8 @@ class TAccuracyTab : public QWidget {
     };
     /// What a computation is given: the report's input and the budget's.
     struct TPending {
-        TAccuracyInput Input;
+        TReportJob Job;
+        TTemperatureUnitsEnum Units = TTemperatureUnitsEnum::mCelsius;
         std::optional<TBudgetInput> Budget;
         std::string BudgetProblem;
         std::optional<long double> Limit;

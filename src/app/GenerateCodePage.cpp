@@ -289,8 +289,7 @@ void TGenerateCodePage::ShowAccuracy() {
     std::optional<quenlox::TBudgetInput> budget = TBudgetPanel::InputOf(FFlow, problem);
     const auto& limit = FFlow.Tolerances().MaxBudget;
     FAccuracy->BudgetPanel()->ShowTolerances();
-    FAccuracy->ShowReportOf(quenlox::AccuracyInputOf(FFlow.Thermistor(), FFlow.FormulaLines(),
-                                                     FFlow.ParameterSettings()),
+    FAccuracy->ShowReportOf(FFlow.AccuracyReportJob(), FFlow.Configuration.ResultTemperatureUnits,
                             std::move(budget), std::move(problem),
                             limit ? std::optional<long double>(limit->Value) : std::nullopt);
 }

@@ -331,6 +331,11 @@ inline constexpr const char* kAccuracyRmsLine = "RMS error: %1 %2 over %3 ADC co
 inline constexpr const char* kAccuracyCentiLine = "Integer lookup: largest error %1 %2";
 inline constexpr const char* kAccuracyResolutionLine = "Coarsest resolution: %1 %2 per count";
 inline constexpr const char* kAccuracyNoCodesLine = "%1 rows";
+/// %1 the rows whose stored code is that of the row before.
+inline constexpr const char* kAccuracyRepeatedCodesLine =
+    "Repeated codes: %1 rows store the code of the row before (the lookup takes the first)";
+/// %1 the shape's name, %2 the bytes of the table's arrays.
+inline constexpr const char* kAccuracyShapeLine = "Shape: %1, table of %2 bytes";
 inline constexpr const char* kAccuracyClampedWarning =
     "%1 rows clamped to the ADC range (NADCMin..NADCMax): %2";
 inline constexpr const char* kAccuracyNonMonotonicWarning =

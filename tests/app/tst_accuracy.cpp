@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -48,14 +49,14 @@ struct TGate {
     std::atomic<bool> firstAskedToStop{false};
 
     TAccuracyTab::TReportFunction Function() {
-        return [this](const quenlox::TAccuracyInput& input) {
+        return [this](const TAccuracyTab::TReportJob& job) {
             const bool first = calls.fetch_add(1) == 0;
             if (first) {
                 open.acquire();
                 firstAskedToStop = quenlox::CurrentStopToken()->StopRequested();
             }
             const quenlox::TStopScope ignoreStop(first ? nullptr : quenlox::CurrentStopToken());
-            quenlox::TAccuracyReport report = quenlox::ComputeAccuracyReport(input);
+            quenlox::TAccuracyReport report = job();
             ++returned;
             return report;
         };
@@ -94,7 +95,8 @@ class TestAccuracy : public TWindowFixture {
                  QStringLiteral("Largest error: 0.3092 \u00B0C at -36.69 \u00B0C\n"
                                 "RMS error: 0.05151 \u00B0C over 913 ADC codes, 166 rows\n"
                                 "Integer lookup: largest error 0.3092 \u00B0C\n"
-                                "Coarsest resolution: 0.7542 \u00B0C per count"));
+                                "Coarsest resolution: 0.7542 \u00B0C per count\n"
+                                "Shape: uniform, table of 332 bytes"));
         QCOMPARE(Tab()->Warnings()->text(), QString());
 
         const QList<QPointF> errors = Tab()->Chart()->ErrorSeries()->points();
@@ -163,6 +165,14 @@ class TestAccuracy : public TWindowFixture {
                    "returns wrong temperatures: 0 (-20 \u00B0C), 1 (-15 \u00B0C), "
                    "2 (-10 \u00B0C), 3 (-5 \u00B0C), 4 (0 \u00B0C), 5 (5 \u00B0C), "
                    "6 (10 \u00B0C), 7 (15 \u00B0C), 8 (20 \u00B0C)"};
+        QTest::newRow("codes that turn: 20 rows listed")
+            << TCharacteristic::Analytical << 10 << "-20"
+            << "80"
+            << "1" << QStringLiteral("NADC = 600 - (Tk - 20) * (Tk - 20) / 10")
+            << QStringList{
+                   "The stored codes are not strictly monotonic at 39 rows, where the "
+                   "lookup returns wrong temperatures: 0 (-20 \u00B0C), ",
+                   "18 (-2 \u00B0C), 19 (-1 \u00B0C), \u2026"};
         QTest::newRow("codes clamped to the ADC")
             << TCharacteristic::Analytical << 10 << "-40"
             << "125"
@@ -197,6 +207,28 @@ class TestAccuracy : public TWindowFixture {
         for (const QString& warning : warnings)
             QVERIFY2(text.contains(warning), qPrintable(QString(text).replace(u'\n', u'|')));
         QVERIFY(IsRed(Tab()->Warnings()));
+    }
+
+    /// A step finer than a count repeats stored codes: counted in the report's lines, no
+    /// warning of wrong temperatures, as the largest error shows.
+    void repeatedCodesAreNoReversal() {
+        QVERIFY(WalkToSweep(16, "-40", "125", "0.00165"));
+        QSignalSpy shown(Tab(), &TAccuracyTab::ReportShown);
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        QCOMPARE(FWindow->Flow().ResultTable().Count, 100001);
+        Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 60000);
+        const QString summary = Tab()->Summary()->text();
+        const QRegularExpression repeated(QStringLiteral(
+            "\nRepeated codes: (\\d+) rows store the code of the row before \\(the lookup "
+            "takes the first\\)\n"));
+        const QRegularExpressionMatch match = repeated.match(summary);
+        QVERIFY2(match.hasMatch(), qPrintable(QString(summary).replace(u'\n', u'|')));
+        QVERIFY(match.captured(1).toInt() > 1000);
+        QVERIFY(summary.startsWith(QStringLiteral("Largest error: 0.")));
+        QVERIFY(summary.endsWith(QStringLiteral("Shape: uniform, table of 200002 bytes")));
+        QCOMPARE(Tab()->Warnings()->text(), QString());
     }
 
     void resultOfAnOlderTableIsDropped() {

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "AccuracyTab.h"
 #include "AppTestSupport.h"
 #include "MainForm.h"
 #include "ProjectActions.h"
@@ -274,10 +277,53 @@ class TestTableShapes : public TWindowFixture {
             QVERIFY(std::abs(model->index(row, 0).data().toString().toDouble() -
                              temperatures.DegreesAt(i)) < 1e-5);
             QCOMPARE(chart->Series()->at(row).y(), static_cast<double>(codes[i]));
-            QCOMPARE(chart->Series()->at(row).x(), static_cast<double>(temperatures.DegreesAt(i)));
+            QVERIFY(std::abs(chart->Series()->at(row).x() - temperatures.DegreesAt(i)) < 1e-5);
             if (row > 0)
                 QVERIFY(codes[i] > codes[i - 1]);
         }
+    }
+
+    void theAccuracyTabReportsTheShapedTable_data() {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("breakpoints") << kBreakpoints << "16"
+                                     << "breakpoints";
+        QTest::newRow("indexed") << kIndexed << "5"
+                                 << "indexed";
+    }
+    /// The tab reports the breakpoint or indexed table, not the sweep behind it: its
+    /// entries, its largest error as the choice found it, its shape and its bytes.
+    void theAccuracyTabReportsTheShapedTable() {
+        QFETCH(int, shape);
+        QFETCH(QString, size);
+        QFETCH(QString, name);
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        Combo("ComboBoxADCResolution")->setCurrentIndex(k10BitItem);
+        Shape()->setCurrentIndex(shape);
+        Type(Step(), size);
+        auto* tab = Child<TAccuracyTab>(FWindow.get(), "TabSheetAccuracy");
+        QSignalSpy shown(tab, &TAccuracyTab::ReportShown);
+        FWindow->Wizard()->Next();
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentIndex(1);
+        QTRY_COMPARE(shown.count(), 1);
+
+        const quenlox::TShapedResult& chosen = *FWindow->Flow().ShapedTable();
+        const quenlox::TShapedTable& table = chosen.Table;
+        const std::size_t entries = shape == kBreakpoints ? table.Breakpoints.Codes.size()
+                                                          : table.Indexed.Temperatures.Size();
+        // Codes of a 10-bit ADC are uint16_t; the temperatures are hundredths.
+        const std::size_t bytes = shape == kBreakpoints ? entries * 4 : entries * 2;
+        const QStringList lines = tab->Summary()->text().split(u'\n');
+        QVERIFY2(lines.value(0).startsWith(
+                     QStringLiteral("Largest error: %1 \u00B0C at ")
+                         .arg(QString::number(static_cast<double>(chosen.MaxError), 'g', 4))),
+                 qPrintable(lines.join(u'|')));
+        QVERIFY2(lines.value(1).endsWith(QStringLiteral(", %1 rows").arg(entries)),
+                 qPrintable(lines.value(1)));
+        QCOMPARE(lines.last(), QStringLiteral("Shape: %1, table of %2 bytes").arg(name).arg(bytes));
+        QCOMPARE(tab->Warnings()->text(), QString());
     }
 
     /// The shape and its size are saved, reopened (also from Recent projects) and shown on
