@@ -127,6 +127,11 @@ class TestTableShapes : public TWindowFixture {
         Type(Step(), typed);
         QCOMPARE(flow.ShapeSize(), stored);
         QVERIFY(!Step()->property("invalid").toBool());
+        // Other units convert the step behind the field, not the size in it.
+        Combo("ComboBoxResultTemperatureUnits")->setCurrentIndex(1);
+        QCOMPARE(Step()->text(), typed);
+        QCOMPARE(static_cast<double>(flow.Configuration.TemperatureSteps), 9.0);
+        Combo("ComboBoxResultTemperatureUnits")->setCurrentIndex(0);
         Type(Step(), refused);
         QCOMPARE(flow.ShapeSize(), stored);
         QVERIFY(Step()->property("invalid").toBool());
@@ -358,6 +363,30 @@ class TestTableShapes : public TWindowFixture {
         QCOMPARE(StepLabel()->text(), QStringLiteral("Entrie&s:"));
         QCOMPARE(Step()->text(), QStringLiteral("20"));
         QVERIFY(!FWindow->ProjectActions()->Modified());
+    }
+
+    /// A project's target error chooses the size as it opens: page 2 shows that size and
+    /// the target, unchanged, and saving keeps the target rather than the size.
+    void aProjectsTargetChoosesTheSize() {
+        const QString path = FOut.filePath(QStringLiteral("target.quenlox"));
+        WriteFile(path,
+                  "format = 1\n[characteristic]\nform = \"analytical\"\ncoefficients = "
+                  "[1.129148e-3, 2.34125e-4, 8.76741e-8]\n[adc]\nbits = 10\n[sweep]\nmin = "
+                  "-40\nmax = 125\nmax_error = 0.1\n[code]\nshape = \"breakpoints\"\nout = "
+                  "\"shaped/Table\"\n");
+        QVERIFY2(FWindow->ProjectActions()->OpenProject(path),
+                 qPrintable(FUi->ErrorTexts().join(u'\n')));
+        const int entries = FWindow->Flow().Entries();
+        QVERIFY(entries > 2);
+        QVERIFY(FWindow->Flow().ShapedTable()->MaxError <= 0.1);
+        FWindow->Wizard()->Next();
+        QCOMPARE(Step()->text(), QString::number(entries));
+        QCOMPARE(Child<QLineEdit>(FWindow.get(), "EditTargetError")->text(), QStringLiteral("0.1"));
+        QVERIFY(!FWindow->ProjectActions()->Modified());
+        QVERIFY(FWindow->ProjectActions()->SaveProject());
+        const quenlox::TProject saved = quenlox::LoadProjectFile(path.toStdString());
+        QCOMPARE(saved.Code.Entries, std::optional<int>());
+        QVERIFY(saved.Sweep.MaxError.has_value());
     }
 
     /// A project with a shape and no size shows the default size without marking itself
