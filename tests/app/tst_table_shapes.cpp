@@ -166,9 +166,7 @@ class TestTableShapes : public TWindowFixture {
         QFETCH(int, shape);
         QFETCH(QString, target);
         QFETCH(QString, chosenFormat);
-        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
-        Combo("ComboBoxADCResolution")->setCurrentIndex(k10BitItem);
-        Shape()->setCurrentIndex(shape);
+        QVERIFY(WalkToShapeAt10Bits(shape));
         Child<QLineEdit>(FWindow.get(), "EditTargetError")->setText(target);
         TProgressObserver observer;
         Choose()->click();
@@ -244,9 +242,7 @@ class TestTableShapes : public TWindowFixture {
     void gridChartAndTextsShowTheShapedTable() {
         QFETCH(int, shape);
         QFETCH(QString, size);
-        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
-        Combo("ComboBoxADCResolution")->setCurrentIndex(k10BitItem);
-        Shape()->setCurrentIndex(shape);
+        QVERIFY(WalkToShapeAt10Bits(shape));
         Type(Step(), size);
         FWindow->Wizard()->Next();
         QVERIFY2(FUi->boxes.isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
@@ -303,9 +299,7 @@ class TestTableShapes : public TWindowFixture {
         QFETCH(int, shape);
         QFETCH(QString, size);
         QFETCH(QString, name);
-        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
-        Combo("ComboBoxADCResolution")->setCurrentIndex(k10BitItem);
-        Shape()->setCurrentIndex(shape);
+        QVERIFY(WalkToShapeAt10Bits(shape));
         Type(Step(), size);
         auto* tab = Child<TAccuracyTab>(FWindow.get(), "TabSheetAccuracy");
         QSignalSpy shown(tab, &TAccuracyTab::ReportShown);
@@ -410,6 +404,14 @@ class TestTableShapes : public TWindowFixture {
     }
 
   private:
+    /// Page 2 at 10 bits with the shape chosen.
+    bool WalkToShapeAt10Bits(int shape) {
+        if (!WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical))
+            return false;
+        Combo("ComboBoxADCResolution")->setCurrentIndex(k10BitItem);
+        Shape()->setCurrentIndex(shape);
+        return true;
+    }
     QComboBox* Combo(const char* name) const { return Child<QComboBox>(FWindow.get(), name); }
     QComboBox* Shape() const { return Combo("ComboBoxTableShape"); }
     QLineEdit* Step() const { return Child<QLineEdit>(FWindow.get(), "EditTempStep"); }
