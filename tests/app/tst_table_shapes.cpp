@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "AccuracyTab.h"
 #include "AppTestSupport.h"
 #include "MainForm.h"
+#include "ProgressBarForm.h"
 #include "ProjectActions.h"
 #include "ResultsChartView.h"
 #include "ResultsGridView.h"
@@ -195,9 +197,15 @@ class TestTableShapes : public TWindowFixture {
         }
     }
 
-    /// Cancel stops the choice: the size, the table and page 3 stay as they were and the
-    /// line below the button says the choice was cancelled, without a box.
+    void cancelKeepsTheEarlierTable_data() {
+        QTest::addColumn<bool>("atNext");
+        QTest::newRow("the target's choice") << false;
+        QTest::newRow("Next's choice, after its sweep") << true;
+    }
+    /// Cancel stops the choice: the size, the table, the texts and page 3 stay as they were,
+    /// without a box; the target's line says the choice was cancelled.
     void cancelKeepsTheEarlierTable() {
+        QFETCH(bool, atNext);
         QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
         Shape()->setCurrentIndex(kBreakpoints);
         Type(Step(), QStringLiteral("16"));
@@ -205,30 +213,57 @@ class TestTableShapes : public TWindowFixture {
         QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
         const quenlox::TQuenloxFlow& flow = FWindow->Flow();
         const std::vector<std::int32_t> codes = flow.ShapedTable()->Table.Breakpoints.Codes;
+        const std::string header = flow.CHeaderText();
+        auto* shownHeader = Child<QPlainTextEdit>(FWindow.get(), "CHeaderLangAdvMemo");
+        const QString shown = shownHeader->toPlainText();
         FWindow->Wizard()->Back();
-        // About half a second per evaluation, in a loop the engine runs without a break.
+        // Some milliseconds an evaluation: the sweep's 21 rows are soon done, the choice's
+        // thousands are not.
         Child<TScriptAdvMemo>(FWindow.get(), "ScriptAdvMemo")
-            ->setPlainText(QStringLiteral("X = 0\nFOR I = 1 TO 4000000\n  X = Sqrt(X + I)\n"
+            ->setPlainText(QStringLiteral("X = 0\nFOR I = 1 TO 100000\n  X = Sqrt(X + I)\n"
                                           "NEXT I\nNADC = NADCMax * Rt / (Rt + 5000)\n"));
+        Type(Step(), QStringLiteral("20"));
         Child<QLineEdit>(FWindow.get(), "EditTargetError")->setText(QStringLiteral("0.01"));
         FUi->ClearRecords();
-        bool clicked = false;
-        QTimer::singleShot(300, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* cancel = top->findChild<QPushButton*>("ProgressCancelButton")) {
-                    cancel->click();
-                    clicked = true;
-                }
+        // Next's bar gives its sweep the first tenth of the work's 80 %: its last rows reach
+        // 7, and the choice follows them at once.
+        const int choiceFrom = atNext ? 7 : 0;
+        int cancelledAt = -1;
+        QElapsedTimer reached;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<TProgressBarForm*>(top);
+                if (progress == nullptr || !progress->isVisible() || cancelledAt >= 0 ||
+                    progress->Position() < choiceFrom)
+                    continue;
+                if (!reached.isValid())
+                    reached.start();
+                if (reached.elapsed() < 300)
+                    continue;
+                cancelledAt = progress->Position();
+                progress->findChild<QPushButton*>("ProgressCancelButton")->click();
+            }
         });
-        Choose()->click();
-        QVERIFY(clicked);
+        poll.start(10);
+        if (atNext)
+            FWindow->Wizard()->Next();
+        else
+            Choose()->click();
+        poll.stop();
+        QVERIFY(cancelledAt >= choiceFrom);
+        QVERIFY(cancelledAt < 100);
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 1);
         QCOMPARE(FUi->boxes.size(), 0);
-        QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChosenStep")->text(),
-                 QStringLiteral("The sweep was cancelled"));
-        QCOMPARE(flow.Entries(), 16);
-        QCOMPARE(Step()->text(), QStringLiteral("16"));
+        if (!atNext)
+            QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChosenStep")->text(),
+                     QStringLiteral("The sweep was cancelled"));
+        QCOMPARE(flow.Entries(), 20);
+        QCOMPARE(Step()->text(), QStringLiteral("20"));
         QCOMPARE(flow.ShapedTable()->Table.Breakpoints.Codes, codes);
         QCOMPARE(flow.Results().RowCount(), 16);
+        QCOMPARE(flow.CHeaderText(), header);
+        QCOMPARE(shownHeader->toPlainText(), shown);
     }
 
     void gridChartAndTextsShowTheShapedTable_data() {
