@@ -54,6 +54,7 @@ const QColor kWarningColour(255, 0, 0);
 /// rest is for filling page 3's views.
 constexpr int kSweepShare = 80;
 constexpr const char* kInvalidFieldStyle = "QLineEdit { border: 2px solid red; }";
+constexpr int kStepHelpContext = 118;
 constexpr int kShapeHelpContext = 245;
 
 template <std::size_t N>
@@ -193,7 +194,7 @@ QGroupBox* TFormulaPage::BuildTemperatureGroup() {
     FShape = NewDropDown(txt::kShapeItems, group);
     Describe(FShape, "ComboBoxTableShape", txt::kShapeHint, kShapeHelpContext);
     FTempStep = new QLineEdit(QString::fromUtf8(txt::kTempStepText), group);
-    Describe(FTempStep, "EditTempStep", txt::kTempStepHint, 118);
+    Describe(FTempStep, "EditTempStep", txt::kTempStepHint, kStepHelpContext);
     FResultUnits = NewDropDown(txt::kUnitsItems, group);
     Describe(FResultUnits, "ComboBoxResultTemperatureUnits", txt::kUnitsHint, 117);
     FSweepStatus = new QLabel(group);
@@ -400,14 +401,14 @@ QString TFormulaPage::SizeFieldChange() {
     const QString text = FTempStep->text().trimmed();
     bool whole = false;
     const int size = text.toInt(&whole);
+    if (!whole)
+        return FromCoreText(
+            breakpoints ? quenlox::msg::FormatEntriesOutOfRange(
+                              std::to_string(quenlox::kMinBreakpointEntries),
+                              std::to_string(quenlox::kMaxBreakpointEntries), ToCoreText(text))
+                        : quenlox::msg::FormatIndexShiftOutOfRange(
+                              std::to_string(quenlox::kMaxIndexShift), ToCoreText(text)));
     try {
-        if (!whole)
-            throw quenlox::Error(
-                breakpoints ? quenlox::msg::FormatEntriesOutOfRange(
-                                  std::to_string(quenlox::kMinBreakpointEntries),
-                                  std::to_string(quenlox::kMaxBreakpointEntries), ToCoreText(text))
-                            : quenlox::msg::FormatIndexShiftOutOfRange(
-                                  std::to_string(quenlox::kMaxIndexShift), ToCoreText(text)));
         // A size shown as it stands is not stored anew: a project without one keeps none.
         if (size != FFlow.ShapeSize()) {
             if (breakpoints)
@@ -430,13 +431,15 @@ void TFormulaPage::ShowShapeFields() {
     struct TSizeField {
         const char* label;
         const char* hint;
+        int helpContext;
     };
-    constexpr TSizeField kFields[] = {{txt::kTempStepLabel, txt::kTempStepHint},
-                                      {txt::kEntriesLabel, txt::kEntriesHint},
-                                      {txt::kIndexShiftLabel, txt::kIndexShiftHint}};
+    constexpr TSizeField kFields[] = {
+        {txt::kTempStepLabel, txt::kTempStepHint, kStepHelpContext},
+        {txt::kEntriesLabel, txt::kEntriesHint, kShapeHelpContext},
+        {txt::kIndexShiftLabel, txt::kIndexShiftHint, kShapeHelpContext}};
     const TSizeField& field = kFields[static_cast<int>(shape)];
     FTempStepLabel->setText(QString::fromUtf8(field.label));
-    FTempStep->setToolTip(QString::fromUtf8(field.hint));
+    Describe(FTempStep, nullptr, field.hint, field.helpContext);
     FTempStep->setText(shape == quenlox::TTableShape::tsUniform
                            ? FromCoreText(FFlow.SweepView().TempStepText)
                            : QString::number(FFlow.ShapeSize()));
