@@ -216,6 +216,8 @@ class TestKeyboard : public TWindowFixture {
         GoToPage(1, false);
         PressAlt(Qt::Key_T);
         QCOMPARE(NamedFocus(), QStringLiteral("EditTargetError"));
+        PressAlt(Qt::Key_P);
+        QCOMPARE(NamedFocus(), QStringLiteral("ComboBoxTableShape"));
         PressAlt(Qt::Key_K);  // Check Range
         QTRY_VERIFY(Child<QLabel>(FWindow.get(), "LblNadcMin")->text().contains(u'='));
 
