@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 
 #include "AccuracyTab.h"
 #include "AppTestSupport.h"
+#include "CodeEditor.h"
 #include "MainForm.h"
 #include "ProgressBarForm.h"
 #include "ProjectActions.h"
@@ -49,23 +51,6 @@ constexpr int kUniform = 0;
 constexpr int kBreakpoints = 1;
 constexpr int kIndexed = 2;
 
-const char* const kTemplateNames[] = {"ctemplate%1.h", "ctemplate%1.c", "asmtemplate%1.asm",
-                                      "asmtemplate%1.inc"};
-
-/// A template folder whose shaped templates are the uniform ones under a first line naming
-/// their shape, so that a text shows which template it was made from.
-void WriteMarkedTemplates(const QString& folder) {
-    for (const char* name : kTemplateNames) {
-        const QByteArray uniform =
-            FileBytes(QStringLiteral(QUENLOX_TEMPLATE_DIR "/") + QString::fromUtf8(name).arg(""));
-        QVERIFY(uniform != "<missing>");
-        WriteFile(folder + u'/' + QString::fromUtf8(name).arg(""), uniform);
-        for (const char* shape : {"breakpoints", "indexed"})
-            WriteFile(folder + u'/' + QString::fromUtf8(name).arg(u'-' + QString::fromUtf8(shape)),
-                      "; made from the " + QByteArray(shape) + " template\r\n" + uniform);
-    }
-}
-
 /// The start formula's circuit at 10 bits: codes fall as the temperature rises.
 constexpr int k10BitItem = 4;
 
@@ -76,8 +61,7 @@ class TestTableShapes : public TWindowFixture {
   private slots:
     void init() {
         StartWindow();
-        WriteMarkedTemplates(FTemplates.path());
-        FWindow->Flow().SetTemplateFolder(FTemplates.path().toStdString());
+        FWindow->Flow().SetTemplateFolder(QUENLOX_TEMPLATE_DIR);
         SetWorkingPath(FOut.path() + u'/');
     }
     void cleanup() { CloseWindow(); }
@@ -319,6 +303,42 @@ class TestTableShapes : public TWindowFixture {
         }
     }
 
+    void theTextsAreTheShapes_data() {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("define");
+        QTest::newRow("breakpoints") << kBreakpoints << "QUENLOX_SHAPE_BREAKPOINTS";
+        QTest::newRow("indexed") << kIndexed << "QUENLOX_SHAPE_INDEXED";
+    }
+    /// The generate page shows the texts of the shape's own templates, its table in them.
+    void theTextsAreTheShapes() {
+        QFETCH(int, shape);
+        QFETCH(QString, define);
+        QVERIFY(WalkToShapeAt10Bits(shape));
+        FWindow->Wizard()->Next();
+        QVERIFY2(FUi->boxes.isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
+        QCOMPARE(FWindow->Wizard()->CurrentIndex(), 2);
+        const quenlox::TQuenloxFlow& flow = FWindow->Flow();
+        const QString header = ShownText("CHeaderLangAdvMemo");
+        QCOMPARE(header, GeneratedTextForEditor(flow.CHeaderText()));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("#define ResistanceLookupTable_SHAPE +") + define)
+                .match(header)
+                .hasMatch(),
+            qPrintable(header));
+        // The source holds the table's codes or its knots' temperatures, as the results grid.
+        const QString source = ShownText("CLangAdvMemo");
+        QCOMPARE(source, GeneratedTextForEditor(flow.CSourceText()));
+        const quenlox::TShapedTable& table = flow.ShapedTable()->Table;
+        QStringList values;
+        if (shape == kBreakpoints)
+            for (std::int32_t code : table.Breakpoints.Codes) values.append(QString::number(code));
+        else
+            for (std::int16_t centi : table.Indexed.Temperatures.Hundredths)
+                values.append(QString::number(centi));
+        const QString array = source.section(u'{', 1, 1).section(u'}', 0, 0);
+        QCOMPARE(array.simplified().remove(u' ').split(u','), values);
+    }
+
     void theAccuracyTabReportsTheShapedTable_data() {
         QTest::addColumn<int>("shape");
         QTest::addColumn<QString>("size");
@@ -439,6 +459,12 @@ class TestTableShapes : public TWindowFixture {
     }
 
   private:
+    /// The text of a generated code editor of page 3, its tab shown.
+    QString ShownText(const char* editor) const {
+        auto* text = Child<QPlainTextEdit>(FWindow.get(), editor);
+        Child<QTabWidget>(FWindow.get(), "PageControlSequence")->setCurrentWidget(text);
+        return text->toPlainText();
+    }
     /// Page 2 at 10 bits with the shape chosen.
     bool WalkToShapeAt10Bits(int shape) {
         if (!WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical))
@@ -464,7 +490,6 @@ class TestTableShapes : public TWindowFixture {
         QCOMPARE(edit->text(), text);
     }
 
-    QTemporaryDir FTemplates;
     QTemporaryDir FOut;
 };
 
