@@ -29,6 +29,9 @@ void RunInBackground(TProgressBarForm& progress, int from, int to,
     std::atomic<int> reported{-1};
     std::exception_ptr failure;
     QEventLoop loop;
+    // Set on this thread by the worker's last message: that message may be handled while
+    // the progress window paints, before the loop runs.
+    bool ended = false;
     std::thread worker([&] {
         {
             quenlox::TStopScope scope(&token);
@@ -41,8 +44,17 @@ void RunInBackground(TProgressBarForm& progress, int from, int to,
                 failure = std::current_exception();
             }
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop,
+            [&] {
+                ended = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
     });
+    // The work runs while the window is shown and painted.
+    if (!progress.isVisible())
+        progress.ShowAndPaint();
 
     QTimer poll;
     poll.setInterval(kPollMilliseconds);
@@ -52,7 +64,8 @@ void RunInBackground(TProgressBarForm& progress, int from, int to,
             progress.SetPosition(from + (to - from) * position / 100);
     });
     poll.start();
-    loop.exec();
+    if (!ended)
+        loop.exec();
     poll.stop();
     worker.join();
     QObject::disconnect(cancel);

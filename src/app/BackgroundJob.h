@@ -17,10 +17,11 @@ class TProgressBarForm;
 /// Runs `work` on a new thread under a stop token (current for that thread through a
 /// TStopScope) whose stop Cancel requests. The work reports 0..100 through its callback,
 /// which also checks the token, so a cancel ends the work at its next report at the
-/// latest; the bar shows the report mapped onto `from`..`to`. Returns when the work has
-/// ended; its error, including "The sweep was cancelled", is raised again here. `work`
-/// must not touch widgets; a formula's ShowMessage is collected by its handler and shown
-/// once the work is over.
+/// latest; the bar shows the report mapped onto `from`..`to`. A progress window not shown
+/// yet is shown and painted once the work has started, so the two overlap. Returns when
+/// the work has ended; its error, including "The sweep was cancelled", is raised again
+/// here. `work` must not touch widgets; a formula's ShowMessage is collected by its
+/// handler and shown once the work is over.
 void RunInBackground(TProgressBarForm& progress, int from, int to,
                      const std::function<void(const quenlox::TProgressCallback&)>& work);
 

@@ -586,7 +586,6 @@ void TFormulaPage::CheckRangeExecute() {
         RunShowingMessages([this] {
             // The formula runs at every row, behind the progress window as at Next.
             TProgressBarForm progress(this);
-            progress.ShowAndPaint();
             try {
                 RunRangeCheckAnd(progress, 100, [this](const quenlox::TProgressCallback& report) {
                     FFlow.RunFormulaOverSweep(report);
@@ -645,8 +644,8 @@ bool TFormulaPage::NextPressed() {
     bool cancelled = false;
     const bool accepted = FErrors.Guard([this, &cancelled] {
         CheckSweepFields();
+        // The sweep shows the progress window once it has started.
         TProgressBarForm progress(this);
-        progress.ShowAndPaint();
         try {
             RunNextWork(progress);
             if (FFillNextPage)

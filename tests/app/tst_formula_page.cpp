@@ -19,13 +19,17 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "AppTestSupport.h"
+#include "BackgroundJob.h"
 #include "FormulaPage.h"
 #include "ScriptAdvMemo.h"
 #include "SyntaxHighlighters.h"
@@ -49,6 +53,24 @@ const QString kNoWarning = QString(27, u' ');
 bool IsRed(const QLabel* label) {
     return label->palette().color(QPalette::WindowText) == QColor(255, 0, 0);
 }
+
+/// Runs `seen` whenever `watched` receives an event of `type`, before the object handles it.
+class TEventWatch : public QObject {
+  public:
+    TEventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : FType(type), FSeen(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == FType)
+            FSeen();
+        return false;
+    }
+
+  private:
+    QEvent::Type FType;
+    std::function<void()> FSeen;
+};
 
 }  // namespace
 
@@ -254,6 +276,34 @@ class TestFormulaPage : public TWindowFixture {
         progress->ShowAndPaint();
         progress.reset();
         QVERIFY(FWindow->updatesEnabled());
+    }
+
+    /// The work runs while the progress window paints for the first time; a work that ends
+    /// before that paint is over still ends the job.
+    void theWorkRunsWhileTheProgressWindowFirstPaints() {
+        TProgressBarForm progress(FWindow.get());
+        std::atomic<bool> ended{false};
+        bool endedAtFirstPaint = false;
+        bool painted = false;
+        TEventWatch watch(&progress, QEvent::Paint, [&] {
+            if (painted)
+                return;
+            painted = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!ended.load() && waited.elapsed() < 5000) QThread::msleep(1);
+            endedAtFirstPaint = ended.load();
+            // Time for the worker to post its last message, which this paint then handles.
+            QThread::msleep(50);
+        });
+        RunInBackground(progress, 20, 60, [&](const quenlox::TProgressCallback& report) {
+            report(50);
+            ended.store(true);
+        });
+        QVERIFY(painted);
+        QVERIFY(endedAtFirstPaint);
+        QVERIFY(progress.isVisible());
+        QCOMPARE(progress.Position(), 40);
     }
 
     void positionsSetSoonAfterAPaintReachTheBarFromTheEventLoop() {
