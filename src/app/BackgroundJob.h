@@ -14,6 +14,14 @@ namespace quenlox::app {
 
 class TProgressBarForm;
 
+/// Work that follows a background job's work (see RunInBackground).
+struct TBackgroundFollowUp {
+    /// On the worker thread, under the job's stop token; must not touch widgets.
+    std::function<void()> Then;
+    /// On the calling thread meanwhile; `awaitThen` waits for Then.
+    std::function<void(const std::function<void()>& awaitThen)> Meanwhile;
+};
+
 /// Runs `work` on a new thread under a stop token (current for that thread through a
 /// TStopScope) whose stop Cancel requests. The work reports 0..100 through its callback,
 /// which also checks the token, so a cancel ends the work at its next report at the
@@ -22,7 +30,13 @@ class TProgressBarForm;
 /// the work has ended; its error, including "The sweep was cancelled", is raised again
 /// here. `work` must not touch widgets; a formula's ShowMessage is collected by its
 /// handler and shown once the work is over.
+///
+/// With a follow-up, once `work` has ended well its `Then` runs on the worker thread while
+/// this thread runs `Meanwhile`. `Meanwhile` is given a call that waits for `Then` to end
+/// and raises its error; either way the job returns only when both are over, raising the
+/// first error of `work`, `Then` and `Meanwhile` in that order.
 void RunInBackground(TProgressBarForm& progress, int from, int to,
-                     const std::function<void(const quenlox::TProgressCallback&)>& work);
+                     const std::function<void(const quenlox::TProgressCallback&)>& work,
+                     const TBackgroundFollowUp& followUp = {});
 
 }  // namespace quenlox::app

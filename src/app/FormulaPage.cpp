@@ -648,10 +648,6 @@ bool TFormulaPage::NextPressed() {
         TProgressBarForm progress(this);
         try {
             RunNextWork(progress);
-            if (FFillNextPage)
-                FFillNextPage([&progress](int position) {
-                    progress.SetPosition(kSweepShare + (100 - kSweepShare) * position / 100);
-                });
             progress.SetPosition(100);
         } catch (...) {
             progress.close();
@@ -682,25 +678,44 @@ void TFormulaPage::CheckSweepFields() const {
 }
 
 void TFormulaPage::RunNextWork(TProgressBarForm& progress) {
-    RunRangeCheckAnd(progress, kSweepShare, [this](const quenlox::TProgressCallback& report) {
-        FFlow.RunCodeTableGeneration(report);
-    });
+    // Page 3's views are filled while the texts are generated.
+    TBackgroundFollowUp generateTexts;
+    generateTexts.Then = [this] { FFlow.GenerateAfterSweep(); };
+    generateTexts.Meanwhile = [this, &progress](const std::function<void()>& awaitTexts) {
+        if (!FFillNextPage) {
+            awaitTexts();
+            return;
+        }
+        FFillNextPage(
+            [&progress](int position) {
+                progress.SetPosition(kSweepShare + (100 - kSweepShare) * position / 100);
+            },
+            awaitTexts);
+    };
+    RunRangeCheckAnd(
+        progress, kSweepShare,
+        [this](const quenlox::TProgressCallback& report) { FFlow.RunSweepAndChoose(report); },
+        generateTexts);
 }
 
 void TFormulaPage::RunRangeCheckAnd(
     TProgressBarForm& progress, int to,
-    const std::function<void(const quenlox::TProgressCallback&)>& sweep) {
+    const std::function<void(const quenlox::TProgressCallback&)>& sweep,
+    const TBackgroundFollowUp& followUp) {
     // In two steps, so the labels show what the range check found even when the sweep
     // fails or is cancelled after it.
     bool checked = false;
     try {
         ShowFormulaErrorPlace([&] {
-            RunInBackground(progress, 0, to, [&](const quenlox::TProgressCallback& report) {
-                FFlow.CheckRange();
-                checked = true;
-                quenlox::CheckStop();
-                sweep(report);
-            });
+            RunInBackground(
+                progress, 0, to,
+                [&](const quenlox::TProgressCallback& report) {
+                    FFlow.CheckRange();
+                    checked = true;
+                    quenlox::CheckStop();
+                    sweep(report);
+                },
+                followUp);
         });
     } catch (const std::exception& error) {
         if (checked || error.what() == quenlox::msg::kCannotRepresentRange) {

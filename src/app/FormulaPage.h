@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "BackgroundJob.h"
 #include "WizardPage.h"
 #include "flow/RangeInputs.h"
 #include "flow/SweepFields.h"
@@ -51,7 +52,8 @@ class TFormulaPage : public TWizardPage {
     void PageEntered() override;
     /// Refused with the field's message while a sweep edit is invalid. Otherwise the
     /// range check, the sweep and the four generators run on a worker thread behind the
-    /// progress window, then FillNextPage fills page 3's views; the bar covers all of it.
+    /// progress window; FillNextPage fills page 3's views while the generators run. The
+    /// bar covers all of it.
     /// Any error is shown and the wizard stays on the page; Cancel stops the work, shows
     /// nothing and keeps the earlier results.
     bool NextPressed() override;
@@ -60,8 +62,11 @@ class TFormulaPage : public TWizardPage {
     /// box; nothing when there were none.
     void ShowFormulaMessages();
 
-    /// Fills the next page's views after a successful sweep, reporting 0..100.
-    using TFillNextPage = std::function<void(const std::function<void(int)>&)>;
+    /// Fills the next page's views after a successful sweep, reporting 0..100, while the
+    /// generated texts are made on the worker thread: the fill calls `awaitTexts` before it
+    /// reads them (which raises the generators' error).
+    using TFillNextPage = std::function<void(const std::function<void(int)>& progress,
+                                             const std::function<void()>& awaitTexts)>;
     void SetFillNextPage(TFillNextPage fill) { FFillNextPage = std::move(fill); }
 
   private:
@@ -94,7 +99,8 @@ class TFormulaPage : public TWizardPage {
     /// The range check, then `sweep`, on a worker thread behind `progress` (0..`to`); the
     /// range labels show what the check found, also when the sweep fails after it.
     void RunRangeCheckAnd(TProgressBarForm& progress, int to,
-                          const std::function<void(const quenlox::TProgressCallback&)>& sweep);
+                          const std::function<void(const quenlox::TProgressCallback&)>& sweep,
+                          const TBackgroundFollowUp& followUp = {});
     /// Runs `body`, then shows the messages it made the formula give, also when it fails.
     void RunShowingMessages(const std::function<void()>& body);
 

@@ -269,7 +269,8 @@ void TGenerateCodePage::ComboBoxLineEndsChange() {
     MarkOutputsStale(true);
 }
 
-void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& progress) {
+void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& progress,
+                                             const std::function<void()>& awaitTexts) {
     const auto report = [&progress](int position) {
         if (progress)
             progress(position);
@@ -279,6 +280,8 @@ void TGenerateCodePage::ShowGeneratedOutputs(const std::function<void(int)>& pro
     std::fill(std::begin(FStale), std::end(FStale), false);
     ShowResults();
     report(40);
+    if (awaitTexts)
+        awaitTexts();
     ShowGeneratedTexts();
     report(100);
     FShownSinceEntry = true;

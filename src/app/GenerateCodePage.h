@@ -45,10 +45,12 @@ class TGenerateCodePage : public TWizardPage {
     void PageEntered() override;
     int PageHelpContext() const override;
 
-    /// Shows the flow's results and its four texts anew, reporting 0..100 when asked.
+    /// Shows the flow's results and its four texts anew, reporting 0..100 when asked; the
+    /// texts after `awaitTexts` returns, when given (they are made meanwhile elsewhere).
     /// Page entry does it itself unless it was done since the last entry (page 2's Next
     /// does it behind its progress window).
-    void ShowGeneratedOutputs(const std::function<void(int)>& progress = {});
+    void ShowGeneratedOutputs(const std::function<void(int)>& progress = {},
+                              const std::function<void()>& awaitTexts = {});
 
     /// Typing in the three boxes regenerates the outputs once the typing pauses for this
     /// long, and then only the visible tab's; the others follow when they are shown.

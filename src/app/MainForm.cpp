@@ -114,8 +114,9 @@ void TfrmMain::BuildWizard() {
     FWizard->AddPage(generatePage);
 #ifdef QUENLOX_HAS_FORMULA_PAGE
     // Page 3's views are filled behind page 2's progress window, as part of Next.
-    formulaPage->SetFillNextPage([generatePage](const std::function<void(int)>& progress) {
-        generatePage->ShowGeneratedOutputs(progress);
+    formulaPage->SetFillNextPage([generatePage](const std::function<void(int)>& progress,
+                                                const std::function<void()>& awaitTexts) {
+        generatePage->ShowGeneratedOutputs(progress, awaitTexts);
     });
 #endif
 #else

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "AppTestSupport.h"
 #include "BackgroundJob.h"
@@ -304,6 +305,51 @@ class TestFormulaPage : public TWindowFixture {
         QVERIFY(endedAtFirstPaint);
         QVERIFY(progress.isVisible());
         QCOMPARE(progress.Position(), 40);
+    }
+
+    /// A follow-up's Then runs on the worker while its Meanwhile runs here, whose wait for
+    /// Then raises Then's error, as the job does; a failed work runs neither.
+    void aFollowUpRunsBesideTheCallingThreadAfterAWorkThatSucceeded() {
+        TProgressBarForm progress(FWindow.get());
+        std::atomic<bool> meanwhileStarted{false};
+        bool thenSawMeanwhile = false;
+        QString awaited;
+        int followUps = 0;
+        TBackgroundFollowUp followUp;
+        followUp.Then = [&] {
+            ++followUps;
+            QElapsedTimer waited;
+            waited.start();
+            while (!meanwhileStarted.load() && waited.elapsed() < 5000) QThread::msleep(1);
+            thenSawMeanwhile = meanwhileStarted.load();
+            throw std::runtime_error("no template");
+        };
+        followUp.Meanwhile = [&](const std::function<void()>& awaitThen) {
+            ++followUps;
+            meanwhileStarted.store(true);
+            try {
+                awaitThen();
+            } catch (const std::exception& error) {
+                awaited = QString::fromUtf8(error.what());
+            }
+        };
+        const auto raised =
+            [&](const std::function<void(const quenlox::TProgressCallback&)>& work) {
+                try {
+                    RunInBackground(progress, 0, 50, work, followUp);
+                } catch (const std::exception& error) {
+                    return QString::fromUtf8(error.what());
+                }
+                return QString();
+            };
+        QCOMPARE(raised([](const quenlox::TProgressCallback&) {}), QStringLiteral("no template"));
+        QVERIFY(thenSawMeanwhile);
+        QCOMPARE(awaited, QStringLiteral("no template"));
+        QCOMPARE(followUps, 2);
+        QCOMPARE(
+            raised([](const quenlox::TProgressCallback&) { throw std::runtime_error("row 7"); }),
+            QStringLiteral("row 7"));
+        QCOMPARE(followUps, 2);
     }
 
     void positionsSetSoonAfterAPaintReachTheBarFromTheEventLoop() {

@@ -239,6 +239,12 @@ class TQuenloxFlow {
     /// "Cannot open file "%s". %s": that output keeps its previous text and the later ones
     /// are not generated.
     void RunCodeTableGeneration(const TProgressCallback& progress = {});
+    /// RunCodeTableGeneration in two halves, for a caller that reads the results view while
+    /// the texts are made on another thread: the sweep with its results view and, for a
+    /// breakpoint or indexed shape, ChooseTableShape; then the four generators, which read
+    /// the table, the shaped table and the inputs and write only the texts.
+    void RunSweepAndChoose(const TProgressCallback& progress = {});
+    void GenerateAfterSweep();
 
     // The table's shape (Shape.cpp).
     /// The shape of the table (code.shape); a table of another shape is dropped. The caller
@@ -414,8 +420,6 @@ class TQuenloxFlow {
     /// indexed shape, ChooseTableShape with `target`.
     void SweepAndChoose(const TProgressCallback& progress, bool resultsView,
                         std::optional<long double> target = {});
-    /// The four texts of RunCodeTableGeneration after its sweep, in its order.
-    void GenerateAfterSweep();
     /// The generators of one batch, sharing the table's text, the run stamp and the options.
     void GenerateCHeader(TTableTexts& tableTexts, std::string_view runStamp,
                          const TGenerationOptions& options);

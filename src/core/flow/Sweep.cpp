@@ -144,8 +144,12 @@ void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {
 }
 
 void TQuenloxFlow::RunCodeTableGeneration(const TProgressCallback& progress) {
-    SweepAndChoose(progress, true);
+    RunSweepAndChoose(progress);
     GenerateAfterSweep();
+}
+
+void TQuenloxFlow::RunSweepAndChoose(const TProgressCallback& progress) {
+    SweepAndChoose(progress, true);
 }
 
 void TQuenloxFlow::GenerateAfterSweep() {
