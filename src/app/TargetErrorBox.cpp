@@ -115,7 +115,6 @@ void TTargetErrorBox::ChooseStep(long double target) {
 
 void TTargetErrorBox::ChooseSize(long double target) {
     TProgressBarForm progress(this);
-    progress.ShowAndPaint();
     const TShapedResult* chosen = nullptr;
     try {
         RunInBackground(progress, 0, 100, [&](const TProgressCallback& report) {
