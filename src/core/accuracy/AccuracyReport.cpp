@@ -27,6 +27,8 @@ constexpr long double kRelativeDerivativeStep = 1e-6L;
 /// many grid intervals.
 constexpr long double kChoiceGridSpacing = 0.01L;
 constexpr long double kChoiceGridMaxIntervals = 100000;
+/// Evaluations of the curve an inverted code takes, about: its share of the progress.
+constexpr long double kEvaluationsPerCode = 2.5;
 /// Rows evaluated together: their temperatures and codes are held at once.
 constexpr std::size_t kRowsPerRun = 8192;
 
@@ -432,13 +434,22 @@ namespace {
 
 /// Every code in the curve's sweep range with its true temperature, found between points
 /// of an even grid across the range. Raises when the curve turns or reaches no code.
-std::vector<TTrueCode> TrueCodesInRange(TCodeCurve& curve) {
+std::vector<TTrueCode> TrueCodesInRange(TCodeCurve& curve,
+                                        const TProgressSpan& progress = TProgressSpan({})) {
     const TSweepRange range = SweepRangeOf(curve.Configuration);
-    TInversion inversion =
-        InvertCodes(curve,
-                    UniformCurvePoints(curve, range.Low, range.High, kChoiceGridSpacing,
-                                       kChoiceGridMaxIntervals, Tolerance(range)),
-                    ConfiguredADCCodeRange(curve.Configuration), Tolerance(range));
+    const TADCCodeRange codeRange = ConfiguredADCCodeRange(curve.Configuration);
+    // The progress is shared by the evaluations each part makes: one per grid point, and
+    // about kEvaluationsPerCode per code, taking all the ADC's codes for those in range.
+    const long double gridPoints =
+        std::clamp(std::ceil(range.Span() / kChoiceGridSpacing), 1.0L, kChoiceGridMaxIntervals) + 1;
+    const long double codeEvaluations =
+        kEvaluationsPerCode * (codeRange.NADCMax - codeRange.NADCMin + 1);
+    const double gridShare = static_cast<double>(gridPoints / (gridPoints + codeEvaluations));
+    TInversion inversion = InvertCodes(
+        curve,
+        UniformCurvePoints(curve, range.Low, range.High, kChoiceGridSpacing,
+                           kChoiceGridMaxIntervals, Tolerance(range), progress.Part(0, gridShare)),
+        codeRange, Tolerance(range), progress.Part(gridShare, 1));
     if (!inversion.Monotonic)
         throw Error(msg::FormatFormulaNotMonotonic(FormatGeneral(inversion.TurnsAt)));
     if (inversion.Codes.empty())
@@ -448,9 +459,12 @@ std::vector<TTrueCode> TrueCodesInRange(TCodeCurve& curve) {
 
 }  // namespace
 
-TCodeTemperatures CodeTemperaturesOf(const TAccuracyInput& input) {
+TCodeTemperatures CodeTemperaturesOf(const TAccuracyInput& input,
+                                     const TProgressCallback& progress) {
     TCodeCurve curve(input);
-    const std::vector<TTrueCode> codes = TrueCodesInRange(curve);
+    const TProgressSpan span(progress);
+    span.Report(0);
+    const std::vector<TTrueCode> codes = TrueCodesInRange(curve, span);
     // The codes run one way with the temperature, by one.
     const bool rising = codes.back().Code >= codes.front().Code;
     TCodeTemperatures truth;

@@ -169,9 +169,11 @@ TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input, const T
 /// The true temperature of every code whose true temperature lies in the sweep range of the
 /// input's configuration, as the report finds them (input.TableCodes is not read): the
 /// input of a table shape chosen for the error, and the reference of every lookup error.
-/// Raises the not-monotonic and no-code messages of ChooseStepForTargetError and the
-/// curve's errors.
-TCodeTemperatures CodeTemperaturesOf(const TAccuracyInput& input);
+/// Progress goes to `progress` (0..100) through the evaluations of the curve, and every
+/// report is a point where a stop request ends it. Raises the not-monotonic and no-code
+/// messages of ChooseStepForTargetError, the curve's errors and CheckStop()'s.
+TCodeTemperatures CodeTemperaturesOf(const TAccuracyInput& input,
+                                     const TProgressCallback& progress = {});
 
 /// The steps tried for a target error, largest first.
 inline constexpr long double kStepLadder[] = {10,   5,   2.5, 2,    1,    0.5,

@@ -19,6 +19,10 @@ constexpr int kSecantRounds = 8;
 constexpr long double kSettledShare = 1.0L / 16;
 /// A code met exactly is checked this share of the tolerance to either side.
 constexpr long double kCheckedShare = 1.0L / 4;
+/// An even grid is evaluated in about this many parts, each reporting its progress, and
+/// none of fewer points than this.
+constexpr std::size_t kGridParts = 64;
+constexpr std::size_t kGridPartMinPoints = 256;
 
 int SignOf(long double v) {
     return (v > 0) - (v < 0);
@@ -365,20 +369,28 @@ void TCurvePoints::InsertOwn(std::int32_t own, long double tolerance) {
 
 TCurvePoints UniformCurvePoints(TCodeCurve& curve, long double low, long double high,
                                 long double spacing, long double maxIntervals,
-                                long double tolerance) {
+                                long double tolerance, const TProgressSpan& progress) {
     const long double span = high - low;
     const long double intervals = std::clamp(std::ceil(span / spacing), 1.0L, maxIntervals);
     const int n = static_cast<int>(intervals);
     std::vector<long double> temperatures(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) temperatures[i] = i == n ? high : low + span * i / n;
-    const std::vector<long double> codes = curve.CodesAt(temperatures);
+    std::vector<long double> codes(temperatures.size());
+    const std::size_t part =
+        std::max(kGridPartMinPoints, (temperatures.size() + kGridParts - 1) / kGridParts);
+    for (std::size_t first = 0; first < temperatures.size(); first += part) {
+        const std::size_t count = std::min(part, temperatures.size() - first);
+        curve.CodesAt(temperatures.data() + first, codes.data() + first, count);
+        progress.Report(static_cast<double>(first + count) /
+                        static_cast<double>(temperatures.size()));
+    }
     std::vector<TCurvePoint> points(temperatures.size());
     for (std::size_t i = 0; i < points.size(); ++i) points[i] = {temperatures[i], codes[i]};
     return TCurvePoints::Of(std::move(points), tolerance);
 }
 
 TInversion InvertCodes(TCodeCurve& curve, const TCurvePoints& points, const TADCCodeRange& range,
-                       long double tolerance) {
+                       long double tolerance, const TProgressSpan& progress) {
     TInversion inversion;
     if (points.Size() == 0)
         return inversion;
@@ -410,12 +422,14 @@ TInversion InvertCodes(TCodeCurve& curve, const TCurvePoints& points, const TADC
     const long long step = rising ? 1 : -1;
     const long long firstCode = std::llrint(first);
     const long long lastCode = std::llrint(last);
-    inversion.Codes.reserve(static_cast<std::size_t>((lastCode - firstCode) * step) + 1);
+    const std::size_t count = static_cast<std::size_t>((lastCode - firstCode) * step) + 1;
+    inversion.Codes.reserve(count);
     TSearches searches(curve, tolerance, inversion.Codes);
     std::size_t k = 0;
     for (long long integer = firstCode; integer != lastCode + step; integer += step) {
         if (inversion.Codes.size() % kSearchesPerRun == 0)
-            CheckStop();
+            progress.Report(static_cast<double>(inversion.Codes.size()) /
+                            static_cast<double>(count));
         const long double code = static_cast<long double>(integer);
         while (k + 1 < lastPoint &&
                (rising ? points.Code(k + 1) < code : points.Code(k + 1) > code))
@@ -432,6 +446,7 @@ TInversion InvertCodes(TCodeCurve& curve, const TCurvePoints& points, const TADC
             searches.Add(entry, code, a, b, Interpolated(points, k, code));
     }
     searches.Run();
+    progress.Report(1);
     return inversion;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accuracy/CodeCurve.h"
+#include "accuracy/ProgressSpan.h"
 #include "util/AdcRange.h"
 
 namespace quenlox {
@@ -59,11 +60,13 @@ class TCurvePoints {
 };
 
 /// The curve at evenly spaced points across [low, high], `spacing` apart or closer but
-/// at most `maxIntervals` intervals, thinned as TCurvePoints::Of does. Raises the curve's
-/// errors.
+/// at most `maxIntervals` intervals, thinned as TCurvePoints::Of does. Reports the share of
+/// the points evaluated to `progress` a few dozen times. Raises the curve's errors, and
+/// CheckStop()'s.
 TCurvePoints UniformCurvePoints(TCodeCurve& curve, long double low, long double high,
                                 long double spacing, long double maxIntervals,
-                                long double tolerance);
+                                long double tolerance,
+                                const TProgressSpan& progress = TProgressSpan({}));
 
 struct TTrueCode {
     std::int32_t Code;
@@ -84,9 +87,10 @@ struct TInversion {
 /// temperature; any other lies strictly between two neighbouring points, where the
 /// search settles within about tolerance / 16 of where the curve crosses it (or, in a
 /// bracket where it does not settle, where the curve has a flat stretch at the code, the
-/// bracket is bisected until it is `tolerance` wide). Raises the curve's errors, and
+/// bracket is bisected until it is `tolerance` wide). Reports the share of the codes
+/// inverted to `progress` once per run of searches. Raises the curve's errors, and
 /// CheckStop()'s.
 TInversion InvertCodes(TCodeCurve& curve, const TCurvePoints& points, const TADCCodeRange& range,
-                       long double tolerance);
+                       long double tolerance, const TProgressSpan& progress = TProgressSpan({}));
 
 }  // namespace quenlox

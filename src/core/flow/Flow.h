@@ -235,7 +235,9 @@ class TQuenloxFlow {
     void RunSweep(const TProgressCallback& progress = {});
     /// RunSweep (for a breakpoint or indexed shape, the sweep and ChooseTableShape, the
     /// sweep taking kShapedSweepShare of the progress), then GenerateCSource,
-    /// GenerateCHeader, GenerateAsmSource and GenerateAsmInclude. A missing template raises
+    /// GenerateCHeader, GenerateAsmSource and GenerateAsmInclude. When the sweep or the
+    /// choice fails (a cancel included), the table, the results, the shaped table, its size
+    /// and the texts stay those of the run before. A missing template raises
     /// "Cannot open file "%s". %s": that output keeps its previous text and the later ones
     /// are not generated.
     void RunCodeTableGeneration(const TProgressCallback& progress = {});
@@ -414,10 +416,12 @@ class TQuenloxFlow {
     /// temperature of its last entry, TEMP_MIN + (SIZE - 1) * TEMP_STEP.
     TThermistorConfiguration GeneratedConfiguration() const;
     bool MakesAssembler() const { return FState.Inputs.Code.Outputs == TOutputSelection::osAll; }
-    /// RunSweep without the results view.
-    void SweepTable(const TProgressCallback& progress);
+    /// RunSweep without the results view; returns the table it replaced.
+    TTableData SweepTable(const TProgressCallback& progress);
     /// The sweep (with its results view when `resultsView`), then, for a breakpoint or
-    /// indexed shape, ChooseTableShape with `target`.
+    /// indexed shape, ChooseTableShape with `target`. All or nothing: on any failure of
+    /// either, ResultTable, the element type, the results view, ShapedTable() and the entries
+    /// or index shift stay as they were.
     void SweepAndChoose(const TProgressCallback& progress, bool resultsView,
                         std::optional<long double> target = {});
     /// The generators of one batch, sharing the table's text, the run stamp and the options.

@@ -1,6 +1,8 @@
 // The table's shape: its inputs and the choice of a breakpoint or indexed table after the
 // sweep.
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "accuracy/ProgressSpan.h"
 #include "accuracy/ShapeChoice.h"
 #include "flow/Flow.h"
+#include "util/AdcRange.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/StopToken.h"
@@ -20,6 +23,56 @@ namespace {
 TProgressCallback ProgressOf(const TProgressSpan& part) {
     return [part](int position) { part.Report(position / 100.0); };
 }
+
+/// Seconds per code that choosing a table takes, about, on the machines it is built for:
+/// breakpoints search their placement, knots only fit their values; a target tries
+/// several sizes.
+double ChoiceSecondsPerCode(TTableShape shape, bool target) {
+    if (shape == TTableShape::tsBreakpoints)
+        return target ? 4e-6 : 2e-6;
+    return target ? 1e-6 : 0.4e-6;
+}
+
+/// The progress of a choice: the true temperatures of the codes, then the choice from them.
+/// The true temperatures take as long as the formula makes them, the choice as long as the
+/// codes do, whatever the formula: the share of the true temperatures is settled from the
+/// time their first percent took and the choice's estimate.
+class TChoiceProgress {
+  public:
+    TChoiceProgress(const TProgressCallback& progress, double choiceSeconds)
+        : FSpan(progress),
+          FChoiceSeconds(choiceSeconds),
+          FStart(std::chrono::steady_clock::now()) {}
+
+    TProgressCallback Truth() {
+        return [this](int position) {
+            if (position == 0)
+                return FSpan.Report(0);
+            if (FTruthShare < 0)
+                FTruthShare = ShareAfter(position / 100.0);
+            FSpan.Part(0, FTruthShare).Report(position / 100.0);
+        };
+    }
+    TProgressCallback Choice() {
+        if (FTruthShare < 0)
+            FTruthShare = ShareAfter(1);
+        return ProgressOf(FSpan.Part(FTruthShare, 1));
+    }
+
+  private:
+    double ShareAfter(double done) const {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FStart;
+        const double truthSeconds = elapsed.count() / done;
+        return std::clamp(truthSeconds / (truthSeconds + FChoiceSeconds), kMinShare, kMaxShare);
+    }
+
+    static constexpr double kMinShare = 0.05;
+    static constexpr double kMaxShare = 0.95;
+    TProgressSpan FSpan;
+    double FChoiceSeconds;
+    std::chrono::steady_clock::time_point FStart;
+    double FTruthShare = -1;
+};
 
 }  // namespace
 
@@ -52,11 +105,12 @@ const TShapedResult* TQuenloxFlow::ChooseTableShape(const TProgressCallback& pro
         return nullptr;
     }
     const TStopStep step(msg::kStepShapeChoice);
-    const TProgressSpan span(progress);
-    const TCodeTemperatures truth =
-        CodeTemperaturesOf(AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings()));
-    span.Part(0, 0.05).Report(1);
-    const TProgressCallback choice = ProgressOf(span.Part(0.05, 1));
+    const TADCCodeRange codes = ADCCodeRange(Configuration.ADCSigned(), Configuration.ADCBits());
+    TChoiceProgress parts(progress, ChoiceSecondsPerCode(shape, target.has_value()) *
+                                        static_cast<double>(codes.NADCMax - codes.NADCMin + 1));
+    const TCodeTemperatures truth = CodeTemperaturesOf(
+        AccuracyInputOf(FThermistor, FormulaLines(), ParameterSettings()), parts.Truth());
+    const TProgressCallback choice = parts.Choice();
     TShapedResult result;
     result.Table.Shape = shape;
     if (shape == TTableShape::tsBreakpoints) {
@@ -83,17 +137,25 @@ const TShapedResult* TQuenloxFlow::ChooseTableShape(const TProgressCallback& pro
 void TQuenloxFlow::SweepAndChoose(const TProgressCallback& progress, bool resultsView,
                                   std::optional<long double> target) {
     if (Shape() == TTableShape::tsUniform) {
-        FState.Shaped.reset();
         if (resultsView)
             RunSweep(progress);
         else
             SweepTable(progress);
+        FState.Shaped.reset();
         return;
     }
-    // The sweep of a shaped table gives only its range: the choice is the long part.
+    // The sweep of a shaped table gives only its range: the choice is the long part. A
+    // choice that fails leaves the earlier sweep in effect, as a sweep that fails does.
     const TProgressSpan span(progress);
-    SweepTable(ProgressOf(span.Part(0, kShapedSweepShare)));
-    ChooseTableShape(ProgressOf(span.Part(kShapedSweepShare, 1)), target);
+    const TCType elementType = Configuration.ElementType;
+    TTableData earlier = SweepTable(ProgressOf(span.Part(0, kShapedSweepShare)));
+    try {
+        ChooseTableShape(ProgressOf(span.Part(kShapedSweepShare, 1)), target);
+    } catch (...) {
+        FThermistor.ResultTable = std::move(earlier);
+        Configuration.ElementType = elementType;
+        throw;
+    }
 }
 
 std::function<TAccuracyReport()> TQuenloxFlow::AccuracyReportJob() const {

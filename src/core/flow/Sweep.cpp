@@ -120,7 +120,7 @@ void TQuenloxFlow::RunFormulaOverSweep(const TProgressCallback& progress) {
     FThermistor.ResultTable = std::move(previous);
 }
 
-void TQuenloxFlow::SweepTable(const TProgressCallback& progress) {
+TTableData TQuenloxFlow::SweepTable(const TProgressCallback& progress) {
     const TStopStep step(msg::kStepSweep);
     FEvaluator.ResetMessageBudget();
     FEvaluator.Compile();
@@ -135,6 +135,7 @@ void TQuenloxFlow::SweepTable(const TProgressCallback& progress) {
         FThermistor.ResultTable = std::move(previous);
         throw;
     }
+    return previous;
 }
 
 void TQuenloxFlow::RunSweep(const TProgressCallback& progress) {

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <vector>
 
 #include "AccuracyTestSupport.h"
 #include "ErrorMessage.h"
 #include "accuracy/CodeCurve.h"
 #include "model/RtTable.h"
 #include "model/SiliconPtc.h"
+#include "util/Messages.h"
 #include "util/RealFormat.h"
+#include "util/StopToken.h"
 
 namespace quenlox {
 namespace {
@@ -356,6 +359,45 @@ TEST(CodeTemperaturesOf, EveryCodeInRangeByCode) {
     EXPECT_EQ(ErrorMessageOf([&] { CodeTemperaturesOf(InputOf(flow)); }),
               "The formula's code is not monotonic over the sweep range (it turns near 40), so "
               "a temperature cannot be found for each code");
+}
+
+/// The true temperatures report their progress through the grid and through the codes'
+/// inversion, in small steps for a few codes and for many; a stop request at a report ends
+/// them with the stop's error, in either part.
+TEST(CodeTemperaturesOf, ReportsItsProgressAndStopsAtAReport) {
+    for (const int bits : {10, 16}) {
+        SCOPED_TRACE(bits);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        RunCase(flow, {bits, false, "-40", "125", "5"});
+        std::vector<int> positions;
+        CodeTemperaturesOf(InputOf(flow), [&](int position) { positions.push_back(position); });
+        ASSERT_GT(positions.size(), 20u);
+        EXPECT_EQ(positions.front(), 0);
+        EXPECT_EQ(positions.back(), 100);
+        int largestStep = 0;
+        for (std::size_t i = 1; i < positions.size(); ++i) {
+            EXPECT_GT(positions[i], positions[i - 1]);
+            largestStep = std::max(largestStep, positions[i] - positions[i - 1]);
+        }
+        EXPECT_LE(largestStep, 15);
+
+        for (const int stopAt : {5, 60}) {
+            SCOPED_TRACE(stopAt);
+            TStopToken token;
+            const TStopScope scope(&token);
+            int last = -1;
+            EXPECT_EQ(ErrorMessageOf([&] {
+                          CodeTemperaturesOf(InputOf(flow), [&](int position) {
+                              last = position;
+                              if (position >= stopAt)
+                                  token.RequestStop();
+                          });
+                      }),
+                      msg::kSweepCancelled);
+            EXPECT_GE(last, stopAt);
+            EXPECT_LT(last, 100);
+        }
+    }
 }
 
 TEST(ChooseStepForTargetError, Failures) {

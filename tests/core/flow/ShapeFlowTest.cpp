@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ErrorMessage.h"
@@ -147,6 +152,137 @@ TEST(ShapeFlow, ACancelledChoiceKeepsTheEarlierTable) {
               msg::kSweepCancelled);
     ASSERT_TRUE(flow.ShapedTable().has_value());
     EXPECT_EQ(flow.ShapedTable()->Table.Breakpoints.Codes, earlier.Codes);
+}
+
+/// What a run leaves behind: the sweep, the element type, the results, the shaped table,
+/// its size and the texts.
+struct TRunState {
+    std::vector<double> Values;
+    std::vector<double> Temperatures;
+    TCType ElementType;
+    std::vector<double> ResultCodes;
+    std::vector<std::int32_t> Codes;
+    std::vector<std::int16_t> Hundredths;
+    int Entries;
+    std::string CHeader, CSource, AsmSource, AsmInclude;
+};
+
+TRunState RunStateOf(const TQuenloxFlow& flow) {
+    TRunState state;
+    const std::span<const double> values = flow.ResultTable().CountedValues();
+    const std::span<const double> temperatures = flow.ResultTable().CountedTemperatures();
+    state.Values.assign(values.begin(), values.end());
+    state.Temperatures.assign(temperatures.begin(), temperatures.end());
+    state.ElementType = flow.Configuration.ElementType;
+    for (int i = 0; i < flow.Results().RowCount(); ++i)
+        state.ResultCodes.push_back(flow.Results().Code(i));
+    if (flow.ShapedTable()) {
+        state.Codes = flow.ShapedTable()->Table.Breakpoints.Codes;
+        state.Hundredths = flow.ShapedTable()->Table.Breakpoints.Temperatures.Hundredths;
+    }
+    state.Entries = flow.Entries();
+    const TGeneratedTexts& texts = flow.GeneratedTexts();
+    state.CHeader = texts.CHeader.Bytes();
+    state.CSource = texts.CSource.Bytes();
+    state.AsmSource = texts.AsmSource.Bytes();
+    state.AsmInclude = texts.AsmInclude.Bytes();
+    return state;
+}
+
+/// Next after a change of the range and the size: when the choice after its sweep is
+/// cancelled or fails, or a project's target cannot be met, everything of the run before
+/// stays, the sweep's table and the element type included.
+TEST(ShapeFlow, AChoiceThatFailsAfterItsSweepLeavesTheRunBefore) {
+    TProject project = ReadmeProject(TTableShape::tsBreakpoints);
+    project.Code.Entries = 8;
+    const struct {
+        const char* name;
+        std::string message;
+        std::function<void(TQuenloxFlow&)> run;
+    } cases[] = {
+        {"cancelled", std::string(msg::kSweepCancelled),
+         [](TQuenloxFlow& flow) {
+             TStopToken token;
+             const TStopScope scope(&token);
+             flow.RunCodeTableGeneration([&](int position) {
+                 if (position > 50)
+                     token.RequestStop();
+             });
+         }},
+        {"turning formula",
+         "The formula's code is not monotonic over the sweep range (it turns near 40), so a "
+         "temperature cannot be found for each code",
+         [](TQuenloxFlow& flow) {
+             flow.SetFormulaText("NADC = 1000 - (Tk - 40) * (Tk - 40) / 10\n");
+             flow.RunCodeTableGeneration();
+         }},
+        {"unreachable target", "",
+         [&project](TQuenloxFlow& flow) {
+             TProject strict = project;
+             strict.Code.Entries.reset();
+             strict.Sweep.MaxError = N("0.0001");
+             flow.ApplyProject(strict);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(project);
+        const TRunState before = RunStateOf(flow);
+        ASSERT_FALSE(before.CHeader.empty());
+        ASSERT_EQ(before.Codes.size(), 8u);
+        // A sweep of a wider range into 16-bit codes: a new table, a new element type.
+        flow.SetAdc(16, true);
+        flow.SetSweepMin(-55);
+        flow.SetSweepMax(150);
+        flow.SetEntries(40);
+        const std::string message = ErrorMessageOf([&] { c.run(flow); });
+        if (c.message.empty())
+            EXPECT_NE(message.find("0.0001"), std::string::npos) << message;
+        else
+            EXPECT_EQ(message, c.message);
+        const TRunState after = RunStateOf(flow);
+        EXPECT_EQ(after.Values, before.Values);
+        EXPECT_EQ(after.Temperatures, before.Temperatures);
+        EXPECT_EQ(after.ElementType, before.ElementType);
+        EXPECT_EQ(after.ResultCodes, before.ResultCodes);
+        EXPECT_EQ(after.Codes, before.Codes);
+        EXPECT_EQ(after.Hundredths, before.Hundredths);
+        EXPECT_EQ(after.Entries, 40);
+        EXPECT_TRUE(after.CHeader == before.CHeader && after.CSource == before.CSource &&
+                    after.AsmSource == before.AsmSource && after.AsmInclude == before.AsmInclude);
+    }
+}
+
+/// With a formula that takes a while, the true temperatures are most of the choice's time:
+/// the bar moves all through them, and not only through the choice after them.
+TEST(ShapeFlow, TheChoiceProgressMovesThroughTheTrueTemperatures) {
+    TProject project = ReadmeProject(TTableShape::tsBreakpoints);
+    project.Formula.Lines = {"X = 0", "FOR I = 1 TO 300", "  X = Sqrt(X + I)", "NEXT I",
+                             "NADC = NADCMax * Rt / (Rt + 5000)"};
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(project, ThroughTheSweep());
+    flow.SetEntries(20);
+    using TClock = std::chrono::steady_clock;
+    std::vector<std::pair<int, TClock::time_point>> reports;
+    const TClock::time_point start = TClock::now();
+    ASSERT_NE(flow.ChooseTableShape([&](int position) {
+        reports.push_back({position, TClock::now()});
+    }),
+              nullptr);
+    ASSERT_GT(reports.size(), 20u);
+    EXPECT_EQ(reports.front().first, 0);
+    EXPECT_EQ(reports.back().first, 100);
+    // No stretch without a report takes half the time.
+    const TClock::duration whole = reports.back().second - start;
+    TClock::time_point before = start;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GT(reports[i].first, reports[i - 1].first);
+        }
+        EXPECT_LT(reports[i].second - before, whole / 2) << "before " << reports[i].first;
+        before = reports[i].second;
+    }
 }
 
 TEST(ShapeFlow, TheShapeReadsItsTemplatesAndStampsItsTable) {
