@@ -2,7 +2,7 @@
  * %IDENTIFIER_NAME%.h - ADC code to temperature lookup table of breakpoints
  * Part number: %PART_NUMBER%
  * Thermistor:  %THERM_TYPE%
- * Table:       %TABLE_SIZE% pairs (codes of type %C_TYPE%, temperatures of type %TEMP_TYPE%), %TABLE_BYTES% bytes,
+ * Table:       %TABLE_SIZE% pairs (codes of type %CODE_TYPE%, temperatures of type %TEMP_TYPE%), %TABLE_BYTES% bytes,
  *              codes %CODE_MIN% to %CODE_MAX%, chosen for the sweep from %TEMP_MIN% to %TEMP_MAX%
  *
  * Made from:

@@ -3,7 +3,7 @@
  * Part number: %PART_NUMBER%
  * Thermistor:  %THERM_TYPE%
  * Table:       %TABLE_SIZE% temperatures of type %TEMP_TYPE%, %TABLE_BYTES% bytes, one every %INDEX_STEP% codes
- *              from %CODE_MIN% to %CODE_MAX% (codes of type %C_TYPE%), chosen for the sweep from %TEMP_MIN% to %TEMP_MAX%
+ *              from %CODE_MIN% to %CODE_MAX% (codes of type %CODE_TYPE%), chosen for the sweep from %TEMP_MIN% to %TEMP_MAX%
  *
  * Made from:
  *   %MADE_FROM%

@@ -30,7 +30,7 @@ std::vector<std::string_view> PlaceholderList(TGeneratedOutput output, TTableSha
         names.insert(names.end(), {"%IDENTIFIER_NAME%", "%PART_NUMBER%"});
     names.push_back("%TABLE_SIZE%");
     if (!IsAssembler(output))
-        names.push_back("%C_TYPE%");
+        names.insert(names.end(), {"%C_TYPE%", "%CODE_TYPE%"});
     names.insert(names.end(), {"%TEMP_MIN%", "%TEMP_MAX%", "%CODE_MIN%", "%CODE_MAX%"});
     if (indexed)
         names.insert(names.end(), {"%FIRST_CODE%", "%INDEX_SHIFT%", "%INDEX_STEP%"});
@@ -230,8 +230,10 @@ void ReplaceShapedPlaceholders(std::string& text, TGeneratedOutput output,
     replace("%IDENTIFIER_NAME%", configuration.Identifier);
     replace("%PART_NUMBER%", configuration.PartNumber);
     replace("%TABLE_SIZE%", assembler ? "  " + FormatInteger(entries, 6) : std::to_string(entries));
-    if (!assembler)
+    if (!assembler) {
         replace("%C_TYPE%", ElementTypeText(codeType));
+        replace("%CODE_TYPE%", ElementCTypeNames[static_cast<int>(codeType)]);
+    }
     replace("%TEMP_MIN%", FormatGeneral(configuration.TempratureMin, '.'));
     replace("%TEMP_MAX%", FormatGeneral(configuration.TempratureMax, '.'));
     replace("%CODE_MIN%", IntegerConstant(FirstCode(table)));

@@ -20,5 +20,8 @@ enum class TCType : std::uint8_t {
 inline constexpr int kElementTypeCount = 6;
 inline constexpr std::string_view ElementTypeNames[kElementTypeCount] = {"CHAR", "BYTE", "INT",
                                                                          "WORD", "LONG", "DWORD"};
+/// The fixed-width C type of each element type, as the generated headers map them.
+inline constexpr std::string_view ElementCTypeNames[kElementTypeCount] = {
+    "int8_t", "uint8_t", "int16_t", "uint16_t", "int32_t", "uint32_t"};
 
 }  // namespace quenlox

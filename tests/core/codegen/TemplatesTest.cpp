@@ -503,12 +503,13 @@ class ShapedExpand : public ::testing::Test {
 
 TEST_F(ShapedExpand, BreakpointValuesInCAndBothAssemblers) {
     const char* text =
-        "%IDENTIFIER_NAME% %TABLE_SIZE% %C_TYPE% %TEMP_MIN%..%TEMP_MAX% %CODE_MIN%..%CODE_MAX% "
+        "%IDENTIFIER_NAME% %TABLE_SIZE% %C_TYPE% %CODE_TYPE% %TEMP_MIN%..%TEMP_MAX% "
+        "%CODE_MIN%..%CODE_MAX% "
         "%TABLE_BYTES% %TEMP_TYPE% %CENTI_LOOKUP% %C_HEADER_FILE%\n"
         "{%CODE_DATA%}{%TEMP_DATA%}";
     EXPECT_EQ(ExpandCSource(NormalizeLines(text), configuration, sweep, "out/ntc", kStamp,
                             Options(breakpoints)),
-              "ResistanceLookupTable 3 WORD -40..125 12..1023 12 int16_t 1 ntc.h\r\n"
+              "ResistanceLookupTable 3 WORD uint16_t -40..125 12..1023 12 int16_t 1 ntc.h\r\n"
               "{        12,   300,  1023\r\n}{     12500,  2512, -4000\r\n}\r\n");
     const char* asmText =
         "%TABLE_SIZE% %CODE_MIN% %TABLE_BYTES% %TEMP_CENTI% %TEMP_BYTES% %BYTE_LEN% "
@@ -523,6 +524,37 @@ TEST_F(ShapedExpand, BreakpointValuesInCAndBothAssemblers) {
               "       3 12 12 1 2 DWCOND 2\r\n"
               "        .2byte     12,   300,  1023\r\n"
               "        .2byte  12500,  2512, -4000\r\n");
+}
+
+/// The shipped C texts name the codes and the temperatures alike: as the C types their
+/// typedefs give.
+TEST_F(ShapedExpand, ShippedCTextsNameTheCTypesOfCodesAndTemperatures) {
+    const auto shipped = [](TTableShape shape, TGeneratedOutput output) {
+        const TTemplateSet set{TAsmDialect::adIntel, TOutputSelection::osAll, shape};
+        return LoadTemplate(TemplatePath(QUENLOX_TEMPLATE_DIR, TemplateFileName(output, set))).Text;
+    };
+    const struct {
+        const TShapedTable& table;
+        TGeneratedOutput output;
+        const char* words;
+    } cases[] = {
+        {breakpoints, TGeneratedOutput::goCHeader,
+         "3 pairs (codes of type uint16_t, temperatures of type int16_t)"},
+        {breakpoints, TGeneratedOutput::goCSource,
+         "3 pairs (codes of type uint16_t, temperatures of type int16_t)"},
+        {indexed, TGeneratedOutput::goCHeader, "4 temperatures of type float"},
+        {indexed, TGeneratedOutput::goCHeader, "(codes of type uint16_t)"},
+        {indexed, TGeneratedOutput::goCSource, "4 temperatures of type float"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = shipped(c.table.Shape, c.output);
+        const std::string expanded =
+            c.output == TGeneratedOutput::goCHeader
+                ? ExpandCHeader(text, configuration, sweep, kStamp, Options(c.table))
+                : ExpandCSource(text, configuration, sweep, "out/ntc", kStamp, Options(c.table));
+        EXPECT_NE(expanded.find(c.words), std::string::npos) << c.words << "\n" << expanded;
+        EXPECT_EQ(expanded.find("of type WORD"), std::string::npos);
+    }
 }
 
 /// Float temperatures are C literals that read back exactly, and their IEEE bits in
