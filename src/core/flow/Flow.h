@@ -265,8 +265,10 @@ class TQuenloxFlow {
     /// Entries() for breakpoints, IndexShift() for indexed (and entries for uniform).
     int ShapeSize() const;
     /// The table of the shape in effect for the last sweep's configuration, over every code
-    /// whose true temperature lies in the sweep range (progress 0..100; each report is a
-    /// point where a stop request ends it): Entries() breakpoints or the knots of
+    /// whose true temperature lies in the sweep range (progress 0..100 through the codes'
+    /// true temperatures, then the choice, their shares by the time the first percent of the
+    /// true temperatures took; each report is a point where a stop request ends it):
+    /// Entries() breakpoints or the knots of
     /// IndexShift(); with `target` (degrees of the result units) the fewest breakpoints or
     /// the largest shift whose float lookup keeps within it, which then become Entries() or
     /// IndexShift(). The table is kept as ShapedTable() and shown by Results() (its pairs or
