@@ -244,7 +244,8 @@ class TQuenloxFlow {
     /// RunCodeTableGeneration in two halves, for a caller that reads the results view while
     /// the texts are made on another thread: the sweep with its results view and, for a
     /// breakpoint or indexed shape, ChooseTableShape; then the four generators, which read
-    /// the table, the shaped table and the inputs and write only the texts.
+    /// the table, the shaped table and the inputs and write only the texts. A sweep or a
+    /// choice that fails changes nothing, as in RunCodeTableGeneration.
     void RunSweepAndChoose(const TProgressCallback& progress = {});
     void GenerateAfterSweep();
 
