@@ -14,8 +14,9 @@
  *   %IDENTIFIER_NAME%_READ(p)   how the lookups read the code at address p, (*(p)) unless
  *       defined: pgm_read_word(p) beside PROGMEM (pgm_read_byte(p) for 8-bit codes)
  *   %IDENTIFIER_NAME%_READ_TEMP(p)  how the lookups read the temperature at address p,
- *       %IDENTIFIER_NAME%_READ(p) unless defined: beside PROGMEM pgm_read_word(p) for
- *       hundredths (%IDENTIFIER_NAME%_CENTI 1), pgm_read_float(p) for float temperatures
+ *       (*(p)) unless defined: beside PROGMEM pgm_read_word(p) for hundredths
+ *       (%IDENTIFIER_NAME%_CENTI 1), pgm_read_float(p) for float temperatures; required
+ *       where %IDENTIFIER_NAME%_READ is defined (#error without it)
  *   %IDENTIFIER_NAME%_NO_FLOAT  leaves out the float lookup, for compilers that keep unused
  *       functions
  *
@@ -75,11 +76,16 @@ typedef %TEMP_TYPE% %IDENTIFIER_NAME%_temp_t;
 #ifndef %IDENTIFIER_NAME%_STORAGE
 #define %IDENTIFIER_NAME%_STORAGE
 #endif
+/* A read of the codes (pgm_read_byte, pgm_read_word) would read the temperatures wrongly:
+ * beside its own %IDENTIFIER_NAME%_READ, a table needs its own %IDENTIFIER_NAME%_READ_TEMP. */
+#if defined(%IDENTIFIER_NAME%_READ) && !defined(%IDENTIFIER_NAME%_READ_TEMP)
+#error "%IDENTIFIER_NAME%_READ is defined but %IDENTIFIER_NAME%_READ_TEMP is not: define %IDENTIFIER_NAME%_READ_TEMP(p) to read the temperatures"
+#endif
 #ifndef %IDENTIFIER_NAME%_READ
 #define %IDENTIFIER_NAME%_READ(p) (*(p))
 #endif
 #ifndef %IDENTIFIER_NAME%_READ_TEMP
-#define %IDENTIFIER_NAME%_READ_TEMP(p) %IDENTIFIER_NAME%_READ(p)
+#define %IDENTIFIER_NAME%_READ_TEMP(p) (*(p))
 #endif
 
 /* Entry i is the pair (%IDENTIFIER_NAME%_Codes[i], %IDENTIFIER_NAME%_Temps[i]); the codes rise

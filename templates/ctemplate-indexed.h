@@ -12,9 +12,11 @@
  *   %IDENTIFIER_NAME%_STORAGE   qualifiers of the array, empty unless defined: __flash puts
  *       it into flash with avr-gcc (C), PROGMEM with avr-g++ (include <avr/pgmspace.h> first)
  *   %IDENTIFIER_NAME%_READ_TEMP(p)  how the lookups read the temperature at address p,
- *       %IDENTIFIER_NAME%_READ(p) unless defined: beside PROGMEM pgm_read_word(p) for
- *       hundredths (%IDENTIFIER_NAME%_CENTI 1), pgm_read_float(p) for float temperatures
- *   %IDENTIFIER_NAME%_READ(p)   (*(p)) unless defined, the default of the one above
+ *       (*(p)) unless defined: beside PROGMEM pgm_read_word(p) for hundredths
+ *       (%IDENTIFIER_NAME%_CENTI 1), pgm_read_float(p) for float temperatures; the array
+ *       is read only through it
+ *   %IDENTIFIER_NAME%_READ(p)   not used by this table (it reads codes in the other shapes);
+ *       defined without %IDENTIFIER_NAME%_READ_TEMP it is an #error, as in a table of pairs
  *   %IDENTIFIER_NAME%_NO_FLOAT  leaves out the float lookup, for compilers that keep unused
  *       functions
  *
@@ -77,11 +79,16 @@ typedef %TEMP_TYPE% %IDENTIFIER_NAME%_temp_t;
 #ifndef %IDENTIFIER_NAME%_STORAGE
 #define %IDENTIFIER_NAME%_STORAGE
 #endif
+/* A read of the codes (pgm_read_byte, pgm_read_word) would read the temperatures wrongly:
+ * beside its own %IDENTIFIER_NAME%_READ, a table needs its own %IDENTIFIER_NAME%_READ_TEMP. */
+#if defined(%IDENTIFIER_NAME%_READ) && !defined(%IDENTIFIER_NAME%_READ_TEMP)
+#error "%IDENTIFIER_NAME%_READ is defined but %IDENTIFIER_NAME%_READ_TEMP is not: define %IDENTIFIER_NAME%_READ_TEMP(p) to read the temperatures"
+#endif
 #ifndef %IDENTIFIER_NAME%_READ
 #define %IDENTIFIER_NAME%_READ(p) (*(p))
 #endif
 #ifndef %IDENTIFIER_NAME%_READ_TEMP
-#define %IDENTIFIER_NAME%_READ_TEMP(p) %IDENTIFIER_NAME%_READ(p)
+#define %IDENTIFIER_NAME%_READ_TEMP(p) (*(p))
 #endif
 
 /* Entry i is the temperature at the code %IDENTIFIER_NAME%_FIRST_CODE + i * %IDENTIFIER_NAME%_INDEX_STEP

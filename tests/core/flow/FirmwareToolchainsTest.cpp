@@ -259,6 +259,22 @@ int main(void) { t = T_Temperature(code);
     }
 }
 
+/// A table of pairs or of temperatures read through a code's hook only (pgm_read_byte or
+/// pgm_read_word) would read its temperatures wrongly: the header refuses to compile with
+/// T_READ defined and T_READ_TEMP not, naming the missing one; both, or neither, compile.
+TEST_F(FirmwareToolchains, AShapedHeaderRefusesAReadOfTheCodesWithoutAReadOfTheTemperatures) {
+    const std::string compile = std::string(QUENLOX_C_COMPILER) + kStrictWarnings + " -c T.c";
+    for (const TShapedCase& c : ShapedCases()) {
+        SCOPED_TRACE(c.Name);
+        Generate(TFirmwareCase{c.Name, {}, c});
+        EXPECT_NE(Run(compile + " '-DT_READ(p)=(*(p))'"), 0);
+        EXPECT_NE(log.find("#error"), std::string::npos) << log;
+        EXPECT_NE(log.find("define T_READ_TEMP(p)"), std::string::npos) << log;
+        EXPECT_EQ(Run(compile + " '-DT_READ(p)=(*(p))' '-DT_READ_TEMP(p)=(*(p))'"), 0) << log;
+        EXPECT_EQ(Run(compile), 0) << log;
+    }
+}
+
 /// The ROM bytes of a linked sdcc program, from its memory map.
 long SdccRomBytes(const std::string& memoryMap) {
     const std::regex rom("ROM/EPROM/FLASH +0x[0-9a-f]+ +0x[0-9a-f]+ +([0-9]+)");
