@@ -1,7 +1,9 @@
 #include "CliCommands.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 
@@ -14,6 +16,7 @@
 #include "codegen/SaveGenerated.h"
 #include "flow/ChooseValue.h"
 #include "flow/Flow.h"
+#include "io/PosixFile.h"
 #include "io/Presets.h"
 #include "io/TextFile.h"
 #include "model/FitReport.h"
@@ -26,6 +29,8 @@
 #include "util/RealFormat.h"
 #include "util/Rounding.h"
 #include "util/StopToken.h"
+
+#include <unistd.h>
 
 namespace quenlox::cli {
 
@@ -316,6 +321,14 @@ std::vector<TWrittenFile> RunWrittenFiles(const TGenerateOptions& options, const
     return files;
 }
 
+/// Raises what the write of `path` would say when its folder can take no new file (it is
+/// missing, no folder or not writable), for a file written after others: the run then
+/// stops before anything is written.
+void CheckFolderTakesFile(const std::string& path) {
+    if (::access(posix::FolderOrCurrent(posix::FollowFinalLinks(path)).c_str(), W_OK | X_OK) != 0)
+        throw Error(msg::FormatCannotCreateFile(path, std::strerror(errno)));
+}
+
 /// The generated files of the project's selection, as the run names them.
 std::vector<std::string> GeneratedFiles(const TProject& project) {
     std::vector<std::string> files;
@@ -356,6 +369,9 @@ TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostr
     CheckPartNumber(project.Code.PartNumber);
     CheckWrittenFiles(RunWrittenFiles(options, project, generates),
                       RunInputFiles(options, project, generates));
+    // The dependency file is written last, after the generated files.
+    if (!options.Depfile.empty())
+        CheckFolderTakesFile(options.Depfile);
     // A run with a budget limit writes nothing before the limit is checked.
     if (!project.Tolerance.MaxBudget)
         SaveProjectAsked(options, project);

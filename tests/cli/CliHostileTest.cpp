@@ -400,6 +400,21 @@ const HostileCase kCases[] = {
      [](const CliHostile& f) { fs::create_directory(f.Path("tables")); },
      [](const CliHostile& f) { return Generate(f, "--csv " + f.Quoted("tables")); },
      [](const CliHostile& f) { return NotRegular(f.Path("tables")); }},
+    // The dependency file is written last: a folder that cannot take it stops the run first.
+    {"dependency file in a missing folder", kNothing,
+     [](const CliHostile& f) {
+         return Generate(f, "--identifier Other --depfile " + f.Quoted("none/T.d"));
+     },
+     [](const CliHostile& f) {
+         return "Cannot create file \"" + f.Path("none/T.d") + "\". No such file or directory\n";
+     }},
+    {"dependency file below a file", WriteFormula,
+     [](const CliHostile& f) {
+         return Generate(f, "--identifier Other --depfile " + f.Quoted("own.f/T.d"));
+     },
+     [](const CliHostile& f) {
+         return "Cannot create file \"" + f.Path("own.f/T.d") + "\". Not a directory\n";
+     }},
     {"a full disk (a file size limit) while writing", kNothing,
      [](const CliHostile& f) { return Generate(f, "--step 0.001"); },
      [](const CliHostile& f) {
