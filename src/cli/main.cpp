@@ -85,10 +85,12 @@ void AddCharacteristic(CLI::App& command, TCharacteristicOptions& options, bool 
                             "allowed): the exact Steinhart-Hart curve through them; the type "
                             "follows from the points")
                 ->check(FieldCount(6, "T1,R1,T2,R2,T3,R3")),
-            command.add_option("--rtd", options.Rtd,
-                               "Platinum RTD: R0 ohms at 0 C (K multiplier allowed) with the "
-                               "Callendar-Van Dusen coefficients of IEC 60751; valid -200 to "
-                               "850 C"),
+            command
+                .add_option("--rtd", options.Rtd,
+                            "Platinum RTD: R0 ohms at 0 C (K multiplier allowed) with the "
+                            "Callendar-Van Dusen coefficients of IEC 60751; valid -200 to "
+                            "850 C")
+                ->check(FieldCount(1, "R0")),
             command
                 .add_option("--cvd", options.Cvd,
                             "Platinum RTD with given coefficients R0,A,B,C: R = R0(1 + A t + "

@@ -197,6 +197,7 @@ TEST_F(CliForms, ExactlyOneFormAndItsValues) {
         {"table --rtd 100 --type ptc", 2, "--rtd excludes --type"},
         {"table --cvd 100,3.9e-3,-5.8e-7", 2, "--cvd: expected 4 values R0,A,B,C"},
         {"resistance --kty 2000,7.874e-3 25", 2, "--kty: expected 3 values R25,A,B"},
+        {"resistance --rtd 100,0.0039 0 100", 2, "--rtd: expected 1 values R0"},
         {"resistance --rtd 100 --kty-ref 30 25", 2, "--kty-ref requires --kty"},
         {"table --rtd 100Q", 1,
          "--rtd: '100Q' is not a resistance: use a number with K or M (4.7K), or the 4K7 form\n"},
