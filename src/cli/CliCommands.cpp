@@ -540,8 +540,18 @@ void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseF
 }
 
 void FinishStoppedSaveOf(const TGenerateOptions& options) {
-    BuildProject(options,
-                 [&options](const std::string& base) { FinishStoppedSave(options, base); });
+    // Found as BuildProject finds it, without reading any other option.
+    std::optional<std::string> base;
+    if (TGivenOptions(options.Given, !options.Project.empty())("--out"))
+        base = options.Out;
+    else
+        try {
+            base = LoadProjectFile(options.Project).Code.Out;
+        } catch (const Error&) {
+            base = ProjectFileBaseName(options.Project);
+        }
+    if (base)
+        FinishStoppedSave(options, *base);
 }
 
 std::optional<std::string> ShapeOptionsProblem(const TGenerateOptions& options) {

@@ -129,8 +129,10 @@ TProject BuildProject(const TGenerateOptions& options,
 /// --check, which never writes, a pending record is refused instead ("... unfinished save
 /// ..."). Raises those messages and the recovery's.
 void FinishStoppedSave(const TGenerateOptions& options, const std::string& baseFileName);
-/// FinishStoppedSave of the base name the options give (as BuildProject finds it), for a
-/// generate refused before it runs. Raises BuildProject's and FinishStoppedSave's errors.
+/// FinishStoppedSave of the base name the options give (as BuildProject finds it: --out,
+/// else the project file's out, else the name the project file gives when it cannot be
+/// read), for a generate refused before it runs; no other option is looked at. Raises
+/// FinishStoppedSave's errors.
 void FinishStoppedSaveOf(const TGenerateOptions& options);
 
 /// The usage error of the options that size a table for the run's shape (--shape, else the

@@ -399,14 +399,17 @@ int Run(int argc, char** argv) {
         (*tableCommand && table.Project.empty() && !HasCharacteristic(table.Characteristic)) ||
         (*reportCommand && report.Project.empty() && !HasCharacteristic(report.Characteristic)) ||
         (*resistanceCommand && !HasCharacteristic(resistance));
+    // Even a generate refused before it runs leaves no save of its base name unfinished.
+    const auto finishStoppedSave = [&generate] {
+        try {
+            FinishStoppedSaveOf(generate);
+        } catch (const quenlox::Error& e) {
+            std::cerr << e.message() << '\n';
+        }
+    };
     if (characteristicMissing) {
-        // Even a run refused here leaves no save of its base name unfinished.
         if (*generateCommand)
-            try {
-                FinishStoppedSave(generate, generate.Out);
-            } catch (const quenlox::Error& e) {
-                std::cerr << e.message() << '\n';
-            }
+            finishStoppedSave();
         std::cerr << quenlox::msg::kCliCharacteristicRequired << '\n';
         return 2;
     }
@@ -425,13 +428,8 @@ int Run(int argc, char** argv) {
                                                {reportCommand, &report}})
             if (*command)
                 if (const auto problem = ShapeOptionsProblem(*options)) {
-                    // Even a run refused here leaves no save of its base name unfinished.
                     if (options == &generate)
-                        try {
-                            FinishStoppedSaveOf(generate);
-                        } catch (const quenlox::Error& e) {
-                            std::cerr << e.message() << '\n';
-                        }
+                        finishStoppedSave();
                     std::cerr << *problem << '\n';
                     return 2;
                 }

@@ -989,6 +989,13 @@ TEST_F(CliHostile, ARefusedGenerateFinishesAKilledSaveOfItsBaseNameFirst) {
          Placed(*this, "step.quenlox", "7:8", "'sweep.step' must not be 0")},
         {"a step beside breakpoints", GenerateTo(*this, "k", "--shape breakpoints --step 2"), 2,
          "'--step' is only for the uniform shape\n"},
+        // The usage error comes first: no other option is read to learn the base name.
+        {"a step beside breakpoints and a bad minimum",
+         GenerateTo(*this, "k", "--shape breakpoints --step 1 --tmin abc"), 2,
+         "'--step' is only for the uniform shape\n"},
+        {"a step beside breakpoints and an unknown formula",
+         GenerateTo(*this, "k", "--shape breakpoints --step 1 --formula nonexistent"), 2,
+         "'--step' is only for the uniform shape\n"},
         {"no characteristic", "generate --out " + Quoted("k"), 2,
          "One of --coefficients, --beta, --points, --measured, --rtd, --cvd, --kty or "
          "--rt-table is required (or --project)\n"},
