@@ -348,8 +348,9 @@ void SaveProjectAsked(const TGenerateOptions& options, const TProject& project) 
 /// The inputs of the options, checked before anything is written: the names of the
 /// generated code (a save of that base name that a stopped process left unfinished is
 /// finished as soon as the name is known, FinishStoppedSave), the part number, and every
-/// file the run writes against every file it reads. Then --save-project is written (with a budget
-/// limit, once the limit is checked: CheckBudgetLimit).
+/// file the run writes against every file it reads. Then --choose's value is searched for,
+/// and --save-project is written (with a budget limit, once the limit is checked:
+/// CheckBudgetLimit).
 TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostream& err) {
     const auto baseNameKnown = [&options](const std::string& base) {
         FinishStoppedSave(options, base);
@@ -357,13 +358,6 @@ TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostr
     TProject project = RunStep(msg::kStepProjectRead, [&] {
         return generates ? BuildProject(options, baseNameKnown) : BuildProject(options);
     });
-    if (!options.Budget.Choose.empty()) {
-        const TValueChoice choice = ParseValueChoice(options.Budget.Choose);
-        const long double value =
-            RunStep(msg::kStepValueChoice, [&] { return ChooseStandardValue(project, choice); });
-        err << choice.Name << ": " << G17(value) << '\n';
-        project = WithParameterValue(std::move(project), choice.Name, value);
-    }
     if (generates)
         CheckIdentifier(project.Code.Identifier);
     CheckPartNumber(project.Code.PartNumber);
@@ -372,6 +366,15 @@ TProject ProjectToRun(const TGenerateOptions& options, bool generates, std::ostr
     // The dependency file is written last, after the generated files.
     if (!options.Depfile.empty())
         CheckFolderTakesFile(options.Depfile);
+    // The search sweeps the table for each standard value: it waits for the cheap checks.
+    if (!options.Budget.Choose.empty()) {
+        const TValueChoice choice = ParseValueChoice(options.Budget.Choose);
+        const long double value =
+            RunStep(msg::kStepValueChoice, [&] { return ChooseStandardValue(project, choice); });
+        if (!options.Quiet)
+            err << choice.Name << ": " << G17(value) << '\n';
+        project = WithParameterValue(std::move(project), choice.Name, value);
+    }
     // A run with a budget limit writes nothing before the limit is checked.
     if (!project.Tolerance.MaxBudget)
         SaveProjectAsked(options, project);

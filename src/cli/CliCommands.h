@@ -150,7 +150,8 @@ inline constexpr int kCheckDiffersStatus = 3;
 /// four files as one unit (the C pair with --only c) and prints their names (to `err` when
 /// --csv - takes `out`; nothing with --quiet), then writes the dependency file. Unknown
 /// placeholders of the templates are warned of on `err` (an error with StrictTemplates).
-/// --choose picks the parameter's value first (printing "NAME: VALUE" to `err`), and a
+/// --choose picks the parameter's value once those checks pass and before the pipeline
+/// (printing "NAME: VALUE" to `err`, but with --quiet), and a
 /// budget limit is checked after the sweep, before anything is written or compared
 /// (generate, table and report alike).
 /// With Check it writes and finishes nothing: it fails naming the record of an unfinished

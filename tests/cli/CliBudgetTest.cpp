@@ -194,6 +194,30 @@ TEST_F(CliBudget, ChooseUsesTheStandardValueThatReadsBest) {
         EXPECT_EQ(Err(), message) << options;
         EXPECT_EQ(Out(), "") << options;
     }
+
+    // generate: --quiet keeps the choice's line back too, and the names are refused before
+    // the search, which then prints nothing.
+    const struct {
+        std::string options;
+        int status;
+        std::string err;
+    } generated[] = {
+        {"--quiet", 0, ""},
+        {"--identifier 1x", 1,
+         "The identifier '1x' is not a C identifier: use letters, digits and _, not a digit "
+         "first, and no C keyword\n"},
+        {"--part-number '*/'", 1,
+         "The part number \"*/\" contains a control character, /* or */, which cannot stand in a "
+         "comment of the generated code\n"},
+    };
+    for (const auto& row : generated) {
+        EXPECT_EQ(Cli(std::string("generate ") + kPart + " --choose R_PULLUP=E12 --out " +
+                      Quoted("C") + " " + row.options),
+                  row.status)
+            << row.options;
+        EXPECT_EQ(Err(), row.err) << row.options;
+        EXPECT_EQ(Out(), "") << row.options;
+    }
 }
 
 }  // namespace
