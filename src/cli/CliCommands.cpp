@@ -215,8 +215,7 @@ void OverrideSweep(TProject& project, const TSweepOptions& options, const TGiven
         shown[i] = option ? names[i].first : names[i].second;
         if (!option)
             continue;
-        if (!ReadOption(names[i].first, *texts[i], TQuantity::qNumber).Ok())
-            throw Error(msg::FormatNotValidFloat(NormalizeDecimalSeparator(*texts[i], '.')));
+        Number(names[i].first, *texts[i]);
         *numbers[i] = TProjectNumber::FromText(*texts[i]);
     }
     if (!options.ResultUnits.empty())

@@ -516,6 +516,9 @@ const HostileCase kCases[] = {
     {"maximum beyond the double range", kNothing,
      [](const CliHostile& f) { return Generate(f, "--tmax 1e400"); },
      [](const CliHostile&) { return std::string("'--tmax' must be a finite number\n"); }},
+    {"maximum that is no number, named as typed", kNothing,
+     [](const CliHostile& f) { return Generate(f, "--tmax 1,5x"); },
+     [](const CliHostile&) { return "'1,5x' is not a valid floating point value\n"; }},
     {"sweep below absolute zero", kNothing,
      [](const CliHostile& f) { return Generate(f, "--tmin=-300"); },
      [](const CliHostile&) {
