@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -29,8 +31,6 @@
 #include "util/RealFormat.h"
 #include "util/Rounding.h"
 #include "util/StopToken.h"
-
-#include <unistd.h>
 
 namespace quenlox::cli {
 
@@ -328,16 +328,6 @@ void CheckFolderTakesFile(const std::string& path) {
         throw Error(msg::FormatCannotCreateFile(path, std::strerror(errno)));
 }
 
-/// The generated files of the project's selection, as the run names them.
-std::vector<std::string> GeneratedFiles(const TProject& project) {
-    std::vector<std::string> files;
-    const bool all = project.Code.Outputs == TOutputSelection::osAll;
-    for (const char* extension : {".c", ".h", ".asm", ".inc"})
-        if (all || extension[1] == 'c' || extension[1] == 'h')
-            files.push_back(GeneratedFileName(project.Code.Out, extension));
-    return files;
-}
-
 /// The inputs in effect as --save-project's file, when it is given.
 void SaveProjectAsked(const TGenerateOptions& options, const TProject& project) {
     if (!options.SaveProject.empty())
@@ -584,7 +574,8 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
     const std::string dependencies =
         options.Depfile.empty()
             ? std::string()
-            : DependencyFileText(GeneratedFiles(project), RunInputFiles(options, project, true));
+            : DependencyFileText(GeneratedFileNames(project.Code.Out, project.Code.Outputs),
+                                 RunInputFiles(options, project, true));
     TQuenloxFlow flow(ProgramDataFolder(project));
     flow.SetTemplateWarningHandler([&options, &err](const std::string& message) {
         if (options.StrictTemplates)
@@ -604,7 +595,8 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
     if (!options.Quiet) {
         // Standard output carries the table when --csv - asks for it; the names go aside.
         std::ostream& names = CsvToStandardOutput(options) ? err : out;
-        for (const std::string& file : GeneratedFiles(project)) names << file << '\n';
+        for (const std::string& file : GeneratedFileNames(project.Code.Out, project.Code.Outputs))
+            names << file << '\n';
     }
     WriteResultsTable(options, flow, out);
     if (!options.Depfile.empty())

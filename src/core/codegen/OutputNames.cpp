@@ -220,10 +220,18 @@ void CheckOutputIsNotInput(const std::string& output, const std::vector<std::str
     CheckNotInput(output, TFileKey(output), inputs, KeysOf(inputs));
 }
 
-std::vector<std::string> SavedFileNames(const std::string& baseFileName) {
+std::vector<std::string> GeneratedFileNames(std::string_view baseFileName,
+                                            TOutputSelection selection) {
     std::vector<std::string> names;
     for (const char* extension : {".c", ".h", ".asm", ".inc"})
         names.push_back(GeneratedFileName(baseFileName, extension));
+    if (selection == TOutputSelection::osCOnly)
+        names.resize(2);
+    return names;
+}
+
+std::vector<std::string> SavedFileNames(const std::string& baseFileName) {
+    std::vector<std::string> names = GeneratedFileNames(baseFileName);
     names.push_back(SaveLockFileName(baseFileName));
     names.push_back(SaveRecordFileName(baseFileName));
     return names;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/CodeStyle.h"
+
 namespace quenlox {
 
 /// The base file name of the four outputs when none was chosen: "ADCLookUpTable", in the
@@ -26,6 +28,11 @@ void CheckIdentifier(const std::string& identifier);
 std::string GeneratedBaseName(std::string_view baseFileName);
 /// GeneratedBaseName(baseFileName) + `extension` (".c", ".h", ".asm", ".inc", ".lock").
 std::string GeneratedFileName(std::string_view baseFileName, std::string_view extension);
+
+/// The generated files of `selection` under `baseFileName` in the order of writing: BASE.c
+/// and BASE.h, then BASE.asm and BASE.inc unless the selection is the C pair.
+std::vector<std::string> GeneratedFileNames(std::string_view baseFileName,
+                                            TOutputSelection selection = TOutputSelection::osAll);
 
 /// Raises, for a base name that cannot name the four files: "The base file name is empty
 /// ..."; "The base file name "%s" names a folder ..." for one ending with "/", whose last

@@ -102,14 +102,6 @@ class TSaveLock {
     int FFd = -1;
 };
 
-/// The four outputs in the order of writing: .c, .h, .asm, .inc.
-std::vector<std::string> OutputFileNames(const std::string& baseFileName) {
-    std::vector<std::string> names;
-    for (const char* extension : {".c", ".h", ".asm", ".inc"})
-        names.push_back(GeneratedFileName(baseFileName, extension));
-    return names;
-}
-
 /// The text of each output, in the order of writing.
 const TGeneratedText& TextOf(const TGeneratedTexts& texts, std::size_t output) {
     const TGeneratedText* const inOrder[] = {&texts.CSource, &texts.CHeader, &texts.AsmSource,
@@ -119,11 +111,11 @@ const TGeneratedText& TextOf(const TGeneratedTexts& texts, std::size_t output) {
 
 /// The outputs of the selection with their texts, in the order of writing; each entry
 /// writes its text in pieces.
-std::vector<TFileSetEntry> OutputEntries(const std::vector<std::string>& outputs,
+std::vector<TFileSetEntry> OutputEntries(const std::string& baseFileName,
                                          const TGeneratedTexts& texts, TOutputSelection selection) {
-    const std::size_t count = selection == TOutputSelection::osAll ? 4 : 2;
+    const std::vector<std::string> outputs = GeneratedFileNames(baseFileName, selection);
     std::vector<TFileSetEntry> entries;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
         const TGeneratedText& text = TextOf(texts, i);
         entries.push_back({outputs[i], {}, [&text](const TTextSink& sink) { text.Write(sink); }});
     }
@@ -162,13 +154,13 @@ void FinishStoppedSaves(const std::vector<std::string>& outputs, const std::stri
 
 std::string SaveAllGeneratedCode(const std::string& baseFileName, const TGeneratedTexts& texts,
                                  const TFileSetObserver& observer, TOutputSelection selection) {
-    const std::vector<std::string> outputs = OutputFileNames(baseFileName);
+    const std::vector<std::string> outputs = GeneratedFileNames(baseFileName);
     const std::string record = SaveRecordFileName(baseFileName);
     for (const std::string& output : outputs) CheckRegularTarget(output);
     CheckRegularTarget(record);
     const TSaveLock lock(SaveLockFileName(baseFileName), outputs[0]);
     FinishStoppedSaves(outputs, record);
-    std::vector<TFileSetEntry> entries = OutputEntries(outputs, texts, selection);
+    std::vector<TFileSetEntry> entries = OutputEntries(baseFileName, texts, selection);
     std::vector<TFileSetEntry> changed;
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!HoldsText(entries[i].Path, TextOf(texts, i)))
@@ -184,8 +176,7 @@ std::vector<std::string> DifferingGeneratedFiles(const std::string& baseFileName
                                                  const TGeneratedTexts& texts,
                                                  TOutputSelection selection) {
     std::vector<std::string> differing;
-    const std::vector<TFileSetEntry> entries =
-        OutputEntries(OutputFileNames(baseFileName), texts, selection);
+    const std::vector<TFileSetEntry> entries = OutputEntries(baseFileName, texts, selection);
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!HoldsText(entries[i].Path, TextOf(texts, i)))
             differing.push_back(entries[i].Path);
@@ -193,7 +184,7 @@ std::vector<std::string> DifferingGeneratedFiles(const std::string& baseFileName
 }
 
 bool RecoverUnfinishedSave(const std::string& baseFileName) {
-    const std::vector<std::string> outputs = OutputFileNames(baseFileName);
+    const std::vector<std::string> outputs = GeneratedFileNames(baseFileName);
     struct stat folder;
     if (::stat(posix::FolderOrCurrent(outputs[0]).c_str(), &folder) != 0 ||
         !S_ISDIR(folder.st_mode))

@@ -117,6 +117,14 @@ TEST(GeneratedFileName, DropsOnlyAGeneratedExtension) {
     for (const auto& [base, file] : cases) EXPECT_EQ(GeneratedFileName(base, ".c"), file) << base;
 }
 
+TEST(GeneratedFileNames, TheSelectionsFilesInTheOrderOfWriting) {
+    EXPECT_EQ(
+        GeneratedFileNames("out/probe.h"),
+        (std::vector<std::string>{"out/probe.c", "out/probe.h", "out/probe.asm", "out/probe.inc"}));
+    EXPECT_EQ(GeneratedFileNames("out/probe.h", TOutputSelection::osCOnly),
+              (std::vector<std::string>{"out/probe.c", "out/probe.h"}));
+}
+
 TEST(CheckCommentText, RefusesWhatCouldLeaveAComment) {
     const std::string tail =
         " contains a control character, /* or */, which cannot stand in a comment of the "
