@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -110,6 +111,39 @@ TEST_F(CliBudget, TheCsvGainsTheBudgetsColumns) {
         }
     }
     EXPECT_EQ(empty, outOfRange);
+}
+
+TEST_F(CliBudget, AShapedTablesRowsCarryTheBudgetAtTheirOwnTemperatures) {
+    // A breakpoint table's entries lie between the budget's whole degrees. The thermistor's
+    // error and the quantisation depend on the temperature alone, so a uniform table in
+    // hundredths gives them at each entry.
+    const std::string part = "--beta 10K,25,3950 --bits 10 --tmin=-20 --tmax 80 --tolerance r0=1%";
+    ASSERT_EQ(Cli("report " + part + " --step 0.01 --csv " + Quoted("fine.csv")), 0) << Err();
+    std::map<long long, std::vector<std::string>> fine;
+    for (const std::string& line : Split(ReadBytes(Path("fine.csv")), '\n'))
+        if (!line.starts_with("temperature")) {
+            const std::vector<std::string> cells = Split(line.substr(0, line.size() - 1), ',');
+            fine[std::llround(std::stold(cells[0]) * 100)] = cells;
+        }
+    ASSERT_EQ(
+        Cli("report " + part + " --shape breakpoints --entries 8 --csv " + Quoted("rows.csv")), 0)
+        << Err();
+    EXPECT_EQ(Values(Out())["budget_worst_case_at"], "80");
+    const std::vector<std::string> lines = Split(ReadBytes(Path("rows.csv")), '\n');
+    ASSERT_EQ(lines.size(), 9u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const std::vector<std::string> cells = Split(lines[i].substr(0, lines[i].size() - 1), ',');
+        ASSERT_EQ(cells.size(), 10u);
+        const auto same = fine.find(std::llround(std::stold(cells[0]) * 100));
+        ASSERT_NE(same, fine.end());
+        ASSERT_NEAR(std::stold(same->second[0]), std::stold(cells[0]), 1e-9);
+        EXPECT_NEAR(std::stold(cells[7]), std::stold(same->second[7]), 1e-9);
+        EXPECT_NEAR(std::stold(cells[8]), std::stold(same->second[8]), 1e-9);
+        EXPECT_NEAR(std::stold(cells[5]),
+                    std::abs(std::stold(cells[7])) + std::stold(cells[8]) + std::stold(cells[9]),
+                    1e-12);
+    }
 }
 
 TEST_F(CliBudget, ABudgetLimitFailsTheRunBeforeAnythingIsWritten) {

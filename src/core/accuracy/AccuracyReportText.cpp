@@ -93,7 +93,7 @@ std::string AccuracyRowsCsvText(const TAccuracyReport& report, const TExtraRowCo
         if (row.MaxError)
             text += ReportNumber(*row.MaxError);
         if (extra.AppendCells)
-            extra.AppendCells(text, i);
+            extra.AppendCells(text, row);
         text += "\r\n";
     }
     return text;

@@ -36,7 +36,7 @@ void WriteAccuracyReportLines(const TAccuracyReport& report, const TTextSink& si
 /// of a row appended to its line (each with its leading comma).
 struct TExtraRowColumns {
     std::vector<std::string> Titles;
-    std::function<void(std::string& line, std::size_t row)> AppendCells;
+    std::function<void(std::string& line, const TRowAccuracy& row)> AppendCells;
 };
 
 /// "temperature,code,stored_code,degrees_per_count,max_error" (then the extra columns) and

@@ -1,5 +1,6 @@
 #include "budget/BudgetText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -11,6 +12,26 @@ void Cell(std::string& line, double value) {
     line += ',';
     if (!std::isnan(value))
         line += ReportNumber(value);
+}
+
+/// The budget's row at `temperature`, if it has one. Its rows are evenly spaced, so the
+/// nearest is found from the first two; it counts when it lies within rounding of the
+/// temperature.
+std::optional<std::size_t> BudgetRowAt(const TErrorBudget& budget, long double temperature) {
+    const std::vector<long double>& rows = budget.Temperatures;
+    if (rows.empty())
+        return std::nullopt;
+    std::size_t row = 0;
+    if (rows.size() > 1) {
+        const long double index = std::nearbyint((temperature - rows[0]) / (rows[1] - rows[0]));
+        if (!(index >= 0) || index > static_cast<long double>(rows.size() - 1))
+            return std::nullopt;
+        row = static_cast<std::size_t>(index);
+    }
+    const long double near = 1e-9L * std::max(1.0L, std::fabs(temperature));
+    if (!(std::fabs(rows[row] - temperature) <= near))
+        return std::nullopt;
+    return row;
 }
 
 }  // namespace
@@ -39,16 +60,25 @@ TExtraRowColumns ErrorBudgetColumns(const TErrorBudget& budget) {
     for (const std::string& source : budget.Sources) columns.Titles.push_back("budget_" + source);
     columns.Titles.push_back("budget_quantisation");
     columns.Titles.push_back("budget_lookup");
-    columns.AppendCells = [&budget](std::string& line, std::size_t row) {
-        if (row >= budget.Temperatures.size()) {
+    columns.AppendCells = [&budget](std::string& line, const TRowAccuracy& tableRow) {
+        if (const std::optional<std::size_t> row = BudgetRowAt(budget, tableRow.Temperature)) {
+            Cell(line, budget.Worst[*row]);
+            Cell(line, budget.Rss[*row]);
+            for (const std::vector<double>& errors : budget.Errors) Cell(line, errors[*row]);
+            Cell(line, budget.Quantisation[*row]);
+            Cell(line, budget.Lookup[*row]);
+            return;
+        }
+        if (!budget.CellsAt) {
             line.append(budget.Sources.size() + 4, ',');
             return;
         }
-        Cell(line, budget.Worst[row]);
-        Cell(line, budget.Rss[row]);
-        for (const std::vector<double>& errors : budget.Errors) Cell(line, errors[row]);
-        Cell(line, budget.Quantisation[row]);
-        Cell(line, budget.Lookup[row]);
+        const TBudgetCells cells = budget.CellsAt(tableRow.Temperature);
+        Cell(line, cells.Worst);
+        Cell(line, cells.Rss);
+        for (const double error : cells.Errors) Cell(line, error);
+        Cell(line, cells.Quantisation);
+        Cell(line, cells.Lookup);
     };
     return columns;
 }

@@ -17,8 +17,9 @@ namespace quenlox {
 std::string ErrorBudgetLines(const TErrorBudget& budget);
 
 /// The per-row columns in the same order: budget_worst_case, budget_rss, budget_<source>
-/// (signed), budget_quantisation, budget_lookup; a cell without a reading is empty. Row i of
-/// the budget goes with row i of the table.
+/// (signed), budget_quantisation, budget_lookup; a cell without a reading is empty. Each row of
+/// the table gets the budget at its own temperature: the budget's row there, else (an entry
+/// of a breakpoint or indexed table, between the budget's rows) the budget's CellsAt.
 TExtraRowColumns ErrorBudgetColumns(const TErrorBudget& budget);
 
 }  // namespace quenlox

@@ -489,6 +489,31 @@ TErrorBudget TBudgetComputation::Run() {
     return budget;
 }
 
+/// The rows around `t` alone: t and the temperatures one step either side of it that lie
+/// within `rows`; `row` is t's index among them.
+TBudgetRows RowsAround(const TBudgetRows& rows, long double t, std::size_t& row) {
+    const long double first = rows.First;
+    const long double last = rows.First + rows.Step * static_cast<long double>(rows.Count - 1);
+    const auto within = [first, last](long double x) { return (x - first) * (x - last) <= 0; };
+    const bool before = within(t - rows.Step);
+    const bool after = within(t + rows.Step);
+    row = before ? 1 : 0;
+    return {before ? t - rows.Step : t, rows.Step, 1 + int{before} + int{after}};
+}
+
+TBudgetCells CellsAround(TBudgetInput input, long double t) {
+    std::size_t row = 0;
+    input.Rows = RowsAround(input.Rows, t, row);
+    const TErrorBudget around = TBudgetComputation(input).Run();
+    TBudgetCells cells;
+    for (const std::vector<double>& errors : around.Errors) cells.Errors.push_back(errors[row]);
+    cells.Quantisation = around.Quantisation[row];
+    cells.Lookup = around.Lookup[row];
+    cells.Worst = around.Worst[row];
+    cells.Rss = around.Rss[row];
+    return cells;
+}
+
 }  // namespace
 
 TBudgetRows SweepRowsOf(const TThermistorConfiguration& configuration, int count) {
@@ -523,7 +548,12 @@ TLookupFunction IndexedTableLookup(TIndexedTable table) {
 }
 
 TErrorBudget ComputeErrorBudget(const TBudgetInput& input) {
-    return TBudgetComputation(input).Run();
+    TErrorBudget budget = TBudgetComputation(input).Run();
+    if (input.Rows.Count > 0)
+        budget.CellsAt = [kept = std::make_shared<const TBudgetInput>(input)](long double t) {
+            return CellsAround(*kept, t);
+        };
+    return budget;
 }
 
 std::pair<std::string, long double> LargestSourceAt(const TErrorBudget& budget, std::size_t row) {

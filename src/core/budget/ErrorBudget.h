@@ -77,6 +77,16 @@ struct TBudgetInput {
     TLookupFunction Lookup;
 };
 
+/// The budget's figures at one temperature: e_s per source (signed, NaN without a reading),
+/// q, L, worst and rss (NaN out of range).
+struct TBudgetCells {
+    std::vector<double> Errors;
+    double Quantisation = 0;
+    double Lookup = 0;
+    double Worst = 0;
+    double Rss = 0;
+};
+
 struct TErrorBudget {
     /// The names of Sources, in order.
     std::vector<std::string> Sources;
@@ -99,6 +109,10 @@ struct TErrorBudget {
     std::vector<std::optional<long double>> SourceMaxima;
     std::optional<long double> QuantisationMax;
     std::optional<long double> LookupMax;
+    /// The figures at a temperature between the rows (an entry of a breakpoint or indexed
+    /// table), reckoned as a row there: its lookup spans the codes one step either side,
+    /// those within the rows' range. Raises as the budget does; nothing without rows.
+    std::function<TBudgetCells(long double temperature)> CellsAt;
 };
 
 /// The uniform table's rows: those of the sweep.
