@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "codegen/TableFormat.h"
+#include "codegen/TemplateTexts.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 #include "util/RealFormat.h"
@@ -15,27 +16,23 @@ namespace quenlox {
 
 namespace {
 
-bool IsAssembler(TGeneratedOutput output) {
-    return output == TGeneratedOutput::goAsmSource || output == TGeneratedOutput::goAsmInclude;
-}
-
 std::vector<std::string_view> PlaceholderList(TGeneratedOutput output, TTableShape shape) {
     const bool indexed = shape == TTableShape::tsIndexed;
     std::vector<std::string_view> names = {kRunStampPlaceholder};
     if (output == TGeneratedOutput::goCSource)
         names.push_back("%C_HEADER_FILE%");
-    if (IsAssembler(output))
+    if (IsAssemblerOutput(output))
         names.insert(names.end(), {"%PART_NUMBER%", "%IDENTIFIER_NAME%"});
     else
         names.insert(names.end(), {"%IDENTIFIER_NAME%", "%PART_NUMBER%"});
     names.push_back("%TABLE_SIZE%");
-    if (!IsAssembler(output))
+    if (!IsAssemblerOutput(output))
         names.insert(names.end(), {"%C_TYPE%", "%CODE_TYPE%"});
     names.insert(names.end(), {"%TEMP_MIN%", "%TEMP_MAX%", "%CODE_MIN%", "%CODE_MAX%"});
     if (indexed)
         names.insert(names.end(), {"%FIRST_CODE%", "%INDEX_SHIFT%", "%INDEX_STEP%"});
     names.push_back("%TABLE_BYTES%");
-    if (IsAssembler(output))
+    if (IsAssemblerOutput(output))
         names.insert(names.end(), {"%TEMP_CENTI%", "%TEMP_BYTES%", "%THERM_TYPE%", "%BYTE_LEN%",
                                    "%ELEMENT_BYTES%"});
     else
@@ -77,20 +74,13 @@ std::string IntegerConstant(std::int64_t value) {
     return std::to_string(value);
 }
 
-std::string_view ElementTypeText(TCType type) {
-    const auto index = static_cast<int>(type);
-    if (index < 0 || index >= kElementTypeCount)
-        throw Error(std::string(msg::kUnknownError));
-    return ElementTypeNames[index];
-}
-
 void CheckCodes(const TBreakpointTable& table, TCType codeType) {
     if (table.Codes.size() != table.Temperatures.Size())
         throw Error(std::string(msg::kShapedTableMismatch));
     for (std::size_t i = 0; i < table.Codes.size(); ++i) {
         const std::int32_t code = table.Codes[i];
         if (ReducedTableCode(codeType, static_cast<double>(code)) != code)
-            throw Error(msg::FormatShapedCodeOutOfType(code, ElementTypeText(codeType)));
+            throw Error(msg::FormatShapedCodeOutOfType(code, ElementTypeName(codeType)));
         if (i > 0 && code <= table.Codes[i - 1])
             throw Error(msg::FormatShapedCodesNotRising(i, code, table.Codes[i - 1]));
     }
@@ -172,7 +162,7 @@ std::string FloatBlock(const std::vector<float>& degrees) {
 
 std::string TemperatureBlock(const TStoredTemperatures& stored, TGeneratedOutput output,
                              TAsmDialect dialect) {
-    if (IsAssembler(output))
+    if (IsAssemblerOutput(output))
         return Block(TemperatureWords(stored), stored.Centi ? TCType::ctInt : TCType::ctLong,
                      AsmForm(dialect));
     if (stored.Centi)
@@ -180,11 +170,10 @@ std::string TemperatureBlock(const TStoredTemperatures& stored, TGeneratedOutput
     return FloatBlock(stored.Degrees);
 }
 
-/// The include's directive of the codes, as the uniform include writes it.
+/// The directive of the codes: the include's as the uniform include writes it.
 std::string_view AsmCodeDirective(TGeneratedOutput output, TCType type) {
-    if (output == TGeneratedOutput::goAsmInclude && ElementTypeBytes(type) == 4)
-        return "DB";
-    return AsmDataDirective(type);
+    return output == TGeneratedOutput::goAsmInclude ? AsmIncludeDirective(type)
+                                                    : AsmDataDirective(type);
 }
 
 }  // namespace
@@ -222,16 +211,16 @@ void ReplaceShapedPlaceholders(std::string& text, TGeneratedOutput output,
                                const TShapedTable& table, TAsmDialect dialect) {
     const TCType codeType = configuration.ElementType;
     const TStoredTemperatures& stored = TemperaturesOf(table);
-    const bool assembler = IsAssembler(output);
+    const bool assembler = IsAssemblerOutput(output);
     const auto entries = static_cast<long long>(stored.Size());
     const auto replace = [&](std::string_view placeholder, const auto& value) {
         ReplacePlaceholder(text, placeholder, value);
     };
     replace("%IDENTIFIER_NAME%", configuration.Identifier);
     replace("%PART_NUMBER%", configuration.PartNumber);
-    replace("%TABLE_SIZE%", assembler ? "  " + FormatInteger(entries, 6) : std::to_string(entries));
+    replace("%TABLE_SIZE%", assembler ? AsmTableSize(entries) : std::to_string(entries));
     if (!assembler) {
-        replace("%C_TYPE%", ElementTypeText(codeType));
+        replace("%C_TYPE%", ElementTypeName(codeType));
         replace("%CODE_TYPE%", ElementCTypeNames[static_cast<int>(codeType)]);
     }
     replace("%TEMP_MIN%", FormatGeneral(configuration.TempratureMin, '.'));
@@ -251,8 +240,7 @@ void ReplaceShapedPlaceholders(std::string& text, TGeneratedOutput output,
         replace("%TEMP_TYPE%", stored.Centi ? "int16_t" : "float");
         replace("%CENTI_LOOKUP%", CentiSwitch(stored));
     }
-    replace("%THERM_TYPE%",
-            configuration.ThermistorType == TThermistorType::ttPTC ? "THERM_PTC" : "THERM_NTC");
+    replace("%THERM_TYPE%", ThermistorTypeText(configuration.ThermistorType));
     if (assembler) {
         replace("%BYTE_LEN%", std::string(AsmCodeDirective(output, codeType)) + "COND");
         replace("%ELEMENT_BYTES%", std::to_string(ElementTypeBytes(codeType)));

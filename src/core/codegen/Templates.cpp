@@ -8,6 +8,7 @@
 #include "codegen/ShapedTemplates.h"
 #include "codegen/TableFormat.h"
 #include "codegen/TableShape.h"
+#include "codegen/TemplateTexts.h"
 #include "io/TextFile.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -46,37 +47,39 @@ bool HasLineBreak(std::string_view text) {
     return FindLineBreak(text, 0) != text.size();
 }
 
-std::string ElementTypeName(TCType type) {
-    const auto index = static_cast<int>(type);
-    if (index < 0 || index >= kElementTypeCount)
-        throw Error(std::string(msg::kUnknownError));
-    return std::string(ElementTypeNames[index]);
-}
-
 std::string Temperature(long double value) {
     return FormatGeneral(value, '.');
-}
-
-std::string ThermistorTypeText(TThermistorType type) {
-    return type == TThermistorType::ttPTC ? "THERM_PTC" : "THERM_NTC";
 }
 
 std::string CTableSize(const TTableData& table) {
     return std::to_string(table.Count);
 }
-std::string AsmTableSize(const TTableData& table) {
-    return "  " + FormatInteger(table.Count, 6);
+}  // namespace
+
+std::string_view ElementTypeName(TCType type) {
+    const auto index = static_cast<int>(type);
+    if (index < 0 || index >= kElementTypeCount)
+        throw Error(std::string(msg::kUnknownError));
+    return ElementTypeNames[index];
 }
 
-/// The include's directive: one byte per table entry for the 8-bit types and the 32-bit
-/// types alike, words for the 16-bit types.
+bool IsAssemblerOutput(TGeneratedOutput output) {
+    return output == TGeneratedOutput::goAsmSource || output == TGeneratedOutput::goAsmInclude;
+}
+
+std::string_view ThermistorTypeText(TThermistorType type) {
+    return type == TThermistorType::ttPTC ? "THERM_PTC" : "THERM_NTC";
+}
+
+std::string AsmTableSize(long long count) {
+    return "  " + FormatInteger(count, 6);
+}
+
 std::string_view AsmIncludeDirective(TCType type) {
     if (type == TCType::ctLong || type == TCType::ctDword)
         return "DB";
     return AsmDataDirective(type);
 }
-
-}  // namespace
 
 std::string NormalizeLines(std::string_view bytes) {
     std::string text;
@@ -332,7 +335,7 @@ void ReplaceAsmCommon(std::string& text, const TThermistorConfiguration& configu
                       const TTableData& table, std::string_view directive) {
     ReplacePlaceholder(text, "%PART_NUMBER%", configuration.PartNumber);
     ReplacePlaceholder(text, "%IDENTIFIER_NAME%", configuration.Identifier);
-    ReplacePlaceholder(text, "%TABLE_SIZE%", AsmTableSize(table));
+    ReplacePlaceholder(text, "%TABLE_SIZE%", AsmTableSize(table.Count));
     ReplacePlaceholder(text, "%TEMP_MIN%", Temperature(configuration.TempratureMin));
     ReplacePlaceholder(text, "%TEMP_MAX%", Temperature(configuration.TempratureMax));
     ReplacePlaceholder(text, "%TEMP_STEP%", Temperature(configuration.TemperatureSteps));
@@ -352,10 +355,6 @@ std::string_view TemplateStem(TGeneratedOutput output) {
 std::string_view TemplateExtension(TGeneratedOutput output) {
     constexpr std::string_view extensions[] = {".h", ".c", ".asm", ".inc"};
     return extensions[static_cast<int>(output)];
-}
-
-bool IsAssemblerOutput(TGeneratedOutput output) {
-    return output == TGeneratedOutput::goAsmSource || output == TGeneratedOutput::goAsmInclude;
 }
 
 bool IsNameCharacter(char c) {
