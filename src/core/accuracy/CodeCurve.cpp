@@ -1,5 +1,7 @@
 #include "accuracy/CodeCurve.h"
 
+#include <vector>
+
 namespace quenlox {
 
 namespace {
@@ -19,12 +21,6 @@ TCodeCurve::TCodeCurve(const TAccuracyInput& input)
     Evaluator.SetParameterSettings(input.ParameterSettings);
     CopyFitState(input.FittedCoefficients, Thermistor.FittedCoefficients);
     CopyFitState(input.TwoTermCoefficients, Thermistor.TwoTermCoefficients);
-}
-
-std::vector<long double> TCodeCurve::CodesAt(const std::vector<long double>& t) {
-    std::vector<long double> codes(t.size());
-    CodesAt(t.data(), codes.data(), t.size());
-    return codes;
 }
 
 }  // namespace quenlox

@@ -4,7 +4,6 @@
 // approximates, evaluated as the sweep evaluates its rows.
 
 #include <cstddef>
-#include <vector>
 
 #include "accuracy/AccuracyInput.h"
 #include "formula/FormulaEvaluator.h"
@@ -28,8 +27,6 @@ class TCodeCurve {
     void CodesAt(const long double* t, long double* codes, std::size_t count) {
         Thermistor.CodesAt(t, codes, count);
     }
-    /// CodesAt of a whole list.
-    std::vector<long double> CodesAt(const std::vector<long double>& t);
 
     TThermistorConfiguration Configuration;
     /// The thermistor needs a measured-data table; the code does not read it.

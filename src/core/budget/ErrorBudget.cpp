@@ -211,7 +211,7 @@ class TBudgetComputation {
 
   private:
     void PrepareSources();
-    void PrepareSelfHeating(TSourceWork& work);
+    void PrepareSelfHeating();
     /// e_s(T) of row i.
     double ErrorOf(TSourceWork& work, std::size_t i);
     /// Tnom(code) - t, the search started at `near` (a given node index), which is left
@@ -267,13 +267,13 @@ void TBudgetComputation::PrepareSources() {
             work.ReferenceResistance =
                 FChain.Characteristic->ResistanceAt(static_cast<double>(FInput.ReferenceCelsius));
         } else if (source.Kind == TBudgetSourceKind::bsSelfHeating) {
-            PrepareSelfHeating(work);
+            PrepareSelfHeating();
         }
         FWork.push_back(std::move(work));
     }
 }
 
-void TBudgetComputation::PrepareSelfHeating(TSourceWork&) {
+void TBudgetComputation::PrepareSelfHeating() {
     FPower = EvaluatorOf(FChain, FInput.Chain, FInput.Chain.ParameterSettings);
     FPower->SetResultName("Pth");
     if (!FPower->AssignsResult())

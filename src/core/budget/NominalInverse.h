@@ -50,7 +50,6 @@ class TNominalInverse {
     std::ptrdiff_t GivenOf(std::size_t node) const {
         return static_cast<std::ptrdiff_t>(node) - static_cast<std::ptrdiff_t>(FAddedBelow);
     }
-    std::size_t NodeCount() const { return FNodes.size(); }
 
   private:
     /// A node and the interval to the next one, 48 bytes.

@@ -361,8 +361,6 @@ bool IsNameCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-/// Loads the output's template of the set from `folder`, reports its unknown placeholders,
-/// expands it with `expand` and gives it its line end.
 /// A generated text, with or without its table block, given the line end `lineEnd`.
 std::string WithLineEndOf(std::string text, TLineEnd lineEnd) {
     return WithLineEnd(std::move(text), lineEnd);
@@ -371,6 +369,8 @@ TGeneratedText WithLineEndOf(const TGeneratedText& text, TLineEnd lineEnd) {
     return text.WithLineEnd(lineEnd);
 }
 
+/// Loads the output's template of the set from `folder`, reports its unknown placeholders,
+/// expands it with `expand` and gives it its line end.
 template <typename Expand>
 auto Generate(TGeneratedOutput output, const std::string& folder, const TGenerationOptions& options,
               Expand expand) {
