@@ -495,23 +495,12 @@ long double DegreesPerCountAt(const TCodeTemperatures& truth, std::int32_t code)
     return std::fabs(truth.At(low + 1) - truth.At(low));
 }
 
-/// The message of a table whose temperatures are stored as floats: its temperature furthest
-/// from 0 is beyond what int16_t hundredths hold.
-std::string FloatTemperaturesAbsence(const TStoredTemperatures& stored) {
-    float furthest = 0;
-    for (const float degrees : stored.Degrees)
-        if (std::fabs(degrees) > std::fabs(furthest))
-            furthest = degrees;
-    return msg::FormatCentiOutOfRange(FormatGeneral(furthest));
-}
-
 }  // namespace
 
 TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input,
                                             const TShapedTable& table) {
     const bool breakpoints = table.Shape == TTableShape::tsBreakpoints;
-    const TStoredTemperatures& stored =
-        breakpoints ? table.Breakpoints.Temperatures : table.Indexed.Temperatures;
+    const TStoredTemperatures& stored = table.Temperatures();
     const TBreakpointLookup breakpointLookup(table.Breakpoints);
     const TIndexedLookup indexedLookup(table.Indexed);
     const TTemperatureLookup& lookup =
@@ -520,14 +509,13 @@ TAccuracyReport ComputeShapedAccuracyReport(const TAccuracyInput& input,
     TAccuracyReport report;
     report.Shape = table.Shape;
     report.Rows = static_cast<int>(stored.Size());
-    report.TableBytes = breakpoints ? TableBytes(table.Breakpoints, input.Configuration.ElementType)
-                                    : TableBytes(table.Indexed);
+    report.TableBytes = TableBytes(table, input.Configuration.ElementType);
     if (!stored.Centi)
         report.CentiAbsence = FloatTemperaturesAbsence(stored);
     auto codes = std::make_shared<std::vector<std::int32_t>>();
     std::vector<long double> temperatures;
     for (std::size_t i = 0; i < stored.Size(); ++i) {
-        codes->push_back(breakpoints ? table.Breakpoints.Codes[i] : table.Indexed.KnotCode(i));
+        codes->push_back(table.EntryCode(i));
         // Hundredths as the decimal they stand for.
         temperatures.push_back(stored.Centi ? stored.Hundredths[i] / 100.0L : stored.Degrees[i]);
     }

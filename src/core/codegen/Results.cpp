@@ -95,13 +95,11 @@ TResultsView::TResultsView(const TTableData& table, TCType elementType, TTempera
 TResultsView::TResultsView(const TShapedTable& table, TCType elementType,
                            TTemperatureUnitsEnum units)
     : FElementType(elementType), FUnits(units) {
-    const bool breakpoints = table.Shape == TTableShape::tsBreakpoints;
-    const TStoredTemperatures& stored =
-        breakpoints ? table.Breakpoints.Temperatures : table.Indexed.Temperatures;
+    const TStoredTemperatures& stored = table.Temperatures();
     for (std::size_t i = 0; i < stored.Size(); ++i) {
         // Hundredths as the decimal they stand for, not as the float the lookup reads.
         FTemperatures.push_back(stored.Centi ? stored.Hundredths[i] / 100.0 : stored.Degrees[i]);
-        FCodes.push_back(breakpoints ? table.Breakpoints.Codes[i] : table.Indexed.KnotCode(i));
+        FCodes.push_back(table.EntryCode(i));
     }
     FTemperatureDecimals = TemperatureDecimalsNeeded(FTemperatures);
 }

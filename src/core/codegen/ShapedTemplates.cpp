@@ -46,27 +46,6 @@ std::vector<std::string_view> PlaceholderList(TGeneratedOutput output, TTableSha
     return names;
 }
 
-const TStoredTemperatures& TemperaturesOf(const TShapedTable& table) {
-    return table.Shape == TTableShape::tsIndexed ? table.Indexed.Temperatures
-                                                 : table.Breakpoints.Temperatures;
-}
-
-std::int32_t FirstCode(const TShapedTable& table) {
-    return table.Shape == TTableShape::tsIndexed ? table.Indexed.FirstCode
-                                                 : table.Breakpoints.Codes.front();
-}
-
-std::int32_t LastCode(const TShapedTable& table) {
-    return table.Shape == TTableShape::tsIndexed
-               ? table.Indexed.KnotCode(table.Indexed.Temperatures.Size() - 1)
-               : table.Breakpoints.Codes.back();
-}
-
-std::size_t BytesOf(const TShapedTable& table, TCType codeType) {
-    return table.Shape == TTableShape::tsIndexed ? TableBytes(table.Indexed)
-                                                 : TableBytes(table.Breakpoints, codeType);
-}
-
 /// An integer as a C constant of its value: the lowest int32_t is no literal of its own.
 std::string IntegerConstant(std::int64_t value) {
     if (value == std::numeric_limits<std::int32_t>::min())
@@ -111,14 +90,7 @@ void CheckTemperatures(const TStoredTemperatures& stored) {
 std::string CentiSwitch(const TStoredTemperatures& stored) {
     if (stored.Centi)
         return "1";
-    float widest = 0;
-    for (const float degrees : stored.Degrees)
-        if (std::fabs(degrees) > std::fabs(widest))
-            widest = degrees;
-    const bool beyond = std::fabs(static_cast<long double>(widest)) * 100 > 32767;
-    const std::string reason = beyond ? msg::FormatCentiOutOfRange(FormatGeneral(widest))
-                                      : std::string(msg::kCentiStoredAsFloat);
-    return "0 /* " + reason + " */";
+    return "0 /* " + FloatTemperaturesAbsence(stored) + " */";
 }
 
 /// The stored temperatures as 32-bit values for a block: hundredths, or the bits of floats.
@@ -198,7 +170,7 @@ const TShapedTable& CheckedShapedTable(const TGenerationOptions& options, TCType
         throw Error(msg::FormatShapedTableMissing(
             ShapeName(shape),
             table == nullptr ? std::nullopt : std::optional(ShapeName(table->Shape))));
-    CheckTemperatures(TemperaturesOf(*table));
+    CheckTemperatures(table->Temperatures());
     if (shape == TTableShape::tsIndexed)
         CheckKnots(table->Indexed);
     else
@@ -210,7 +182,7 @@ void ReplaceShapedPlaceholders(std::string& text, TGeneratedOutput output,
                                const TThermistorConfiguration& configuration,
                                const TShapedTable& table, TAsmDialect dialect) {
     const TCType codeType = configuration.ElementType;
-    const TStoredTemperatures& stored = TemperaturesOf(table);
+    const TStoredTemperatures& stored = table.Temperatures();
     const bool assembler = IsAssemblerOutput(output);
     const auto entries = static_cast<long long>(stored.Size());
     const auto replace = [&](std::string_view placeholder, const auto& value) {
@@ -225,14 +197,14 @@ void ReplaceShapedPlaceholders(std::string& text, TGeneratedOutput output,
     }
     replace("%TEMP_MIN%", FormatGeneral(configuration.TempratureMin, '.'));
     replace("%TEMP_MAX%", FormatGeneral(configuration.TempratureMax, '.'));
-    replace("%CODE_MIN%", IntegerConstant(FirstCode(table)));
-    replace("%CODE_MAX%", IntegerConstant(LastCode(table)));
+    replace("%CODE_MIN%", IntegerConstant(table.EntryCode(0)));
+    replace("%CODE_MAX%", IntegerConstant(table.EntryCode(table.EntryCount() - 1)));
     if (table.Shape == TTableShape::tsIndexed) {
         replace("%FIRST_CODE%", IntegerConstant(table.Indexed.FirstCode));
         replace("%INDEX_SHIFT%", std::to_string(table.Indexed.Shift));
         replace("%INDEX_STEP%", std::to_string(1 << table.Indexed.Shift));
     }
-    replace("%TABLE_BYTES%", std::to_string(BytesOf(table, codeType)));
+    replace("%TABLE_BYTES%", std::to_string(TableBytes(table, codeType)));
     if (assembler) {
         replace("%TEMP_CENTI%", stored.Centi ? "1" : "0");
         replace("%TEMP_BYTES%", std::to_string(stored.ElementBytes()));

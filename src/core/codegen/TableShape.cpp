@@ -1,5 +1,10 @@
 #include "codegen/TableShape.h"
 
+#include <cmath>
+
+#include "util/Messages.h"
+#include "util/RealFormat.h"
+
 namespace quenlox {
 
 std::string_view ShapeName(TTableShape shape) {
@@ -47,6 +52,21 @@ std::size_t TableBytes(const TIndexedTable& table) {
 
 std::size_t UniformTableBytes(std::size_t rows, TCType codeType) {
     return rows * ElementTypeBytes(codeType);
+}
+
+std::size_t TableBytes(const TShapedTable& table, TCType codeType) {
+    return table.Shape == TTableShape::tsIndexed ? TableBytes(table.Indexed)
+                                                 : TableBytes(table.Breakpoints, codeType);
+}
+
+std::string FloatTemperaturesAbsence(const TStoredTemperatures& stored) {
+    float furthest = 0;
+    for (const float degrees : stored.Degrees)
+        if (std::fabs(degrees) > std::fabs(furthest))
+            furthest = degrees;
+    if (std::fabs(static_cast<long double>(furthest)) * 100 > 32767)
+        return msg::FormatCentiOutOfRange(FormatGeneral(furthest));
+    return std::string(msg::kCentiStoredAsFloat);
 }
 
 }  // namespace quenlox

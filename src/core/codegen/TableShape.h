@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,16 @@ struct TShapedTable {
     TBreakpointTable Breakpoints;
     /// Set when Shape is tsIndexed.
     TIndexedTable Indexed;
+
+    /// The shape's temperatures: the breakpoints' or the knots'.
+    const TStoredTemperatures& Temperatures() const {
+        return Shape == TTableShape::tsIndexed ? Indexed.Temperatures : Breakpoints.Temperatures;
+    }
+    std::size_t EntryCount() const { return Temperatures().Size(); }
+    /// The code of entry i: the breakpoint's, or the knot's.
+    std::int32_t EntryCode(std::size_t i) const {
+        return Shape == TTableShape::tsIndexed ? Indexed.KnotCode(i) : Breakpoints.Codes[i];
+    }
 };
 
 /// "uniform", "breakpoints" or "indexed": the shape's name on the command line, in the
@@ -84,6 +95,12 @@ std::size_t ElementTypeBytes(TCType type);
 /// breakpoints, knots × temperature size for indexed, rows × code size for uniform.
 std::size_t TableBytes(const TBreakpointTable& table, TCType codeType);
 std::size_t TableBytes(const TIndexedTable& table);
+/// The bytes of the shape's arrays.
+std::size_t TableBytes(const TShapedTable& table, TCType codeType);
+
+/// Why float temperatures have no integer lookup: the furthest from zero is beyond the
+/// hundredths' range, or (when all fit) they are stored as floats.
+std::string FloatTemperaturesAbsence(const TStoredTemperatures& stored);
 std::size_t UniformTableBytes(std::size_t rows, TCType codeType);
 
 }  // namespace quenlox

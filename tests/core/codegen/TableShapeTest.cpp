@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "codegen/TableShape.h"
+#include "util/Messages.h"
 
 namespace quenlox {
 namespace {
@@ -32,6 +33,23 @@ TEST(TableShape, StoredHundredthsReadAsTheGeneratedFloatLookupReadsThem) {
     EXPECT_EQ(stored.DegreesAt(1), 0.01f);
     EXPECT_EQ(stored.DegreesAt(2), 25.35f);
     EXPECT_EQ((TIndexedTable{-48, 4, stored}.KnotCode(2)), -16);
+}
+
+TEST(TableShape, FloatTemperaturesSayWhyTheyHaveNoIntegerLookup) {
+    struct TCase {
+        std::vector<float> Degrees;
+        std::string Absence;
+    };
+    const std::vector<TCase> cases = {
+        {{-40, 0.5f, 125}, std::string(msg::kCentiStoredAsFloat)},
+        {{-40, 500.25f, -600}, msg::FormatCentiOutOfRange("-600")},
+        {{400, -40}, msg::FormatCentiOutOfRange("400")},
+    };
+    for (const TCase& test : cases) {
+        TStoredTemperatures stored = Stored(false, 0);
+        stored.Degrees = test.Degrees;
+        EXPECT_EQ(FloatTemperaturesAbsence(stored), test.Absence) << test.Absence;
+    }
 }
 
 }  // namespace
