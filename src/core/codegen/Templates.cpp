@@ -207,11 +207,8 @@ struct TTextWithTable {
         Places.clear();
         Block.reset();
     }
-    /// The number of the block's bytes before the offset `pos` of Text.
-    std::size_t BlockBytesBefore(std::size_t pos) const {
-        const auto before = std::lower_bound(Places.begin(), Places.end(), pos) - Places.begin();
-        return static_cast<std::size_t>(before) * (Block ? Block->Size() : 0);
-    }
+    /// The bytes of the block written at all of its places.
+    std::size_t BlockBytes() const { return Places.size() * (Block ? Block->Size() : 0); }
     /// Whether a block stands on the line of the offset `pos` before it.
     bool BlockOnLineBefore(std::size_t pos) const {
         const auto after = std::upper_bound(Places.begin(), Places.end(), pos);
@@ -264,6 +261,36 @@ TTextWithTable WithAsmTable(std::string text, TTableTexts& tableTexts, TAsmDiale
     return WithTableBlock(std::move(text), "%TABLE_DATA%", tableTexts.AsmTableBlock(dialect));
 }
 
+/// Raises the size limit's message when the text, with `lines` joined in place of every
+/// `placeholder` (each line after the first after CR LF and the placeholder line's start)
+/// and the block at each of its places, would exceed it.
+void CheckMadeFromSize(const TTextWithTable& text, std::string_view placeholder,
+                       const std::vector<std::string>& lines) {
+    std::size_t count = 0;
+    std::size_t prefixes = 0;
+    for (std::size_t pos = 0;
+         (pos = FindPlaceholder(text.Text, placeholder, pos)) != text.Text.npos;
+         pos += placeholder.size()) {
+        const std::size_t lineEnd = text.Text.find_last_of('\n', pos);
+        prefixes += lineEnd == text.Text.npos ? pos : pos - lineEnd - 1;
+        ++count;
+    }
+    std::size_t joined = 0;
+    for (const std::string& line : lines) joined += line.size();
+    const std::size_t breaks = lines.empty() ? 0 : lines.size() - 1;
+    const std::size_t limit = kMaxExpandedTextBytes;
+    const std::size_t kept = text.Text.size() - count * placeholder.size() + text.BlockBytes();
+    // Each term is checked against what is left of the limit, so that none overflows.
+    const auto exceeds = [](std::size_t room, std::size_t times, std::size_t each) {
+        return times > 0 && each > room / times;
+    };
+    if (kept > limit || exceeds(limit - kept, count, joined))
+        throw Error(msg::FormatExpandedTextTooLarge(placeholder, limit));
+    const std::size_t room = limit - kept - count * joined;
+    if (exceeds(room, breaks, 2 * count) || exceeds(room - breaks * 2 * count, breaks, prefixes))
+        throw Error(msg::FormatExpandedTextTooLarge(placeholder, limit));
+}
+
 /// Every occurrence of %MADE_FROM% replaced by the lines, joined so that each line after
 /// the first starts with what stands before the placeholder on its line. The text is
 /// checked against the size limit as the block were written into it; a placeholder on a
@@ -280,6 +307,7 @@ void ReplaceMadeFrom(TTextWithTable& text, const std::vector<std::string>& lines
             text.Embed();
             break;
         }
+    CheckMadeFromSize(text, placeholder, lines);
     const std::string& in = text.Text;
     std::string out;
     std::vector<std::size_t> places;
@@ -302,8 +330,6 @@ void ReplaceMadeFrom(TTextWithTable& text, const std::vector<std::string>& lines
         }
         pos += placeholder.size();
         copied = pos;
-        if (out.size() + text.BlockBytesBefore(pos) > kMaxExpandedTextBytes)
-            throw Error(msg::FormatExpandedTextTooLarge(placeholder, kMaxExpandedTextBytes));
     }
     const std::size_t tail = out.size();
     out.append(in, copied, std::string::npos);

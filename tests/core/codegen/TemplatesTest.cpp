@@ -10,6 +10,7 @@
 #include "ErrorMessage.h"
 #include "codegen/ShapedTemplates.h"
 #include "util/Error.h"
+#include "util/Messages.h"
 
 namespace quenlox {
 namespace {
@@ -230,6 +231,23 @@ TEST_F(ExpandFixture, MadeFromRepeatsTheTextBeforeItOnEveryLine) {
     options.MadeFrom.clear();
     EXPECT_EQ(ExpandAsmSource(Lines("; %MADE_FROM%"), configuration, table, kStamp, options),
               "; \r\n");
+}
+
+TEST_F(ExpandFixture, MadeFromCountsTheWholeTextAgainstTheLimit) {
+    // 30 MiB of lines before 40 MiB of text: each part fits, the whole does not.
+    TGenerationOptions options;
+    options.MadeFrom = {std::string(std::size_t{30} << 20, 'm')};
+    configuration.PartNumber = std::string(std::size_t{40} << 20, 'p');
+    EXPECT_EQ(testing::ErrorMessageOf([&] {
+                  ExpandCHeader(Lines("%MADE_FROM%\n%PART_NUMBER%"), configuration, table, kStamp,
+                                options);
+              }),
+              msg::FormatExpandedTextTooLarge("%MADE_FROM%", kMaxExpandedTextBytes));
+    options.MadeFrom = {std::string(std::size_t{20} << 20, 'm')};
+    EXPECT_EQ(
+        ExpandCHeader(Lines("%MADE_FROM%\n%PART_NUMBER%"), configuration, table, kStamp, options)
+            .size(),
+        (std::size_t{60} << 20) + 4);
 }
 
 /// %MADE_FROM% after a table: on the table's line the text before it starts in the table's
