@@ -72,7 +72,7 @@ std::vector<std::string> TQuenloxFlow::MadeFrom() {
         lines.push_back(
             FillFields(msg::kMadeFromDataFileFormat,
                        {CommentFileName(dataFile, msg::kDataFileNameField), FileHash(dataFile)}));
-    else if (fitted)
+    else if (readsData)
         lines.push_back(FillFields(
             msg::kMadeFromDataPairsFormat,
             {std::to_string(FState.MeasuredData.Count), TableHash(FState.MeasuredData)}));

@@ -251,6 +251,10 @@ TEST(FlowMadeFrom, NamesEveryInputWithoutItsFolder) {
     TProject rtTable = AnalyticalProject();
     rtTable.Characteristic.Form = TRepresentationForm::rfRtTable;
     rtTable.Characteristic.DataFile = kMeasuredFile;
+    TProject rtPairs = rtTable;
+    rtPairs.Characteristic.DataFile.clear();
+    rtPairs.Characteristic.Data = {
+        {N("-20"), N("97070")}, {N("25"), N("10000")}, {N("80"), N("1256")}};
     TProject preset = AnalyticalProject();
     preset.Formula.Preset = "pullup-divider";
     preset.Formula.Lines = {"' param R_PULLUP = 4.7K ohm \"Pull-up\"",
@@ -267,6 +271,10 @@ TEST(FlowMadeFrom, NamesEveryInputWithoutItsFolder) {
         {"R-T table",
          rtTable,
          {"Characteristic: R-T table of 29 points", "Data file:      ntcle100e3103.csv"}},
+        {"R-T table of typed pairs",
+         rtPairs,
+         {"Characteristic: R-T table of 3 points",
+          "Data:           3 pairs in the project, XXH3 "}},
         {"preset with a parameter",
          preset,
          {"Characteristic: NTC, Steinhart-Hart A = 0.001009249522",
