@@ -45,6 +45,16 @@ std::string TableHash(const TTableData& table) {
     return ContentHash(bytes);
 }
 
+/// Whether the table was chosen for the shape and size in effect: a new number of entries
+/// or index shift keeps the earlier table (a choice that fails leaves it) but generates none.
+bool ChosenFor(const TShapedTable& table, TTableShape shape, int size) {
+    if (table.Shape != shape)
+        return false;
+    if (shape == TTableShape::tsBreakpoints)
+        return table.Breakpoints.Codes.size() == static_cast<std::size_t>(size);
+    return table.Indexed.Shift == size;
+}
+
 std::string_view UnitsName(TTemperatureUnitsEnum units) {
     return units == TTemperatureUnitsEnum::mFahrenheit ? "Fahrenheit" : "Celsius";
 }
@@ -136,7 +146,8 @@ std::string TQuenloxFlow::ShapeLine() const {
 }
 
 TGenerationOptions TQuenloxFlow::GenerationOptions() {
-    if (Shape() != TTableShape::tsUniform && !FState.Shaped)
+    if (Shape() != TTableShape::tsUniform &&
+        (!FState.Shaped || !ChosenFor(FState.Shaped->Table, Shape(), ShapeSize())))
         ChooseTableShape();
     TGenerationOptions options;
     options.Templates = TemplateSet();

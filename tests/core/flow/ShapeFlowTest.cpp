@@ -135,6 +135,37 @@ TEST(ShapeFlow, TheShapeInEffectChoosesOrDropsTheTable) {
               "The index shift must be between 0 and 8, not 9");
 }
 
+/// A generation after a new size chooses the table of that size, so that the generated code
+/// and the saved project agree.
+TEST(ShapeFlow, AGenerationAfterANewSizeChoosesTheTableOfThatSize) {
+    const struct {
+        TTableShape shape;
+        int size;
+        std::function<void(TQuenloxFlow&, int)> resize;
+        const char* shapeLine;
+    } cases[] = {
+        {TTableShape::tsBreakpoints, 8, [](TQuenloxFlow& f, int n) { f.SetEntries(n); },
+         "Shape:          breakpoints, 10 entries"},
+        {TTableShape::tsIndexed, 6, [](TQuenloxFlow& f, int n) { f.SetIndexShift(n); },
+         "Shape:          indexed, index shift 4, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ShapeName(c.shape)));
+        TProject project = ReadmeProject(c.shape);
+        project.Code.Entries = c.size;
+        project.Code.IndexShift = c.size;
+        TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+        flow.ApplyProject(project, ThroughTheSweep());
+        ASSERT_TRUE(flow.ShapedTable().has_value());
+        const int size = c.shape == TTableShape::tsBreakpoints ? 10 : 4;
+        c.resize(flow, size);
+        flow.GenerateCHeader();
+        EXPECT_NE(flow.CHeaderText().find(c.shapeLine), std::string::npos) << flow.CHeaderText();
+        const TCodeInput& saved = flow.CurrentProject().Code;
+        EXPECT_EQ(c.shape == TTableShape::tsBreakpoints ? saved.Entries : saved.IndexShift, size);
+    }
+}
+
 TEST(ShapeFlow, ACancelledChoiceKeepsTheEarlierTable) {
     TProject project = ReadmeProject(TTableShape::tsBreakpoints);
     TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
