@@ -88,15 +88,19 @@ const TRangeLabels& TQuenloxFlow::CheckRange() {
 std::string TQuenloxFlow::CheckSyntax() {
     FEvaluator.ResetMessageBudget();
     FEvaluator.Compile();
+    // The formula runs once on the last sweep's first row as the results hold it (its
+    // temperature in the result units and its value), or on sample values before any sweep;
+    // an error names what was passed.
     const TTableData& table = FThermistor.ResultTable;
     const bool sample = table.Count == 0;
-    const long double Rt = sample ? kSampleResistance : table.GetValue(0);
-    const long double Tk = sample ? kSampleTemperature : table.GetTemperature(0);
+    const long double rowValue = sample ? kSampleResistance : table.GetValue(0);
+    const long double rowTemperature = sample ? kSampleTemperature : table.GetTemperature(0);
     try {
-        FEvaluator.EvaluateFormula(Rt, Tk);
+        FEvaluator.EvaluateFormula(rowValue, rowTemperature);
     } catch (const Error& error) {
-        // The run's Tk is in degrees Celsius whatever the units of the pages.
-        throw Error(msg::FormatFormulaErrorAtRow(error.what(), Tk, 'C', static_cast<double>(Rt)),
+        throw Error(msg::FormatFormulaErrorAtRow(error.what(), rowTemperature,
+                                                 UnitLetter(Configuration.ResultTemperatureUnits),
+                                                 static_cast<double>(rowValue)),
                     error.Position());
     }
     return std::string(msg::kFormulaSyntaxCorrect);

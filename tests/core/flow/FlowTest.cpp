@@ -160,6 +160,17 @@ TEST_F(FlowFixture, CheckSyntaxRunsOnSampleValuesBeforeAnySweep) {
               "Can't calculate formula, please check it correctness (at 25 \u00B0C, Rt = 10000)");
 }
 
+TEST_F(FlowFixture, CheckSyntaxNamesTheSweepsFirstRowInTheResultUnits) {
+    flow.SetResultUnits(TTemperatureUnitsEnum::mFahrenheit);
+    PressNext(flow);
+    flow.SetFormulaText("IF Rt < 0 THEN Nadc = 1\n");
+    EXPECT_EQ(ErrorMessageOf([&] { flow.CheckSyntax(); })
+                  .rfind("Can't calculate formula, please check it correctness (at -20 \u00B0F, "
+                         "Rt = ",
+                         0),
+              0u);
+}
+
 TEST_F(FlowFixture, PresetsAndSave) {
     const std::string dir = TempFolder();
     flow.SaveAsPreset(dir + "formula.f");
