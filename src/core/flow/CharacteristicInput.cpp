@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numeric>
 
+#include "io/Csv.h"
 #include "model/CallendarVanDusen.h"
+#include "model/MeasuredDataFile.h"
 #include "model/SiliconPtc.h"
 #include "model/SteinhartHartCharacteristic.h"
 #include "util/Error.h"
@@ -227,6 +229,43 @@ void AttachFit(TThermistor& thermistor) {
     // The table form's curve: the fitted coefficients, the first stage as the guide among
     // roots, valid over the measured temperatures.
     thermistor.Configuration.SetCharacteristic(thermistor.PrepareCharacteristic());
+}
+
+TDataPairs GridPairs(TStringGrid grid, char decimalSeparator) {
+    TTableData table(0);
+    ReadMeasuredDataGrid(grid, table, decimalSeparator);
+    return TablePairs(table);
+}
+
+TDataPairs TablePairs(const TTableData& table) {
+    TDataPairs pairs;
+    pairs.reserve(static_cast<std::size_t>(table.Count));
+    for (int i = 0; i < table.Count; ++i)
+        pairs.emplace_back(table.GetTemperature(i), table.GetValue(i));
+    return pairs;
+}
+
+bool TDataFileCheck::Holds(const std::string& path, const TDataPairs& pairs,
+                           char decimalSeparator) const {
+    constexpr int kDataGridColumns = 2;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, error);
+    if (error)
+        return false;
+    const std::lock_guard lock(FMutex);
+    if (!FLast || FLast->Path != path || FLast->DecimalSeparator != decimalSeparator ||
+        FLast->Size != size || FLast->Changed != changed) {
+        FLast = TReading{path, decimalSeparator, size, changed, std::nullopt};
+        try {
+            FLast->Pairs = GridPairs(LoadCsvFile(path, kDataGridColumns), decimalSeparator);
+        } catch (const Error&) {
+            FLast->Pairs.reset();
+        }
+    }
+    return FLast->Pairs == pairs;
 }
 
 }  // namespace quenlox

@@ -10,9 +10,14 @@
 // page, the cell's place (row from 1 in the coefficient or data grid, column from 1).
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/CsvMeasuredData.h"
@@ -101,5 +106,37 @@ TStringGrid DataGridOf(const std::vector<TMeasuredPoint>& pairs, int rows, char 
 void FitMeasuredData(TThermistor& thermistor);
 /// Attaches the fit just made (the thermistor's table-form curve) to the configuration.
 void AttachFit(TThermistor& thermistor);
+
+/// Measured pairs, (temperature, resistance), in the order a table holds them.
+using TDataPairs = std::vector<std::pair<double, double>>;
+
+/// The pairs of a data grid as the characteristic page reads them (sorted, blank rows
+/// skipped; ReadMeasuredDataGrid).
+TDataPairs GridPairs(TStringGrid grid, char decimalSeparator);
+/// The pairs of a table.
+TDataPairs TablePairs(const TTableData& table);
+
+/// Whether a measured-data file still holds the given pairs, so that it may name them (in a
+/// project, in the generated code's comment). An unreadable file holds none. The file's
+/// pairs are read again only when its size or time of change is not the one last read.
+class TDataFileCheck {
+  public:
+    TDataFileCheck() = default;
+    TDataFileCheck(const TDataFileCheck&) = delete;
+    TDataFileCheck& operator=(const TDataFileCheck&) = delete;
+
+    bool Holds(const std::string& path, const TDataPairs& pairs, char decimalSeparator) const;
+
+  private:
+    struct TReading {
+        std::string Path;
+        char DecimalSeparator = '.';
+        std::uintmax_t Size = 0;
+        std::filesystem::file_time_type Changed;
+        std::optional<TDataPairs> Pairs;
+    };
+    mutable std::mutex FMutex;
+    mutable std::optional<TReading> FLast;
+};
 
 }  // namespace quenlox

@@ -18,29 +18,6 @@ namespace quenlox {
 
 namespace {
 
-constexpr int kDataGridColumns = 2;
-
-using TPairs = std::vector<std::pair<double, double>>;
-
-/// The pairs of a data grid as page 1 reads them (sorted, blank rows skipped).
-TPairs GridPairs(TStringGrid grid, char decimalSeparator) {
-    TTableData table(0);
-    ReadMeasuredDataGrid(grid, table, decimalSeparator);
-    TPairs pairs;
-    for (int i = 0; i < table.Count; ++i)
-        pairs.emplace_back(table.GetTemperature(i), table.GetValue(i));
-    return pairs;
-}
-
-/// The pairs of a measured-data file; nothing when it cannot be read.
-std::optional<TPairs> FilePairs(const std::string& path, char decimalSeparator) {
-    try {
-        return GridPairs(LoadCsvFile(path, kDataGridColumns), decimalSeparator);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
-
 /// `now` takes the text of `applied` while its value is still the applied one.
 void KeepText(TProjectNumber& now, const TProjectNumber& applied) {
     if (now.Value == applied.Value)
@@ -49,14 +26,14 @@ void KeepText(TProjectNumber& now, const TProjectNumber& applied) {
 
 /// The table or R-T table form's pairs as the data grid holds them; the data file while
 /// it still holds them.
-void ReadTableForm(const TCharacteristicPage& page, char decimalSeparator,
-                   TCharacteristicInput& characteristic) {
+void ReadTableForm(const TCharacteristicPage& page, const TDataFileCheck& dataFileCheck,
+                   char decimalSeparator, TCharacteristicInput& characteristic) {
     characteristic.Form = page.Form();
     characteristic.DataFile.clear();
     characteristic.Data.clear();
-    const TPairs pairs = GridPairs(page.DataGrid, decimalSeparator);
+    const TDataPairs pairs = GridPairs(page.DataGrid, decimalSeparator);
     const std::string& file = page.DataFileName();
-    if (!file.empty() && FilePairs(file, decimalSeparator) == pairs) {
+    if (!file.empty() && dataFileCheck.Holds(file, pairs, decimalSeparator)) {
         characteristic.DataFile = file;
         return;
     }
@@ -145,13 +122,14 @@ void KeepDataTexts(std::vector<TMeasuredPoint>& now, const std::vector<TMeasured
 TCharacteristicInput ReadCharacteristic(const TCharacteristicPage& page,
                                         const TThermistorConfiguration& configuration,
                                         const TCharacteristicInput& applied,
+                                        const TDataFileCheck& dataFileCheck,
                                         char decimalSeparator) {
     TCharacteristicInput characteristic = applied;
     characteristic.Units = configuration.InputTemperatureUnits;
     if (IsInputForm(page.Form())) {
         ReadInputForm(page, applied, characteristic);
     } else if (IsDataForm(page.Form())) {
-        ReadTableForm(page, decimalSeparator, characteristic);
+        ReadTableForm(page, dataFileCheck, decimalSeparator, characteristic);
         KeepDataTexts(characteristic.Data, applied.Data);
     } else {
         characteristic.Type = configuration.ThermistorType;
@@ -193,8 +171,8 @@ TProject TQuenloxFlow::CurrentProject() const {
     const TProject& applied = FState.Inputs;
     TProject project;
 
-    project.Characteristic = ReadCharacteristic(Characteristic, Configuration,
-                                                applied.Characteristic, FDecimalSeparator);
+    project.Characteristic = ReadCharacteristic(
+        Characteristic, Configuration, applied.Characteristic, FDataFileCheck, FDecimalSeparator);
 
     TFormulaInput& formula = project.Formula;
     formula.Lines = FEvaluator.FormulaLines();

@@ -31,6 +31,7 @@
 #include "codegen/SaveGenerated.h"
 #include "codegen/TableFormat.h"
 #include "codegen/Templates.h"
+#include "flow/CharacteristicInput.h"
 #include "flow/CharacteristicPage.h"
 #include "flow/FlowState.h"
 #include "formula/FormulaEvaluator.h"
@@ -461,6 +462,9 @@ class TQuenloxFlow {
     std::string FTemplateFolder;
     std::string FProjectFile;
     char FDecimalSeparator;
+    /// Whether the data file still holds the data form's pairs, for the project and the
+    /// generated code's comment.
+    TDataFileCheck FDataFileCheck;
 };
 
 }  // namespace quenlox

@@ -21,14 +21,6 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-/// The hash of a file's bytes, or of nothing when it cannot be read (it was read to make
-/// the table; a file gone since then is named with what is left of it).
-std::string FileHash(const std::string& path) {
-    std::string bytes;
-    TryReadFile(path, bytes);
-    return ContentHash(bytes);
-}
-
 /// A file by its name alone, so that the same inputs in another folder give the same text.
 std::string CommentFileName(const std::string& path, std::string_view field) {
     std::string name = FileNameOf(path);
@@ -78,14 +70,17 @@ std::vector<std::string> TQuenloxFlow::MadeFrom() {
     const std::string& dataFile = Characteristic.DataFileName();
     const bool readsData =
         form == TRepresentationForm::rfTable || form == TRepresentationForm::rfRtTable;
-    if (readsData && !dataFile.empty())
+    // The pairs the table was made from; the data file names them while it still holds
+    // them.
+    const TTableData& pairs = FState.MeasuredData;
+    if (readsData && !dataFile.empty() &&
+        FDataFileCheck.Holds(dataFile, TablePairs(pairs), FDecimalSeparator))
         lines.push_back(
             FillFields(msg::kMadeFromDataFileFormat,
-                       {CommentFileName(dataFile, msg::kDataFileNameField), FileHash(dataFile)}));
+                       {CommentFileName(dataFile, msg::kDataFileNameField), TableHash(pairs)}));
     else if (readsData)
-        lines.push_back(FillFields(
-            msg::kMadeFromDataPairsFormat,
-            {std::to_string(FState.MeasuredData.Count), TableHash(FState.MeasuredData)}));
+        lines.push_back(FillFields(msg::kMadeFromDataPairsFormat,
+                                   {std::to_string(pairs.Count), TableHash(pairs)}));
 
     const std::string formulaHash = ContentHash(JoinedLines(FormulaLines()));
     const TFormulaInput& formula = FState.Inputs.Formula;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -295,6 +297,55 @@ TEST(FlowMadeFrom, NamesEveryInputWithoutItsFolder) {
         EXPECT_EQ(flow.CHeaderText().find(" *   " + lines.front() + "\n *   " + lines[1] + "\n"),
                   flow.CHeaderText().find(" *   Characteristic: "));
     }
+}
+
+/// The made-from line of the measured pairs.
+std::string DataLine(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (line.rfind("Data", 0) == 0)
+            return line;
+    return {};
+}
+
+/// The pairs the table was made from are hashed; the data file names them only while it
+/// still holds them, as the project does.
+TEST(FlowMadeFrom, NamesTheDataFileWhileItHoldsThePairsUsed) {
+    const std::string file = ::testing::TempDir() + "quenlox-made-from.csv";
+    std::filesystem::copy_file(kMeasuredFile, file,
+                               std::filesystem::copy_options::overwrite_existing);
+    TProject project = MeasuredProject();
+    project.Characteristic.DataFile = file;
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.ApplyProject(project);
+    const std::string named = DataLine(flow.MadeFrom());
+    ASSERT_EQ(named.rfind("Data file:      quenlox-made-from.csv, XXH3 ", 0), 0u) << named;
+    const std::string hash = named.substr(named.rfind(' ') + 1);
+    const std::string pairs =
+        "Data:           " + std::to_string(flow.MeasuredData().Count) + " pairs in the project";
+
+    // An edited cell, read again: the file no longer holds the pairs used.
+    flow.Characteristic.DataGrid.SetCell(1, 1, "330000");
+    flow.Characteristic.DataEdited();
+    flow.Characteristic.ReadCharacteristic();
+    const std::string edited = DataLine(flow.MadeFrom());
+    EXPECT_EQ(edited.rfind(pairs + ", XXH3 ", 0), 0u) << edited;
+    EXPECT_NE(edited.substr(edited.rfind(' ') + 1), hash);
+    EXPECT_TRUE(flow.CurrentProject().Characteristic.DataFile.empty());
+
+    // A file gone or rewritten since names nothing; the pairs keep their hash.
+    flow.ApplyProject(project);
+    EXPECT_EQ(DataLine(flow.MadeFrom()), named);
+    std::remove(file.c_str());
+    EXPECT_EQ(DataLine(flow.MadeFrom()), pairs + ", XXH3 " + hash);
+    {
+        std::FILE* other = std::fopen(file.c_str(), "w");
+        ASSERT_NE(other, nullptr);
+        std::fputs("0;30000\n25;10000\n50;3600\n", other);
+        std::fclose(other);
+    }
+    EXPECT_EQ(DataLine(flow.MadeFrom()), pairs + ", XXH3 " + hash);
+    EXPECT_TRUE(flow.CurrentProject().Characteristic.DataFile.empty());
+    std::remove(file.c_str());
 }
 
 class FlowProjectErrors : public ::testing::TestWithParam<TBadProject> {};
