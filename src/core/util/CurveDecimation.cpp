@@ -65,9 +65,13 @@ std::vector<std::size_t> PointsToDraw(std::span<const double> x, std::span<const
         return AllIndexes(count);
     const double slicesPerUnit = columns / span;
     const double lastSlice = columns - 1;
-    // x - lowX is never negative: its slice, the whole part, is the truncation.
+    // x - lowX is never negative: its slice, the whole part, is the truncation. A subnormal
+    // span has no finite slices per unit: its fraction of the span is taken first instead.
+    const bool finiteSlices = std::isfinite(slicesPerUnit);
     const auto sliceOf = [&](std::size_t i) {
-        return static_cast<int>(std::min((x[i] - lowX) * slicesPerUnit, lastSlice));
+        const double offset = x[i] - lowX;
+        const double slice = finiteSlices ? offset * slicesPerUnit : offset / span * columns;
+        return static_cast<int>(std::min(slice, lastSlice));
     };
 
     std::vector<std::size_t> kept;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -76,6 +77,15 @@ TEST(PointsToDraw, ShortOrDegenerateCurvesKeepEveryPoint) {
     EXPECT_EQ(PointsToDraw(withNan.x, withNan.y, 300).size(), 5000u);
     EXPECT_EQ(PointsToDraw(shortCurve.x, shortCurve.y, 0), All(1200));
     EXPECT_TRUE(PointsToDraw({}, {}, 300).empty());
+}
+
+/// A span of x too small for a finite number of columns per unit still cuts into columns.
+TEST(PointsToDraw, ASubnormalSpanKeepsEachColumnsExtremes) {
+    const TCurve curve = Sweep(40, 0, std::numeric_limits<double>::denorm_min());
+    const std::vector<std::size_t> kept = PointsToDraw(curve.x, curve.y, 3);
+    EXPECT_EQ(kept.front(), 0u);
+    EXPECT_EQ(kept.back(), 39u);
+    EXPECT_EQ(SliceExtremes(curve, kept, 3), SliceExtremes(curve, All(40), 3));
 }
 
 /// A curve that turns back in x keeps the extremes of each run: no column loses a code.
