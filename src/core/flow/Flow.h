@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -436,6 +437,10 @@ class TQuenloxFlow {
     void GenerateAsmSource(TTableTexts& tableTexts, std::string_view runStamp,
                            const TGenerationOptions& options);
     void GenerateAsmInclude(std::string_view runStamp, const TGenerationOptions& options);
+    /// One batch of the four texts, made in `order` (a missing template stops there). The
+    /// options come first: a breakpoint or indexed table without its table chooses it
+    /// there, and the stamp holds it.
+    void GenerateBatch(std::span<const TGeneratedOutput, 4> order);
 
     /// The state for `project`, built on this fresh flow (ApplyProject.cpp).
     void BuildState(const TProject& project, const TApplyOptions& options);

@@ -55,15 +55,32 @@ TThermistorConfiguration TQuenloxFlow::GeneratedConfiguration() const {
 }
 
 void TQuenloxFlow::GenerateAll() {
+    constexpr TGeneratedOutput kOrder[] = {
+        TGeneratedOutput::goCHeader, TGeneratedOutput::goAsmSource, TGeneratedOutput::goAsmInclude,
+        TGeneratedOutput::goCSource};
+    GenerateBatch(kOrder);
+}
+
+void TQuenloxFlow::GenerateBatch(std::span<const TGeneratedOutput, 4> order) {
     TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    // The options first: a breakpoint or indexed table without its table chooses it there,
-    // and the stamp holds it.
     const TGenerationOptions options = GenerationOptions();
     const std::string stamp = RunStamp();
-    GenerateCHeader(tableTexts, stamp, options);
-    GenerateAsmSource(tableTexts, stamp, options);
-    GenerateAsmInclude(stamp, options);
-    GenerateCSource(tableTexts, stamp, options);
+    for (const TGeneratedOutput output : order) {
+        switch (output) {
+            case TGeneratedOutput::goCHeader:
+                GenerateCHeader(tableTexts, stamp, options);
+                break;
+            case TGeneratedOutput::goCSource:
+                GenerateCSource(tableTexts, stamp, options);
+                break;
+            case TGeneratedOutput::goAsmSource:
+                GenerateAsmSource(tableTexts, stamp, options);
+                break;
+            case TGeneratedOutput::goAsmInclude:
+                GenerateAsmInclude(stamp, options);
+                break;
+        }
+    }
 }
 
 void TQuenloxFlow::GenerateCHeader() {

@@ -158,15 +158,10 @@ void TQuenloxFlow::RunSweepAndChoose(const TProgressCallback& progress) {
 }
 
 void TQuenloxFlow::GenerateAfterSweep() {
-    TTableTexts tableTexts(FThermistor.ResultTable, Configuration.ElementType);
-    // The options first: a breakpoint or indexed table without its table chooses it there,
-    // and the stamp holds it.
-    const TGenerationOptions options = GenerationOptions();
-    const std::string stamp = RunStamp();
-    GenerateCSource(tableTexts, stamp, options);
-    GenerateCHeader(tableTexts, stamp, options);
-    GenerateAsmSource(tableTexts, stamp, options);
-    GenerateAsmInclude(stamp, options);
+    constexpr TGeneratedOutput kOrder[] = {TGeneratedOutput::goCSource, TGeneratedOutput::goCHeader,
+                                           TGeneratedOutput::goAsmSource,
+                                           TGeneratedOutput::goAsmInclude};
+    GenerateBatch(kOrder);
 }
 
 }  // namespace quenlox
