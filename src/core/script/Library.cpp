@@ -401,12 +401,14 @@ class TGlobalLibrary final : public TScriptLibrary {
 void TMessageOutput::Show(const std::string& text) {
     if (FDropping || !FHandler)
         return;
-    if (text.size() > kMaxMessageBytes - FShownBytes) {
+    // An empty message costs a byte too, so the budget bounds the number of messages.
+    const std::size_t cost = std::max<std::size_t>(text.size(), 1);
+    if (cost > kMaxMessageBytes - FShownBytes) {
         FDropping = true;
         FHandler(std::string(msg::kScriptMessagesDropped));
         return;
     }
-    FShownBytes += text.size();
+    FShownBytes += cost;
     FHandler(text);
 }
 

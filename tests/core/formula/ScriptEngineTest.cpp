@@ -671,6 +671,22 @@ TEST(ScriptLimits, ShowMessageTextIsCappedPerBudget) {
     EXPECT_EQ(shown.size(), 34u);
 }
 
+TEST(ScriptLimits, EmptyMessagesAlsoSpendTheBudget) {
+    TThermistorConfiguration configuration;
+    TFormulaEvaluator evaluator(configuration);
+    std::vector<std::string> shown;
+    evaluator.SetMessageHandler([&](const std::string& text) { shown.push_back(text); });
+    // 16 messages of 64 KB fill the budget exactly; the empty messages after them are
+    // past it.
+    evaluator.SetFormulaText(
+        "big = \"x\"\nFOR k = 1 TO 16: big = big & big: NEXT\n"
+        "FOR i = 1 TO 16: ShowMessage(big): NEXT\n"
+        "FOR i = 1 TO 1000: ShowMessage(\"\"): NEXT\nNadc = 1");
+    EXPECT_EQ(evaluator.EvaluateFormula(5000, 25), 1);
+    ASSERT_EQ(shown.size(), 17u);
+    EXPECT_EQ(shown.back(), msg::kScriptMessagesDropped);
+}
+
 TEST(ScriptLimits, StoredStringsAndArraysHaveABudget) {
     const std::string tooMuch = "error: The script uses too much memory for strings and arrays";
     EXPECT_EQ(RunScript("big = \"x\"\nFOR i = 1 TO 19: big = big & big: NEXT\nDIM keep(1000)\n"
