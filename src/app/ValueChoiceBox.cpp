@@ -1,19 +1,22 @@
 #include "ValueChoiceBox.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <exception>
 
 #include "AppException.h"
+#include "BackgroundJob.h"
 #include "PageHelpers.h"
+#include "ProgressBarForm.h"
 #include "UiTexts.h"
 #include "budget/StandardValues.h"
 #include "flow/ChooseValue.h"
 #include "flow/Flow.h"
+#include "project/Project.h"
 #include "util/RealFormat.h"
 
 namespace quenlox::app {
@@ -58,6 +61,25 @@ bool TValueChoiceBox::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool TValueChoiceBox::ChooseInBackground(const std::string& name, TStandardSeries series,
+                                         long double& value) {
+    const TProject project = FFlow.CurrentProject();
+    TProgressBarForm progress(this);
+    try {
+        RunInBackground(progress, 0, 100, [&](const TProgressCallback&) {
+            value = ChooseStandardValue(project, {name, series});
+        });
+    } catch (const std::exception& error) {
+        progress.close();
+        if (!progress.CancelRequested())
+            throw;
+        FChosen->setText(FromCoreText(error.what()));
+        return false;
+    }
+    progress.close();
+    return true;
+}
+
 void TValueChoiceBox::ChooseValueExecute() {
     FChosen->clear();
     if (FParameters->rowCount() == 0)
@@ -66,14 +88,9 @@ void TValueChoiceBox::ChooseValueExecute() {
     const std::string name = ToCoreText(FParameters->item(row, 0)->text());
     const TStandardSeries series = kSeries[FSeries->currentIndex()];
     FErrors.Guard([&] {
-        long double value;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct TRestore {
-                ~TRestore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            value = ChooseStandardValue(FFlow.CurrentProject(), {name, series});
-        }
+        long double value = 0;
+        if (!ChooseInBackground(name, series, value))
+            return;
         FFlow.SetParameterValue(name, FormatSignificant(value, 17));
         std::string unit;
         for (const TFormulaParameter& parameter : FFlow.FormulaParameters())

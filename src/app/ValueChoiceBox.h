@@ -6,6 +6,9 @@
 // parameter table is.
 
 #include <QWidget>
+#include <string>
+
+#include "budget/StandardValues.h"
 
 class QComboBox;
 class QLabel;
@@ -36,6 +39,9 @@ class TValueChoiceBox : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// Runs inside the error guard.
     void ChooseValueExecute();
+    /// The choice behind the progress window; false (the label says why) on Cancel.
+    bool ChooseInBackground(const std::string& name, quenlox::TStandardSeries series,
+                            long double& value);
 
     quenlox::TQuenloxFlow& FFlow;
     TAppExceptionHandler& FErrors;

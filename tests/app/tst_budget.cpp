@@ -2,6 +2,7 @@
 // tab's tolerance table, the budget limit, the figures and the two charts; and the formula
 // page's choice of a standard value for a parameter.
 
+#include <QApplication>
 #include <QAreaSeries>
 #include <QComboBox>
 #include <QLabel>
@@ -12,11 +13,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "AccuracyTab.h"
 #include "AppTestSupport.h"
 #include "BudgetPanel.h"
 #include "MainForm.h"
+#include "ProgressBarForm.h"
 #include "ScriptAdvMemo.h"
 #include "WizardWalk.h"
 #include "flow/ChooseValue.h"
@@ -146,6 +149,37 @@ class TestBudget : public TWindowFixture {
         auto* parameters = Child<QTableWidget>(FWindow.get(), "ParameterTable");
         QCOMPARE(parameters->item(0, 1)->text(),
                  QStringLiteral("%1").arg(static_cast<double>(expected)));
+    }
+
+    /// The choice runs behind the progress window, whose Cancel ends it with the value as
+    /// it was.
+    void chooseValueRunsBehindTheProgressWindow() {
+        QVERIFY(WalkToFormulaPage(*FWindow, *FUi, TCharacteristic::Analytical));
+        // Some milliseconds an evaluation: the choice's sweeps take seconds.
+        Child<TScriptAdvMemo>(FWindow.get(), "ScriptAdvMemo")
+            ->setPlainText(QStringLiteral("' param R1 = 5K ohm \"divider\"\n"
+                                          "X = 0\nFOR I = 1 TO 2000\n  X = Sqrt(X + I)\n"
+                                          "NEXT I\nNadc = NADCMax * Rt / (Rt + R1)\n"));
+        const auto before = FWindow->Flow().ParameterSettings();
+        bool cancelled = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<TProgressBarForm*>(top);
+                if (progress == nullptr || !progress->isVisible() || cancelled)
+                    continue;
+                cancelled = true;
+                progress->findChild<QPushButton*>("ProgressCancelButton")->click();
+            }
+        });
+        poll.start(50);
+        Child<QPushButton>(FWindow.get(), "ButtonChooseValue")->click();
+        poll.stop();
+        QVERIFY(cancelled);
+        QVERIFY2(FUi->ErrorTexts().isEmpty(), qPrintable(FUi->ErrorTexts().join(u'\n')));
+        QCOMPARE(Child<QLabel>(FWindow.get(), "LabelChosenValue")->text(),
+                 QStringLiteral("The sweep was cancelled"));
+        QVERIFY(FWindow->Flow().ParameterSettings() == before);
     }
 
   private:
