@@ -22,9 +22,10 @@ QString TElidingComboBox::ShownText() const {
 }
 
 void TElidingComboBox::UpdateHint() {
-    if (toolTip() != currentText())
+    if (toolTip() != FShownHint)
         FOwnHint = toolTip();
-    setToolTip(ShownText() == currentText() ? FOwnHint : currentText());
+    FShownHint = ShownText() == currentText() ? FOwnHint : currentText();
+    setToolTip(FShownHint);
 }
 
 void TElidingComboBox::resizeEvent(QResizeEvent* event) {

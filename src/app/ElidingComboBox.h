@@ -25,6 +25,8 @@ class TElidingComboBox : public QComboBox {
 
     /// The hint given by the program, shown while the text fits.
     QString FOwnHint;
+    /// The hint this box set last: any other is the program's.
+    QString FShownHint;
 };
 
 }  // namespace quenlox::app

@@ -220,6 +220,26 @@ class TestWindowLayout : public TWindowFixture {
         }
     }
 
+    /// A shortened item's hint is its whole text; an item that fits has the program's hint,
+    /// whichever item came before it.
+    void anElidedItemsHintGivesWayToTheProgramsHint() {
+        TElidingComboBox box(nullptr);
+        box.setToolTip(QStringLiteral("the program's hint"));
+        const QString longText = QStringLiteral("a description far too long for the box");
+        box.addItems({longText, QStringLiteral("short"), longText + QStringLiteral(" again")});
+        box.resize(80, box.sizeHint().height());
+        box.setCurrentIndex(2);
+        QCOMPARE(box.toolTip(), box.currentText());
+        QVERIFY(box.ShownText() != box.currentText());
+        box.setCurrentIndex(1);
+        QCOMPARE(box.toolTip(), QStringLiteral("the program's hint"));
+        box.setCurrentIndex(0);
+        QCOMPARE(box.toolTip(), longText);
+        box.setToolTip(QStringLiteral("a new hint"));
+        box.setCurrentIndex(1);
+        QCOMPARE(box.toolTip(), QStringLiteral("a new hint"));
+    }
+
   private:
     void Show(TView view) {
         TPreparedInputs steps{*FWindow, *FUi};
