@@ -21,6 +21,7 @@
 #include "AccuracyFigures.h"
 #include "AppException.h"
 #include "PageHelpers.h"
+#include "StringGridView.h"
 #include "UiTexts.h"
 #include "codegen/Results.h"
 #include "flow/Flow.h"
@@ -222,7 +223,9 @@ void TBudgetChartView::ShowAreas(const QStringList& names, const QList<QList<QPo
 TBudgetPanel::TBudgetPanel(TQuenloxFlow& flow, TAppExceptionHandler& errors, QWidget* parent)
     : QWidget(parent), FFlow(flow), FErrors(errors) {
     Describe(this, "BudgetPanel", nullptr, kHelpContext);
-    FTable = new QTableWidget(0, static_cast<int>(std::size(txt::kBudgetToleranceTitles)), this);
+    FTable = new TTabLeavingView<QTableWidget>(
+        0, static_cast<int>(std::size(txt::kBudgetToleranceTitles)), this);
+    FTable->setTabKeyNavigation(false);
     Describe(FTable, "BudgetToleranceTable", txt::kBudgetToleranceHint, kHelpContext);
     QStringList titles;
     for (const char* title : txt::kBudgetToleranceTitles) titles << Text(title);

@@ -126,22 +126,20 @@ class TestKeyboard : public TWindowFixture {
             << formulaPage +
                    QStringList{"ParameterTable", "ComboBoxValueSeries", "ButtonChooseValue"} +
                    formulaBar;
-        QTest::newRow("generate code") << 2 << false
-                                       << QStringList{"LabeledEditIdentName",
-                                                      "EditPartNum",
-                                                      "ComboBoxAsmDialect",
-                                                      "ComboBoxLineEnds",
-                                                      "FilenameEditResultFileName",
-                                                      "FilenameEditResultFileNameBrowse",
-                                                      "SpeedButtonSaveAll",
-                                                      "PageControlSequence",
-                                                      "SpeedButton1",
-                                                      "ResultsGrid",
-                                                      "ResultChart",
-                                                      "ProjectButton",
-                                                      "BackButton",
-                                                      "ExitButton",
-                                                      "HelpButton"};
+        const QStringList codeFields{
+            "LabeledEditIdentName",       "EditPartNum",
+            "ComboBoxAsmDialect",         "ComboBoxLineEnds",
+            "FilenameEditResultFileName", "FilenameEditResultFileNameBrowse",
+            "SpeedButtonSaveAll",         "PageControlSequence"};
+        const QStringList codeBar{"ProjectButton", "BackButton", "ExitButton", "HelpButton"};
+        QTest::newRow("generate code")
+            << 2 << false
+            << codeFields + QStringList{"SpeedButton1", "ResultsGrid", "ResultChart"} + codeBar;
+        QTest::newRow("generate code, error budget: the tolerance table is left by Tab")
+            << 4 << false
+            << QStringList{"BudgetToleranceTable", "EditMaxBudget", "BudgetBandsChart",
+                           "BudgetShareChart",     "BudgetPanel",   "AccuracyViews"} +
+                   codeBar + codeFields;
     }
     void tabFollowsTheLayout() {
         QFETCH(int, page);
