@@ -362,6 +362,20 @@ std::optional<TBudgetInput> TBudgetPanel::InputOf(const TQuenloxFlow& flow, std:
     return std::nullopt;
 }
 
+namespace {
+
+/// The core's message when `budget` is over `limit` or cannot be checked; empty otherwise.
+QString LimitWarning(const TErrorBudget& budget, long double limit) {
+    try {
+        CheckMaxBudget(budget, limit);
+    } catch (const Error& error) {
+        return FromCoreText(error.message());
+    }
+    return {};
+}
+
+}  // namespace
+
 TBudgetOutcome TBudgetPanel::Compute(const std::optional<TBudgetInput>& input,
                                      const std::string& problem, std::optional<long double> limit,
                                      char decimalSeparator) {
@@ -382,10 +396,9 @@ TBudgetOutcome TBudgetPanel::Compute(const std::optional<TBudgetInput>& input,
     try {
         const TErrorBudget budget = ComputeErrorBudget(*input);
         outcome.Figures = FiguresOf(budget, decimalSeparator, units);
-        if (limit && budget.WorstCase && *budget.WorstCase > *limit)
-            outcome.Warning =
-                Text(txt::kBudgetExceeded).arg(AccuracyFigure(*limit, decimalSeparator), units);
         DrawBudget(budget, outcome);
+        if (limit)
+            outcome.Warning = LimitWarning(budget, *limit);
     } catch (const Error& e) {
         outcome.Warning = Text(txt::kBudgetFailed).arg(FromCoreText(e.message()));
     } catch (const std::exception& e) {

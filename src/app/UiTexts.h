@@ -371,7 +371,6 @@ inline constexpr const char* kBudgetRssLine = "RSS: %1 %2 at %3 %2";
 inline constexpr const char* kBudgetOutOfRangeLine = "%1 rows without a reading for every source";
 inline constexpr const char* kBudgetSourceLine = "%1: %2 %3";
 inline constexpr const char* kBudgetNoReading = "No row has a reading for every source.";
-inline constexpr const char* kBudgetExceeded = "Exceeds the budget limit of %1 %2.";
 inline constexpr const char* kBudgetFailed = "No error budget: %1";
 inline constexpr const char* kBudgetBandsTitle = "Error budget vs. Temperature";
 inline constexpr const char* kBudgetBandsHint =

@@ -117,8 +117,14 @@ class TestBudget : public TWindowFixture {
         limit->setText(QStringLiteral("0.5"));
         emit limit->editingFinished();
         QVERIFY(shown.wait(10000));
-        QCOMPARE(Panel()->Warning()->text(),
-                 QString::fromUtf8("Exceeds the budget limit of 0.5 °C."));
+        // The core's message, naming the row's largest source.
+        const QString warning = Panel()->Warning()->text();
+        QVERIFY2(
+            warning.startsWith(QStringLiteral("The error budget is exceeded: the worst case is ")),
+            qPrintable(warning));
+        QVERIFY2(warning.contains(QStringLiteral(
+                     ", above the limit of 0.5; the largest source there is offset (")),
+                 qPrintable(warning));
         QCOMPARE(Panel()->Warning()->palette().color(QPalette::WindowText), kRed);
         limit->setText(QStringLiteral("100"));
         emit limit->editingFinished();
