@@ -100,7 +100,19 @@ void TProgressBarForm::UpdateBar() {
     FBar->setValue(FPosition);
 }
 
+namespace {
+
+/// Whether the last progress window to close was the active window as it closed.
+bool closedWhileActive = false;
+
+}  // namespace
+
+bool TProgressBarForm::LastClosedWhileActive() {
+    return closedWhileActive;
+}
+
 void TProgressBarForm::hideEvent(QHideEvent* event) {
+    closedWhileActive = isActiveWindow();
     Thaw();
     QFrame::hideEvent(event);
 }

@@ -31,6 +31,9 @@ class TProgressBarForm : public QFrame {
     int Position() const;
     /// Whether Cancel was pressed since the window was made.
     bool CancelRequested() const { return FCancelRequested; }
+    /// Whether the last progress window hidden was the active window as it was hidden: the
+    /// user was still in the program, whose window may take the activation back.
+    static bool LastClosedWhileActive();
 
   signals:
     /// Cancel was pressed (once; the button is then disabled).

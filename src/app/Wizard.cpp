@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "OpenEdits.h"
+#include "ProgressBarForm.h"
 #include "UiTexts.h"
 #include "WizardPage.h"
 
@@ -113,8 +114,11 @@ void TWizard::EnterPage(int index) {
 void TWizard::FocusPage(TWizardPage* page) {
     // The focus was on the page just left (or in the progress window of its Next): the
     // keyboard goes on with the first control of the page shown, in the active window.
-    // (Only when no window of the program is active: another program keeps the focus.)
-    if (window()->isVisible() && QApplication::activeWindow() == nullptr)
+    // (Only when no window of the program is active and the user is still in the program:
+    // another program keeps the focus.)
+    const bool userHere = QGuiApplication::applicationState() == Qt::ApplicationActive ||
+                          TProgressBarForm::LastClosedWhileActive();
+    if (window()->isVisible() && QApplication::activeWindow() == nullptr && userHere)
         window()->activateWindow();
     const QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused->isVisible() && window()->isAncestorOf(focused))
