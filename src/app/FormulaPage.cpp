@@ -397,25 +397,8 @@ void TFormulaPage::StepFieldChange() {
 }
 
 QString TFormulaPage::SizeFieldChange() {
-    const bool breakpoints = FFlow.Shape() == quenlox::TTableShape::tsBreakpoints;
-    const QString text = FTempStep->text().trimmed();
-    bool whole = false;
-    const int size = text.toInt(&whole);
-    if (!whole)
-        return FromCoreText(
-            breakpoints ? quenlox::msg::FormatEntriesOutOfRange(
-                              std::to_string(quenlox::kMinBreakpointEntries),
-                              std::to_string(quenlox::kMaxBreakpointEntries), ToCoreText(text))
-                        : quenlox::msg::FormatIndexShiftOutOfRange(
-                              std::to_string(quenlox::kMaxIndexShift), ToCoreText(text)));
     try {
-        // A size shown as it stands is not stored anew: a project without one keeps none.
-        if (size != FFlow.ShapeSize()) {
-            if (breakpoints)
-                FFlow.SetEntries(size);
-            else
-                FFlow.SetIndexShift(size);
-        }
+        FFlow.SetShapeSizeText(ToCoreText(FTempStep->text()));
     } catch (const quenlox::Error& error) {
         return FromCoreText(error.what());
     }
@@ -623,10 +606,10 @@ void TFormulaPage::ComboBoxResultTemperatureUnitsChange() {
         if (FFlow.Shape() == quenlox::TTableShape::tsUniform)
             FTempStep->setText(FromCoreText(view.TempStepText));
         // The target error is a difference of temperatures like the step.
-        if (auto* target = findChild<QLineEdit*>(QStringLiteral("EditTargetError")))
-            target->setText(FromCoreText(
-                quenlox::DifferenceTextInto(FFlow.Configuration.ResultTemperatureUnits,
-                                            ToCoreText(target->text()), FFlow.DecimalSeparator())));
+        QLineEdit* target = FTarget->TargetField();
+        target->setText(FromCoreText(
+            quenlox::DifferenceTextInto(FFlow.Configuration.ResultTemperatureUnits,
+                                        ToCoreText(target->text()), FFlow.DecimalSeparator())));
     });
     ForgetStaleRangeLabels();
 }

@@ -267,6 +267,10 @@ class TQuenloxFlow {
     int IndexShift() const { return FState.Inputs.Code.IndexShiftOrDefault(); }
     /// Entries() for breakpoints, IndexShift() for indexed (and entries for uniform).
     int ShapeSize() const;
+    /// The entries (breakpoints) or the index shift (indexed) as the user typed them: a text
+    /// that is no whole number raises the range's message naming it, as SetEntries and
+    /// SetIndexShift raise theirs; the size shown as it stands is not stored anew.
+    void SetShapeSizeText(std::string_view text);
     /// The table of the shape in effect for the last sweep's configuration, over every code
     /// whose true temperature lies in the sweep range (progress 0..100 through the codes'
     /// true temperatures, then the choice, their shares by the time the first percent of the

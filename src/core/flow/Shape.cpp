@@ -2,8 +2,10 @@
 // sweep.
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "accuracy/AccuracyReport.h"
@@ -169,6 +171,31 @@ std::function<TAccuracyReport()> TQuenloxFlow::AccuracyReportJob() const {
 
 int TQuenloxFlow::ShapeSize() const {
     return Shape() == TTableShape::tsIndexed ? IndexShift() : Entries();
+}
+
+void TQuenloxFlow::SetShapeSizeText(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    text = first == std::string_view::npos
+               ? std::string_view()
+               : text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
+    const bool breakpoints = Shape() == TTableShape::tsBreakpoints;
+    std::string_view digits = text;
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-')
+        digits.remove_prefix(1);
+    int size = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        throw Error(breakpoints
+                        ? msg::FormatEntriesOutOfRange(std::to_string(kMinBreakpointEntries),
+                                                       std::to_string(kMaxBreakpointEntries), text)
+                        : msg::FormatIndexShiftOutOfRange(std::to_string(kMaxIndexShift), text));
+    // A size shown as it stands is not stored anew: a project without one keeps none.
+    if (size == ShapeSize())
+        return;
+    if (breakpoints)
+        SetEntries(size);
+    else
+        SetIndexShift(size);
 }
 
 }  // namespace quenlox

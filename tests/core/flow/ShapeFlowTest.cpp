@@ -166,6 +166,38 @@ TEST(ShapeFlow, AGenerationAfterANewSizeChoosesTheTableOfThatSize) {
     }
 }
 
+TEST(ShapeFlow, TheSizeAsTypedIsAWholeNumberInRange) {
+    TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
+    flow.SetShape(TTableShape::tsBreakpoints);
+    flow.SetShapeSizeText(" 40 ");
+    EXPECT_EQ(flow.Entries(), 40);
+    flow.SetShapeSizeText("+12");
+    EXPECT_EQ(flow.Entries(), 12);
+    const struct {
+        TTableShape Shape;
+        const char* Text;
+        const char* Message;
+    } kRefused[] = {
+        {TTableShape::tsBreakpoints, " 1.5", "between 2 and 65535, not 1.5"},
+        {TTableShape::tsBreakpoints, "", "between 2 and 65535, not "},
+        {TTableShape::tsBreakpoints, "99999999999", "between 2 and 65535, not 99999999999"},
+        {TTableShape::tsBreakpoints, "1", "between 2 and 65535, not 1"},
+        {TTableShape::tsIndexed, "x3", "between 0 and 8, not x3"},
+        {TTableShape::tsIndexed, "9", "between 0 and 8, not 9"},
+    };
+    for (const auto& refused : kRefused) {
+        flow.SetShape(refused.Shape);
+        const int before = flow.ShapeSize();
+        const std::string message = ErrorMessageOf([&] { flow.SetShapeSizeText(refused.Text); });
+        EXPECT_NE(message.find(refused.Message), std::string::npos) << message;
+        EXPECT_EQ(flow.ShapeSize(), before) << refused.Text;
+    }
+    flow.SetShape(TTableShape::tsIndexed);
+    flow.SetShapeSizeText("3");
+    EXPECT_EQ(flow.IndexShift(), 3);
+    EXPECT_EQ(flow.Entries(), 12);
+}
+
 TEST(ShapeFlow, ACancelledChoiceKeepsTheEarlierTable) {
     TProject project = ReadmeProject(TTableShape::tsBreakpoints);
     TQuenloxFlow flow(QUENLOX_TEMPLATE_DIR);
