@@ -213,10 +213,6 @@ void TAccuracyTab::StopRunning() {
     FRunningToken.reset();
 }
 
-void TAccuracyTab::ShowReportOf(TReportJob job, TTemperatureUnitsEnum units) {
-    ShowReportOf(std::move(job), units, std::nullopt, {}, std::nullopt);
-}
-
 void TAccuracyTab::AddBudgetPanel(TBudgetPanel* panel) {
     // The lookup's chart and the budget share the tab's room, one at a time.
     FBudget = panel;

@@ -52,9 +52,7 @@ class TAccuracyTab : public QWidget {
     /// `units`), replacing the one running: at once while the tab is shown, otherwise once
     /// the page has been up for a moment (or when the tab is shown, if that comes first), so
     /// that the report is ready when the user looks without slowing down the page's own work
-    /// after Next.
-    void ShowReportOf(TReportJob job, TTemperatureUnitsEnum units);
-    /// ShowReportOf, with the error budget of `budget` computed beside the report for the
+    /// after Next. The error budget of `budget` is computed beside the report for the
     /// budget panel (nothing: no budget asked; `problem`: why there is none); `limit` is
     /// the budget limit the panel warns of.
     void ShowReportOf(TReportJob job, TTemperatureUnitsEnum units,
