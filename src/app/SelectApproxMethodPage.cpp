@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AccuracyFigures.h"
 #include "ActionList.h"
 #include "AppException.h"
 #include "CoreText.h"
@@ -703,9 +704,7 @@ void TSelectApproxMethodPage::ShowFitReport() {
     // The residual cells are read from the page whenever the grid repaints.
     FDataGrid->viewport()->update();
     const std::optional<quenlox::TFitReportTexts> summary = FPage.FitReportSummary();
-    const bool fahrenheit =
-        FFlow.Configuration.InputTemperatureUnits == quenlox::TTemperatureUnitsEnum::mFahrenheit;
-    const QString units = Text(fahrenheit ? txt::kAccuracyUnitsF : txt::kAccuracyUnitsC);
+    const QString units = UnitsSymbol(FFlow.Configuration.InputTemperatureUnits);
     FFitReportLine->setText(summary ? Text(txt::kFitReportLine)
                                           .arg(FromCoreText(summary->Rms), units,
                                                FromCoreText(summary->MaxAbsResidual),
@@ -735,7 +734,7 @@ void TSelectApproxMethodPage::UpdateTemperatureUnitLabels() {
     const bool fahrenheit =
         FFlow.Configuration.InputTemperatureUnits == quenlox::TTemperatureUnitsEnum::mFahrenheit;
     FTemperatureUnits->SetItemIndex(fahrenheit ? 1 : 0);
-    const QString symbol = Text(fahrenheit ? txt::kFahrenheitSymbol : txt::kCelsiusSymbol);
+    const QString symbol = UnitsSymbol(FFlow.Configuration.InputTemperatureUnits);
     FChartTempMinLabel->setText(Text(txt::kChartTempMinLabel) + symbol);
     FChartTempMaxLabel->setText(Text(txt::kChartTempMaxLabel) + symbol);
     FChart->SetTemperatureUnit(symbol);

@@ -118,7 +118,7 @@ inline constexpr const char* kResidualColumnTitle = "Residual";
 inline constexpr const char* kResidualCellHint =
     "The fitted curve's temperature at this resistance minus the measured temperature, in the "
     "temperature units (after the last fit; not saved with the data)";
-/// %1 rms, %2 the unit (kAccuracyUnitsC or F), %3 the largest residual, %4 the measured
+/// %1 rms, %2 the unit (UnitsSymbol), %3 the largest residual, %4 the measured
 /// temperature where it lies.
 inline constexpr const char* kFitReportLine = "rms %1 %2, max %3 %2 at %4 %2";
 inline constexpr const char* kFitReportHint =
@@ -154,8 +154,6 @@ inline constexpr const char* kChartTempMinHint =
 inline constexpr const char* kChartTempMaxHint =
     "Denoted maximum temperature range in which we approximate curve.";
 inline constexpr const char* kCopyToClipBoardItem = "Copy to ClipBoard";
-inline constexpr const char* kCelsiusSymbol = "\u00B0C";
-inline constexpr const char* kFahrenheitSymbol = "\u00B0F";
 
 // Formula page, generate-code page, progress window and results view.
 // Formula page: ADC settings.
