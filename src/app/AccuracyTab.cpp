@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <tuple>
 
 #include "AccuracyFigures.h"
 #include "AppLocale.h"
@@ -179,13 +180,8 @@ TAccuracyTab::TAccuracyTab(QWidget* parent)
     texts->addWidget(FSummary, 1);
     texts->addWidget(FWarnings, 1);
     // The chart takes the room the report's lines leave; the user may give them more.
-    auto* rows = new QSplitter(Qt::Vertical, this);
-    rows->setObjectName(QStringLiteral("SplitterAccuracy"));
-    rows->setChildrenCollapsible(false);
-    rows->addWidget(textPanel);
-    rows->addWidget(FChart);
-    rows->setStretchFactor(0, 0);
-    rows->setStretchFactor(1, 1);
+    QSplitter* rows =
+        NewSplitter(Qt::Vertical, this, "SplitterAccuracy", {{textPanel, 0}, {FChart, 1}});
     // At first a few lines for the report, the rest for the chart.
     rows->setSizes({kReportLinesHeight, 4 * kReportLinesHeight});
     FChart->setMinimumHeight(kChartMinimumHeight);
@@ -324,12 +320,7 @@ TAccuracyChartView::TAccuracyChartView(QWidget* parent) : QChartView(parent) {
     chart()->addSeries(FBand);
     chart()->addSeries(FErrors);
 
-    FXAxis = new QValueAxis(chart());
-    FXAxis->setLabelFormat(QStringLiteral("%g"));
-    FYAxis = new QValueAxis(chart());
-    FYAxis->setLabelFormat(QStringLiteral("%g"));
-    chart()->addAxis(FXAxis, Qt::AlignBottom);
-    chart()->addAxis(FYAxis, Qt::AlignLeft);
+    std::tie(FXAxis, FYAxis) = AddValueAxes(chart());
     for (QAbstractSeries* series :
          {static_cast<QAbstractSeries*>(FBand), static_cast<QAbstractSeries*>(FErrors)}) {
         series->attachAxis(FXAxis);

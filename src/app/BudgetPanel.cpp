@@ -17,9 +17,11 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <tuple>
 
 #include "AccuracyFigures.h"
 #include "AppException.h"
+#include "ChartPoints.h"
 #include "PageHelpers.h"
 #include "StringGridView.h"
 #include "UiTexts.h"
@@ -158,12 +160,7 @@ TBudgetChartView::TBudgetChartView(const char* objectName, const char* title, co
     setToolTip(Text(title) + QStringLiteral(": ") + Text(hint));
     chart()->setMargins(QMargins(2, 2, 2, 2));
     chart()->legend()->setAlignment(Qt::AlignBottom);
-    FXAxis = new QValueAxis(chart());
-    FXAxis->setLabelFormat(QStringLiteral("%g"));
-    FYAxis = new QValueAxis(chart());
-    FYAxis->setLabelFormat(QStringLiteral("%g"));
-    chart()->addAxis(FXAxis, Qt::AlignBottom);
-    chart()->addAxis(FYAxis, Qt::AlignLeft);
+    std::tie(FXAxis, FYAxis) = AddValueAxes(chart());
 }
 
 void TBudgetChartView::Clear() {

@@ -30,4 +30,13 @@ QList<QPointF> DrawnPoints(std::span<const double> x, std::span<const double> y,
     return drawn;
 }
 
+std::pair<QValueAxis*, QValueAxis*> AddValueAxes(QChart* chart) {
+    auto* x = new QValueAxis(chart);
+    auto* y = new QValueAxis(chart);
+    for (QValueAxis* axis : {x, y}) axis->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    return {x, y};
+}
+
 }  // namespace quenlox::app

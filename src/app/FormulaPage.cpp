@@ -143,13 +143,8 @@ void TFormulaPage::BuildControls() {
     right->addWidget(FValueChoice);
 
     // Extra room goes to the editor; the splitter lets the user widen the left column.
-    auto* columns = new QSplitter(Qt::Horizontal, this);
-    columns->setObjectName(QStringLiteral("SplitterFormulaPage"));
-    columns->setChildrenCollapsible(false);
-    columns->addWidget(leftColumn);
-    columns->addWidget(rightColumn);
-    columns->setStretchFactor(0, 0);
-    columns->setStretchFactor(1, 1);
+    QSplitter* columns = NewSplitter(Qt::Horizontal, this, "SplitterFormulaPage",
+                                     {{leftColumn, 0}, {rightColumn, 1}});
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(columns);
 

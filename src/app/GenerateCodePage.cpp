@@ -171,13 +171,8 @@ QWidget* TGenerateCodePage::BuildResultsTab() {
     gridColumn->setContentsMargins(0, 0, 0, 0);
     gridColumn->addWidget(saveButton, 0, Qt::AlignLeft);
     gridColumn->addWidget(FResultsGrid, 1);
-    auto* columns = new QSplitter(Qt::Horizontal, tab);
-    columns->setObjectName(QStringLiteral("SplitterResults"));
-    columns->setChildrenCollapsible(false);
-    columns->addWidget(gridPanel);
-    columns->addWidget(FResultChart);
-    columns->setStretchFactor(0, 1);
-    columns->setStretchFactor(1, 3);
+    QSplitter* columns =
+        NewSplitter(Qt::Horizontal, tab, "SplitterResults", {{gridPanel, 1}, {FResultChart, 3}});
     auto* layout = new QHBoxLayout(tab);
     layout->addWidget(columns);
     return tab;

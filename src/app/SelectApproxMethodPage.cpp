@@ -24,6 +24,7 @@
 #include "AppException.h"
 #include "CoreText.h"
 #include "OpenEdits.h"
+#include "PageHelpers.h"
 #include "RadioGroup.h"
 #include "ResistanceChartView.h"
 #include "StringGridView.h"
@@ -160,15 +161,10 @@ TSelectApproxMethodPage::TSelectApproxMethodPage(quenlox::TQuenloxFlow& flow, TA
     layout->setContentsMargins(4, 8, 4, 6);
     layout->setSpacing(8);
     // The chart takes the extra room; the splitters let the user widen the data grid.
-    auto* columns = new QSplitter(Qt::Horizontal, this);
-    columns->setObjectName(QStringLiteral("SplitterCharacteristicPage"));
-    columns->setChildrenCollapsible(false);
-    columns->addWidget(Scrolled(BuildLeftColumn(), "ScrollAreaLeftColumn"));
-    columns->addWidget(Scrolled(BuildDataColumn(), "ScrollAreaDataColumn"));
-    columns->addWidget(BuildChartColumn());
-    columns->setStretchFactor(0, 0);
-    columns->setStretchFactor(1, 0);
-    columns->setStretchFactor(2, 1);
+    QWidget* left = Scrolled(BuildLeftColumn(), "ScrollAreaLeftColumn");
+    QWidget* dataColumn = Scrolled(BuildDataColumn(), "ScrollAreaDataColumn");
+    QSplitter* columns = NewSplitter(Qt::Horizontal, this, "SplitterCharacteristicPage",
+                                     {{left, 0}, {dataColumn, 0}, {BuildChartColumn(), 1}});
     layout->addWidget(columns);
     ConnectActions();
     // Ctrl+Z on the page (a field or an open cell takes it for its own text first).
