@@ -113,4 +113,23 @@ void RunInBackground(TProgressBarForm& progress, int from, int to,
             std::rethrow_exception(error);
 }
 
+bool RunUntilCancelled(TProgressBarForm& progress, const std::function<void()>& work,
+                       std::string* cancelMessage) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        progress.close();
+        if (!progress.CancelRequested())
+            throw;
+        if (cancelMessage != nullptr)
+            *cancelMessage = error.what();
+        return false;
+    } catch (...) {
+        progress.close();
+        throw;
+    }
+    progress.close();
+    return true;
+}
+
 }  // namespace quenlox::app

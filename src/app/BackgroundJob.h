@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <functional>
+#include <string>
 
 #include "model/Thermistor.h"
 
@@ -38,5 +39,11 @@ struct TBackgroundFollowUp {
 void RunInBackground(TProgressBarForm& progress, int from, int to,
                      const std::function<void(const quenlox::TProgressCallback&)>& work,
                      const TBackgroundFollowUp& followUp = {});
+
+/// Runs `work` (which shows `progress`, as RunInBackground does) and closes the window
+/// after it. False when Cancel ended the work: its error, "The sweep was cancelled", is then
+/// put into `cancelMessage` (if given) instead of raised; any other error is raised.
+bool RunUntilCancelled(TProgressBarForm& progress, const std::function<void()>& work,
+                       std::string* cancelMessage = nullptr);
 
 }  // namespace quenlox::app

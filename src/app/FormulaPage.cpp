@@ -564,17 +564,11 @@ void TFormulaPage::CheckRangeExecute() {
         RunShowingMessages([this] {
             // The formula runs at every row, behind the progress window as at Next.
             TProgressBarForm progress(this);
-            try {
+            RunUntilCancelled(progress, [&] {
                 RunRangeCheckAnd(progress, 100, [this](const quenlox::TProgressCallback& report) {
                     FFlow.RunFormulaOverSweep(report);
                 });
-            } catch (...) {
-                progress.close();
-                if (progress.CancelRequested())
-                    return;
-                throw;
-            }
-            progress.close();
+            });
         });
     });
 }
@@ -625,19 +619,15 @@ bool TFormulaPage::NextPressed() {
         // The sweep shows the progress window once it has started.
         TProgressBarForm progress(this);
         try {
-            RunNextWork(progress);
-            progress.SetPosition(100);
-        } catch (...) {
-            progress.close();
-            ShowFormulaMessages();
             // What a cancelled run raised is of no interest to the user who cancelled it.
-            if (progress.CancelRequested()) {
-                cancelled = true;
-                return;
-            }
+            cancelled = !RunUntilCancelled(progress, [&] {
+                RunNextWork(progress);
+                progress.SetPosition(100);
+            });
+        } catch (...) {
+            ShowFormulaMessages();
             throw;
         }
-        progress.close();
         ShowFormulaMessages();
     });
     return accepted && !cancelled;

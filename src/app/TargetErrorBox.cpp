@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <exception>
+#include <string>
 
 #include "AccuracyFigures.h"
 #include "AppException.h"
@@ -116,18 +116,18 @@ void TTargetErrorBox::ChooseStep(long double target) {
 void TTargetErrorBox::ChooseSize(long double target) {
     TProgressBarForm progress(this);
     const TShapedResult* chosen = nullptr;
-    try {
-        RunInBackground(progress, 0, 100, [&](const TProgressCallback& report) {
-            chosen = FFlow.ChooseTableShape(report, target);
-        });
-    } catch (const std::exception& error) {
-        progress.close();
-        if (!progress.CancelRequested())
-            throw;
-        FChosen->setText(FromCoreText(error.what()));
+    std::string cancelled;
+    if (!RunUntilCancelled(
+            progress,
+            [&] {
+                RunInBackground(progress, 0, 100, [&](const TProgressCallback& report) {
+                    chosen = FFlow.ChooseTableShape(report, target);
+                });
+            },
+            &cancelled)) {
+        FChosen->setText(FromCoreText(cancelled));
         return;
     }
-    progress.close();
     const int size = FFlow.ShapeSize();
     FStep->setText(QString::number(size));
     const bool breakpoints = FFlow.Shape() == TTableShape::tsBreakpoints;

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <exception>
+#include <string>
 
 #include "AppException.h"
 #include "BackgroundJob.h"
@@ -65,19 +65,18 @@ bool TValueChoiceBox::ChooseInBackground(const std::string& name, TStandardSerie
                                          long double& value) {
     const TProject project = FFlow.CurrentProject();
     TProgressBarForm progress(this);
-    try {
-        RunInBackground(progress, 0, 100, [&](const TProgressCallback&) {
-            value = ChooseStandardValue(project, {name, series});
-        });
-    } catch (const std::exception& error) {
-        progress.close();
-        if (!progress.CancelRequested())
-            throw;
-        FChosen->setText(FromCoreText(error.what()));
-        return false;
-    }
-    progress.close();
-    return true;
+    std::string cancelled;
+    if (RunUntilCancelled(
+            progress,
+            [&] {
+                RunInBackground(progress, 0, 100, [&](const TProgressCallback&) {
+                    value = ChooseStandardValue(project, {name, series});
+                });
+            },
+            &cancelled))
+        return true;
+    FChosen->setText(FromCoreText(cancelled));
+    return false;
 }
 
 void TValueChoiceBox::ChooseValueExecute() {
